@@ -1,0 +1,279 @@
+#include "Win/Os/Format.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+namespace Ostrel {
+namespace {
+
+enum Flags : unsigned {
+    kSpaceSign = 1,
+    kPlusSign = 2,
+    kLeftJustify = 4,
+    kZeroPad = 8,
+};
+
+struct Spec {
+    unsigned flags = 0;
+    int width = -1;
+    int precision = -1;
+    int bits = 32;
+};
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads decimal digits at p, saturating instead of overflowing.
+int ReadNumber(const char*& p)
+{
+    int value = 0;
+    while (IsDigit(*p)) {
+        const int digit = *p - '0';
+        value = value > (INT_MAX - digit) / 10 ? INT_MAX : value * 10 + digit;
+        ++p;
+    }
+    return value;
+}
+
+// The next argument of an integer conversion, as the 64-bit value the output step works on.
+std::uint64_t TakeInteger(va_list& arguments, int bits, bool isSigned)
+{
+    if (bits == 64)
+        return static_cast<std::uint64_t>(va_arg(arguments, long long));
+    const unsigned word = va_arg(arguments, unsigned);
+    if (bits == 16) {
+        const auto low = static_cast<std::uint16_t>(word);
+        return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(low)))
+                        : low;
+    }
+    return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(word)))
+                    : word;
+}
+
+void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigned base, bool upper,
+                   const Spec& spec)
+{
+    int pad = spec.width > 0 ? spec.width : 0;
+    char sign = 0;
+    if (isSigned && static_cast<std::int64_t>(value) < 0) {
+        sign = '-';
+        value = 0 - value;
+    } else if (isSigned && (spec.flags & kPlusSign)) {
+        sign = '+';
+    } else if (isSigned && (spec.flags & kSpaceSign)) {
+        sign = ' ';
+    }
+    if (sign)
+        --pad;
+
+    const char* digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[64];
+    int count = 0;
+    do {
+        digits[count++] = digitSet[value % base];
+        value /= base;
+    } while (value != 0);
+    pad = pad > count ? pad - count : 0;
+
+    if (spec.flags & kLeftJustify) {
+        if (sign)
+            out += sign;
+        while (count > 0)
+            out += digits[--count];
+        out.append(pad, ' ');
+    } else if (spec.flags & kZeroPad) {
+        if (sign)
+            out += sign;
+        out.append(pad, '0');
+        while (count > 0)
+            out += digits[--count];
+    } else {
+        out.append(pad, ' ');
+        if (sign)
+            out += sign;
+        while (count > 0)
+            out += digits[--count];
+    }
+}
+
+void AppendFloat(std::string& out, double argument, bool upper, const Spec& spec)
+{
+    const double value = static_cast<float>(argument);
+    char pattern[8];
+    char* p = pattern;
+    *p++ = '%';
+    if (spec.flags & kPlusSign)
+        *p++ = '+';
+    if (spec.precision >= 0) {
+        *p++ = '.';
+        *p++ = '*';
+    }
+    *p++ = upper ? 'F' : 'f';
+    *p = 0;
+
+    // 100 bytes hold any single-precision value at the precisions the engine uses; a larger
+    // precision is printed whole rather than cut.
+    const auto print = [&](char* buffer, std::size_t size) {
+        return spec.precision >= 0 ? std::snprintf(buffer, size, pattern, spec.precision, value)
+                                   : std::snprintf(buffer, size, pattern, value);
+    };
+    char small[100];
+    std::string large;
+    const char* text = small;
+    const int length = print(small, sizeof small);
+    if (length < 0)
+        return;
+    if (static_cast<std::size_t>(length) >= sizeof small) {
+        large.resize(static_cast<std::size_t>(length) + 1);
+        print(large.data(), large.size());
+        text = large.c_str();
+    }
+
+    std::size_t keep = static_cast<std::size_t>(length);
+    std::size_t point = 0;
+    while (point < keep && text[point] != '.')
+        ++point;
+    if (point < keep) {
+        while (keep > point + 2 && text[keep - 1] == '0')
+            --keep;
+    }
+    out.append(text, keep);
+}
+
+}  // namespace
+
+void FormatAppend(std::string& out, const char* format, va_list arguments)
+{
+    // A copy so that va_arg may be used from helpers taking it by reference.
+    va_list args;
+    va_copy(args, arguments);
+    const std::size_t start = out.size();
+    const char* p = format;
+
+    while (*p != 0) {
+        if (*p != '%') {
+            const char* run = p;
+            while (*p != 0 && *p != '%')
+                ++p;
+            out.append(run, static_cast<std::size_t>(p - run));
+            continue;
+        }
+        ++p;
+        Spec spec;
+        bool inSpec = true;
+        while (inSpec) {
+            const char c = *p;
+            if (c == 0) {
+                va_end(args);
+                return;
+            }
+            ++p;
+            switch (c) {
+            case ' ': spec.flags |= kSpaceSign; break;
+            case '#': break;
+            case '+': spec.flags |= kPlusSign; break;
+            case '-': spec.flags |= kLeftJustify; break;
+            case '0': spec.flags |= kZeroPad; break;
+            case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+                --p;
+                spec.width = ReadNumber(p);
+                break;
+            case '*': spec.width = va_arg(args, int); break;
+            case '.':
+                if (*p == '*') {
+                    ++p;
+                    spec.precision = va_arg(args, int);
+                } else if (IsDigit(*p)) {
+                    spec.precision = ReadNumber(p);
+                }
+                break;
+            case 'h': spec.bits = 16; break;
+            case 'l': case 'N': spec.bits = 32; break;
+            case 'L': spec.bits = 64; break;
+            case '%':
+                out += '%';
+                inSpec = false;
+                break;
+            case 'c':
+                out += static_cast<char>(va_arg(args, int));
+                inSpec = false;
+                break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                if (text == nullptr)
+                    text = "(null)";
+                std::size_t n = 0;
+                while (text[n] != 0 && (spec.precision < 0 || n < static_cast<std::size_t>(spec.precision)))
+                    ++n;
+                out.append(text, n);
+                inSpec = false;
+                break;
+            }
+            case 'd': case 'i':
+                AppendInteger(out, TakeInteger(args, spec.bits, true), true, 10, false, spec);
+                inSpec = false;
+                break;
+            case 'u':
+                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 10, false, spec);
+                inSpec = false;
+                break;
+            case 'x': case 'X':
+                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 16, c == 'X', spec);
+                inSpec = false;
+                break;
+            case 'b':
+                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 2, false, spec);
+                inSpec = false;
+                break;
+            case 'p': case 'P': {
+                // A pointer-sized argument; 8 digits at least, so 32-bit values keep their form.
+                const auto value = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
+                spec.width = 8;
+                spec.flags |= kZeroPad;
+                AppendInteger(out, value, false, 16, c == 'P', spec);
+                inSpec = false;
+                break;
+            }
+            case 'o': case 'O': {
+                const bool value = TakeInteger(args, spec.bits, false) != 0;
+                out += c == 'o' ? (value ? "true" : "false") : (value ? "TRUE" : "FALSE");
+                inSpec = false;
+                break;
+            }
+            case 'f': case 'F':
+                AppendFloat(out, va_arg(args, double), c == 'F', spec);
+                inSpec = false;
+                break;
+            case 'n':
+                *va_arg(args, int*) = static_cast<int>(out.size() - start);
+                inSpec = false;
+                break;
+            default:
+                inSpec = false;
+                break;
+            }
+        }
+    }
+    va_end(args);
+}
+
+std::string FormatStringV(const char* format, va_list arguments)
+{
+    std::string out;
+    FormatAppend(out, format, arguments);
+    return out;
+}
+
+std::string FormatString(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string out = FormatStringV(format, arguments);
+    va_end(arguments);
+    return out;
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,7 @@
+#include "Win/Os/Trace.h"
+
+namespace Ostrel {
+
+void Trace(const char*, ...) {}
+
+}  // namespace Ostrel
