@@ -1,0 +1,187 @@
+#include "Audio/Tremor/VorbisDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include <tremor/ivorbisfile.h>
+
+namespace Ostrel::Audio {
+namespace {
+
+std::mutex& LibraryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+DecoderArena* g_currentArena = nullptr;
+
+// The data source the library reads through the callbacks.
+struct MemorySource {
+    const std::uint8_t* data = nullptr;
+    std::uint32_t size = 0;
+    std::uint32_t position = 0;
+};
+
+// Every library call runs inside one of these: one decoder at a time, its arena current.
+class LibraryScope {
+public:
+    explicit LibraryScope(DecoderArena& arena) : guard_(LibraryLock()) { g_currentArena = &arena; }
+    ~LibraryScope() { g_currentArena = nullptr; }
+
+private:
+    std::lock_guard<std::mutex> guard_;
+};
+
+size_t ReadCallback(void* buffer, size_t elementSize, size_t count, void* source)
+{
+    auto* memory = static_cast<MemorySource*>(source);
+    if (elementSize == 0 || memory->position >= memory->size)
+        return 0;
+    const size_t elements = std::min<size_t>(count, (memory->size - memory->position) / elementSize);
+    std::memcpy(buffer, memory->data + memory->position, elements * elementSize);
+    memory->position += static_cast<std::uint32_t>(elements * elementSize);
+    return elements;
+}
+
+int SeekCallback(void* source, ogg_int64_t offset, int whence)
+{
+    auto* memory = static_cast<MemorySource*>(source);
+    const auto low = static_cast<std::uint32_t>(offset);
+    if (whence == 1)
+        memory->position += low;
+    else if (whence == 2)
+        memory->position = memory->size + low;
+    else
+        memory->position = low;
+    return 0;
+}
+
+int CloseCallback(void*)
+{
+    return 0;
+}
+
+long TellCallback(void* source)
+{
+    return static_cast<long>(static_cast<MemorySource*>(source)->position);
+}
+
+}  // namespace
+
+struct VorbisDecoder::Impl {
+    std::uint32_t references = 1;
+    std::unique_ptr<std::uint8_t[]> arenaMemory{new std::uint8_t[kArenaBytes]};
+    DecoderArena arena{arenaMemory.get(), kArenaBytes};
+    MemorySource source;
+    OggVorbis_File file{};
+    bool open = false;    // ov_open_callbacks was called and ov_clear is owed
+    bool usable = false;  // the stream opened with the expected channel count
+    std::uint32_t channels = 0;
+};
+
+VorbisDecoder::VorbisDecoder() : impl_(std::make_unique<Impl>()) {}
+
+VorbisDecoder::~VorbisDecoder() = default;
+
+VorbisDecoder* VorbisDecoder::Create()
+{
+    return new VorbisDecoder();
+}
+
+bool VorbisDecoder::IsOpen() const
+{
+    return impl_->open;
+}
+
+DecoderArena& VorbisDecoder::Arena()
+{
+    return impl_->arena;
+}
+
+void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels)
+{
+    Clear();
+    LibraryScope scope(impl_->arena);
+    impl_->source = MemorySource{data, size, 0};
+    const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+    const int result = ov_open_callbacks(&impl_->source, &impl_->file, nullptr, 0, callbacks);
+    impl_->open = true;
+    const vorbis_info* info = result == 0 ? ov_info(&impl_->file, -1) : nullptr;
+    impl_->usable = info && info->channels == static_cast<int>(channels);
+    impl_->channels = channels;
+}
+
+std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
+{
+    const std::uint32_t channels = impl_->channels;
+    std::uint32_t delivered = 0;
+    if (impl_->open && impl_->usable && channels) {
+        LibraryScope scope(impl_->arena);
+        while (delivered < frames) {
+            const std::uint32_t bytes = std::min<std::uint32_t>((frames - delivered) * channels * 2, 0x40000000);
+            int bitstream = 0;
+            const long got = ov_read(&impl_->file, reinterpret_cast<char*>(out + delivered * channels),
+                                     static_cast<int>(bytes), &bitstream);
+            // A hole is skipped; an error or the end of the data ends the stream.
+            if (got == OV_HOLE)
+                continue;
+            if (got <= 0)
+                break;
+            delivered += static_cast<std::uint32_t>(got) / 2 / channels;
+        }
+    }
+    if (delivered < frames)
+        std::fill(out + delivered * channels, out + frames * channels, std::int16_t{0});
+    return delivered;
+}
+
+void VorbisDecoder::Clear()
+{
+    if (!impl_->open)
+        return;
+    {
+        LibraryScope scope(impl_->arena);
+        ov_clear(&impl_->file);
+    }
+    impl_->file = OggVorbis_File{};
+    impl_->open = false;
+    impl_->usable = false;
+    impl_->source = MemorySource{};
+}
+
+void VorbisDecoder::Release()
+{
+    if (--impl_->references == 0) {
+        Clear();
+        delete this;
+    }
+}
+
+void SetCurrentTremorArena(DecoderArena* arena)
+{
+    g_currentArena = arena;
+}
+
+void* TremorMalloc(std::size_t bytes)
+{
+    return g_currentArena->Allocate(bytes);
+}
+
+void* TremorCalloc(std::size_t count, std::size_t size)
+{
+    return g_currentArena->AllocateZeroed(count, size);
+}
+
+void* TremorRealloc(void* payload, std::size_t bytes)
+{
+    return g_currentArena->Reallocate(payload, bytes);
+}
+
+void TremorFree(void* payload)
+{
+    g_currentArena->Free(payload);
+}
+
+}  // namespace Ostrel::Audio

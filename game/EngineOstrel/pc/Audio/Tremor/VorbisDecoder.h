@@ -1,0 +1,57 @@
+#pragma once
+// Vorbis decoding of in-memory Ogg streams through the Tremor library. Every library call of
+// every decoder runs under one process-wide lock with the decoder's arena made current.
+//
+// The arena and its allocation hooks serve a Tremor built with its allocation macros routed to
+// them. The system's Tremor is a shared library that allocates through the C library, so its
+// own allocations do not reach the arena.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "Audio/Tremor/DecoderArena.h"
+
+namespace Ostrel::Audio {
+
+class VorbisDecoder {
+public:
+    static constexpr std::size_t kArenaBytes = 0x100000;
+
+    // A closed decoder with a reference count of 1.
+    static VorbisDecoder* Create();
+
+    // Opens the decoder on an Ogg Vorbis stream held in memory (closing the previous one). The
+    // bytes must stay valid until Clear. A stream that cannot be opened, or whose channel count
+    // is not `channels`, decodes as silence.
+    void Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels);
+    // Decodes `frames` interleaved 16-bit frames into out. Returns the frames the stream
+    // delivered; when it ends early or fails, the rest of the request is silence.
+    std::uint32_t Read(std::int16_t* out, std::uint32_t frames);
+    void Clear();
+    // Drops the one reference; the last one closes and frees the decoder.
+    void Release();
+
+    bool IsOpen() const;
+    DecoderArena& Arena();
+
+    VorbisDecoder(const VorbisDecoder&) = delete;
+    VorbisDecoder& operator=(const VorbisDecoder&) = delete;
+
+private:
+    VorbisDecoder();
+    ~VorbisDecoder();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Allocation hooks of the library, served by the arena of the decoder whose call is running.
+void* TremorMalloc(std::size_t bytes);
+void* TremorCalloc(std::size_t count, std::size_t size);
+void* TremorRealloc(void* payload, std::size_t bytes);
+void TremorFree(void* payload);
+
+// Makes `arena` current as a library scope does, for the hooks' callers (null to clear).
+void SetCurrentTremorArena(DecoderArena* arena);
+
+}  // namespace Ostrel::Audio

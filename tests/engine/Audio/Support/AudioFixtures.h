@@ -1,0 +1,27 @@
+#pragma once
+// Sound fixtures for the audio tests: generated PCM, waves built with the content kit, and
+// Vorbis waves made by the wave_convert tool in a process of its own (the Vorbis encoder and
+// the engine's decoder cannot share one program).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace audiotest {
+
+// Interleaved frames of a sine per channel (channel c at frequency hz x (c + 1)).
+std::vector<std::int16_t> Sine(std::uint32_t frames, unsigned channels, std::uint32_t rate, double hz,
+                               double amplitude = 12000.0);
+
+// Signal-to-noise ratio in dB of `decoded` against `reference`.
+double SnrDb(const std::vector<std::int16_t>& reference, const std::vector<std::int16_t>& decoded);
+double Rms(const std::int16_t* samples, std::size_t count);
+
+// A ".wave" of Vorbis segments of at most segmentFrames frames (one when 0).
+std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels,
+                                         std::uint32_t rate, std::uint32_t segmentFrames = 0);
+
+// A scratch directory of the test process, made on first use.
+std::string TempDir();
+
+}  // namespace audiotest
