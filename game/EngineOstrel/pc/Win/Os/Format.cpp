@@ -262,7 +262,9 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
 
 std::string FormatStringV(const char* format, va_list arguments)
 {
+    // Room for a typical message up front, so that it is not regrown piece by piece.
     std::string out;
+    out.reserve(128);
     FormatAppend(out, format, arguments);
     return out;
 }
