@@ -6,8 +6,8 @@
 // - 'e', 'E', 'g', 'G' (and every other unknown conversion) print nothing and take no argument;
 // - 'f' / 'F' narrow the value to single precision and drop trailing zeros of the fraction,
 //   keeping one digit ("1.5", "2.0"); width and padding do not apply to floats;
-// - sizes: 'h' 16 bits, 'l' and 'N' 32 bits (an int, never a long), 'L' 64 bits
-//   (a long long: use "%Ld", "%Lu", "%Lx" for 64-bit values and sizes);
+// - sizes: 'h' 16 bits, 'l' and 'N' 32 bits (an int, never a long), 'L' 64 bits (a long long:
+//   pass 64-bit values and sizes as long long or unsigned long long with "%Ld", "%Lu", "%Lx");
 // - 'p' / 'P' print a pointer in hexadecimal with at least 8 digits, zero-padded;
 // - 's', 'c' and the booleans are never padded; precision applies to 's' and floats only.
 // The formatter never throws on its own.
