@@ -1,0 +1,31 @@
+#include "wasapi/com.h"
+
+#include <cstdlib>
+
+#include "wasapi/mmdevice.h"
+
+namespace platform::wasapi {
+HRESULT CreateEnumerator(REFIID interfaceId, void** object);
+}
+
+HRESULT CoCreateInstance(REFIID classId, IUnknown* outer, DWORD, REFIID interfaceId, LPVOID* object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr)
+        return CLASS_E_NOAGGREGATION;
+    if (!(classId == CLSID_MMDeviceEnumerator))
+        return REGDB_E_CLASSNOTREG;
+    return platform::wasapi::CreateEnumerator(interfaceId, object);
+}
+
+LPVOID CoTaskMemAlloc(SIZE_T bytes)
+{
+    return std::malloc(bytes ? bytes : 1);
+}
+
+void CoTaskMemFree(LPVOID block)
+{
+    std::free(block);
+}
