@@ -1,0 +1,212 @@
+#include "user32/sdl_backing.h"
+
+#include <SDL.h>
+
+#include "user32/geometry.h"
+#include "user32/sdl_events.h"
+#include "user32/sdl_window.h"
+#include "wintypes/wide.h"
+
+namespace platform::user32 {
+
+namespace {
+
+struct Video {
+    bool tried = false;
+    bool ready = false;
+    bool openGl = false;
+    ThreadState* owner = nullptr;
+    RECT screen = {0, 0, 1920, 1080};
+    RECT work = {0, 0, 1920, 1080};
+};
+
+Video g_video;  // guarded by the manager lock
+
+RECT FromSdl(const SDL_Rect& rect)
+{
+    return RECT{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+}
+
+bool InitialiseVideo(RECT& screen, RECT& work)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+        screen = FromSdl(bounds);
+        work = screen;
+    }
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+        work = FromSdl(bounds);
+    return true;
+}
+
+struct BackingPlacement {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+BackingPlacement PlacementOf(const Window& window)
+{
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    const POINT origin = ClientOriginLocked(window.handle);
+    const int width = ClientWidth(window);
+    const int height = ClientHeight(window);
+    // SDL windows cannot be empty; a client area of 0 x 0 keeps a one-pixel backing.
+    return BackingPlacement{origin.x, origin.y, width > 0 ? width : 1, height > 0 ? height : 1};
+}
+
+}  // namespace
+
+bool ClaimVideo(ThreadState& self)
+{
+    std::unique_lock<std::mutex> lock(TheManager().lock);
+    if (g_video.owner == &self)
+        return true;
+    if (g_video.owner != nullptr || (g_video.tried && !g_video.ready))
+        return false;
+    g_video.owner = &self;
+    self.ownsVideo = true;
+    if (g_video.tried)
+        return true;
+    g_video.tried = true;
+    lock.unlock();
+    RECT screen = g_video.screen;
+    RECT work = g_video.work;
+    const bool ready = InitialiseVideo(screen, work);
+    lock.lock();
+    g_video.ready = ready;
+    if (ready) {
+        g_video.screen = screen;
+        g_video.work = work;
+        return true;
+    }
+    g_video.owner = nullptr;
+    self.ownsVideo = false;
+    return false;
+}
+
+void ReleaseVideo(ThreadState& self)
+{
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        if (g_video.owner != &self || !TheManager().sdlWindows.empty())
+            return;
+    }
+    // Whatever is still queued belongs to windows that are gone.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    g_video.owner = nullptr;
+    self.ownsVideo = false;
+}
+
+void CreateBacking(Window& window)
+{
+    const BackingPlacement place = PlacementOf(window);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        if (g_video.openGl)
+            flags |= SDL_WINDOW_OPENGL;
+    }
+    if (window.style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((window.style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+    const std::string title = Utf8FromWide(window.title);
+    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, flags);
+    if (sdl == nullptr)
+        return;
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    window.sdl = sdl;
+    window.sdlId = SDL_GetWindowID(sdl);
+    TheManager().sdlWindows[window.sdlId] = window.handle;
+}
+
+void DestroyBacking(Window& window)
+{
+    if (window.sdl != nullptr)
+        SDL_DestroyWindow(window.sdl);
+    window.sdl = nullptr;
+    window.sdlId = 0;
+}
+
+void ApplyBackingGeometry(const Window& window)
+{
+    if (window.sdl == nullptr)
+        return;
+    const BackingPlacement place = PlacementOf(window);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window.sdl, &x, &y);
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    if (x != place.x || y != place.y)
+        SDL_SetWindowPosition(window.sdl, place.x, place.y);
+    if (!window.iconic && (width != place.width || height != place.height))
+        SDL_SetWindowSize(window.sdl, place.width, place.height);
+}
+
+void ApplyBackingVisibility(const Window& window)
+{
+    if (window.sdl == nullptr)
+        return;
+    if (window.style & WS_VISIBLE)
+        SDL_ShowWindow(window.sdl);
+    else
+        SDL_HideWindow(window.sdl);
+}
+
+void ApplyBackingTitle(const Window& window)
+{
+    if (window.sdl != nullptr)
+        SDL_SetWindowTitle(window.sdl, Utf8FromWide(window.title).c_str());
+}
+
+RECT ScreenBounds()
+{
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    return g_video.screen;
+}
+
+RECT WorkArea()
+{
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    return g_video.work;
+}
+
+void PumpVideoEvents(ThreadState& self)
+{
+    if (!self.ownsVideo)
+        return;
+    SDL_Event event;
+    while (self.ownsVideo && SDL_PollEvent(&event))
+        HandleVideoEvent(event);
+}
+
+bool PollsVideo(const ThreadState& self)
+{
+    return self.ownsVideo;
+}
+
+}  // namespace platform::user32
+
+namespace platform {
+
+SDL_Window* SdlWindowOf(HWND window)
+{
+    std::lock_guard<std::mutex> guard(user32::TheManager().lock);
+    auto found = user32::FindWindowLocked(window);
+    return found ? found->sdl : nullptr;
+}
+
+void SetOpenGlWindows(bool enabled)
+{
+    std::lock_guard<std::mutex> guard(user32::TheManager().lock);
+    user32::g_video.openGl = enabled;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// SDL windows behind top-level windows. SDL video is initialised once, by the first thread
+// that backs a window; that thread then owns video: it alone makes SDL window and event calls,
+// and only its top-level windows are backed (those of other threads keep every window
+// behaviour but are not shown). Ownership passes on when the owner has no SDL window left.
+// Every function here runs on the window's owner thread without the manager lock.
+
+#include "user32/state.h"
+
+namespace platform::user32 {
+
+// Whether the calling thread owns video (claiming it, and initialising SDL video the first
+// time, when nobody does).
+bool ClaimVideo(ThreadState& self);
+
+// Gives video up when the thread owns it and has no SDL window left.
+void ReleaseVideo(ThreadState& self);
+
+// Makes the SDL window of a new top-level window of a thread that owns video.
+void CreateBacking(Window& window);
+void DestroyBacking(Window& window);
+
+// Bring the SDL window in line with the window's record.
+void ApplyBackingGeometry(const Window& window);
+void ApplyBackingVisibility(const Window& window);
+void ApplyBackingTitle(const Window& window);
+
+// The display's full and usable bounds; a 1920x1080 screen while video is not known.
+RECT ScreenBounds();
+RECT WorkArea();
+
+// Turns pending SDL events into messages when the thread owns video.
+void PumpVideoEvents(ThreadState& self);
+
+// Whether waits of the thread must wake now and then to pump SDL events.
+bool PollsVideo(const ThreadState& self);
+
+}  // namespace platform::user32

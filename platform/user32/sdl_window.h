@@ -1,0 +1,18 @@
+#pragma once
+// The SDL window behind a top-level window, for the graphics stand-in that presents into it.
+
+#include "wintypes/wintypes.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+// Null for windows without one: child and message-only windows, and top-level windows of a
+// thread other than the one that owns SDL video (see user32/sdl_backing.h).
+SDL_Window* SdlWindowOf(HWND window);
+
+// Whether SDL windows made from now on can hold an OpenGL context; off at start, so that
+// programs that never render make no GL surfaces. The OpenGL backend turns it on.
+void SetOpenGlWindows(bool enabled);
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "recorder.h"
+#include "user32/keys.h"
+#include "user32/sdl_window.h"
+
+using user32test::Pump;
+using user32test::Recorder;
+
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_window = m_recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 416, 339);
+        ASSERT_NE(m_window, nullptr);
+        m_sdl = platform::SdlWindowOf(m_window);
+        if (m_sdl == nullptr)
+            GTEST_SKIP() << "no SDL video (run with SDL_VIDEODRIVER=offscreen)";
+        Pump();
+        Recorder::Take();
+    }
+    void TearDown() override
+    {
+        if (IsWindow(m_window))
+            DestroyWindow(m_window);
+    }
+
+    void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+    SDL_Event WindowEvent(Uint8 kind)
+    {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(m_sdl);
+        event.window.event = kind;
+        return event;
+    }
+
+    Recorder m_recorder{u"Sdl Events Test", CS_DBLCLKS};
+    HWND m_window = nullptr;
+    SDL_Window* m_sdl = nullptr;
+};
+
+TEST_F(SdlWindowTest, TheBackingTakesTheClientAreaAndFollowsMoves)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(m_sdl, &x, &y);
+    SDL_GetWindowSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 300);
+    EXPECT_EQ(x, 48);
+    EXPECT_EQ(y, 61);
+    EXPECT_TRUE(SDL_GetWindowFlags(m_sdl) & SDL_WINDOW_SHOWN);
+    ASSERT_TRUE(SetWindowPos(m_window, nullptr, 100, 100, 216, 139, SWP_NOZORDER));
+    SDL_GetWindowPosition(m_sdl, &x, &y);
+    SDL_GetWindowSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_EQ(x, 108);
+    EXPECT_EQ(y, 131);
+}
+
+TEST_F(SdlWindowTest, AResizedBackingIsAOneStepSizeMoveLoopEndingInWmSize)
+{
+    SDL_SetWindowSize(m_sdl, 640, 360);
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Pump();
+    EXPECT_EQ(Recorder::Messages({WM_ENTERSIZEMOVE, WM_SIZING, WM_WINDOWPOSCHANGING, WM_SIZE, WM_EXITSIZEMOVE}),
+              (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZING, WM_WINDOWPOSCHANGING, WM_SIZE, WM_EXITSIZEMOVE}));
+    const auto records = Recorder::Take();
+    for (const auto& record : records) {
+        if (record.message == WM_SIZING) {
+            EXPECT_EQ(record.wParam, WMSZ_BOTTOMRIGHT);
+        }
+        if (record.message == WM_SIZE) {
+            EXPECT_EQ(record.lParam, MAKELPARAM(640, 360));
+        }
+    }
+    RECT client;
+    ASSERT_TRUE(GetClientRect(m_window, &client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 360);
+
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    Pump();
+    EXPECT_TRUE(IsIconic(m_window));
+    auto minimized = Recorder::Take();
+    ASSERT_FALSE(minimized.empty());
+    EXPECT_EQ(minimized.back().message, WM_SIZE);
+    EXPECT_EQ(minimized.back().wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(minimized.back().lParam, 0);
+}
+
+TEST_F(SdlWindowTest, ClosingTheBackingAsksTheProcedureToClose)
+{
+    Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    Pump();
+    EXPECT_EQ(Recorder::Messages({WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
+              (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_FALSE(IsWindow(m_window));
+}
+
+TEST_F(SdlWindowTest, KeysTextMouseAndFocusBecomeWindowMessages)
+{
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(m_sdl);
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    Push(key);
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    key.key.repeat = 1;
+    Push(key);
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = SDL_GetWindowID(m_sdl);
+    std::strcpy(text.text.text, "\xC3\xA9");
+    Push(text);
+    SDL_Event button = {};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = SDL_GetWindowID(m_sdl);
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.clicks = 2;
+    button.button.x = 12;
+    button.button.y = 34;
+    Push(button);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Pump();
+
+    std::vector<user32test::Record> input;
+    for (const auto& record : Recorder::Take())
+        if (record.message >= WM_KEYDOWN || record.message == WM_ACTIVATE || record.message == WM_SETFOCUS)
+            input.push_back(record);
+    ASSERT_EQ(input.size(), 7u);
+    // Activation is sent while the events are read; the input is posted and comes after it.
+    EXPECT_EQ(input[0].message, WM_ACTIVATE);
+    EXPECT_EQ(input[0].wParam, WA_ACTIVE);
+    EXPECT_EQ(input[1].message, WM_SETFOCUS);
+    EXPECT_EQ(input[2].message, WM_KEYDOWN);
+    EXPECT_EQ(input[2].wParam, WPARAM('A'));
+    EXPECT_EQ(input[2].lParam & (LPARAM(1) << 30), 0);
+    EXPECT_EQ(input[3].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(input[3].wParam, VK_RETURN);
+    EXPECT_NE(input[3].lParam & (LPARAM(1) << 30), 0);  // a repeat
+    EXPECT_EQ(input[4].message, WM_CHAR);
+    EXPECT_EQ(input[4].wParam, 0xE9u);
+    EXPECT_EQ(input[5].message, WM_RBUTTONDBLCLK);
+    EXPECT_EQ(input[5].lParam, MAKELPARAM(12, 34));
+    // TranslateMessage made the Alt+Enter character after its key was dispatched.
+    EXPECT_EQ(input[6].message, WM_SYSCHAR);
+    EXPECT_EQ(input[6].wParam, WPARAM(VK_RETURN));
+}
+
+}  // namespace
