@@ -1,0 +1,117 @@
+#include "Win/Thread/ThreadContextRecord.h"
+
+#include "Ostrel/core/SpinLock.h"
+#include "Win/Os/Memory.h"
+#include "Win/Thread/Tls.h"
+#include "kernel32/time.h"
+
+namespace Ostrel {
+
+namespace {
+
+// Shared by all threads; changed under its spin lock.
+struct SlotHolder {
+    SpinLock lock;
+    std::uint32_t users = 0;  // references held on records by all threads together
+    DWORD tlsIndex = 0;
+};
+
+constinit SlotHolder s_holder;
+
+// A record with its thread's reference count next to it.
+struct CountedRecord {
+    std::uint32_t references = 1;
+    ThreadContextRecord record;
+};
+
+CountedRecord* SlotValue()
+{
+    return static_cast<CountedRecord*>(TlsGet(s_holder.tlsIndex));
+}
+
+void DropUser()
+{
+    SpinLock::Guard guard(s_holder.lock);
+    if (--s_holder.users == 0) {
+        TlsRelease(s_holder.tlsIndex);
+    }
+}
+
+LONGLONG PerformanceFrequency()
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+LONGLONG PerformanceCounter()
+{
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+}  // namespace
+
+ThreadContextRecord::ThreadContextRecord()
+    : counterFrequency(PerformanceFrequency()),
+      counterFrequencyDouble(static_cast<double>(counterFrequency)),
+      lastFrameCounter(PerformanceCounter()),
+      rateAverageStartTick(GetTickCount())
+{
+}
+
+ThreadContextRecord* ThreadContextRecord::Acquire()
+{
+    {
+        SpinLock::Guard guard(s_holder.lock);
+        if (s_holder.users == 0) {
+            s_holder.tlsIndex = TlsAllocate();
+        }
+        ++s_holder.users;
+    }
+    if (CountedRecord* counted = SlotValue()) {
+        ++counted->references;
+        return &counted->record;
+    }
+    CountedRecord* counted = nullptr;
+    try {
+        counted = OSTREL_NEW CountedRecord();
+    } catch (...) {
+        DropUser();
+        throw;
+    }
+    TlsSet(s_holder.tlsIndex, counted);
+    return &counted->record;
+}
+
+void ThreadContextRecord::Release()
+{
+    if (Find() == nullptr) {
+        return;
+    }
+    CountedRecord* counted = SlotValue();
+    if (--counted->references == 0) {
+        delete counted;
+        TlsSet(s_holder.tlsIndex, nullptr);
+    }
+    DropUser();
+}
+
+ThreadContextRecord* ThreadContextRecord::Find()
+{
+    SpinLock::Guard guard(s_holder.lock);
+    if (s_holder.users == 0) {
+        return nullptr;
+    }
+    CountedRecord* counted = SlotValue();
+    return counted != nullptr ? &counted->record : nullptr;
+}
+
+ThreadContextRecord* ThreadContextRecord::Current()
+{
+    CountedRecord* counted = SlotValue();
+    return counted != nullptr ? &counted->record : nullptr;
+}
+
+}  // namespace Ostrel

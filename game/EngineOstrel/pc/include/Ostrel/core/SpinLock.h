@@ -1,0 +1,31 @@
+#pragma once
+// A lock of one 32-bit word (0 free, 1 taken) for short, non-blocking work: a counter update,
+// a pointer test, a singleton's construction. Zero-initialised storage is a free lock, so a
+// static lock needs no constructor to run. Not re-entrant.
+
+#include "wintypes/wintypes.h"
+
+namespace Ostrel {
+
+struct SpinLock {
+    LONG word = 0;
+
+    // Holds the lock from construction until Unlock or destruction.
+    class Guard {
+    public:
+        // Tries InterlockedExchange up to 50 times, then gives up the time slice with Sleep(0)
+        // and tries again; there is no time-out.
+        explicit Guard(SpinLock& lock);
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+        // Releases early; the destructor then does nothing.
+        void Unlock();
+
+    private:
+        LONG* m_word;
+    };
+};
+
+}  // namespace Ostrel
