@@ -1,0 +1,23 @@
+#pragma once
+// What the OpenGL backend needs from outside and offers to tests.
+
+#include <cstdint>
+#include <vector>
+
+#include "d3d11/d3d11.h"
+
+struct SDL_Window;
+
+namespace platform::d3d11 {
+
+// How the OpenGL backend finds the SDL window behind a swap chain's window handle. The window
+// must have been created with SDL_WINDOW_OPENGL. Without a resolver no swap chain can be made.
+using WindowResolver = SDL_Window* (*)(HWND window);
+void SetWindowResolver(WindowResolver resolver);
+
+// Reads an R8G8B8A8 texture's first level back into pixels, rows top first as Direct3D lays
+// them out. Only on the thread that holds the device's OpenGL context (the one that created
+// the device); DXGI_ERROR_INVALID_CALL elsewhere and E_NOTIMPL on the recording backend.
+HRESULT ReadBack(ID3D11Texture2D* texture, std::vector<std::uint8_t>& pixels);
+
+}  // namespace platform::d3d11
