@@ -1,5 +1,7 @@
 #include "Win/Thread/ThreadContextRecord.h"
 
+#include <atomic>
+
 #include "Ostrel/core/SpinLock.h"
 #include "Win/Os/Memory.h"
 #include "Win/Thread/Tls.h"
@@ -9,11 +11,12 @@ namespace Ostrel {
 
 namespace {
 
-// Shared by all threads; changed under its spin lock.
+// Shared by all threads; changed under its spin lock. A thread that holds a reference reads the
+// index without the lock: it cannot change while any reference is held.
 struct SlotHolder {
     SpinLock lock;
     std::uint32_t users = 0;  // references held on records by all threads together
-    DWORD tlsIndex = 0;
+    std::atomic<DWORD> tlsIndex{0};
 };
 
 constinit SlotHolder s_holder;
@@ -26,14 +29,14 @@ struct CountedRecord {
 
 CountedRecord* SlotValue()
 {
-    return static_cast<CountedRecord*>(TlsGet(s_holder.tlsIndex));
+    return static_cast<CountedRecord*>(TlsGet(s_holder.tlsIndex.load(std::memory_order_relaxed)));
 }
 
 void DropUser()
 {
     SpinLock::Guard guard(s_holder.lock);
     if (--s_holder.users == 0) {
-        TlsRelease(s_holder.tlsIndex);
+        TlsRelease(s_holder.tlsIndex.load(std::memory_order_relaxed));
     }
 }
 
@@ -66,7 +69,7 @@ ThreadContextRecord* ThreadContextRecord::Acquire()
     {
         SpinLock::Guard guard(s_holder.lock);
         if (s_holder.users == 0) {
-            s_holder.tlsIndex = TlsAllocate();
+            s_holder.tlsIndex.store(TlsAllocate(), std::memory_order_relaxed);
         }
         ++s_holder.users;
     }
@@ -81,19 +84,19 @@ ThreadContextRecord* ThreadContextRecord::Acquire()
         DropUser();
         throw;
     }
-    TlsSet(s_holder.tlsIndex, counted);
+    TlsSet(s_holder.tlsIndex.load(std::memory_order_relaxed), counted);
     return &counted->record;
 }
 
 void ThreadContextRecord::Release()
 {
-    if (Find() == nullptr) {
+    CountedRecord* counted = SlotValue();
+    if (counted == nullptr) {
         return;
     }
-    CountedRecord* counted = SlotValue();
     if (--counted->references == 0) {
         delete counted;
-        TlsSet(s_holder.tlsIndex, nullptr);
+        TlsSet(s_holder.tlsIndex.load(std::memory_order_relaxed), nullptr);
     }
     DropUser();
 }
