@@ -16,9 +16,10 @@ struct HandleTable {
     UINT_PTR next = 4;
 };
 
+// Never destroyed: threads still running while the process exits may close or wait on handles.
 HandleTable& Table()
 {
-    static HandleTable table;
+    static HandleTable& table = *new HandleTable;
     return table;
 }
 

@@ -14,9 +14,10 @@ struct Waiter {
 
 namespace {
 
+// Never destroyed: threads still running while the process exits may wait or signal.
 std::mutex& WaitStateMutex()
 {
-    static std::mutex lock;
+    static std::mutex& lock = *new std::mutex;
     return lock;
 }
 
