@@ -1,0 +1,367 @@
+// Pixels drawn by the OpenGL backend, read back from a swap chain's buffer. Every frame is
+// recorded into a deferred context and executed as a command list, as the engine does.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "d3d11/comptr.h"
+#include "d3d11/d3d11.h"
+#include "d3d11/opengl.h"
+
+using platform::ComPtr;
+
+namespace {
+
+constexpr UINT kSize = 64;
+
+const char kVertexShader[] = R"(#version 330 core
+in vec3 POSITION0;
+in vec2 TEXCOORD0;
+in vec4 COLOR0;
+out vec2 uv;
+out vec4 colour;
+void main() {
+    gl_Position = vec4(POSITION0, 1.0);
+    uv = TEXCOORD0;
+    colour = COLOR0;
+}
+)";
+
+const char kPixelShader[] = R"(#version 330 core
+in vec2 uv;
+in vec4 colour;
+uniform sampler2D PS_TEX0;
+layout(std140) uniform PS_CB0 { vec4 tint; };
+out vec4 target;
+void main() { target = texture(PS_TEX0, uv) * colour * tint; }
+)";
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// Slot 0 holds positions and texture coordinates; slot 1 holds one colour read by every
+// vertex through a stride of 0, as the basic drawer feeds its per-draw constants.
+const D3D11_INPUT_ELEMENT_DESC kLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 1, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+};
+
+class OpenGlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        window = SDL_CreateWindow("d3d11 test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
+        ASSERT_NE(nullptr, window) << SDL_GetError();
+        // Until the window manager hands out windows, a test's HWND is its SDL window.
+        platform::d3d11::SetWindowResolver([](HWND hwnd) { return reinterpret_cast<SDL_Window*>(hwnd); });
+
+        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
+                                          D3D11_SDK_VERSION, device.ReleaseAndGetAddressOf(), nullptr, nullptr));
+        device->GetImmediateContext(immediate.ReleaseAndGetAddressOf());
+        ASSERT_EQ(S_OK, device->CreateDeferredContext(0, deferred.ReleaseAndGetAddressOf()));
+        MakeSwapChain();
+        MakePipeline();
+    }
+
+    void TearDown() override {
+        deferred.Reset();
+        immediate.Reset();
+        chain.Reset();
+        target.Reset();
+        depth.Reset();
+        pipeline = {};
+        device.Reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void MakeSwapChain() {
+        ComPtr<IDXGIDevice1> dxgiDevice;
+        ComPtr<IDXGIAdapter1> adapter;
+        ComPtr<IDXGIFactory1> factory;
+        ASSERT_EQ(S_OK, device->QueryInterface(IID_IDXGIDevice1, reinterpret_cast<void**>(dxgiDevice.ReleaseAndGetAddressOf())));
+        ASSERT_EQ(S_OK, dxgiDevice->GetParent(IID_IDXGIAdapter1, reinterpret_cast<void**>(adapter.ReleaseAndGetAddressOf())));
+        ASSERT_EQ(S_OK, adapter->GetParent(IID_IDXGIFactory1, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
+        DXGI_SWAP_CHAIN_DESC desc = {};
+        desc.BufferDesc = {kSize, kSize, {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM};
+        desc.SampleDesc.Count = 1;
+        desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+        desc.BufferCount = 2;
+        desc.OutputWindow = reinterpret_cast<HWND>(window);
+        desc.Windowed = TRUE;
+        ASSERT_EQ(S_OK, factory->CreateSwapChain(dxgiDevice.Get(), &desc, chain.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, chain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(backBuffer.ReleaseAndGetAddressOf())));
+        ASSERT_EQ(S_OK, device->CreateRenderTargetView(backBuffer.Get(), nullptr, target.ReleaseAndGetAddressOf()));
+        const D3D11_TEXTURE2D_DESC depthDesc = {kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0},
+                                                D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL};
+        ComPtr<ID3D11Texture2D> depthTexture;
+        ASSERT_EQ(S_OK, device->CreateTexture2D(&depthDesc, nullptr, depthTexture.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, device->CreateDepthStencilView(depthTexture.Get(), nullptr, depth.ReleaseAndGetAddressOf()));
+    }
+
+    void MakePipeline() {
+        ASSERT_EQ(S_OK, device->CreateVertexShader(kVertexShader, sizeof kVertexShader - 1, nullptr,
+                                                   pipeline.vs.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, device->CreatePixelShader(kPixelShader, sizeof kPixelShader - 1, nullptr,
+                                                  pipeline.ps.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, device->CreateInputLayout(kLayout, 3, kVertexShader, sizeof kVertexShader - 1,
+                                                  pipeline.layout.ReleaseAndGetAddressOf()));
+        const D3D11_BUFFER_DESC constants = {16, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER,
+                                             D3D11_CPU_ACCESS_WRITE};
+        ASSERT_EQ(S_OK, device->CreateBuffer(&constants, nullptr, pipeline.tint.ReleaseAndGetAddressOf()));
+        const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+        pipeline.indices = ImmutableBuffer(indices, sizeof indices, D3D11_BIND_INDEX_BUFFER);
+        pipeline.white = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 1, std::vector<std::uint8_t>{255, 255, 255, 255}, 4);
+        const D3D11_SAMPLER_DESC point = {D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1,
+                                          D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        ASSERT_EQ(S_OK, device->CreateSamplerState(&point, pipeline.sampler.ReleaseAndGetAddressOf()));
+        const D3D11_RASTERIZER_DESC raster = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE};
+        ASSERT_EQ(S_OK, device->CreateRasterizerState(&raster, pipeline.raster.ReleaseAndGetAddressOf()));
+    }
+
+    ComPtr<ID3D11Buffer> ImmutableBuffer(const void* data, UINT size, UINT bind) {
+        const D3D11_BUFFER_DESC desc = {size, D3D11_USAGE_IMMUTABLE, bind};
+        const D3D11_SUBRESOURCE_DATA initial = {data};
+        ComPtr<ID3D11Buffer> buffer;
+        EXPECT_EQ(S_OK, device->CreateBuffer(&desc, &initial, buffer.ReleaseAndGetAddressOf()));
+        return buffer;
+    }
+
+    ComPtr<ID3D11ShaderResourceView> Texture(DXGI_FORMAT format, UINT size, const std::vector<std::uint8_t>& pixels,
+                                             UINT pitch) {
+        const D3D11_TEXTURE2D_DESC desc = {size, size, 1, 1, format, {1, 0}, D3D11_USAGE_IMMUTABLE,
+                                           D3D11_BIND_SHADER_RESOURCE};
+        const D3D11_SUBRESOURCE_DATA initial = {pixels.data(), pitch};
+        ComPtr<ID3D11Texture2D> texture;
+        EXPECT_EQ(S_OK, device->CreateTexture2D(&desc, &initial, texture.ReleaseAndGetAddressOf()));
+        ComPtr<ID3D11ShaderResourceView> view;
+        EXPECT_EQ(S_OK, device->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()));
+        return view;
+    }
+
+    ComPtr<ID3D11BlendState> Blend(BOOL enable, D3D11_BLEND source, D3D11_BLEND destination) {
+        D3D11_BLEND_DESC desc = {};
+        desc.RenderTarget[0] = {enable, source, destination, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
+                                D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+        ComPtr<ID3D11BlendState> state;
+        EXPECT_EQ(S_OK, device->CreateBlendState(&desc, state.ReleaseAndGetAddressOf()));
+        return state;
+    }
+
+    ComPtr<ID3D11DepthStencilState> Depth(BOOL enable, D3D11_DEPTH_WRITE_MASK writes) {
+        const D3D11_DEPTH_STENCIL_DESC desc = {enable, writes, D3D11_COMPARISON_LESS};
+        ComPtr<ID3D11DepthStencilState> state;
+        EXPECT_EQ(S_OK, device->CreateDepthStencilState(&desc, state.ReleaseAndGetAddressOf()));
+        return state;
+    }
+
+    struct Quad {
+        std::vector<Vertex> vertices;
+        std::array<std::uint8_t, 4> colour = {255, 255, 255, 255};
+        ID3D11ShaderResourceView* texture = nullptr;
+        ID3D11BlendState* blend = nullptr;
+        ID3D11DepthStencilState* depth = nullptr;
+    };
+
+    // A rectangle of clip space at depth z, with texture coordinates running from (0, 0) at
+    // its top left to (1, 1) at its bottom right.
+    static std::vector<Vertex> Rectangle(float left, float top, float right, float bottom, float z) {
+        return {{left, top, z, 0, 0}, {right, top, z, 1, 0}, {right, bottom, z, 1, 1}, {left, bottom, z, 0, 1}};
+    }
+
+    void Begin(const std::array<float, 4>& clear, float clearDepth = 1) {
+        ID3D11RenderTargetView* targets[] = {target.Get()};
+        deferred->OMSetRenderTargets(1, targets, depth.Get());
+        deferred->ClearRenderTargetView(target.Get(), clear.data());
+        deferred->ClearDepthStencilView(depth.Get(), D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, clearDepth, 0);
+        const D3D11_VIEWPORT viewport = {0, 0, kSize, kSize, 0, 1};
+        deferred->RSSetViewports(1, &viewport);
+        deferred->IASetInputLayout(pipeline.layout.Get());
+        deferred->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        deferred->IASetIndexBuffer(pipeline.indices.Get(), DXGI_FORMAT_R16_UINT, 0);
+        deferred->VSSetShader(pipeline.vs.Get(), nullptr, 0);
+        deferred->PSSetShader(pipeline.ps.Get(), nullptr, 0);
+        ID3D11Buffer* constants[] = {pipeline.tint.Get()};
+        deferred->PSSetConstantBuffers(0, 1, constants);
+        ID3D11SamplerState* samplers[] = {pipeline.sampler.Get()};
+        deferred->PSSetSamplers(0, 1, samplers);
+        deferred->RSSetState(pipeline.raster.Get());
+        SetTint({1, 1, 1, 1});
+    }
+
+    void SetTint(const std::array<float, 4>& tint) {
+        D3D11_MAPPED_SUBRESOURCE mapped;
+        ASSERT_EQ(S_OK, deferred->Map(pipeline.tint.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        std::memcpy(mapped.pData, tint.data(), sizeof tint);
+        deferred->Unmap(pipeline.tint.Get(), 0);
+    }
+
+    void Draw(const Quad& quad) {
+        const auto vertices = ImmutableBuffer(quad.vertices.data(), static_cast<UINT>(quad.vertices.size() * sizeof(Vertex)),
+                                              D3D11_BIND_VERTEX_BUFFER);
+        const auto colour = ImmutableBuffer(quad.colour.data(), 4, D3D11_BIND_VERTEX_BUFFER);
+        ID3D11Buffer* buffers[] = {vertices.Get(), colour.Get()};
+        const UINT strides[] = {sizeof(Vertex), 0}, offsets[] = {0, 0};
+        deferred->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+        ID3D11ShaderResourceView* views[] = {quad.texture ? quad.texture : pipeline.white.Get()};
+        deferred->PSSetShaderResources(0, 1, views);
+        deferred->OMSetBlendState(quad.blend, nullptr, 0xFFFFFFFF);
+        deferred->OMSetDepthStencilState(quad.depth, 0);
+        deferred->DrawIndexed(quad.vertices.size() == 3 ? 3 : 6, 0, 0);
+    }
+
+    std::vector<std::uint8_t> Finish() {
+        ComPtr<ID3D11CommandList> list;
+        EXPECT_EQ(S_OK, deferred->FinishCommandList(FALSE, list.ReleaseAndGetAddressOf()));
+        immediate->ExecuteCommandList(list.Get(), FALSE);
+        std::vector<std::uint8_t> pixels;
+        EXPECT_EQ(S_OK, platform::d3d11::ReadBack(backBuffer.Get(), pixels));
+        EXPECT_EQ(kSize * kSize * 4, pixels.size());
+        return pixels;
+    }
+
+    static Rgba At(const std::vector<std::uint8_t>& pixels, UINT x, UINT y) {
+        const std::uint8_t* p = pixels.data() + (y * kSize + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static void ExpectNear(const Rgba& expected, const Rgba& got, int tolerance, const std::string& where) {
+        EXPECT_NEAR(expected.r, got.r, tolerance) << where;
+        EXPECT_NEAR(expected.g, got.g, tolerance) << where;
+        EXPECT_NEAR(expected.b, got.b, tolerance) << where;
+        EXPECT_NEAR(expected.a, got.a, tolerance) << where;
+    }
+
+    SDL_Window* window = nullptr;
+    ComPtr<ID3D11Device> device;
+    ComPtr<ID3D11DeviceContext> immediate;
+    ComPtr<ID3D11DeviceContext> deferred;
+    ComPtr<IDXGISwapChain> chain;
+    ComPtr<ID3D11Texture2D> backBuffer;
+    ComPtr<ID3D11RenderTargetView> target;
+    ComPtr<ID3D11DepthStencilView> depth;
+    struct {
+        ComPtr<ID3D11VertexShader> vs;
+        ComPtr<ID3D11PixelShader> ps;
+        ComPtr<ID3D11InputLayout> layout;
+        ComPtr<ID3D11Buffer> tint;
+        ComPtr<ID3D11Buffer> indices;
+        ComPtr<ID3D11ShaderResourceView> white;
+        ComPtr<ID3D11SamplerState> sampler;
+        ComPtr<ID3D11RasterizerState> raster;
+    } pipeline;
+};
+
+TEST_F(OpenGlTest, ClearGivesTheExactColourAndPresents) {
+    Begin({0.2f, 0.4f, 0.6f, 1.0f});
+    const auto pixels = Finish();
+    for (UINT y = 0; y < kSize; y += 9)
+        for (UINT x = 0; x < kSize; x += 7) ExpectNear({51, 102, 153, 255}, At(pixels, x, y), 0, "clear");
+    EXPECT_EQ(S_OK, chain->Present(0, 0));
+}
+
+TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem) {
+    // Texel rows top first: red, green / blue, white.
+    const auto texture = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 2,
+                                 {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, 8);
+    Begin({0, 0, 0, 1});
+    Quad quad;
+    // One triangle over the top-left half of the target: (-1, 1), (1, 1), (-1, -1).
+    quad.vertices = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}};
+    quad.texture = texture.Get();
+    Draw(quad);
+    const auto pixels = Finish();
+    ExpectNear({255, 0, 0, 255}, At(pixels, 8, 8), 0, "top left");
+    ExpectNear({0, 255, 0, 255}, At(pixels, 40, 8), 0, "top right");
+    ExpectNear({0, 0, 255, 255}, At(pixels, 8, 40), 0, "bottom left");
+    ExpectNear({0, 0, 0, 255}, At(pixels, 56, 56), 0, "outside the triangle");
+}
+
+TEST_F(OpenGlTest, AlphaAndAdditiveBlending) {
+    struct Case {
+        D3D11_BLEND destination;
+        Rgba expected;
+    };
+    // Source red at alpha 0.5 over a grey of 0.4; alpha itself is written as the source gives it.
+    for (const Case& c : {Case{D3D11_BLEND_INV_SRC_ALPHA, {178, 51, 51, 128}}, Case{D3D11_BLEND_ONE, {229, 102, 102, 128}}}) {
+        const auto blend = Blend(TRUE, D3D11_BLEND_SRC_ALPHA, c.destination);
+        Begin({0.4f, 0.4f, 0.4f, 1.0f});
+        Quad quad;
+        quad.vertices = Rectangle(-1, 1, 0, -1, 0.5f);
+        quad.colour = {255, 0, 0, 128};
+        quad.blend = blend.Get();
+        SetTint({1, 1, 1, 0.5f / (128 / 255.0f)});  // exactly 0.5 alpha after the colour's 128/255
+        Draw(quad);
+        const auto pixels = Finish();
+        ExpectNear(c.expected, At(pixels, 16, 32), 1, c.destination == D3D11_BLEND_ONE ? "additive" : "alpha");
+        ExpectNear({102, 102, 102, 255}, At(pixels, 48, 32), 0, "untouched");
+    }
+}
+
+TEST_F(OpenGlTest, DepthLessWithAndWithoutWrites) {
+    struct Case {
+        const char* name;
+        float clearDepth;
+        D3D11_DEPTH_WRITE_MASK firstWrites;
+        float firstZ;
+        float secondZ;
+        Rgba expected;
+    };
+    const Rgba red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, black = {0, 0, 0, 255};
+    for (const Case& c : {
+             Case{"nearer second wins", 1, D3D11_DEPTH_WRITE_MASK_ALL, 0.5f, 0.3f, green},
+             Case{"farther second loses", 1, D3D11_DEPTH_WRITE_MASK_ALL, 0.5f, 0.7f, red},
+             Case{"equal depth fails less", 1, D3D11_DEPTH_WRITE_MASK_ALL, 0.5f, 0.5f, red},
+             Case{"first left no depth", 1, D3D11_DEPTH_WRITE_MASK_ZERO, 0.5f, 0.7f, green},
+             // Clip depth 0.2 lies in front of a cleared 0.25 only if [0, w] maps to [0, 1].
+             Case{"clip depth mapped", 0.25f, D3D11_DEPTH_WRITE_MASK_ALL, 0.2f, 0.3f, red},
+             Case{"behind the clear", 0.25f, D3D11_DEPTH_WRITE_MASK_ALL, 0.3f, 0.9f, black},
+         }) {
+        const auto first = Depth(TRUE, c.firstWrites);
+        const auto second = Depth(TRUE, D3D11_DEPTH_WRITE_MASK_ALL);
+        Begin({0, 0, 0, 1}, c.clearDepth);
+        Quad quad;
+        quad.vertices = Rectangle(-1, 1, 1, -1, c.firstZ);
+        quad.colour = {255, 0, 0, 255};
+        quad.depth = first.Get();
+        Draw(quad);
+        quad.vertices = Rectangle(-1, 1, 1, -1, c.secondZ);
+        quad.colour = {0, 255, 0, 255};
+        quad.depth = second.Get();
+        Draw(quad);
+        ExpectNear(c.expected, At(Finish(), 32, 32), 0, c.name);
+    }
+}
+
+TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel) {
+    // colour0 pure red and colour1 pure blue (RGB565), colour0 > colour1: four-colour mode.
+    // Two index bits per texel, row by row, the first texel in the lowest bits.
+    const std::vector<std::uint8_t> block = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x50, 0xFA};
+    const int indices[4][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {0, 0, 1, 1}, {2, 2, 3, 3}};
+    const Rgba palette[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
+    const auto texture = Texture(DXGI_FORMAT_BC1_UNORM, 4, block, 8);
+    Begin({0, 0, 0, 1});
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    quad.texture = texture.Get();
+    Draw(quad);
+    const auto pixels = Finish();
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 4; ++x)
+            ExpectNear(palette[indices[y][x]], At(pixels, x * 16 + 8, y * 16 + 8), 1,
+                       "texel " + std::to_string(x) + "," + std::to_string(y));
+}
+
+}  // namespace
