@@ -69,6 +69,7 @@ bool ClaimVideo(ThreadState& self)
         return false;
     g_video.owner = &self;
     self.ownsVideo = true;
+    self.usedVideo = true;
     if (g_video.tried)
         return true;
     g_video.tried = true;
@@ -100,6 +101,12 @@ void ReleaseVideo(ThreadState& self)
     std::lock_guard<std::mutex> guard(TheManager().lock);
     g_video.owner = nullptr;
     self.ownsVideo = false;
+}
+
+void EndVideoThread(ThreadState& self)
+{
+    if (self.usedVideo)
+        SDL_TLSCleanup();
 }
 
 void CreateBacking(Window& window)

@@ -16,6 +16,9 @@ bool ClaimVideo(ThreadState& self);
 // Gives video up when the thread owns it and has no SDL window left.
 void ReleaseVideo(ThreadState& self);
 
+// Frees what SDL keeps for an ending thread that made SDL calls.
+void EndVideoThread(ThreadState& self);
+
 // Makes the SDL window of a new top-level window of a thread that owns video.
 void CreateBacking(Window& window);
 void DestroyBacking(Window& window);

@@ -12,6 +12,7 @@ namespace {
 void EndThread(const std::shared_ptr<ThreadState>& self)
 {
     DestroyThreadWindows(*self);
+    EndVideoThread(*self);
     Manager& manager = TheManager();
     std::lock_guard<std::mutex> guard(manager.lock);
     self->ended = true;

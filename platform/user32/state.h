@@ -75,6 +75,7 @@ struct ThreadState {
     std::deque<Apc> apcs;
     bool ended = false;
     bool ownsVideo = false;
+    bool usedVideo = false;  // has made SDL calls
     HWND active = nullptr;  // the thread's active window, as its SDL window's focus says
     HWND focus = nullptr;
 };
