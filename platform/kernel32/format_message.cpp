@@ -30,6 +30,7 @@ constexpr SystemMessage kSystemMessages[] = {
     {ERROR_ALREADY_EXISTS, u"Cannot create a file when that file already exists."},
     {ERROR_ENVVAR_NOT_FOUND, u"The system could not find the environment option that was entered."},
     {ERROR_MORE_DATA, u"More data is available."},
+    {ERROR_NO_MORE_ITEMS, u"No more data is available."},
     {ERROR_TOO_MANY_POSTS, u"Too many posts were made to a semaphore."},
     {ERROR_MR_MID_NOT_FOUND,
      u"The system cannot find message text for message number 0x%1 in the message file for %2."},
