@@ -17,6 +17,7 @@
 #include "d3d11/backend.h"
 #include "d3d11/glsl.h"
 #include "d3d11/swapchain.h"
+#include "user32/sdl_window.h"
 
 namespace platform::d3d11 {
 
@@ -32,7 +33,7 @@ constexpr GLuint kPixelConstantBase = kConstantSlots;
 // An instance divisor no draw reaches, so every vertex and instance reads element 0.
 constexpr GLuint kConstantDivisor = 1u << 30;
 
-std::atomic<WindowResolver> g_resolver{nullptr};
+std::atomic<WindowResolver> g_resolver{platform::SdlWindowOf};
 
 struct GlName final : Native {
     GLuint name = 0;
@@ -193,6 +194,8 @@ private:
 
 std::shared_ptr<OpenGlBackend> OpenGlBackend::Make() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Windows made from now on must be able to show what the context draws.
+    platform::SetOpenGlWindows(true);
     auto backend = std::shared_ptr<OpenGlBackend>(new OpenGlBackend);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

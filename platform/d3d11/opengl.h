@@ -10,8 +10,9 @@ struct SDL_Window;
 
 namespace platform::d3d11 {
 
-// How the OpenGL backend finds the SDL window behind a swap chain's window handle. The window
-// must have been created with SDL_WINDOW_OPENGL. Without a resolver no swap chain can be made.
+// How the OpenGL backend finds the SDL window behind a swap chain's window handle; the window
+// manager's own by default. The window must have been created with SDL_WINDOW_OPENGL, which
+// the window manager does once a device exists.
 using WindowResolver = SDL_Window* (*)(HWND window);
 void SetWindowResolver(WindowResolver resolver);
 

@@ -12,6 +12,8 @@
 #include "d3d11/comptr.h"
 #include "d3d11/d3d11.h"
 #include "d3d11/opengl.h"
+#include "user32/sdl_window.h"
+#include "user32/window.h"
 
 using platform::ComPtr;
 
@@ -63,7 +65,7 @@ protected:
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         window = SDL_CreateWindow("d3d11 test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(nullptr, window) << SDL_GetError();
-        // Until the window manager hands out windows, a test's HWND is its SDL window.
+        // The test makes its own SDL window and passes it as the window handle.
         platform::d3d11::SetWindowResolver([](HWND hwnd) { return reinterpret_cast<SDL_Window*>(hwnd); });
 
         ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
@@ -362,6 +364,48 @@ TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel) {
         for (UINT x = 0; x < 4; ++x)
             ExpectNear(palette[indices[y][x]], At(pixels, x * 16 + 8, y * 16 + 8), 1,
                        "texel " + std::to_string(x) + "," + std::to_string(y));
+}
+
+TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
+    ComPtr<ID3D11Device> device;
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      device.ReleaseAndGetAddressOf(), nullptr, nullptr));
+    platform::d3d11::SetWindowResolver(platform::SdlWindowOf);
+    WNDCLASSEXW windowClass = {sizeof windowClass};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"d3d11 test window";
+    ASSERT_NE(0, RegisterClassExW(&windowClass));
+    // Made after the device, so the window can take an OpenGL context.
+    const HWND window = CreateWindowExW(0, u"d3d11 test window", u"d3d11", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | 0x3);
+
+    ComPtr<IDXGIDevice1> dxgiDevice;
+    ComPtr<IDXGIAdapter1> adapter;
+    ComPtr<IDXGIFactory1> factory;
+    ASSERT_EQ(S_OK, device->QueryInterface(IID_IDXGIDevice1, reinterpret_cast<void**>(dxgiDevice.ReleaseAndGetAddressOf())));
+    ASSERT_EQ(S_OK, dxgiDevice->GetParent(IID_IDXGIAdapter1, reinterpret_cast<void**>(adapter.ReleaseAndGetAddressOf())));
+    ASSERT_EQ(S_OK, adapter->GetParent(IID_IDXGIFactory1, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.SampleDesc.Count = 1;
+    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    desc.BufferCount = 2;
+    desc.OutputWindow = window;
+    desc.Windowed = TRUE;
+    ComPtr<IDXGISwapChain> chain;
+    ASSERT_EQ(S_OK, factory->CreateSwapChain(dxgiDevice.Get(), &desc, chain.ReleaseAndGetAddressOf()));
+    DXGI_SWAP_CHAIN_DESC got = {};
+    ASSERT_EQ(S_OK, chain->GetDesc(&got));
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(static_cast<UINT>(client.right), got.BufferDesc.Width);  // the client size, taken for a size of 0
+    EXPECT_EQ(static_cast<UINT>(client.bottom), got.BufferDesc.Height);
+    EXPECT_TRUE(SUCCEEDED(chain->Present(1, 0)));
+    chain.Reset();
+    DestroyWindow(window);
+    UnregisterClassW(u"d3d11 test window", nullptr);
 }
 
 }  // namespace
