@@ -28,6 +28,11 @@ RECT FrameInsets(DWORD style)
     return RECT{edge, edge + caption, edge, edge};
 }
 
+int CaptionHeight()
+{
+    return kCaption;
+}
+
 int ClientWidth(const Window& window)
 {
     if (window.iconic)

@@ -10,6 +10,9 @@ namespace platform::user32 {
 // Thickness of the frame that a style gives each side of the client area.
 RECT FrameInsets(DWORD style);
 
+// Height of a window caption.
+int CaptionHeight();
+
 // Size of the client area: the window's size less its frame, 0 x 0 while minimised.
 int ClientWidth(const Window& window);
 int ClientHeight(const Window& window);

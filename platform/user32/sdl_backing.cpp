@@ -15,6 +15,7 @@ struct Video {
     bool tried = false;
     bool ready = false;
     bool openGl = false;
+    int cursorShown = -1;  // as last applied: -1 not yet
     ThreadState* owner = nullptr;
     RECT screen = {0, 0, 1920, 1080};
     RECT work = {0, 0, 1920, 1080};
@@ -185,10 +186,26 @@ RECT WorkArea()
     return g_video.work;
 }
 
+void ApplyCursor(ThreadState& self)
+{
+    if (!self.ownsVideo)
+        return;
+    int shown = 0;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        shown = TheManager().cursorCount >= 0 && TheManager().cursor != nullptr ? 1 : 0;
+        if (shown == g_video.cursorShown)
+            return;
+        g_video.cursorShown = shown;
+    }
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void PumpVideoEvents(ThreadState& self)
 {
     if (!self.ownsVideo)
         return;
+    ApplyCursor(self);
     SDL_Event event;
     while (self.ownsVideo && SDL_PollEvent(&event))
         HandleVideoEvent(event);

@@ -32,6 +32,10 @@ void ApplyBackingTitle(const Window& window);
 RECT ScreenBounds();
 RECT WorkArea();
 
+// Shows or hides the SDL cursor as the cursor count and shape say, when the thread owns video;
+// other threads leave it to the owner's next pump.
+void ApplyCursor(ThreadState& self);
+
 // Turns pending SDL events into messages when the thread owns video.
 void PumpVideoEvents(ThreadState& self);
 

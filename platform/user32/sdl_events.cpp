@@ -120,6 +120,36 @@ void OnFocus(HWND handle, bool gained)
     CallProcedure(handle, gained ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
 }
 
+void OnMouseCrossing(HWND handle, bool inside)
+{
+    bool left = false;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        auto window = FindWindowLocked(handle);
+        if (!window)
+            return;
+        window->mouseInside = inside;
+        left = !inside && window->trackingLeave;
+        if (left)
+            window->trackingLeave = false;
+    }
+    if (left)
+        PostMessageW(handle, WM_MOUSELEAVE, 0, 0);
+}
+
+// Shown or hidden by the desktop rather than by SetWindowPos.
+void OnShown(HWND handle, bool shown)
+{
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        auto window = FindWindowLocked(handle);
+        if (!window || ((window->style & WS_VISIBLE) != 0) == shown)
+            return;
+        window->style = shown ? (window->style | WS_VISIBLE) : (window->style & ~WS_VISIBLE);
+    }
+    CallProcedure(handle, WM_SHOWWINDOW, shown ? TRUE : FALSE, 0);
+}
+
 void OnWindowEvent(const SDL_WindowEvent& event)
 {
     HWND handle = WindowOfId(event.windowID);
@@ -143,6 +173,16 @@ void OnWindowEvent(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_MAXIMIZED:
         OnIconic(handle, false);
         OnBackingResized(handle, sdl);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+        // A desktop may unmap a window it minimises; a minimised window stays visible.
+        if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED))
+            OnShown(handle, event.event == SDL_WINDOWEVENT_SHOWN);
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE:
+        OnMouseCrossing(handle, event.event == SDL_WINDOWEVENT_ENTER);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         OnFocus(handle, true);
@@ -249,6 +289,8 @@ void HandleVideoEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION: {
         HWND handle = WindowOfId(event.motion.windowID);
+        if (handle != nullptr)
+            OnMouseCrossing(handle, true);
         if (handle != nullptr)
             PostMessageW(handle, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(event.motion.x, event.motion.y));
         break;

@@ -47,6 +47,8 @@ struct Window {
     std::map<std::u16string, HANDLE> properties;
     SDL_Window* sdl = nullptr;
     unsigned sdlId = 0;
+    bool mouseInside = false;  // as its SDL window last reported
+    bool trackingLeave = false;
 };
 
 // A message sent from another thread, on the sender's stack until it is done. A task runs
@@ -80,6 +82,12 @@ struct ThreadState {
     HWND focus = nullptr;
 };
 
+// The one cursor shape there is: the system's arrow.
+inline HCURSOR ArrowCursor()
+{
+    return reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(0x7F00));
+}
+
 struct Manager {
     std::mutex lock;
     std::unordered_map<HWND, std::shared_ptr<Window>> windows;
@@ -90,6 +98,8 @@ struct Manager {
     std::unordered_map<DWORD, std::shared_ptr<ThreadState>> threads;
     std::unordered_map<unsigned, HWND> sdlWindows;  // SDL window id to window
     HWND foreground = nullptr;
+    int cursorCount = 0;  // the cursor shows while this is 0 or more and a cursor is set
+    HCURSOR cursor = ArrowCursor();
 };
 
 // Forgets a window that is going as the active, focus or foreground window. Lock held.

@@ -75,6 +75,25 @@ struct WINDOWPOS {
     UINT flags;
 };
 
+struct GUITHREADINFO {
+    DWORD cbSize;
+    DWORD flags;
+    HWND hwndActive;
+    HWND hwndFocus;
+    HWND hwndCapture;
+    HWND hwndMenuOwner;
+    HWND hwndMoveSize;
+    HWND hwndCaret;
+    RECT rcCaret;
+};
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+
 // Class names and property names may be an atom in the low word of the pointer.
 inline LPCWSTR MAKEINTATOM(ATOM atom) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)); }
 inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
@@ -89,6 +108,8 @@ constexpr LPARAM MAKELPARAM(int low, int high)
 constexpr WPARAM MAKEWPARAM(int low, int high) { return static_cast<WPARAM>(MAKELPARAM(low, high)); }
 constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<SHORT>(LOWORD(static_cast<ULONG_PTR>(value))); }
 constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWORD(static_cast<ULONG_PTR>(value))); }
+
+inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id)); }
 
 inline const HWND HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-3));
 inline constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
@@ -193,6 +214,15 @@ inline constexpr WPARAM SC_CLOSE = 0xF060;
 inline constexpr WPARAM WMSZ_RIGHT = 2;
 inline constexpr WPARAM WMSZ_BOTTOM = 6;
 inline constexpr WPARAM WMSZ_BOTTOMRIGHT = 8;
+
+// Mouse tracking, cursors, system metrics.
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXFULLSCREEN = 16;
+inline constexpr int SM_CYFULLSCREEN = 17;
 
 // Mouse-key state bits of mouse messages.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "recorder.h"
+#include "user32/activation.h"
+#include "user32/cursor.h"
+#include "user32/metrics.h"
 #include "user32/keys.h"
 #include "user32/sdl_window.h"
 
@@ -158,6 +161,95 @@ TEST_F(SdlWindowTest, KeysTextMouseAndFocusBecomeWindowMessages)
     // TranslateMessage made the Alt+Enter character after its key was dispatched.
     EXPECT_EQ(input[6].message, WM_SYSCHAR);
     EXPECT_EQ(input[6].wParam, WPARAM(VK_RETURN));
+}
+
+TEST_F(SdlWindowTest, FocusMakesTheWindowForegroundActiveAndFocused)
+{
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Pump();
+    EXPECT_EQ(GetForegroundWindow(), m_window);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+    EXPECT_EQ(info.hwndActive, m_window);
+    EXPECT_EQ(info.hwndFocus, m_window);
+    ASSERT_TRUE(GetGUIThreadInfo(0, &info));
+    EXPECT_EQ(info.hwndFocus, m_window);
+
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Pump();
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+    EXPECT_EQ(info.hwndFocus, nullptr);
+    EXPECT_EQ(Recorder::Messages({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}),
+              (std::vector<UINT>{WM_ACTIVATE, WM_SETFOCUS, WM_ACTIVATE, WM_KILLFOCUS}));
+}
+
+TEST_F(SdlWindowTest, LeaveTrackingPostsOneMouseLeave)
+{
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, m_window, HOVER_DEFAULT};
+    // Not over the window: the leave comes at once.
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    Pump();
+    EXPECT_EQ(Recorder::Messages({WM_MOUSELEAVE}).size(), 1u);
+    Recorder::Take();
+
+    Push(WindowEvent(SDL_WINDOWEVENT_ENTER));
+    Pump();
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    Pump();
+    EXPECT_TRUE(Recorder::Messages({WM_MOUSELEAVE}).empty());
+    Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+    Push(WindowEvent(SDL_WINDOWEVENT_ENTER));
+    Push(WindowEvent(SDL_WINDOWEVENT_LEAVE));
+    Pump();
+    EXPECT_EQ(Recorder::Messages({WM_MOUSELEAVE}).size(), 1u);
+}
+
+TEST_F(SdlWindowTest, TheCursorShowsWhileItsCountIsNotNegativeAndAShapeIsSet)
+{
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    const HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(SetCursor(nullptr), arrow);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_LE(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LT(GetSystemMetrics(SM_CYFULLSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
+
+// Keeps the client area twice as wide as high, as a window procedure shaping its frame would.
+LRESULT HalfHeightProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGING) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOSIZE))
+            pos->cy = (pos->cx - 16) / 2 + 39;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(SdlWindowTest, AFrameShapedByTheProcedureIsGivenBackToTheBacking)
+{
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HalfHeightProcedure));
+    SDL_SetWindowSize(m_sdl, 600, 400);
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Pump();
+    RECT client;
+    ASSERT_TRUE(GetClientRect(m_window, &client));
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(client.bottom, 300);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 600);
+    EXPECT_EQ(height, 300);
 }
 
 }  // namespace
