@@ -45,6 +45,8 @@ struct Output {
 
     Output()
     {
+        // Without hardware the tests play to SDL's dummy output unless told otherwise.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         platform::wasapi::ResetEndpoint();
         EXPECT_EQ(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
                                    reinterpret_cast<void**>(&enumerator)),

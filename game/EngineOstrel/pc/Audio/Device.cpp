@@ -1,0 +1,216 @@
+#include "Audio/Device.h"
+
+#include <algorithm>
+
+#include "Ostrel/core/SingletonHolder.h"
+#include "Win/Hash/Random.h"
+#include "kernel32/wait.h"
+
+namespace Ostrel::Audio {
+namespace {
+
+thread_local bool t_audioOwned = false;
+
+constinit SingletonHolder<SharedDeviceLock> s_sharedDeviceLock;
+
+}  // namespace
+
+SharedDeviceLock& AcquireSharedDeviceLock()
+{
+    return *s_sharedDeviceLock.Acquire();
+}
+
+void ReleaseSharedDeviceLock()
+{
+    s_sharedDeviceLock.Release();
+}
+
+void MarkAudioOwnedThread()
+{
+    t_audioOwned = true;
+}
+
+bool IsAudioOwnedThread()
+{
+    return t_audioOwned;
+}
+
+Device::Device()
+{
+    AcquireSharedDeviceLock();
+}
+
+Device::~Device()
+{
+    ReleaseSharedDeviceLock();
+}
+
+void Device::Release()
+{
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    // A Create on another thread may have found the device under the shared lock and taken a
+    // new reference meanwhile; only a count still at 0 under the lock destroys it.
+    SharedDeviceLock& shared = AcquireSharedDeviceLock();
+    {
+        CriticalSection::Lock lock(shared.lock);
+        if (references_.load(std::memory_order_acquire) == 0)
+            delete static_cast<Device_impl*>(this);
+    }
+    ReleaseSharedDeviceLock();
+}
+
+Device_impl::Device_impl(std::uint32_t rate, std::uint32_t channels) : rate_(rate), channels_(channels) {}
+
+Device_impl::~Device_impl() = default;
+
+bool Device_impl::Failed()
+{
+    CriticalSection::Lock lock(errorLock_);
+    return !error_.empty();
+}
+
+std::string Device_impl::ErrorText()
+{
+    CriticalSection::Lock lock(errorLock_);
+    return error_;
+}
+
+void Device_impl::SetError(const std::string& text)
+{
+    CriticalSection::Lock lock(lock_);
+    {
+        CriticalSection::Lock errorLock(errorLock_);
+        error_ = text.empty() ? "An unknown exception was thrown" : text;
+    }
+    for (DeviceSource* source = sourceHead_; source; source = source->next)
+        if (source->notify)
+            source->notify();
+}
+
+void Device_impl::ResizeBuffers(std::uint32_t frames)
+{
+    CriticalSection::Lock lock(lock_);
+    bufferFrames_ = frames;
+    sourceBuffers_.assign(channels_, std::vector<float>(frames, 0.0f));
+    accumulators_.assign(channels_, std::vector<float>(frames, 0.0f));
+    sourcePointers_.resize(channels_);
+    accumulatorPointers_.resize(channels_);
+    for (std::uint32_t c = 0; c < channels_; ++c) {
+        sourcePointers_[c] = sourceBuffers_[c].data();
+        accumulatorPointers_[c] = accumulators_[c].data();
+    }
+}
+
+void Device_impl::FadeOut()
+{
+    CriticalSection::Lock lock(lock_);
+    masterTarget_ = 0.0f;
+    if (masterGain_ == 0.0f || masterSilentFrames_ > rate_ / 2) {
+        masterGain_ = 0.0f;
+        fadedOut_.Set();
+    }
+}
+
+bool Device_impl::WaitFadedOut(DWORD timeoutMs)
+{
+    return WaitForSingleObject(fadedOut_.GetHandle(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+void Device_impl::ApplyGain(float* const* buffers, std::uint32_t n, float& gain, float target, float step)
+{
+    for (std::uint32_t i = 0; i < n; ++i) {
+        for (std::uint32_t c = 0; c < channels_; ++c)
+            buffers[c][i] *= gain;
+        if (gain < target)
+            gain = std::min(gain + step, target);
+        else if (gain > target)
+            gain = std::max(gain - step, target);
+    }
+}
+
+bool Device_impl::ProbesSilent(float* const* buffers, const std::uint32_t* probes, std::uint32_t probeCount)
+{
+    for (std::uint32_t c = 0; c < channels_; ++c)
+        for (std::uint32_t p = 0; p < probeCount; ++p)
+            if (buffers[c][probes[p]] != 0.0f)
+                return false;
+    return true;
+}
+
+void Device_impl::Mix(std::uint32_t n)
+{
+    if (n == 0)
+        return;
+    std::uint32_t probes[8] = {0, n - 1};
+    std::uint32_t probeCount = 2;
+    if (n >= 3)
+        for (; probeCount < 8; ++probeCount)
+            probes[probeCount] = static_cast<std::uint32_t>(RandomInt(1, static_cast<int>(n - 1)));
+
+    CriticalSection::Lock lock(lock_);
+    if (n > bufferFrames_)
+        ResizeBuffers(n);
+    const float step = 1.0f / (static_cast<float>(rate_) * 0.005f);
+    if (!sourceHead_) {
+        for (std::uint32_t c = 0; c < channels_; ++c)
+            std::fill_n(accumulatorPointers_[c], n, 0.0f);
+    }
+    for (DeviceSource* source = sourceHead_; source; source = source->next) {
+        const bool first = source == sourceHead_;
+        float* const* buffers = first ? accumulatorPointers_.data() : sourcePointers_.data();
+        source->render(buffers, n);
+        if (!(source->gain == source->target && source->gain >= 1.0f))
+            ApplyGain(buffers, n, source->gain, source->target, step);
+        source->silentFrames = ProbesSilent(buffers, probes, probeCount) ? source->silentFrames + n : 0;
+        if (!(source->target > 0.0f) && (source->gain == 0.0f || source->silentFrames > rate_ / 2)) {
+            source->gain = 0.0f;
+            source->fadedOut.Set();
+        }
+        if (!first)
+            for (std::uint32_t c = 0; c < channels_; ++c)
+                for (std::uint32_t i = 0; i < n; ++i)
+                    accumulatorPointers_[c][i] += buffers[c][i];
+    }
+    if (!(masterGain_ == masterTarget_ && masterGain_ >= 1.0f))
+        ApplyGain(accumulatorPointers_.data(), n, masterGain_, masterTarget_, step);
+    masterSilentFrames_ = ProbesSilent(accumulatorPointers_.data(), probes, probeCount) ? masterSilentFrames_ + n : 0;
+    if (!(masterTarget_ > 0.0f || (masterGain_ != 0.0f && masterSilentFrames_ <= rate_ / 2))) {
+        masterGain_ = 0.0f;
+        fadedOut_.Set();
+        for (DeviceSource* source = sourceHead_; source; source = source->next) {
+            source->gain = source->target = 0.0f;
+            source->fadedOut.Set();
+        }
+    }
+}
+
+DeviceSource* DeviceSource::Create(Device_impl* device, Device_impl::RenderFunction render,
+                                   Device_impl::NotifyFunction notify)
+{
+    auto* source = new DeviceSource;
+    device->AddRef();
+    source->device = device;
+    source->render = std::move(render);
+    source->notify = std::move(notify);
+    CriticalSection::Lock lock(device->lock_);
+    AppendNode(device->sourceHead_, device->sourceTail_, source);
+    return source;
+}
+
+void DeviceSource::Release()
+{
+    if (references.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    Device_impl* owner = device;
+    {
+        CriticalSection::Lock lock(owner->lock_);
+        UnlinkNode(owner->sourceHead_, owner->sourceTail_, this);
+        render = nullptr;
+        notify = nullptr;
+    }
+    delete this;
+    owner->Release();
+}
+
+}  // namespace Ostrel::Audio

@@ -1,0 +1,139 @@
+#pragma once
+// Output devices. A device runs the mix step on its own thread: it asks each registered source
+// for planar float frames, ramps their gains, notes silence and sums them into its
+// accumulators, from which the concrete device takes its output. The null device throws the
+// output away at real-time pace; the WASAPI device plays it (Audio/WasapiDevice.h).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Audio/List.h"
+#include "Win/Thread/CriticalSection.h"
+#include "Win/Thread/Sync.h"
+#include "Win/Thread/Thread.h"
+
+namespace Ostrel::Audio {
+
+// The counted identity every device starts with. Releasing the last reference destroys the
+// device under the shared device lock.
+class Device {
+public:
+    void AddRef() { references_.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+
+protected:
+    Device();
+    ~Device();
+
+private:
+    std::atomic<std::uint32_t> references_{1};
+};
+
+struct DeviceSource;
+
+class Device_impl : public Device {
+public:
+    using RenderFunction = std::function<void(float* const* buffers, std::uint32_t frames)>;
+    using NotifyFunction = std::function<void()>;
+
+    virtual ~Device_impl();
+
+    std::uint32_t SampleRate() const { return rate_; }
+    std::uint32_t ChannelCount() const { return channels_; }
+
+    // True once the device's thread has recorded an error.
+    bool Failed();
+    // Records the error and calls every source's notify function.
+    void SetError(const std::string& text);
+    std::string ErrorText();
+
+    // Ramps the master gain to 0; WaitFadedOut waits (at most timeoutMs) until it got there.
+    void FadeOut();
+    bool WaitFadedOut(DWORD timeoutMs);
+
+    // The mix step for n frames, on the device's thread.
+    void Mix(std::uint32_t n);
+    float* const* Accumulators() const { return accumulatorPointers_.data(); }
+    std::uint32_t MasterSilentFrames() const { return masterSilentFrames_; }
+
+    // The devices tests drive by hand also size their buffers themselves.
+    void ResizeBuffers(std::uint32_t frames);
+
+protected:
+    Device_impl(std::uint32_t rate, std::uint32_t channels);
+    // Marks the device faded out at once (nothing audible to fade).
+    void SetFadedOut() { fadedOut_.Set(); }
+
+private:
+    friend struct DeviceSource;
+    void ApplyGain(float* const* buffers, std::uint32_t n, float& gain, float target, float step);
+    bool ProbesSilent(float* const* buffers, const std::uint32_t* probes, std::uint32_t probeCount);
+
+    std::uint32_t rate_;
+    std::uint32_t channels_;
+    CriticalSection lock_;
+    DeviceSource* sourceHead_ = nullptr;
+    DeviceSource* sourceTail_ = nullptr;
+    std::uint32_t bufferFrames_ = 0;
+    std::vector<std::vector<float>> sourceBuffers_;
+    std::vector<float*> sourcePointers_;
+    std::vector<std::vector<float>> accumulators_;
+    std::vector<float*> accumulatorPointers_;
+    std::uint32_t masterSilentFrames_ = 0;
+    float masterGain_ = 1.0f;
+    float masterTarget_ = 1.0f;
+    Signal fadedOut_;
+    CriticalSection errorLock_;
+    std::string error_;
+};
+
+// One registration of a source on a device. Counted; the last release unlinks it.
+struct DeviceSource {
+    static DeviceSource* Create(Device_impl* device, Device_impl::RenderFunction render,
+                                Device_impl::NotifyFunction notify);
+    void AddRef() { references.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+
+    std::atomic<std::uint32_t> references{1};
+    Device_impl* device;  // one reference
+    DeviceSource* next = nullptr;
+    DeviceSource* previous = nullptr;
+    Device_impl::RenderFunction render;
+    Device_impl::NotifyFunction notify;
+    std::uint32_t silentFrames = 0;
+    float gain = 1.0f;
+    float target = 1.0f;
+    Signal fadedOut;
+};
+
+class NullDevice_impl final : public Device_impl {
+public:
+    static Device_impl* Create(std::uint32_t rate, std::uint32_t channels);
+    ~NullDevice_impl() override;
+
+private:
+    NullDevice_impl(std::uint32_t rate, std::uint32_t channels);
+    static int Run(void* self);
+
+    HANDLE stop_ = nullptr;
+    Ostrel::Thread thread_;
+};
+
+// The lock under which devices die and the one WASAPI device is looked up; every device holds
+// a user of it.
+struct SharedDeviceLock {
+    CriticalSection lock;
+    Device_impl* currentWasapi = nullptr;
+};
+SharedDeviceLock& AcquireSharedDeviceLock();
+void ReleaseSharedDeviceLock();
+
+// Threads that the audio state owns (device output threads, the logical device's thread) mark
+// themselves, so that releases there never tear down the state that owns them.
+void MarkAudioOwnedThread();
+bool IsAudioOwnedThread();
+
+}  // namespace Ostrel::Audio

@@ -1,0 +1,216 @@
+#include "Audio/WasapiDevice.h"
+
+#include <cstring>
+#include <utility>
+
+#include "Win/Os/Exception.h"
+#include "Win/Os/Memory.h"
+#include "Win/Thread/DataStack.h"
+#include "avrt/avrt.h"
+#include "kernel32/sync.h"
+#include "kernel32/time.h"
+#include "kernel32/wait.h"
+#include "ole32/apartment.h"
+#include "wasapi/com.h"
+
+namespace Ostrel::Audio {
+namespace {
+
+constexpr REFERENCE_TIME kBufferDuration = 160000;  // 16 ms
+
+template <class T>
+void ReleaseInterface(T*& object)
+{
+    if (object)
+        std::exchange(object, nullptr)->Release();
+}
+
+bool IsFloat32(const WAVEFORMATEX& format)
+{
+    if (format.wFormatTag == WAVE_FORMAT_EXTENSIBLE) {
+        const auto& extensible = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(format);
+        return extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT && extensible.Samples.wValidBitsPerSample == 32;
+    }
+    return format.wFormatTag == WAVE_FORMAT_IEEE_FLOAT && format.wBitsPerSample == 32;
+}
+
+}  // namespace
+
+WasapiDevice_impl::Endpoint::~Endpoint()
+{
+    ReleaseInterface(client);
+    ReleaseInterface(device);
+    CoTaskMemFree(format);
+}
+
+void WasapiDevice_impl::OpenEndpoint(Endpoint& endpoint)
+{
+    endpoint.com.Initialize(COINIT_MULTITHREADED);
+    IMMDeviceEnumerator* enumerator = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
+                                reinterpret_cast<void**>(&enumerator))))
+        Throw("CoCreateInstance() failed to create IMMDeviceEnumerator");
+    const HRESULT found = enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &endpoint.device);
+    enumerator->Release();
+    if (FAILED(found))
+        Throw("IMMDeviceEnumerator::GetDefaultAudioEndpoint() failed");
+    if (FAILED(endpoint.device->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr,
+                                         reinterpret_cast<void**>(&endpoint.client))))
+        Throw("IMMDevice::Activate() failed");
+    if (FAILED(endpoint.client->GetMixFormat(&endpoint.format)))
+        Throw("IAudioClient::GetMixFormat() failed");
+    if (!IsFloat32(*endpoint.format))
+        Throw("Unsupported wasapi format.  Expected 32-bit float");
+}
+
+Device_impl* WasapiDevice_impl::Create()
+{
+    SharedDeviceLock& shared = AcquireSharedDeviceLock();
+    Device_impl* result = nullptr;
+    {
+        CriticalSection::Lock lock(shared.lock);
+        if (shared.currentWasapi) {
+            shared.currentWasapi->AddRef();
+            result = shared.currentWasapi;
+        } else {
+            try {
+                Endpoint endpoint;
+                OpenEndpoint(endpoint);
+                result = new (AllocTag{"Device_Wasapi"}) WasapiDevice_impl(endpoint);
+                shared.currentWasapi = result;
+            } catch (...) {
+                result = nullptr;
+            }
+        }
+    }
+    ReleaseSharedDeviceLock();
+    return result;
+}
+
+WasapiDevice_impl::WasapiDevice_impl(Endpoint& endpoint)
+    : Device_impl(endpoint.format->nSamplesPerSec, endpoint.format->nChannels), com_(std::move(endpoint.com)),
+      device_(std::exchange(endpoint.device, nullptr)), client_(std::exchange(endpoint.client, nullptr)),
+      format_(std::exchange(endpoint.format, nullptr))
+{
+    try {
+        if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kBufferDuration,
+                                       0, format_, nullptr)))
+            Throw("IAudioClient::Initialize() failed");
+        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!event_)
+            ThrowFormat("CreateEvent() failed - %s", LastErrorText().c_str());
+        if (FAILED(client_->SetEventHandle(event_)))
+            Throw("IAudioClient::SetEventHandle() failed");
+        if (FAILED(client_->GetBufferSize(&bufferFrames_)))
+            Throw("IAudioClient::GetBufferSize() failed");
+        if (FAILED(client_->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&render_))))
+            Throw("IAudioRenderClient::GetService() failed");
+
+        BYTE* data = nullptr;
+        if (SUCCEEDED(render_->GetBuffer(bufferFrames_, &data))) {
+            std::memset(data, 0, static_cast<std::size_t>(format_->wBitsPerSample) * format_->nChannels * bufferFrames_ / 8);
+            render_->ReleaseBuffer(bufferFrames_, AUDCLNT_BUFFERFLAGS_SILENT);
+        }
+        ResizeBuffers(bufferFrames_);
+
+        Signal started;
+        bool failed = false;
+        thread_.Start([this, &started, &failed] { Run(started, failed); },
+                      {THREAD_PRIORITY_TIME_CRITICAL, 0});
+        started.Wait();
+        if (failed)
+            thread_.Join();
+    } catch (...) {
+        ReleaseInterfaces();
+        throw;
+    }
+}
+
+WasapiDevice_impl::~WasapiDevice_impl()
+{
+    {
+        SharedDeviceLock& shared = AcquireSharedDeviceLock();
+        {
+            CriticalSection::Lock lock(shared.lock);
+            if (shared.currentWasapi == this)
+                shared.currentWasapi = nullptr;
+        }
+        ReleaseSharedDeviceLock();
+    }
+    stop_ = true;
+    try {
+        thread_.Join();
+    } catch (...) {
+    }
+    ReleaseInterfaces();
+}
+
+void WasapiDevice_impl::ReleaseInterfaces()
+{
+    // The client goes before its event, so the endpoint never signals a closed handle.
+    ReleaseInterface(render_);
+    ReleaseInterface(client_);
+    if (event_)
+        CloseHandle(std::exchange(event_, nullptr));
+    CoTaskMemFree(std::exchange(format_, nullptr));
+    ReleaseInterface(device_);
+}
+
+void WasapiDevice_impl::Run(Signal& started, bool& failed)
+{
+    SetThreadName("Wasapi audio thread");
+    MarkAudioOwnedThread();
+    DataStack::Allocation keep(16, 16);
+    HANDLE task = nullptr;
+    try {
+        DWORD taskIndex = 0;
+        task = AvSetMmThreadCharacteristicsW(u"Audio", &taskIndex);
+        if (!task)
+            ThrowFormat("AvSetMmThreadCharacteristics() failed - %s", LastErrorText().c_str());
+        if (FAILED(client_->Start()))
+            Throw("IAudioClient::Start() failed");
+        failed = false;
+        started.Set();
+    } catch (...) {
+        failed = true;
+        started.Set();
+        throw;
+    }
+
+    try {
+        const std::uint32_t channels = ChannelCount();
+        while (!stop_) {
+            if (WaitForSingleObject(event_, 1000) != WAIT_OBJECT_0)
+                Throw("Timed out in audio thread waiting for buffer event");
+            UINT padding = 0;
+            if (FAILED(client_->GetCurrentPadding(&padding)))
+                Throw("IAudioClient::GetCurrentPadding() failed");
+            const UINT frames = bufferFrames_ - padding;
+            if (frames == 0)
+                continue;
+            Mix(frames);
+            BYTE* data = nullptr;
+            if (FAILED(render_->GetBuffer(frames, &data)))
+                Throw("IAudioRenderClient::GetBuffer() failed");
+            auto* out = reinterpret_cast<float*>(data);
+            float* const* accumulators = Accumulators();
+            for (UINT f = 0; f < frames; ++f)
+                for (std::uint32_t c = 0; c < channels; ++c)
+                    *out++ = accumulators[c][f];
+            if (FAILED(render_->ReleaseBuffer(frames, 0)))
+                Throw("IAudioRenderClient::ReleaseBuffer() failed");
+        }
+        // Let what is queued play out unless the output has been silent for three buffers.
+        if (MasterSilentFrames() < 3 * bufferFrames_)
+            Sleep(static_cast<DWORD>(static_cast<double>(bufferFrames_) / SampleRate() * 3 * 1000));
+        if (FAILED(client_->Stop()))
+            Throw("IAudioClient::Stop() failed");
+    } catch (const std::exception& e) {
+        SetError(e.what());
+    } catch (...) {
+        SetError("An unknown exception was thrown");
+    }
+    AvRevertMmThreadCharacteristics(task);
+}
+
+}  // namespace Ostrel::Audio

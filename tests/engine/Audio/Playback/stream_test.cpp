@@ -1,0 +1,132 @@
+#include <mutex>
+#include <thread>
+
+#include "Audio/DecodeStream.h"
+#include "AudioFixtures.h"
+#include "AudioTest.h"
+#include "Win/Thread/Sync.h"
+
+using namespace Ostrel::Audio;
+using Ostrel::SoundHandle;
+
+namespace {
+
+class Streams : public audiotest::AudioTest {};
+
+}  // namespace
+
+TEST_F(Streams, AVorbisVoicePlaysItsSegmentsWholeThroughTheDecoderThread)
+{
+    const std::uint32_t frames = 20000;
+    const std::vector<std::int16_t> pcm = audiotest::Sine(frames, 1, 44100, 500.0);
+    auto wave = Wave::Create(audiotest::FileOf(audiotest::MakeVorbisWave(pcm, 1, 44100, 7000), "music.wave"));
+    ASSERT_EQ(wave->SegmentCount(), 3u);
+    const SoundHandle handle = PlayWave(wave, PlayParams{});
+    ASSERT_NE(handle, 0u);
+
+    std::vector<std::int16_t> played;
+    ASSERT_TRUE(audiotest::Eventually([&] {
+        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
+        played.insert(played.end(), got.begin(), got.end());
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        return VoiceOf(handle)->IsFinished();
+    }));
+    EXPECT_EQ(played.size(), frames);
+    const double want = audiotest::Rms(pcm.data(), pcm.size());
+    EXPECT_NEAR(audiotest::Rms(played.data(), played.size()), want, want * 0.1);
+}
+
+namespace {
+
+std::mutex g_orderLock;
+std::vector<const DecodeStream*> g_order;
+Ostrel::Signal* g_gate = nullptr;
+
+void RecordTurn(const DecodeStream* stream)
+{
+    {
+        std::lock_guard<std::mutex> guard(g_orderLock);
+        g_order.push_back(stream);
+    }
+    if (g_gate)
+        g_gate->Wait();
+}
+
+}  // namespace
+
+TEST_F(Streams, TheDecoderServesTheMostStarvedStreamFirst)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(2000, 1, 44100, 300.0);
+    const std::vector<std::uint8_t> wave = audiotest::MakeVorbisWave(pcm, 1, 44100);
+    auto keeper = Wave::Create(audiotest::FileOf(wave, "packet.wave"));
+    const SegmentView segment = keeper->Segment(0);
+
+    auto a = DecodeStream::Create(1, 4, 8000);
+    auto b = DecodeStream::Create(1, 4, 8000);
+    auto c = DecodeStream::Create(1, 4, 8000);
+    auto push = [&](const Ostrel::Reference<DecodeStream>& s) {
+        ASSERT_TRUE(s->Push(keeper.Get(), segment.StreamData(), segment.StreamBytes(), segment.Frames()));
+    };
+    std::vector<std::int16_t> sink(2000);
+    std::int16_t* out[1] = {sink.data()};
+
+    // Equal need: the earlier stream first. Hold the thread on its first choice until every
+    // stream has its packet, so that the choice among them is the decoder's alone.
+    Ostrel::Signal gate;
+    g_gate = &gate;
+    DecodeStream::SetTurnHook(&RecordTurn);
+    push(a);
+    ASSERT_TRUE(audiotest::Eventually([&] { return !g_order.empty(); }));
+    push(c);
+    push(b);
+    g_gate = nullptr;
+    gate.Set();
+    ASSERT_TRUE(audiotest::Eventually([&] { return a->Buffered() + b->Buffered() + c->Buffered() == 6000; }));
+    EXPECT_EQ(g_order, (std::vector<const DecodeStream*>{a.Get(), b.Get(), c.Get()}));
+
+    // Now a keeps 1500, b 500, c 1000 buffered; a new stream d has none.
+    a->Read(out, 500);
+    b->Read(out, 1500);
+    c->Read(out, 1000);
+    auto d = DecodeStream::Create(1, 4, 8000);
+    Ostrel::Signal secondGate;
+    g_gate = &secondGate;
+    g_order.clear();
+    push(d);
+    ASSERT_TRUE(audiotest::Eventually([&] { return !g_order.empty(); }));
+    push(a);
+    push(b);
+    push(c);
+    g_gate = nullptr;
+    secondGate.Set();
+    ASSERT_TRUE(audiotest::Eventually([&] { return d->Buffered() == 2000 && a->Buffered() == 3500; }));
+    EXPECT_EQ(g_order, (std::vector<const DecodeStream*>{d.Get(), b.Get(), c.Get(), a.Get()}));
+    DecodeStream::SetTurnHook(nullptr);
+
+    // A full ring is never chosen, a stream without packets neither: nothing more happens.
+    g_order.clear();
+    a->Read(out, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(g_order.empty());
+}
+
+TEST_F(Streams, ReleasingAStreamInTheMiddleOfItsTurnIsSafe)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(30000, 2, 44100, 300.0);
+    auto keeper = Wave::Create(audiotest::FileOf(audiotest::MakeVorbisWave(pcm, 2, 44100), "long.wave"));
+    const SegmentView segment = keeper->Segment(0);
+    for (int round = 0; round < 20; ++round) {
+        auto stream = DecodeStream::Create(2, 2, 30000);
+        stream->Push(keeper.Get(), segment.StreamData(), segment.StreamBytes(), segment.Frames());
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        stream.Reset();
+    }
+    keeper.Reset();
+    EXPECT_EQ(DecodeStream::ActiveCount(), 0u);
+    // A stream parked during its turn is freed by the thread, and its packet's wave with it.
+    EXPECT_TRUE(audiotest::Eventually([] {
+        RunDeferredReleases();
+        return Wave::LiveCount() == 0;
+    }));
+}
