@@ -22,7 +22,7 @@ public:
     unsigned NextId() { return m_nextId.fetch_add(1) + 1; }
 
     // Called before every call that can fail, with the call's name and, for the swap chain's
-    // calls, its arguments ("Present(1, 0)"); a failure result is returned by the call instead.
+    // calls, its arguments ("Present(1, 0)"); any result but S_OK is returned by the call instead.
     virtual HRESULT Check(std::string_view call);
 
     // An object has its description; a failure result discards it.

@@ -139,7 +139,7 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP mapTy
         !(buffer->desc.CPUAccessFlags & D3D11_CPU_ACCESS_WRITE))
         return E_INVALIDARG;
     if (mapType != D3D11_MAP_WRITE_DISCARD && mapType != D3D11_MAP_WRITE_NO_OVERWRITE) return E_INVALIDARG;
-    if (const HRESULT hr = backend->Check("Map"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("Map"); hr != S_OK) return hr;
 
     Mapping* mapping = FindMapping(buffer);
     if (mapping && mapping->open) return DXGI_ERROR_INVALID_CALL;
@@ -232,7 +232,7 @@ HRESULT Context::FinishCommandList(BOOL restoreDeferredContextState, ID3D11Comma
     if (immediate) return DXGI_ERROR_INVALID_CALL;
     // Every list of this system starts from the cleared state.
     if (restoreDeferredContextState) return E_NOTIMPL;
-    if (const HRESULT hr = backend->Check("FinishCommandList"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("FinishCommandList"); hr != S_OK) return hr;
     auto* list = new CommandList(backend);
     list->commands = std::move(m_recorded);
     m_recorded.clear();

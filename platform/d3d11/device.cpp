@@ -56,7 +56,7 @@ public:
     }
 
     HRESULT MakeWindowAssociation(HWND window, UINT) override {
-        if (const HRESULT hr = m_backend->Check("MakeWindowAssociation"); FAILED(hr)) return hr;
+        if (const HRESULT hr = m_backend->Check("MakeWindowAssociation"); hr != S_OK) return hr;
         // The stand-in never watches a window's messages, so there is nothing to switch off.
         return window ? S_OK : DXGI_ERROR_INVALID_CALL;
     }
@@ -64,7 +64,7 @@ public:
     HRESULT CreateSwapChain(IUnknown* device, DXGI_SWAP_CHAIN_DESC* desc, IDXGISwapChain** swapChain) override {
         if (!swapChain) return E_POINTER;
         *swapChain = nullptr;
-        if (const HRESULT hr = m_backend->Check("CreateSwapChain"); FAILED(hr)) return hr;
+        if (const HRESULT hr = m_backend->Check("CreateSwapChain"); hr != S_OK) return hr;
         ID3D11Device* d3dDevice = nullptr;
         if (!device || !desc || FAILED(device->QueryInterface(IID_ID3D11Device, reinterpret_cast<void**>(&d3dDevice))))
             return DXGI_ERROR_INVALID_CALL;
@@ -89,7 +89,7 @@ public:
     HRESULT GetParent(REFIID iid, void** parent) override {
         if (!parent) return E_POINTER;
         *parent = nullptr;
-        if (const HRESULT hr = m_backend->Check("GetParent"); FAILED(hr)) return hr;
+        if (const HRESULT hr = m_backend->Check("GetParent"); hr != S_OK) return hr;
         if (!(iid == IID_IDXGIFactory1)) return E_NOINTERFACE;
         *parent = static_cast<IDXGIFactory1*>(new Factory(m_backend));
         return S_OK;
@@ -119,7 +119,7 @@ HRESULT Device::QueryInterface(REFIID iid, void** object) {
     if (iid == IID_IUnknown || iid == IID_ID3D11Device) {
         *object = static_cast<ID3D11Device*>(this);
     } else if (iid == IID_IDXGIDevice1 || iid == IID_IDXGIObject) {
-        if (const HRESULT hr = backend->Check("QueryInterface"); FAILED(hr)) return hr;
+        if (const HRESULT hr = backend->Check("QueryInterface"); hr != S_OK) return hr;
         *object = static_cast<IDXGIDevice1*>(this);
     } else {
         return E_NOINTERFACE;
@@ -139,7 +139,7 @@ ULONG Device::Release() {
 HRESULT Device::GetParent(REFIID iid, void** parent) {
     if (!parent) return E_POINTER;
     *parent = nullptr;
-    if (const HRESULT hr = backend->Check("GetParent"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("GetParent"); hr != S_OK) return hr;
     if (!(iid == IID_IDXGIAdapter1)) return E_NOINTERFACE;
     *parent = static_cast<IDXGIAdapter1*>(new Adapter(backend));
     return S_OK;
@@ -149,7 +149,7 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* desc, const D3D11_SUBRESOU
                              ID3D11Buffer** buffer) {
     if (!desc || !buffer) return E_INVALIDARG;
     *buffer = nullptr;
-    if (const HRESULT hr = backend->Check("CreateBuffer"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateBuffer"); hr != S_OK) return hr;
     const bool hasData = initialData && initialData->pSysMem;
     if (desc->ByteWidth == 0 || (desc->Usage == D3D11_USAGE_IMMUTABLE && !hasData) ||
         (desc->Usage == D3D11_USAGE_DYNAMIC && !(desc->CPUAccessFlags & D3D11_CPU_ACCESS_WRITE)) ||
@@ -168,7 +168,7 @@ HRESULT Device::CreateTexture2D(const D3D11_TEXTURE2D_DESC* desc, const D3D11_SU
                                 ID3D11Texture2D** texture) {
     if (!desc || !texture) return E_INVALIDARG;
     *texture = nullptr;
-    if (const HRESULT hr = backend->Check("CreateTexture2D"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateTexture2D"); hr != S_OK) return hr;
     D3D11_TEXTURE2D_DESC d = *desc;
     if (d.MipLevels == 0) d.MipLevels = FullMipCount(d.Width, d.Height);
     const bool depth = d.Format == DXGI_FORMAT_D24_UNORM_S8_UINT;
@@ -215,7 +215,7 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* resource, const D3D11_S
                                          ID3D11ShaderResourceView** view) {
     if (!view) return E_INVALIDARG;
     *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateShaderResourceView"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateShaderResourceView"); hr != S_OK) return hr;
     Texture2D* texture = As<Texture2D>(resource);
     if (!texture || !(texture->desc.BindFlags & D3D11_BIND_SHADER_RESOURCE)) return E_INVALIDARG;
     if (desc && ((desc->Format != DXGI_FORMAT_UNKNOWN && desc->Format != texture->desc.Format) ||
@@ -230,7 +230,7 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_REN
                                        ID3D11RenderTargetView** view) {
     if (!view) return E_INVALIDARG;
     *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateRenderTargetView"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateRenderTargetView"); hr != S_OK) return hr;
     Texture2D* texture = As<Texture2D>(resource);
     if (!texture || !(texture->desc.BindFlags & D3D11_BIND_RENDER_TARGET) ||
         texture->desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM)
@@ -247,7 +247,7 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEP
                                        ID3D11DepthStencilView** view) {
     if (!view) return E_INVALIDARG;
     *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateDepthStencilView"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateDepthStencilView"); hr != S_OK) return hr;
     Texture2D* texture = As<Texture2D>(resource);
     if (!texture || texture->desc.Format != DXGI_FORMAT_D24_UNORM_S8_UINT) return E_INVALIDARG;
     if (desc && ((desc->Format != DXGI_FORMAT_UNKNOWN && desc->Format != texture->desc.Format) ||
@@ -263,7 +263,7 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT
                                   SIZE_T bytecodeLength, ID3D11InputLayout** layout) {
     if (!layout) return E_INVALIDARG;
     *layout = nullptr;
-    if (const HRESULT hr = backend->Check("CreateInputLayout"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateInputLayout"); hr != S_OK) return hr;
     if (!elements || count == 0 || !shaderBytecode || bytecodeLength == 0) return E_INVALIDARG;
     auto* object = new InputLayout(backend);
     std::array<UINT, kSlots> ends = {};
@@ -297,7 +297,7 @@ HRESULT Device::CreateVertexShader(const void* bytecode, SIZE_T length, ID3D11Cl
                                    ID3D11VertexShader** shader) {
     if (!shader) return E_INVALIDARG;
     *shader = nullptr;
-    if (const HRESULT hr = backend->Check("CreateVertexShader"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateVertexShader"); hr != S_OK) return hr;
     if (!bytecode || length == 0) return E_INVALIDARG;
     auto* object = new VertexShader(backend);
     object->source.assign(static_cast<const char*>(bytecode), length);
@@ -308,7 +308,7 @@ HRESULT Device::CreatePixelShader(const void* bytecode, SIZE_T length, ID3D11Cla
                                   ID3D11PixelShader** shader) {
     if (!shader) return E_INVALIDARG;
     *shader = nullptr;
-    if (const HRESULT hr = backend->Check("CreatePixelShader"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreatePixelShader"); hr != S_OK) return hr;
     if (!bytecode || length == 0) return E_INVALIDARG;
     auto* object = new PixelShader(backend);
     object->source.assign(static_cast<const char*>(bytecode), length);
@@ -318,7 +318,7 @@ HRESULT Device::CreatePixelShader(const void* bytecode, SIZE_T length, ID3D11Cla
 HRESULT Device::CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) {
     if (!desc || !state) return E_INVALIDARG;
     *state = nullptr;
-    if (const HRESULT hr = backend->Check("CreateBlendState"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateBlendState"); hr != S_OK) return hr;
     // One render target without alpha to coverage is all the system draws with.
     if (desc->AlphaToCoverageEnable || desc->IndependentBlendEnable) return E_NOTIMPL;
     auto* object = new BlendState(backend);
@@ -329,7 +329,7 @@ HRESULT Device::CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState*
 HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state) {
     if (!desc || !state) return E_INVALIDARG;
     *state = nullptr;
-    if (const HRESULT hr = backend->Check("CreateDepthStencilState"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateDepthStencilState"); hr != S_OK) return hr;
     if (desc->StencilEnable) return E_NOTIMPL;
     auto* object = new DepthStencilState(backend);
     object->desc = *desc;
@@ -339,7 +339,7 @@ HRESULT Device::CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID
 HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11RasterizerState** state) {
     if (!desc || !state) return E_INVALIDARG;
     *state = nullptr;
-    if (const HRESULT hr = backend->Check("CreateRasterizerState"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateRasterizerState"); hr != S_OK) return hr;
     if (desc->FillMode != D3D11_FILL_SOLID || desc->ScissorEnable || desc->DepthBias != 0 ||
         desc->SlopeScaledDepthBias != 0)
         return E_NOTIMPL;
@@ -351,7 +351,7 @@ HRESULT Device::CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11R
 HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) {
     if (!desc || !state) return E_INVALIDARG;
     *state = nullptr;
-    if (const HRESULT hr = backend->Check("CreateSamplerState"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateSamplerState"); hr != S_OK) return hr;
     auto* object = new SamplerState(backend);
     object->desc = *desc;
     return Publish(object, state);
@@ -360,7 +360,7 @@ HRESULT Device::CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11Sampler
 HRESULT Device::CreateDeferredContext(UINT flags, ID3D11DeviceContext** context) {
     if (!context) return E_INVALIDARG;
     *context = nullptr;
-    if (const HRESULT hr = backend->Check("CreateDeferredContext"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("CreateDeferredContext"); hr != S_OK) return hr;
     if (flags != 0) return E_INVALIDARG;
     return Publish(new Context(backend, false), context);
 }
@@ -384,7 +384,7 @@ HRESULT D3D11CreateDevice(IDXGIAdapter1*, D3D_DRIVER_TYPE driverType, HMODULE so
         return E_INVALIDARG;
     std::shared_ptr<Backend> backend = InstalledBackend();
     if (!backend) return DXGI_ERROR_UNSUPPORTED;
-    if (const HRESULT hr = backend->Check("D3D11CreateDevice"); FAILED(hr)) return hr;
+    if (const HRESULT hr = backend->Check("D3D11CreateDevice"); hr != S_OK) return hr;
     if (featureLevel) *featureLevel = D3D_FEATURE_LEVEL_9_1;
     auto* created = new Device(std::move(backend));
     if (immediateContext) created->GetImmediateContext(immediateContext);

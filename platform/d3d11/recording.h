@@ -25,7 +25,8 @@ public:
     std::vector<std::string> Log() const;
     void ClearLog();
 
-    // The next call of that name (as in the log, without arguments) returns hr.
+    // Queues a result for the next call of that name (as in the log, without arguments): that
+    // call returns it instead of doing its work. A queued S_OK lets its call through.
     void FailNext(const std::string& call, HRESULT hr);
 
     // "Buffer#3": how the log names an object of this backend.

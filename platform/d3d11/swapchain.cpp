@@ -24,13 +24,13 @@ public:
 
     HRESULT FindClosestMatchingMode(const DXGI_MODE_DESC* modeToMatch, DXGI_MODE_DESC* closestMatch,
                                     IUnknown*) override {
-        if (const HRESULT hr = m_backend->Check("FindClosestMatchingMode"); FAILED(hr)) return hr;
+        if (const HRESULT hr = m_backend->Check("FindClosestMatchingMode"); hr != S_OK) return hr;
         if (!modeToMatch || !closestMatch) return DXGI_ERROR_INVALID_CALL;
         return m_backend->ClosestMode(m_window, *modeToMatch, *closestMatch);
     }
 
     HRESULT WaitForVBlank() override {
-        if (const HRESULT hr = m_backend->Check("WaitForVBlank"); FAILED(hr)) return hr;
+        if (const HRESULT hr = m_backend->Check("WaitForVBlank"); hr != S_OK) return hr;
         return m_backend->WaitForVBlank(m_window);
     }
 
@@ -98,12 +98,12 @@ HRESULT SwapChain::GetParent(REFIID, void** parent) {
 }
 
 HRESULT SwapChain::GetDevice(REFIID iid, void** object) {
-    if (const HRESULT hr = device->backend->Check("GetDevice"); FAILED(hr)) return hr;
+    if (const HRESULT hr = device->backend->Check("GetDevice"); hr != S_OK) return hr;
     return device->QueryInterface(iid, object);
 }
 
 HRESULT SwapChain::Present(UINT syncInterval, UINT flags) {
-    if (const HRESULT hr = device->backend->Check(Call("Present", {syncInterval, flags})); FAILED(hr)) return hr;
+    if (const HRESULT hr = device->backend->Check(Call("Present", {syncInterval, flags})); hr != S_OK) return hr;
     if (syncInterval > 4) return DXGI_ERROR_INVALID_CALL;
     return device->backend->Present(*this, syncInterval, flags);
 }
@@ -111,14 +111,14 @@ HRESULT SwapChain::Present(UINT syncInterval, UINT flags) {
 HRESULT SwapChain::GetBuffer(UINT buffer, REFIID iid, void** surface) {
     if (!surface) return E_POINTER;
     *surface = nullptr;
-    if (const HRESULT hr = device->backend->Check(Call("GetBuffer", {buffer})); FAILED(hr)) return hr;
+    if (const HRESULT hr = device->backend->Check(Call("GetBuffer", {buffer})); hr != S_OK) return hr;
     // With a discarding swap chain only the current back buffer can be reached.
     if (buffer != 0) return DXGI_ERROR_INVALID_CALL;
     return backBuffer->QueryInterface(iid, surface);
 }
 
 HRESULT SwapChain::SetFullscreenState(BOOL full, IDXGIOutput*) {
-    if (const HRESULT hr = device->backend->Check(Call("SetFullscreenState", {full ? 1u : 0u})); FAILED(hr))
+    if (const HRESULT hr = device->backend->Check(Call("SetFullscreenState", {full ? 1u : 0u})); hr != S_OK)
         return hr;
     const bool wanted = full != FALSE;
     if (wanted == fullscreen) return S_OK;
@@ -128,7 +128,7 @@ HRESULT SwapChain::SetFullscreenState(BOOL full, IDXGIOutput*) {
 }
 
 HRESULT SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* out) {
-    if (const HRESULT hr = device->backend->Check("GetDesc"); FAILED(hr)) return hr;
+    if (const HRESULT hr = device->backend->Check("GetDesc"); hr != S_OK) return hr;
     if (!out) return E_POINTER;
     *out = desc;
     out->Windowed = fullscreen ? FALSE : TRUE;
@@ -138,7 +138,7 @@ HRESULT SwapChain::GetDesc(DXGI_SWAP_CHAIN_DESC* out) {
 HRESULT SwapChain::ResizeBuffers(UINT bufferCount, UINT width, UINT height, DXGI_FORMAT newFormat,
                                  UINT swapChainFlags) {
     if (const HRESULT hr = device->backend->Check(Call("ResizeBuffers", {bufferCount, width, height, swapChainFlags}));
-        FAILED(hr))
+        hr != S_OK)
         return hr;
     // Views of the old buffers must be gone first.
     if (backBuffer->References() > 1) return DXGI_ERROR_INVALID_CALL;
@@ -152,7 +152,7 @@ HRESULT SwapChain::ResizeBuffers(UINT bufferCount, UINT width, UINT height, DXGI
 
 HRESULT SwapChain::ResizeTarget(const DXGI_MODE_DESC* mode) {
     if (!mode) return DXGI_ERROR_INVALID_CALL;
-    if (const HRESULT hr = device->backend->Check(Call("ResizeTarget", {mode->Width, mode->Height})); FAILED(hr))
+    if (const HRESULT hr = device->backend->Check(Call("ResizeTarget", {mode->Width, mode->Height})); hr != S_OK)
         return hr;
     return device->backend->ResizeTarget(*this, *mode);
 }
@@ -160,7 +160,7 @@ HRESULT SwapChain::ResizeTarget(const DXGI_MODE_DESC* mode) {
 HRESULT SwapChain::GetContainingOutput(IDXGIOutput** output) {
     if (!output) return E_POINTER;
     *output = nullptr;
-    if (const HRESULT hr = device->backend->Check("GetContainingOutput"); FAILED(hr)) return hr;
+    if (const HRESULT hr = device->backend->Check("GetContainingOutput"); hr != S_OK) return hr;
     *output = new Output(device->backend, desc.OutputWindow);
     return S_OK;
 }
