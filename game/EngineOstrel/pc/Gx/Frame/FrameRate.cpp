@@ -1,0 +1,64 @@
+#include "Gx/Frame/FrameRate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Win/Thread/ThreadContextRecord.h"
+
+namespace Ostrel {
+
+void Gx::FrameRateSettings::UpdateTargetFrameTime()
+{
+    if (targetFrameRate != 0.0f) {
+        targetFrameTime = 1.0f / targetFrameRate;
+    } else if (refreshRate != 0.0f) {
+        targetFrameTime = float(swapInterval) / refreshRate;
+    } else {
+        targetFrameTime = 0.0f;
+    }
+}
+
+unsigned Gx::FrameRateSettings::ChooseSwapInterval() const
+{
+    if (targetFrameRate == 0.0f) {
+        return swapInterval;
+    }
+    const float n = std::floor(refreshRate / targetFrameRate + 0.5f);
+    return std::fabs(n * targetFrameRate - refreshRate) < 0.5f ? unsigned(n) : 0;
+}
+
+ULONGLONG PaceFrame(ThreadContextRecord& record, float targetRate, FrameClock& clock)
+{
+    const ULONGLONG target = ULONGLONG(record.counterFrequencyDouble / targetRate + 0.5);
+    const ULONGLONG last = ULONGLONG(record.lastFrameCounter);
+    const ULONGLONG carried = ULONGLONG(record.carriedLateness);
+    ULONGLONG now = clock.Counter();
+    ULONGLONG elapsed = now - last + carried;
+    while (elapsed <= target) {
+        clock.Yield();
+        now = clock.Counter();
+        elapsed = now - last + carried;
+    }
+    record.carriedLateness = LONGLONG(std::min(elapsed - target, 2 * target));
+    return now;
+}
+
+void MeasureFrame(ThreadContextRecord& record, ULONGLONG now, DWORD tickCount)
+{
+    const ULONGLONG delta = now - ULONGLONG(record.lastFrameCounter);
+    record.lastFrameCounter = LONGLONG(now);
+    record.frameRate = record.counterFrequencyDouble / double(delta);
+    record.frameTime = 1.0 / record.frameRate;
+    record.frameRateFloat = float(record.frameRate);
+    record.frameTimeFloat = float(record.frameTime);
+    record.rateSum += float(record.frameRate);
+    ++record.ratesSummed;
+    if (tickCount - record.rateAverageStartTick >= 1000) {
+        record.averageFrameRate = record.rateSum / float(record.ratesSummed);
+        record.rateAverageStartTick = tickCount;
+        record.ratesSummed = 0;
+        record.rateSum = 0.0f;
+    }
+}
+
+}  // namespace Ostrel
