@@ -164,7 +164,7 @@ private:
             }
         // Rounded up so that float arithmetic on the far vertex stays inside.
         m_radius = static_cast<float>(std::sqrt(radius) * (1.0 + 1e-6) + 1e-6);
-        m_epsilon = 1e-5 * std::max(1.0, extent);
+        m_epsilon = 4e-6 * std::max(1.0, extent);
     }
 
     // The grid's root cube holds the bounds grown by the radius limit, so that every sphere whose
@@ -229,9 +229,11 @@ private:
         }
     }
 
-    // Front when every vertex lies at least epsilon in front, back when every vertex lies at least
-    // epsilon behind; a triangle near the plane or across it goes both ways, except one lying in the
-    // plane, which follows its facing so that coplanar floors do not multiply.
+    // Vertices within epsilon of the plane (such as those shared with the splitter) count as on
+    // it: a triangle goes in front when no vertex lies further behind, behind when none lies further
+    // in front, and both ways when it crosses. One lying in the plane follows its facing, so that
+    // coplanar floors do not multiply. A sphere or ray then misses at most contacts shallower than
+    // epsilon.
     void Classify(const Tri& splitter, const Tri& t, bool& back, bool& front) const
     {
         const Vec n = NormalOf(splitter);
@@ -246,8 +248,8 @@ private:
             back = !front;
             return;
         }
-        back = lo < m_epsilon;
-        front = hi > -m_epsilon;
+        front = hi > m_epsilon;
+        back = lo < -m_epsilon;
     }
 
     std::size_t ChooseSplitter(const std::vector<std::uint32_t>& tris) const

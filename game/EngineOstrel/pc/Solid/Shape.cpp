@@ -146,6 +146,8 @@ Reference<Shape> Shape::CreateSphere(const Vector3& centre, float radius)
 
 Reference<Shape> Shape::CreateMesh(const CollisionMeshData* mesh)
 {
+    if (!mesh)
+        Throw("Shape::CreateMesh() - no collision mesh");
     Shape* shape = NewShape(ShapeMesh);
     shape->mesh = mesh;
     shape->boundingRadius = Length(mesh->Origin() + mesh->SphereCentre()) + mesh->SphereRadius();

@@ -197,6 +197,8 @@ GridCell* Space3::GetCell(int level, std::int32_t cx, std::int32_t cy)
 {
     if (GridCell* found = FindCell(level, cx, cy))
         return found;
+    // Filing makes the ancestors first; making any that are missing keeps every chain whole.
+    GridCell* parent = level < kGridLevels - 1 ? GetCell(level + 1, cx >> 1, cy >> 1) : nullptr;
     GridCell* cell = TakeCell();
     cell->level = static_cast<std::uint16_t>(level);
     cell->bucket = static_cast<std::uint16_t>(BucketOf(cx, cy));
@@ -209,7 +211,7 @@ GridCell* Space3::GetCell(int level, std::int32_t cx, std::int32_t cy)
     cell->prev = bucket.last;
     (bucket.last ? bucket.last->next : bucket.first) = cell;
     bucket.last = cell;
-    cell->parent = level < kGridLevels - 1 ? FindCell(level + 1, cx >> 1, cy >> 1) : nullptr;
+    cell->parent = parent;
     for (GridCell* a = cell->parent; a; a = a->parent)
         ++a->descendants;
     for (int k = 0; k < 8; ++k) {
