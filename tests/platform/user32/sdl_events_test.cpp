@@ -70,6 +70,9 @@ TEST_F(SdlWindowTest, TheBackingTakesTheClientAreaAndFollowsMoves)
     EXPECT_EQ(height, 100);
     EXPECT_EQ(x, 108);
     EXPECT_EQ(y, 131);
+
+    ASSERT_TRUE(SetWindowTextW(m_window, u"Fen\u00EAtre"));
+    EXPECT_STREQ(SDL_GetWindowTitle(m_sdl), "Fen\xC3\xAAtre");
 }
 
 TEST_F(SdlWindowTest, AResizedBackingIsAOneStepSizeMoveLoopEndingInWmSize)
