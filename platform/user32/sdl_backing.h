@@ -1,8 +1,10 @@
 #pragma once
 // SDL windows behind top-level windows. SDL video is initialised once, by the first thread
-// that backs a window; that thread then owns video: it alone makes SDL window and event calls,
-// and only its top-level windows are backed (those of other threads keep every window
-// behaviour but are not shown). Ownership passes on when the owner has no SDL window left.
+// that needs it (to back a window, or to learn the display's size); a thread that backs a
+// window then owns video: it alone makes SDL window and event calls, and only its top-level
+// windows are backed (those of other threads keep every window behaviour but are not shown).
+// Ownership passes on when the owner has no SDL window left, so that in a process whose one
+// window lives on a window-host thread, that thread owns video for the window's life.
 // Every function here runs on the window's owner thread without the manager lock.
 
 #include "user32/state.h"
