@@ -366,6 +366,89 @@ TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel) {
                        "texel " + std::to_string(x) + "," + std::to_string(y));
 }
 
+TEST_F(OpenGlTest, InstancedDrawReadsPerInstanceElementsFromTheFirstInstanceOn) {
+    const char vertexShader[] = R"(#version 330 core
+in vec3 POSITION0;
+in vec2 INSTANCE_OFFSET0;
+in vec4 INSTANCE_COLOR0;
+out vec2 uv;
+out vec4 colour;
+void main() {
+    gl_Position = vec4(POSITION0.xy + INSTANCE_OFFSET0, POSITION0.z, 1.0);
+    uv = vec2(0.0);
+    colour = INSTANCE_COLOR0;
+}
+)";
+    const D3D11_INPUT_ELEMENT_DESC layout[] = {
+        {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"INSTANCE_OFFSET", 0, DXGI_FORMAT_R32G32_FLOAT, 1, 0, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+        {"INSTANCE_COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 1, 8, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+    };
+    struct Instance {
+        float x, y;
+        std::uint8_t rgba[4];
+    };
+    // Three instances of a quad over the left half, moved right by 0, 0.5 and 1.
+    const Instance instances[] = {{0, 0, {255, 0, 0, 255}}, {0.5f, 0, {0, 255, 0, 255}}, {1, 0, {0, 0, 255, 255}}};
+    const std::vector<Vertex> quad = Rectangle(-1, 1, -0.5f, -1, 0.5f);
+    ComPtr<ID3D11VertexShader> shader;
+    ASSERT_EQ(S_OK, device->CreateVertexShader(vertexShader, sizeof vertexShader - 1, nullptr, shader.ReleaseAndGetAddressOf()));
+    ComPtr<ID3D11InputLayout> instanced;
+    ASSERT_EQ(S_OK, device->CreateInputLayout(layout, 3, vertexShader, sizeof vertexShader - 1,
+                                              instanced.ReleaseAndGetAddressOf()));
+    const auto vertices = ImmutableBuffer(quad.data(), static_cast<UINT>(quad.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER);
+    const auto perInstance = ImmutableBuffer(instances, sizeof instances, D3D11_BIND_VERTEX_BUFFER);
+
+    Begin({0, 0, 0, 1});
+    deferred->IASetInputLayout(instanced.Get());
+    deferred->VSSetShader(shader.Get(), nullptr, 0);
+    ID3D11Buffer* buffers[] = {vertices.Get(), perInstance.Get()};
+    const UINT strides[] = {sizeof(Vertex), sizeof(Instance)}, offsets[] = {0, 0};
+    deferred->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+    ID3D11ShaderResourceView* views[] = {pipeline.white.Get()};
+    deferred->PSSetShaderResources(0, 1, views);
+    // The second and third instances only.
+    deferred->DrawIndexedInstanced(6, 2, 0, 0, 1);
+    const auto pixels = Finish();
+    ExpectNear({0, 0, 0, 255}, At(pixels, 8, 32), 0, "first instance not drawn");
+    ExpectNear({0, 255, 0, 255}, At(pixels, 24, 32), 0, "second instance");
+    ExpectNear({0, 0, 255, 255}, At(pixels, 40, 32), 0, "third instance");
+}
+
+TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite) {
+    const D3D11_BUFFER_DESC desc = {8 * sizeof(Vertex), D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
+                                    D3D11_CPU_ACCESS_WRITE};
+    ComPtr<ID3D11Buffer> dynamic;
+    ASSERT_EQ(S_OK, device->CreateBuffer(&desc, nullptr, dynamic.ReleaseAndGetAddressOf()));
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const auto colour = ImmutableBuffer(white, 4, D3D11_BIND_VERTEX_BUFFER);
+    const auto red = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 1, {255, 0, 0, 255}, 4);
+    const auto green = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 1, {0, 255, 0, 255}, 4);
+
+    Begin({0, 0, 0, 1});
+    ID3D11Buffer* buffers[] = {dynamic.Get(), colour.Get()};
+    const UINT strides[] = {sizeof(Vertex), 0}, offsets[] = {0, 0};
+    deferred->IASetVertexBuffers(0, 2, buffers, strides, offsets);
+    const struct {
+        D3D11_MAP map;
+        float left;
+        ID3D11ShaderResourceView* texture;
+    } draws[] = {{D3D11_MAP_WRITE_DISCARD, -1, red.Get()}, {D3D11_MAP_WRITE_NO_OVERWRITE, 0, green.Get()}};
+    for (UINT i = 0; i < 2; ++i) {
+        D3D11_MAPPED_SUBRESOURCE mapped;
+        ASSERT_EQ(S_OK, deferred->Map(dynamic.Get(), 0, draws[i].map, 0, &mapped));
+        const std::vector<Vertex> quad = Rectangle(draws[i].left, 1, draws[i].left + 1, -1, 0.5f);
+        std::memcpy(static_cast<Vertex*>(mapped.pData) + 4 * i, quad.data(), 4 * sizeof(Vertex));
+        deferred->Unmap(dynamic.Get(), 0);
+        ID3D11ShaderResourceView* views[] = {draws[i].texture};
+        deferred->PSSetShaderResources(0, 1, views);
+        deferred->DrawIndexed(6, 0, static_cast<INT>(4 * i));
+    }
+    const auto pixels = Finish();
+    ExpectNear({255, 0, 0, 255}, At(pixels, 16, 32), 0, "written with discard");
+    ExpectNear({0, 255, 0, 255}, At(pixels, 48, 32), 0, "added without overwrite");
+}
+
 TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
     ComPtr<ID3D11Device> device;
     ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
