@@ -104,7 +104,8 @@ Reference<Space3> Space3::Create(std::uint32_t capacity)
     Space3* space = OSTREL_NEW Space3;
     space->capacity = capacity;
     const int bits = capacity ? std::bit_width(capacity - 1) - 2 : 0;
-    space->bucketBits = bits < 1 ? 0 : static_cast<std::uint32_t>(bits);
+    // A cell keeps its bucket index in 16 bits.
+    space->bucketBits = bits < 1 ? 0 : static_cast<std::uint32_t>(std::min(bits, 16));
     for (auto& table : space->levelTables)
         table.assign(std::size_t(1) << space->bucketBits, Bucket{nullptr, nullptr});
     space->cellBlocks.push_back(std::make_unique<Pool<GridCell>>());
