@@ -1,6 +1,7 @@
 #pragma once
 // Records, handles and constants of the window manager, with Win32's names and values.
 
+#include "kernel32/error.h"
 #include "wintypes/wintypes.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -232,7 +233,3 @@ inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
 inline constexpr int WHEEL_DELTA = 120;
 
-// Error codes of this family not shared with kernel32.
-inline constexpr DWORD ERROR_WINDOW_OF_OTHER_THREAD = 1408;
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
-inline constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
