@@ -47,6 +47,7 @@ std::shared_ptr<ThreadContext> ThreadContext::Get() {
 
 ThreadContext::ThreadContext(Token) : m_threadId(GetCurrentThreadId()), m_global(GlobalContext::MakeRefDefault()) {
     CriticalSection::Lock lock(m_global->m_contextLock);
+    m_displayList = DisplayList::Create();
     if (const HRESULT hr = m_global->m_device->CreateDeferredContext(0, m_deferred.Put()); FAILED(hr))
         ThrowDx("Gx : CreateDeferredContext() failed", hr);
     m_record->graphicsContext = this;
@@ -64,6 +65,7 @@ ThreadContext::~ThreadContext() {
             }
         }
     }
+    m_displayList.reset();
     ShutDownForThread();
     CriticalSection::Lock lock(m_global->m_contextLock);
     if (--m_global->m_threadContextCount == 0) m_global->ShutDownGlobally();
@@ -104,6 +106,8 @@ void ThreadContext::ShutDownForThread() {
 }
 
 void ThreadContext::Submit() {
+    m_displayList->Sort();
+    m_displayList->Execute(m_global->m_clients, m_clientData);
     ComPtr<ID3D11CommandList> list;
     if (const HRESULT hr = m_deferred->FinishCommandList(FALSE, list.Put()); FAILED(hr))
         ThrowDx("Gx : FinishCommandList() failed", hr);

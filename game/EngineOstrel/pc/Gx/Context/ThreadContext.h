@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Gx/Context/GlobalContext.h"
+#include "Gx/DisplayList/DisplayList.h"
+#include "Gx/Frame/FrameRateSettings.h"
+#include "Gx/RenderTarget/MatrixStacks.h"
 #include "Win/Thread/ThreadContextRecord.h"
 
 namespace Ostrel::Gx {
@@ -26,8 +29,13 @@ public:
     // What the subsystem that registered the client made for this thread (null for "<null>").
     void* GetClientThreadData(unsigned client) const { return m_clientData[client]; }
     DWORD GetThreadId() const { return m_threadId; }
+    DisplayList& GetDisplayList() const { return *m_displayList; }
+    MatrixStacks& GetMatrixStacks() { return m_matrixStacks; }
+    FrameRateSettings& GetFrameRateSettings() { return m_frameRate; }
+    void UpdateTargetFrameTime() { m_frameRate.UpdateTargetFrameTime(); }
 
-    // Executes what the thread recorded into its deferred context on the immediate context.
+    // Sorts and executes the display list into the deferred context, then executes that on the
+    // immediate context.
     void Submit();
 
     explicit ThreadContext(Token);
@@ -46,6 +54,9 @@ private:
     std::vector<void*> m_clientData;
     std::shared_ptr<GlobalContext> m_global;
     ComPtr<ID3D11DeviceContext> m_deferred;
+    std::shared_ptr<DisplayList> m_displayList;
+    MatrixStacks m_matrixStacks;
+    FrameRateSettings m_frameRate;
     bool m_discarded = false;  // a failed thread initialisation: no client sees it go
 };
 

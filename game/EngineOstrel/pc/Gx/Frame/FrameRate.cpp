@@ -1,31 +1,10 @@
 #include "Gx/Frame/FrameRate.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Win/Thread/ThreadContextRecord.h"
 
 namespace Ostrel {
-
-void Gx::FrameRateSettings::UpdateTargetFrameTime()
-{
-    if (targetFrameRate != 0.0f) {
-        targetFrameTime = 1.0f / targetFrameRate;
-    } else if (refreshRate != 0.0f) {
-        targetFrameTime = float(swapInterval) / refreshRate;
-    } else {
-        targetFrameTime = 0.0f;
-    }
-}
-
-unsigned Gx::FrameRateSettings::ChooseSwapInterval() const
-{
-    if (targetFrameRate == 0.0f) {
-        return swapInterval;
-    }
-    const float n = std::floor(refreshRate / targetFrameRate + 0.5f);
-    return std::fabs(n * targetFrameRate - refreshRate) < 0.5f ? unsigned(n) : 0;
-}
 
 ULONGLONG PaceFrame(ThreadContextRecord& record, float targetRate, FrameClock& clock)
 {
