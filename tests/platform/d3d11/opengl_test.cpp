@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "d3d11/comptr.h"
@@ -447,6 +448,58 @@ TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite) {
     const auto pixels = Finish();
     ExpectNear({255, 0, 0, 255}, At(pixels, 16, 32), 0, "written with discard");
     ExpectNear({0, 255, 0, 255}, At(pixels, 48, 32), 0, "added without overwrite");
+}
+
+TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay) {
+    ComPtr<ID3D11ShaderResourceView> view;
+    std::thread loader([&] {
+        const D3D11_TEXTURE2D_DESC desc = {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
+                                           D3D11_BIND_SHADER_RESOURCE};
+        ComPtr<ID3D11Texture2D> texture;
+        ASSERT_EQ(S_OK, device->CreateTexture2D(&desc, nullptr, texture.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, device->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()));
+        // The right half yellow, then its top right texel blue, through the immediate context.
+        std::vector<std::uint8_t> yellow;
+        for (int texel = 0; texel < 2 * 4; ++texel) yellow.insert(yellow.end(), {255, 255, 0, 255});
+        const D3D11_BOX half = {2, 0, 0, 4, 4, 1};
+        immediate->UpdateSubresource(texture.Get(), 0, &half, yellow.data(), 8, 0);
+        const std::uint8_t blue[4] = {0, 0, 255, 255};
+        const D3D11_BOX corner = {3, 0, 0, 4, 1, 1};
+        immediate->UpdateSubresource(texture.Get(), 0, &corner, blue, 4, 0);
+    });
+    loader.join();
+    ASSERT_TRUE(view);
+    Begin({0, 0, 0, 1});
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    quad.texture = view.Get();
+    Draw(quad);
+    const auto pixels = Finish();
+    ExpectNear({255, 255, 0, 255}, At(pixels, 40, 40), 0, "uploaded half");
+    ExpectNear({0, 0, 255, 255}, At(pixels, 56, 8), 0, "uploaded corner");
+}
+
+TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers) {
+    ComPtr<IDXGIOutput> output;
+    ASSERT_EQ(S_OK, chain->GetContainingOutput(output.ReleaseAndGetAddressOf()));
+    DXGI_MODE_DESC wanted = {}, found = {};
+    ASSERT_EQ(S_OK, output->FindClosestMatchingMode(&wanted, &found, nullptr));
+    EXPECT_GT(found.Width, 0u);
+    EXPECT_GT(found.Height, 0u);
+    EXPECT_GT(found.RefreshRate.Numerator, 0u);
+    EXPECT_EQ(1u, found.RefreshRate.Denominator);
+    EXPECT_EQ(S_OK, output->WaitForVBlank());
+
+    const DXGI_MODE_DESC mode = {100, 50, {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM};
+    ASSERT_EQ(S_OK, chain->ResizeTarget(&mode));
+    target.Reset();
+    backBuffer.Reset();
+    ASSERT_EQ(S_OK, chain->ResizeBuffers(0, 0, 0, DXGI_FORMAT_UNKNOWN, 0));
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    ASSERT_EQ(S_OK, chain->GetDesc(&desc));
+    EXPECT_EQ(100u, desc.BufferDesc.Width);
+    EXPECT_EQ(50u, desc.BufferDesc.Height);
+    EXPECT_EQ(2u, desc.BufferCount);
 }
 
 TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
