@@ -142,6 +142,9 @@ void NonVolatileFiles::ReadLibrary(const char* name)
     const std::uint32_t total = U32(header + 28);
     if (total < kTableHeader)
         Invalid("its total size is smaller than its header");
+    // A table longer than its file is cut short; nothing is allocated for it.
+    if (total > m_library.size())
+        ThrowFormat("Error reading data library file \"%s\"", name);
     m_libraryTable.assign(header, header + kTableHeader);
     m_libraryTable.resize(total);
     if (m_library.read(m_libraryTable.data() + kTableHeader, total - kTableHeader) < total - kTableHeader)
@@ -175,6 +178,8 @@ void NonVolatileFiles::Install(Slot slot, const unsigned char* table, std::uint6
 
     const unsigned char* starts = table + bucketOffset;
     const auto mask = static_cast<std::uint32_t>(buckets - 1);
+    if (U32(starts) != 0 || U32(starts + 4 * buckets) != count)
+        Invalid("its buckets do not cover its entries");
     for (std::uint64_t k = 0; k < buckets; ++k) {
         const std::uint32_t first = U32(starts + 4 * k);
         const std::uint32_t end = U32(starts + 4 * (k + 1));

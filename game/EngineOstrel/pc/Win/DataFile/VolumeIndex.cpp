@@ -55,6 +55,8 @@ void VolumeIndex::Mount(const void* image, std::size_t size, const char* volumeN
 
     const unsigned char* starts = bytes + bucketOffset;
     const std::uint32_t mask = static_cast<std::uint32_t>(buckets - 1);
+    if (U16(starts) != 0 || U16(starts + 2 * buckets) != count)
+        Corrupt(volumeName, "the buckets do not cover the entries");
     for (std::uint64_t k = 0; k < buckets; ++k) {
         const unsigned first = U16(starts + 2 * k);
         const unsigned end = U16(starts + 2 * (k + 1));

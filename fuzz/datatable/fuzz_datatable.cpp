@@ -1,0 +1,71 @@
+// The executable data-table reader on any bytes. The first byte chooses where the rest goes:
+// even, into the "f62db8d6" resource itself (its header, library name and embedded table); odd,
+// into a data library file that a fixed resource names. The tables are either refused with an
+// exception or every entry found can be read through.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "Win/DataFile/NonVolatileFiles.h"
+#include "Win/Os/Exception.h"
+#include "kernel32/resource.h"
+#include "volume/DataTableWriter.h"
+
+namespace {
+
+const std::string& LibraryPath()
+{
+    static const std::string path = "/tmp/fuzz_datatable_" + std::to_string(::getpid()) + ".data";
+    return path;
+}
+
+void ReadThrough(const char* name)
+{
+    const Ostrel::NonVolatileFileEntry entry = Ostrel::NonVolatileFiles::Find(name);
+    if (!entry)
+        return;
+    (void)entry.Flag();
+    (void)entry.UnpackedSize();
+    try {
+        if (entry.ResourceData() == nullptr) {
+            Ostrel::File::Stream stream;
+            entry.open(stream);
+            unsigned char bytes[64];
+            const std::uint64_t size = entry.StoredSize();
+            stream.read(bytes, static_cast<std::uint32_t>(size < sizeof bytes ? size : sizeof bytes));
+        }
+    } catch (const Ostrel::Exception&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    static const tools::Bytes libraryResource = tools::NonVolatileResource(LibraryPath(), false);
+    const bool library = (data[0] & 1) != 0;
+    const tools::Bytes rest(data + 1, data + size);
+    if (library) {
+        FILE* file = std::fopen(LibraryPath().c_str(), "wb");
+        std::fwrite(rest.data(), 1, rest.size(), file);
+        std::fclose(file);
+    }
+    const tools::Bytes& resource = library ? libraryResource : rest;
+    const platform::Resource table[] = {
+        {u"f62db8d6", u"f62db8d6", resource.data(), static_cast<DWORD>(resource.size())},
+    };
+    platform::SetResources(table);
+    try {
+        const auto tables = Ostrel::NonVolatileFiles::Get();
+        for (const char* name : {"a", "boot.vol", "Talvenor.data", "x.txt"})
+            ReadThrough(name);
+    } catch (const Ostrel::Exception&) {
+    }
+    platform::SetResources({});
+    return 0;
+}
