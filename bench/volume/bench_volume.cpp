@@ -1,0 +1,145 @@
+// Loading and mounting a loose volume of a few MB of mixed content on the VolumeLoader thread,
+// against reading the same file and inflating its stream with zlib in one piece, in the same
+// run. The loader reads and inflates 1 MB chunks, checks the image and mounts it; its time over
+// the reference's is printed at the end and should stay under 1.10.
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+#include "Win/DataFile/DataFile.h"
+#include "Win/DataFile/Manager.h"
+#include "volume/VolumeWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::Bytes;
+
+struct Content {
+    fs::path folder;
+    fs::path file;
+    std::size_t unpacked = 0;
+};
+
+// About 6 MB of files that compress as real content does: text, noise and runs.
+const Content& TheContent()
+{
+    static const Content content = [] {
+        Content made;
+        made.folder = fs::temp_directory_path() / ("bench_volume_" + std::to_string(::getpid()));
+        fs::create_directories(made.folder);
+        tools::VolumeWriter writer;
+        std::uint32_t seed = 99;
+        for (int i = 0; i < 200; ++i) {
+            Bytes data(8192 + (i * 7919) % 40000);
+            for (std::size_t k = 0; k < data.size(); ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                switch (i % 3) {
+                case 0: data[k] = static_cast<std::uint8_t>(seed >> 24); break;
+                case 1: data[k] = static_cast<std::uint8_t>("the quick brown fox jumps "[(k * 7 + (seed >> 29)) % 26]); break;
+                default: data[k] = static_cast<std::uint8_t>(k / 512); break;
+                }
+            }
+            writer.Add("file" + std::to_string(i) + ".bin", std::move(data));
+        }
+        const Bytes image = writer.Image();
+        made.unpacked = image.size();
+        const Bytes loose = tools::LooseVolume(image);
+        made.file = made.folder / "bench.vol";
+        std::ofstream(made.file, std::ios::binary).write(reinterpret_cast<const char*>(loose.data()),
+                                                         static_cast<std::streamsize>(loose.size()));
+        ::setenv("OSTREL_RESOURCE_PATH", made.folder.c_str(), 1);
+        return made;
+    }();
+    return content;
+}
+
+void Reference(benchmark::State& state)
+{
+    const Content& content = TheContent();
+    std::vector<unsigned char> stored;
+    for (auto _ : state) {
+        // Every load makes a new image, as the loader does.
+        const std::unique_ptr<unsigned char[]> image(new unsigned char[content.unpacked]);
+        FILE* file = std::fopen(content.file.c_str(), "rb");
+        std::fseek(file, 0, SEEK_END);
+        stored.resize(static_cast<std::size_t>(std::ftell(file)));
+        std::fseek(file, 0, SEEK_SET);
+        std::fread(stored.data(), 1, stored.size(), file);
+        std::fclose(file);
+        z_stream stream = {};
+        inflateInit2(&stream, -15);
+        stream.next_in = stored.data() + 16;
+        stream.avail_in = static_cast<uInt>(stored.size() - 16);
+        stream.next_out = image.get();
+        stream.avail_out = static_cast<uInt>(content.unpacked);
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+            state.SkipWithError("inflate failed");
+        inflateEnd(&stream);
+        benchmark::DoNotOptimize(image.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.unpacked));
+}
+
+void LoadAndMount(benchmark::State& state)
+{
+    TheContent();
+    // The manager and its thread live across iterations, as in the game.
+    const auto manager = Ostrel::DataFile::Manager::Get();
+    for (auto _ : state) {
+        auto volume = Ostrel::DataFile::LoadVolume("bench.vol");
+        while (!volume->IsMounted())
+            std::this_thread::yield();
+        state.PauseTiming();
+        volume.Reset();
+        while (Ostrel::DataFile::IsLoading())
+            std::this_thread::yield();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheContent().unpacked));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            (run.benchmark_name().rfind("LoadAndMount", 0) == 0 ? m_loader : m_reference) = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_reference > 0 && m_loader > 0)
+            std::printf("\nloader time / zlib inflation time: %.3f\n", m_loader / m_reference);
+    }
+
+private:
+    double m_loader = 0;
+    double m_reference = 0;
+};
+
+}  // namespace
+
+BENCHMARK(Reference)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndMount)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fs::remove_all(TheContent().folder);
+    return 0;
+}
