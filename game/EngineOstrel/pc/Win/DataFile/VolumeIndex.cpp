@@ -96,7 +96,6 @@ void VolumeIndex::Mount(const void* image, std::size_t size, const char* volumeN
     m_count = static_cast<std::uint32_t>(count);
     m_buckets = starts;
     m_mask = mask;
-    m_fixedUp = bytes[5] != 0;
 }
 
 DataFileEntry* VolumeIndex::Find(std::uint32_t nameHash)

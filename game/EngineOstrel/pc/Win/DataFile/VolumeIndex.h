@@ -4,10 +4,10 @@
 // that handles point at.
 //
 // Image layout (little-endian, offsets from the image's first byte): byte 5 a fixed-up flag
-// (read as a marker only), byte 6 the bucket bits n, u32 at 8 the offset of 2^n + 1 u16 bucket
-// starts, u32 at 12 the entry count, u32 at 16 the offset of the 20-byte entries {u32 name hash,
-// u32 name offset, u32 data offset, u32 use count, u32 size}, sorted by bucket (hash & (2^n - 1));
-// an offset of 0 means none.
+// (0 in files; nothing here depends on it), byte 6 the bucket bits n, u32 at 8 the offset of
+// 2^n + 1 u16 bucket starts, u32 at 12 the entry count, u32 at 16 the offset of the 20-byte
+// entries {u32 name hash, u32 name offset, u32 data offset, u32 use count, u32 size}, sorted by
+// bucket (hash & (2^n - 1)); an offset of 0 means none.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,14 +41,12 @@ public:
     DataFileEntry* Find(std::uint32_t nameHash);
     std::uint32_t Count() const { return m_count; }
     DataFileEntry& At(std::uint32_t index) { return m_entries[index]; }
-    bool FixedUpMarker() const { return m_fixedUp; }
 
 private:
     const unsigned char* m_buckets = nullptr;
     std::uint32_t m_mask = 0;
     DataFileEntry* m_entries = nullptr;
     std::uint32_t m_count = 0;
-    bool m_fixedUp = false;
 };
 
 }  // namespace Ostrel
