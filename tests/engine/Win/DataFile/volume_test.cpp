@@ -113,6 +113,9 @@ TEST_F(DataFileTest, BadVolumesFailWithAClearErrorAndMountNothing)
     std::memcpy(outside.data() + entries + 8, &farAway, 4);  // data offset of entry 0
     Bytes bigBuckets = image;
     bigBuckets[6] = 12;  // a bucket table far larger than the image
+    Bytes uncovered = image;
+    const std::uint32_t buckets = uncovered[8] | uncovered[9] << 8;
+    uncovered[buckets + 2] = 0;  // the one bucket ends before the one entry
 
     struct Case {
         const char* what;
@@ -134,6 +137,8 @@ TEST_F(DataFileTest, BadVolumesFailWithAClearErrorAndMountNothing)
          "Volume \"bad.vol\" is corrupt - the data of entry 0 lies outside the image"},
         {"bucket table outside the image", tools::LooseVolume(bigBuckets),
          "Volume \"bad.vol\" is corrupt - the bucket table lies outside the image"},
+        {"entries outside every bucket", tools::LooseVolume(uncovered),
+         "Volume \"bad.vol\" is corrupt - the buckets do not cover the entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
