@@ -143,37 +143,48 @@ void* DisplayList::AddCommand(bool barrier, unsigned rendererId, const std::uint
     // Pad so that the payload lands on an 8-byte boundary.
     const std::size_t padding = (kPayloadAlignment - (m_arenaSize + keyBytes + kHeaderSize) % kPayloadAlignment) %
                                 kPayloadAlignment;
-    // Grow the reference array first: a failure there leaves the arena as it was.
-    m_commands.reserve(m_commands.size() + 1);
-    std::byte* command = static_cast<std::byte*>(ReserveArena(padding + keyBytes + kHeaderSize + payloadSize)) +
-                         padding;
-
-    if (barrier) {
-        const std::size_t count = m_commands.size();
-        if (count > m_groupStart) {
-            m_groupSizes.push_back(std::uint32_t(count - m_groupStart));
+    const std::size_t commandOffset = m_arenaSize + padding;
+    const std::size_t payloadOffset = commandOffset + keyBytes + kHeaderSize;
+    // A failed allocation leaves no part of the command behind.
+    const std::size_t index = m_commands.size();
+    const std::size_t arenaBefore = m_arenaSize;
+    const std::size_t groupsBefore = m_groupSizes.size();
+    try {
+        m_commands.push_back(std::uint32_t(payloadOffset));
+        ReserveArena(padding + keyBytes + kHeaderSize + payloadSize);
+        if (barrier) {
+            // The barrier closes the open group and forms one of its own.
+            if (index > m_groupStart) {
+                m_groupSizes.push_back(std::uint32_t(index - m_groupStart));
+            }
+            m_groupSizes.push_back(1);
         }
-        m_groupSizes.push_back(1);
-        m_groupStart = count + 1;
+    } catch (...) {
+        m_commands.resize(index);
+        m_arenaSize = arenaBefore;
+        m_groupSizes.resize(groupsBefore);
+        throw;
     }
+    if (barrier) {
+        m_groupStart = index + 1;
+    }
+    std::byte* arena = reinterpret_cast<std::byte*>(m_arena.get());
 
     if (keyBytes != 0) {
-        std::memcpy(command, keys, keyBytes);
+        std::memcpy(arena + commandOffset, keys, keyBytes);
     }
     const std::uint16_t header[4] = {std::uint16_t(keyCount), std::uint16_t(m_projections.size() - 1),
                                      std::uint16_t(m_views.size() - 1), std::uint16_t(rendererId)};
-    std::memcpy(command + keyBytes, header, sizeof header);
-    std::byte* payload = command + keyBytes + kHeaderSize;
-    m_commands.push_back(std::uint32_t(payload - reinterpret_cast<std::byte*>(m_arena.get())));
+    std::memcpy(arena + commandOffset + keyBytes, header, sizeof header);
+    std::byte* payload = arena + payloadOffset;
     m_sorted = false;
     return payload;
 }
 
 void DisplayList::HoldReference(CountedHeader* object)
 {
-    m_held.reserve(m_held.size() + 1);
-    AddReference(object);
     m_held.push_back(object);
+    AddReference(object);
 }
 
 void DisplayList::PushProjection(const Projection& projection)
