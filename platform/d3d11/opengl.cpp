@@ -17,6 +17,7 @@
 #include "d3d11/backend.h"
 #include "d3d11/glsl.h"
 #include "d3d11/swapchain.h"
+#include "testhooks/testhooks.h"
 #include "user32/sdl_window.h"
 
 namespace platform::d3d11 {
@@ -761,9 +762,21 @@ void OpenGlBackend::PresentNow(SwapChain& swapChain, UINT syncInterval) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlitFramebuffer(0, 0, bufferWidth, bufferHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                       bufferWidth == width && bufferHeight == height ? GL_NEAREST : GL_LINEAR);
+    // What the program presented, for the test hooks: the back buffer, rows from the top.
+    Bytes captured;
+    if (testhooks::CapturesFrames()) {
+        const std::size_t row = static_cast<std::size_t>(bufferWidth) * 4;
+        Bytes bottomUp(row * bufferHeight);
+        glReadPixels(0, 0, bufferWidth, bufferHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        captured.resize(bottomUp.size());
+        for (GLint y = 0; y < bufferHeight; ++y)
+            std::copy_n(bottomUp.data() + row * (bufferHeight - 1 - y), row, captured.data() + row * y);
+    }
     SDL_GL_SwapWindow(window);
     SDL_GL_MakeCurrent(m_hidden, m_context);
     m_dirty = true;
+    testhooks::FramePresented(swapChain.desc.OutputWindow, captured.empty() ? nullptr : captured.data(),
+                              buffer.desc.Width, buffer.desc.Height);
     // The swap waits for one blank at most; longer intervals wait for the rest here.
     for (UINT extra = 1; extra < syncInterval; ++extra) WaitForVBlank(swapChain.desc.OutputWindow);
 }

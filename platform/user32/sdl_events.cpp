@@ -6,6 +6,7 @@
 
 #include "user32/geometry.h"
 #include "user32/keys.h"
+#include "user32/keystate.h"
 #include "user32/message.h"
 #include "user32/window.h"
 #include "wintypes/wide.h"
@@ -197,6 +198,7 @@ void OnWindowEvent(const SDL_WindowEvent& event)
 
 void OnKey(const SDL_KeyboardEvent& event)
 {
+    NoteScancode(event.keysym.scancode, event.type == SDL_KEYDOWN);
     HWND handle = WindowOfId(event.windowID);
     const unsigned key = VirtualKeyFromScancode(event.keysym.scancode);
     if (handle == nullptr || key == 0)
@@ -227,6 +229,11 @@ void OnText(const SDL_TextInputEvent& event)
 
 void OnMouseButton(const SDL_MouseButtonEvent& event)
 {
+    const unsigned key = event.button == SDL_BUTTON_LEFT    ? VK_LBUTTON
+                         : event.button == SDL_BUTTON_RIGHT ? VK_RBUTTON
+                                                            : VK_MBUTTON;
+    if (event.button == SDL_BUTTON_LEFT || event.button == SDL_BUTTON_RIGHT || event.button == SDL_BUTTON_MIDDLE)
+        NoteMouseButton(key, event.type == SDL_MOUSEBUTTONDOWN);
     HWND handle = WindowOfId(event.windowID);
     if (handle == nullptr)
         return;

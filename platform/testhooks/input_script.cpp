@@ -1,0 +1,209 @@
+#include "testhooks/input_script.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "user32/keys.h"
+#include "user32/sdl_events.h"
+
+namespace platform::testhooks {
+
+namespace {
+
+[[noreturn]] void Refuse(std::size_t line, const std::string& what)
+{
+    throw std::invalid_argument("input script line " + std::to_string(line) + ": " + what);
+}
+
+// The first scancode whose virtual key is the one asked for.
+int ScancodeOfKey(unsigned key)
+{
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (user32::VirtualKeyFromScancode(scancode) == key)
+            return scancode;
+    }
+    return -1;
+}
+
+int ScancodeOfName(const std::string& name)
+{
+    static const struct {
+        const char* name;
+        unsigned key;
+    } kNames[] = {
+        {"space", VK_SPACE}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"pause", VK_PAUSE},
+        {"left", VK_LEFT},   {"right", VK_RIGHT},  {"up", VK_UP},         {"down", VK_DOWN},
+        {"shift", VK_SHIFT}, {"ctrl", VK_CONTROL}, {"alt", VK_MENU},
+    };
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return ScancodeOfKey(static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[0]))));
+    for (const auto& entry : kNames) {
+        if (name == entry.name)
+            return ScancodeOfKey(entry.key);
+    }
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() <= 3)
+        return ScancodeOfKey(static_cast<unsigned>(std::stoi(name)));
+    return -1;
+}
+
+int ButtonOfName(const std::string& name)
+{
+    if (name == "left")
+        return SDL_BUTTON_LEFT;
+    if (name == "middle")
+        return SDL_BUTTON_MIDDLE;
+    if (name == "right")
+        return SDL_BUTTON_RIGHT;
+    return -1;
+}
+
+ScriptEvent ParseLine(std::size_t number, const std::string& line)
+{
+    std::istringstream in(line);
+    ScriptEvent event;
+    long long frame = -1;
+    std::string kind;
+    if (!(in >> frame) || frame < 0 || frame > 0xFFFFFFFFll || !(in >> kind))
+        Refuse(number, "expected a frame number and an event");
+    event.frame = static_cast<std::uint32_t>(frame);
+    std::string word;
+    if (kind == "focus") {
+        event.kind = ScriptEvent::kFocus;
+    } else if (kind == "key") {
+        event.kind = ScriptEvent::kKey;
+        std::string name;
+        if (!(in >> word >> name) || (word != "down" && word != "up"))
+            Refuse(number, "expected key down|up and a key");
+        event.down = word == "down";
+        event.code = ScancodeOfName(name);
+        if (event.code < 0)
+            Refuse(number, "unknown key \"" + name + "\"");
+    } else if (kind == "text") {
+        event.kind = ScriptEvent::kText;
+        std::getline(in >> std::ws, event.text);
+        if (event.text.empty() || event.text.size() >= sizeof(SDL_TextInputEvent::text))
+            Refuse(number, "text must have 1 to 31 bytes");
+    } else if (kind == "mouse") {
+        if (!(in >> word))
+            Refuse(number, "expected a mouse action");
+        if (word == "move") {
+            event.kind = ScriptEvent::kMouseMove;
+        } else {
+            event.kind = ScriptEvent::kMouseButton;
+            std::string button;
+            if ((word != "down" && word != "up" && word != "double") || !(in >> button) ||
+                (event.code = ButtonOfName(button)) < 0)
+                Refuse(number, "expected mouse move|down|up|double, then left|middle|right");
+            event.down = word != "up";
+            event.clicks = word == "double" ? 2 : 1;
+        }
+        if (!(in >> event.x >> event.y))
+            Refuse(number, "expected a mouse position");
+    } else if (kind == "wheel") {
+        event.kind = ScriptEvent::kWheel;
+        if (!(in >> event.y))
+            Refuse(number, "expected wheel notches");
+    } else if (kind == "pad") {
+        event.kind = ScriptEvent::kPad;
+        if (!(in >> event.code >> word) || event.code < 0 || event.code > 3)
+            Refuse(number, "expected a pad number 0-3 and its buttons or \"off\"");
+        event.connected = word != "off";
+        if (event.connected) {
+            unsigned long buttons = 0;
+            try {
+                std::size_t used = 0;
+                buttons = std::stoul(word, &used, 16);
+                if (used != word.size() || buttons > 0xFFFF)
+                    throw std::invalid_argument(word);
+            } catch (const std::exception&) {
+                Refuse(number, "pad buttons must be hexadecimal 0-ffff");
+            }
+            event.pad.wButtons = static_cast<WORD>(buttons);
+            int axes[6] = {};
+            for (int& axis : axes) {
+                if (!(in >> axis))
+                    break;
+            }
+            event.pad.sThumbLX = static_cast<SHORT>(axes[0]);
+            event.pad.sThumbLY = static_cast<SHORT>(axes[1]);
+            event.pad.sThumbRX = static_cast<SHORT>(axes[2]);
+            event.pad.sThumbRY = static_cast<SHORT>(axes[3]);
+            event.pad.bLeftTrigger = static_cast<BYTE>(axes[4]);
+            event.pad.bRightTrigger = static_cast<BYTE>(axes[5]);
+        }
+    } else {
+        Refuse(number, "unknown event \"" + kind + "\"");
+    }
+    return event;
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> ParseInputScript(const std::string& text)
+{
+    std::vector<ScriptEvent> events;
+    std::istringstream in(text);
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        const auto start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        if (line.back() == '\r')
+            line.pop_back();
+        events.push_back(ParseLine(number, line));
+    }
+    return events;
+}
+
+bool ToSdlEvent(const ScriptEvent& event, std::uint32_t windowId, SDL_Event& out)
+{
+    std::memset(&out, 0, sizeof out);
+    switch (event.kind) {
+    case ScriptEvent::kFocus:
+        out.type = SDL_WINDOWEVENT;
+        out.window.windowID = windowId;
+        out.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        return true;
+    case ScriptEvent::kKey:
+        out.type = event.down ? SDL_KEYDOWN : SDL_KEYUP;
+        out.key.windowID = windowId;
+        out.key.state = event.down ? SDL_PRESSED : SDL_RELEASED;
+        out.key.keysym.scancode = static_cast<SDL_Scancode>(event.code);
+        out.key.keysym.sym = SDL_GetKeyFromScancode(out.key.keysym.scancode);
+        return true;
+    case ScriptEvent::kText:
+        out.type = SDL_TEXTINPUT;
+        out.text.windowID = windowId;
+        std::memcpy(out.text.text, event.text.data(), event.text.size());
+        return true;
+    case ScriptEvent::kMouseMove:
+        out.type = SDL_MOUSEMOTION;
+        out.motion.windowID = windowId;
+        out.motion.x = event.x;
+        out.motion.y = event.y;
+        return true;
+    case ScriptEvent::kMouseButton:
+        out.type = event.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        out.button.windowID = windowId;
+        out.button.button = static_cast<Uint8>(event.code);
+        out.button.state = event.down ? SDL_PRESSED : SDL_RELEASED;
+        out.button.clicks = static_cast<Uint8>(event.clicks);
+        out.button.x = event.x;
+        out.button.y = event.y;
+        return true;
+    case ScriptEvent::kWheel:
+        out.type = SDL_MOUSEWHEEL;
+        out.wheel.windowID = windowId;
+        out.wheel.y = event.y;
+        out.wheel.preciseY = static_cast<float>(event.y);
+        out.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return true;
+    case ScriptEvent::kPad:
+        return false;
+    }
+    return false;
+}
+
+}  // namespace platform::testhooks

@@ -1,0 +1,205 @@
+#include "testhooks/testhooks.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "testhooks/input_script.h"
+#include "user32/message.h"
+#include "user32/sdl_window.h"
+
+namespace platform::testhooks {
+
+namespace {
+
+// Pads as the script left them; the others read as absent.
+class ScriptedPads final : public xinput::Source {
+public:
+    bool Read(DWORD userIndex, XINPUT_GAMEPAD& pad) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_connected[userIndex])
+            return false;
+        pad = m_pads[userIndex];
+        return true;
+    }
+
+    void Apply(const ScriptEvent& event)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_connected[event.code] = event.connected;
+        m_pads[event.code] = event.pad;
+    }
+
+private:
+    std::mutex m_lock;
+    bool m_connected[XUSER_MAX_COUNT] = {};
+    XINPUT_GAMEPAD m_pads[XUSER_MAX_COUNT] = {};
+};
+
+struct Hooks {
+    std::mutex lock;
+    bool configured = false;
+    std::string captureFolder;
+    std::uint32_t closeAfter = 0;
+    std::vector<ScriptEvent> script;
+    std::size_t nextEvent = 0;
+    std::shared_ptr<ScriptedPads> pads;
+    std::uint32_t frames = 0;
+};
+
+Hooks& TheHooks()
+{
+    static Hooks* hooks = new Hooks;  // presents may come from threads still running at exit
+    return *hooks;
+}
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+[[noreturn]] void Fail(const std::string& text)
+{
+    std::fprintf(stderr, "test hooks: %s\n", text.c_str());
+    std::exit(1);
+}
+
+// Lock held.
+void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, const std::string& scriptText)
+{
+    hooks.configured = true;
+    hooks.captureFolder = folder;
+    hooks.closeAfter = closeAfter;
+    hooks.script = ParseInputScript(scriptText);
+    hooks.nextEvent = 0;
+    hooks.frames = 0;
+    hooks.pads.reset();
+    for (const ScriptEvent& event : hooks.script) {
+        if (event.kind == ScriptEvent::kPad && !hooks.pads) {
+            hooks.pads = std::make_shared<ScriptedPads>();
+            xinput::InstallSource(hooks.pads);
+        }
+    }
+}
+
+// A bad variable ends the program at once: a headless run must not go on unchecked.
+void ConfigureFromEnvironment(Hooks& hooks)
+{
+    if (hooks.configured)
+        return;
+    std::uint32_t closeAfter = 0;
+    if (const std::string count = Variable("OSTREL_CLOSE_AFTER_FRAMES"); !count.empty()) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(count.c_str(), &end, 10);
+        if (*end != '\0' || value == 0 || value > 0xFFFFFFFFul)
+            Fail("OSTREL_CLOSE_AFTER_FRAMES must be a frame count above 0, not \"" + count + "\"");
+        closeAfter = static_cast<std::uint32_t>(value);
+    }
+    std::string scriptText;
+    if (const std::string path = Variable("OSTREL_INPUT_SCRIPT"); !path.empty()) {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            Fail("cannot read the input script \"" + path + "\"");
+        std::ostringstream text;
+        text << file.rdbuf();
+        scriptText = text.str();
+    }
+    try {
+        Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, scriptText);
+    } catch (const std::invalid_argument& error) {
+        Fail(error.what());
+    }
+}
+
+void Replay(const ScriptEvent& event, HWND window, ScriptedPads* pads)
+{
+    if (event.kind == ScriptEvent::kPad) {
+        if (pads)
+            pads->Apply(event);
+        return;
+    }
+    SDL_Window* sdl = SdlWindowOf(window);
+    SDL_Event out;
+    if (sdl != nullptr && ToSdlEvent(event, SDL_GetWindowID(sdl), out))
+        SDL_PushEvent(&out);
+}
+
+}  // namespace
+
+bool CapturesFrames()
+{
+    Hooks& hooks = TheHooks();
+    std::lock_guard<std::mutex> guard(hooks.lock);
+    ConfigureFromEnvironment(hooks);
+    return !hooks.captureFolder.empty();
+}
+
+void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT height)
+{
+    Hooks& hooks = TheHooks();
+    std::vector<ScriptEvent> due;
+    std::shared_ptr<ScriptedPads> pads;
+    bool close = false;
+    std::string capture;
+    {
+        std::lock_guard<std::mutex> guard(hooks.lock);
+        ConfigureFromEnvironment(hooks);
+        const std::uint32_t frame = ++hooks.frames;
+        while (hooks.nextEvent < hooks.script.size() && hooks.script[hooks.nextEvent].frame <= frame)
+            due.push_back(hooks.script[hooks.nextEvent++]);
+        pads = hooks.pads;
+        close = frame == hooks.closeAfter;
+        if (!hooks.captureFolder.empty()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
+            capture = hooks.captureFolder + name;
+        }
+    }
+    if (!capture.empty() && rgba != nullptr && !WritePng(capture, rgba, width, height))
+        Fail("cannot write \"" + capture + "\"");
+    for (const ScriptEvent& event : due)
+        Replay(event, window, pads.get());
+    if (close)
+        PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+std::uint32_t PresentedFrames()
+{
+    Hooks& hooks = TheHooks();
+    std::lock_guard<std::mutex> guard(hooks.lock);
+    return hooks.frames;
+}
+
+bool WritePng(const std::string& path, const std::uint8_t* rgba, UINT width, UINT height)
+{
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+        rgb[i * 3 + 0] = rgba[i * 4 + 0];
+        rgb[i * 3 + 1] = rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = rgba[i * 4 + 2];
+    }
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText)
+{
+    Hooks& hooks = TheHooks();
+    std::lock_guard<std::mutex> guard(hooks.lock);
+    if (hooks.pads)
+        xinput::InstallSource(nullptr);
+    Install(hooks, captureFolder, closeAfterFrames, scriptText);
+}
+
+}  // namespace platform::testhooks
