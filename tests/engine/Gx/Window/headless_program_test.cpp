@@ -1,0 +1,82 @@
+// The engine's own program run headless: the capture hook's PNG shows the letterbox of a
+// 128x128 client at 16:9, and the close hook ends the program through the main window's close.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(unsigned x, unsigned y) const { return &rgb[(y * width + x) * 3]; }
+};
+
+Image ReadPng(const std::string& path)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    Image out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return out;
+    }
+    image.format = PNG_FORMAT_RGB;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+        return {};
+    }
+    return out;
+}
+
+bool RowIs(const Image& image, unsigned y, unsigned r, unsigned g, unsigned b)
+{
+    for (unsigned x = 0; x < image.width; ++x) {
+        const unsigned char* p = image.At(x, y);
+        if (p[0] != r || p[1] != g || p[2] != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(HeadlessProgram, CapturedFrameShowsTheLetterboxAndTheCloseHookEndsTheProgram)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("gx_window_capture_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // Leaks inside the GL driver at exit are not the program's.
+    const std::string command = "OSTREL_CAPTURE_DIR='" + folder.string() +
+                                "' OSTREL_CLOSE_AFTER_FRAMES=4 ASAN_OPTIONS=detect_leaks=0 "
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const Image frame = ReadPng((folder / "frame_000004.png").string());
+    ASSERT_EQ(frame.width, 128u);
+    ASSERT_EQ(frame.height, 128u);
+    // 128 / (16/9) = 72 rows of content, 28 black rows above and below.
+    for (unsigned y = 0; y < 128; ++y) {
+        const bool bar = y < 28 || y >= 100;
+        if (bar) {
+            EXPECT_TRUE(RowIs(frame, y, 0, 0, 0)) << "row " << y;
+        } else {
+            EXPECT_TRUE(RowIs(frame, y, 0x33, 0x66, 0xCC)) << "row " << y;
+        }
+    }
+    // Closed after frame 4: the next present latches the close and that frame's end stops.
+    EXPECT_FALSE(std::filesystem::exists(folder / "frame_000007.png"));
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
