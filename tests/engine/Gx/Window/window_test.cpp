@@ -1,0 +1,245 @@
+// The game window's thread protocol, its window procedure's events and full-screen results.
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "SDL_scancode.h"
+#include "testhooks/testhooks.h"
+#include "user32/keystate.h"
+#include "Win/Os/Exception.h"
+#include "user32/message.h"
+#include "user32/window.h"
+#include "window_fixture.h"
+
+namespace {
+
+using Ostrel::Gx::kRequestCancel;
+using Ostrel::Gx::kRequestPause;
+using Ostrel::Gx::kRequestResize;
+using Ostrel::Gx::kRequestResume;
+using Ostrel::Input::Event;
+
+bool Logged(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST_F(GxWindowTest, CreationGivesTheAskedClientSizeAndBuffers)
+{
+    EXPECT_EQ(window->GetWidthF(), 128.0f);
+    EXPECT_EQ(window->GetHeightF(), 128.0f);
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    ASSERT_EQ(Impl().SwapChain()->GetDesc(&desc), S_OK);
+    EXPECT_EQ(desc.BufferDesc.Width, 128u);
+    EXPECT_EQ(desc.BufferDesc.Height, 128u);
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(Impl().RefreshRate(), 60.0f);
+}
+
+TEST_F(GxWindowTest, StaleRequestIsServedLaterAndItsReplyDiscarded)
+{
+    // Nobody serves the first request: it times out and leaves a cancel behind.
+    bool first = true;
+    std::thread([&] { first = Impl().Request(kRequestResize, 50); }).join();
+    EXPECT_FALSE(first);
+
+    // A later wait of the rendering thread serves the stale request (a resize replies) and
+    // drops the cancel.
+    Impl().SendAndWait(Ostrel::Gx::kMessageAcknowledge, 0);
+
+    // The next request skips the stale reply and gets its own.
+    std::atomic<bool> done = false;
+    bool second = false;
+    std::thread window_thread([&] {
+        second = Impl().Request(kRequestResize, 5000);
+        done = true;
+    });
+    while (!done) {
+        Impl().SendAndWait(Ostrel::Gx::kMessageAcknowledge, 0);
+    }
+    window_thread.join();
+    EXPECT_TRUE(second);
+
+    Ostrel::Gx::RequestKind kind;
+    std::uint32_t serial;
+    EXPECT_FALSE(Impl().TakeRequest(0, kind, serial)) << "nothing left queued";
+}
+
+TEST_F(GxWindowTest, PauseIsAnsweredAtPresentAndAgainAfterTheResume)
+{
+    std::atomic<bool> done = false;
+    bool paused = false;
+    bool resumed = false;
+    std::thread window_thread([&] {
+        paused = Impl().Request(kRequestPause, 5000);
+        resumed = paused && Impl().Request(kRequestResume, 5000);
+        done = true;
+    });
+    while (!done) {
+        window->Present(0);
+    }
+    window_thread.join();
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(GxWindowTest, RequestWithoutWaitingReturnsAtOnceAndStaysQueued)
+{
+    EXPECT_TRUE(Impl().Request(kRequestCancel, 0));
+    Ostrel::Gx::RequestKind kind;
+    std::uint32_t serial;
+    ASSERT_TRUE(Impl().TakeRequest(0, kind, serial));
+    EXPECT_EQ(kind, kRequestCancel);
+}
+
+// Each message through the window procedure on its own thread, and the event it queues.
+TEST_F(GxWindowTest, MessagesBecomeInputEvents)
+{
+    const HWND hwnd = Impl().Handle();
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<Event> events;
+    };
+    const LPARAM at = MAKELPARAM(74, 60);  // (10, 4) from the centre of 128 x 128, y up
+    const Case cases[] = {
+        {WM_KEYDOWN, 'A', 1, {{0, 1, 0, 0, 'A', 0, 0, 0, 0, 0}}},
+        {WM_KEYDOWN, 'A', 1 | (1 << 30), {{0, 1, 1, 0, 'A', 0, 0, 0, 0, 0}}},
+        {WM_KEYUP, 'A', 1 | (3u << 30), {{0, 0, 0, 0, 'A', 0, 0, 0, 0, 0}}},
+        {WM_CHAR, 0x00E9, 1, {{1, 0, 0, 0, 0, 0x00E9, 0, 0, 0, 0}}},
+        {WM_UNICHAR, 0x1F600, 1, {{1, 0, 0, 0, 0, 0x1F600, 0, 0, 0, 0}}},
+        {WM_LBUTTONDOWN, 0, at, {{2, 1, 0, 0, 0, 0, 1, 10, 4, 0}}},
+        {WM_MBUTTONUP, 0, at, {{2, 0, 0, 0, 0, 0, 2, 10, 4, 0}}},
+        {WM_RBUTTONDBLCLK, 0, at, {{2, 2, 0, 0, 0, 0, 4, 10, 4, 0}}},
+        {WM_MOUSEMOVE, 0, MAKELPARAM(0, 127), {{3, 0, 0, 0, 0, 0, 0, -64, -63, 0}}},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), at, {{4, 0, 0, 0, 0, 0, 0, 0, 0, 1}}},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, -120), at, {{4, 0, 0, 0, 0, 0, 0, 0, 0, -1}}},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at, {{4, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
+        // Capture lost to another window: three ups at the last mouse position, even with no
+        // button down.
+        {WM_CAPTURECHANGED, 0, 0x1234,
+         {{2, 0, 0, 0, 0, 0, 1, -64, -63, 0}, {2, 0, 0, 0, 0, 0, 2, -64, -63, 0}, {2, 0, 0, 0, 0, 0, 4, -64, -63, 0}}},
+        {WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd), {}},
+    };
+    for (const Case& c : cases) {
+        Ostrel::Input::UpdateKeyboardMouse();  // the front buffer now holds nothing
+        SendMessageW(hwnd, c.message, c.wParam, c.lParam);
+        Ostrel::Input::UpdateKeyboardMouse();
+        EXPECT_EQ(Impl().InputQueue()->FrontEvents(), c.events) << "message 0x" << std::hex << c.message;
+    }
+}
+
+TEST_F(GxWindowTest, ModifiersComeFromTheKeyState)
+{
+    platform::user32::NoteScancode(SDL_SCANCODE_LSHIFT, true);
+    platform::user32::NoteScancode(SDL_SCANCODE_RALT, true);
+    SendMessageW(Impl().Handle(), WM_KEYDOWN, 'B', 1);
+    platform::user32::ReleaseAllKeys();
+    Ostrel::Input::UpdateKeyboardMouse();
+    const Event shiftAlt = {0, 1, 0, 5, 'B', 0, 0, 0, 0, 0};
+    EXPECT_THAT(Impl().InputQueue()->FrontEvents(), testing::ElementsAre(shiftAlt));
+}
+
+TEST_F(GxWindowTest, CloseOnlyRaisesTheFlagAtTheNextPresent)
+{
+    SendMessageW(Impl().Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(window->IsCloseRequested());
+    window->Present(0);
+    EXPECT_TRUE(window->IsCloseRequested());
+    EXPECT_TRUE(IsWindow(Impl().Handle()));
+}
+
+TEST_F(GxWindowTest, AltEnterSwitchesOnceAtTheNextPresent)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SendMessageW(Impl().Handle(), WM_SYSKEYDOWN, 13, 1 << 29), 0);
+    }
+    window->Present(0);
+    EXPECT_TRUE(window->IsFullscreen());
+    window->Present(0);
+    EXPECT_TRUE(window->IsFullscreen());
+}
+
+TEST_F(GxWindowTest, FullScreenWithAModeAndBack)
+{
+    recorder->ClearLog();
+    EXPECT_TRUE(window->SetFullscreen(1, 1280, 720));
+    EXPECT_TRUE(window->IsFullscreen());
+    const auto log = recorder->Log();
+    EXPECT_TRUE(Logged(log, "ResizeTarget(1280, 720)"));
+    EXPECT_TRUE(Logged(log, "SetFullscreenState(1)"));
+    DXGI_SWAP_CHAIN_DESC desc = {};
+    Impl().SwapChain()->GetDesc(&desc);
+    EXPECT_EQ(desc.Flags & DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH, DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH);
+
+    recorder->ClearLog();
+    EXPECT_TRUE(window->SetFullscreen(1, 1280, 720)) << "already there";
+    EXPECT_FALSE(Logged(recorder->Log(), "SetFullscreenState(1)"));
+
+    EXPECT_TRUE(window->SetFullscreen(0, 0, 0));
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_EQ(window->GetWidthF(), 128.0f);
+    EXPECT_EQ(window->GetHeightF(), 128.0f);
+}
+
+TEST_F(GxWindowTest, ImpossibleSwitchReturnsFalseAndStaysWindowed)
+{
+    for (HRESULT refusal : {DXGI_ERROR_NOT_CURRENTLY_AVAILABLE, DXGI_STATUS_MODE_CHANGE_IN_PROGRESS}) {
+        recorder->FailNext("SetFullscreenState", refusal);
+        EXPECT_FALSE(window->SetFullscreen(1, 0, 0));
+        EXPECT_FALSE(window->IsFullscreen());
+    }
+    recorder->FailNext("SetFullscreenState", DXGI_ERROR_DEVICE_REMOVED);
+    try {
+        window->SetFullscreen(1, 0, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const Ostrel::Exception& error) {
+        EXPECT_THAT(error.what(), testing::StartsWith("GxWindow : IDXGISwapChain::SetFullscreenState() failed"));
+    }
+    // No in-progress byte is left raised: a resize is asked for again.
+    EXPECT_TRUE(window->SetFullscreen(1, 0, 0));
+}
+
+TEST_F(GxWindowTest, ZeroClientAreaResizesTheBuffersToOnePixel)
+{
+    recorder->ClearLog();
+    SendMessageW(Impl().Handle(), WM_SIZE, 0, MAKELPARAM(0, 0));
+    window->ResizeBuffersIfNeeded();
+    EXPECT_TRUE(Logged(recorder->Log(), "ResizeBuffers(2, 1, 1, 0)"));
+    SendMessageW(Impl().Handle(), WM_SIZE, 0, MAKELPARAM(128, 128));
+    window->ResizeBuffersIfNeeded();
+    EXPECT_TRUE(Logged(recorder->Log(), "ResizeBuffers(2, 128, 128, 0)"));
+}
+
+TEST_F(GxWindowTest, ScriptedInputReachesTheQueueAsLiveInputDoes)
+{
+    platform::testhooks::Configure("", 0,
+                                   "# one of each\n"
+                                   "1 focus\n"
+                                   "1 key down a\n"
+                                   "1 text a\n"
+                                   "1 mouse move 74 60\n"
+                                   "1 mouse down left 74 60\n"
+                                   "1 mouse up left 74 60\n"
+                                   "1 wheel -1\n"
+                                   "2 key down space\n");
+    platform::testhooks::FramePresented(Impl().Handle(), nullptr, 0, 0);
+    const std::vector<Event> expected = {
+        {0, 1, 0, 0, 'A', 0, 0, 0, 0, 0},   {1, 0, 0, 0, 0, 'a', 0, 0, 0, 0},
+        {3, 0, 0, 0, 0, 0, 0, 10, 4, 0},    {2, 1, 0, 0, 0, 0, 1, 10, 4, 0},
+        {2, 0, 0, 0, 0, 0, 1, 10, 4, 0},    {4, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+    };
+    EXPECT_EQ(Collect(expected.size()), expected);
+    // The key is down and the window has the focus, so the next poll holds it.
+    Ostrel::Input::UpdateKeyboardMouse();
+    EXPECT_TRUE(Ostrel::Input::KeyHeld('A'));
+    EXPECT_FALSE(Ostrel::Input::KeyHeld(' ')) << "frame 2's events wait for the second present";
+    platform::testhooks::Configure("", 0, "");
+    platform::user32::ReleaseAllKeys();
+}
+
+}  // namespace
