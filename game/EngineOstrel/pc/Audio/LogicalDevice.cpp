@@ -43,45 +43,51 @@ void LogicalDevice::SetRealDeviceFactory(DeviceFactory factory)
     g_realDeviceFactory = factory;
 }
 
+// Only the logical device's thread runs Step once it has started (the first run is Create's),
+// so the state read at the start is still current when the new source goes in. Devices and
+// sources are made outside the lock: the only lock order is then a device's lock before ours
+// (Render).
 void LogicalDevice_impl::Step()
 {
     DeviceSource* old = nullptr;
-    bool replaced = false;
+    bool real = false;
     {
         CriticalSection::Lock guard(lock);
         old = current;
         if (old)
             old->AddRef();
-        Device_impl* device = old ? old->device : nullptr;
-        bool real = onReal;
-        Device_impl* made = nullptr;  // a reference of our own
-        if (!device || !real) {
-            const LogicalDevice::DeviceFactory factory = g_realDeviceFactory.load();
-            made = factory ? factory() : WasapiDevice_impl::Create();
-            if (made) {
-                device = made;
-                real = true;
-            }
-        }
-        if (!device || device->Failed()) {
-            if (made)
-                made->Release();
-            made = NullDevice_impl::Create(44100, 2);
+        real = onReal;
+    }
+    Device_impl* device = old ? old->device : nullptr;
+    Device_impl* made = nullptr;  // a reference of our own
+    if (!device || !real) {
+        const LogicalDevice::DeviceFactory factory = g_realDeviceFactory.load();
+        made = factory ? factory() : WasapiDevice_impl::Create();
+        if (made) {
             device = made;
-            real = false;
+            real = true;
         }
-        if (!old || device != old->device) {
-            current = DeviceSource::Create(
-                device, [this, device](float* const* buffers, std::uint32_t frames) { Render(device, buffers, frames); },
-                [this] { SetEvent(check); });
-            onReal = real;
-            replaced = old != nullptr;
-        }
+    }
+    if (!device || device->Failed()) {
         if (made)
             made->Release();
+        made = NullDevice_impl::Create(44100, 2);
+        device = made;
+        real = false;
     }
-    // Dropped outside the lock: destroying a source takes its device's lock, which that
-    // device's thread may hold while it waits in Render for ours.
+    bool replaced = false;
+    if (!old || device != old->device) {
+        DeviceSource* source = DeviceSource::Create(
+            device, [this, device](float* const* buffers, std::uint32_t frames) { Render(device, buffers, frames); },
+            [this] { SetEvent(check); });
+        CriticalSection::Lock guard(lock);
+        current = source;
+        onReal = real;
+        replaced = old != nullptr;
+    }
+    if (made)
+        made->Release();
+    // The old source, and with it the old device, dies here when it was replaced.
     if (old) {
         old->Release();
         if (replaced)

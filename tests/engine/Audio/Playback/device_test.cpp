@@ -22,14 +22,11 @@ namespace {
 class Devices : public audiotest::AudioTest {
 protected:
     // Whether the logical device is on the real (here: manual) output now.
-    static bool OnReal(Device_impl** device = nullptr)
+    static bool OnReal()
     {
         auto global = GlobalData::TryGet();
         bool real = false;
-        Device_impl* current = global->device->CurrentDevice(&real);
-        if (device)
-            *device = current;
-        if (current)
+        if (Device_impl* current = global->device->CurrentDevice(&real))
             current->Release();
         return real;
     }
@@ -66,8 +63,7 @@ TEST_F(Devices, WithoutAnOutputTheNullDeviceRunsAndTheRealOneIsTakenOnceItAppear
 TEST_F(Devices, AFailingOutputFallsBackAtOnceAndComesBackOnTheNextTry)
 {
     auto wave = AdpcmWave({Level(4800, 1, 5000)}, 1, 48000);
-    Device_impl* first = nullptr;
-    ASSERT_TRUE(OnReal(&first));
+    ASSERT_TRUE(OnReal());
     const SoundHandle handle = PlayWave(wave, Looping());
 
     // The manual device renders the mix through the logical device.
@@ -81,10 +77,8 @@ TEST_F(Devices, AFailingOutputFallsBackAtOnceAndComesBackOnTheNextTry)
     EXPECT_TRUE(IsSoundPlaying(handle)) << "voices live on through the switch";
 
     output_.SetAvailable(true);
-    Device_impl* second = nullptr;
-    ASSERT_TRUE(audiotest::Eventually([&] { return OnReal(&second); }));
-    EXPECT_NE(second, first) << "a failed device is never reused";
-    EXPECT_EQ(output_.Created(), 2u);
+    ASSERT_TRUE(audiotest::Eventually([&] { return OnReal(); }));
+    EXPECT_EQ(output_.Created(), 2u) << "a failed device is never reused";
 }
 
 TEST_F(Devices, FadingOutRampsTheMasterGainToZeroInFiveMilliseconds)

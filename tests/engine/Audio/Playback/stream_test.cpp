@@ -1,3 +1,4 @@
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -41,7 +42,19 @@ namespace {
 
 std::mutex g_orderLock;
 std::vector<const DecodeStream*> g_order;
-Ostrel::Signal* g_gate = nullptr;
+std::atomic<Ostrel::Signal*> g_gate{nullptr};
+
+std::vector<const DecodeStream*> Order()
+{
+    std::lock_guard<std::mutex> guard(g_orderLock);
+    return g_order;
+}
+
+void ClearOrder()
+{
+    std::lock_guard<std::mutex> guard(g_orderLock);
+    g_order.clear();
+}
 
 void RecordTurn(const DecodeStream* stream)
 {
@@ -49,8 +62,8 @@ void RecordTurn(const DecodeStream* stream)
         std::lock_guard<std::mutex> guard(g_orderLock);
         g_order.push_back(stream);
     }
-    if (g_gate)
-        g_gate->Wait();
+    if (Ostrel::Signal* gate = g_gate.load())
+        gate->Wait();
 }
 
 }  // namespace
@@ -77,13 +90,13 @@ TEST_F(Streams, TheDecoderServesTheMostStarvedStreamFirst)
     g_gate = &gate;
     DecodeStream::SetTurnHook(&RecordTurn);
     push(a);
-    ASSERT_TRUE(audiotest::Eventually([&] { return !g_order.empty(); }));
+    ASSERT_TRUE(audiotest::Eventually([&] { return !Order().empty(); }));
     push(c);
     push(b);
     g_gate = nullptr;
     gate.Set();
     ASSERT_TRUE(audiotest::Eventually([&] { return a->Buffered() + b->Buffered() + c->Buffered() == 6000; }));
-    EXPECT_EQ(g_order, (std::vector<const DecodeStream*>{a.Get(), b.Get(), c.Get()}));
+    EXPECT_EQ(Order(), (std::vector<const DecodeStream*>{a.Get(), b.Get(), c.Get()}));
 
     // Now a keeps 1500, b 500, c 1000 buffered; a new stream d has none.
     a->Read(out, 500);
@@ -92,23 +105,23 @@ TEST_F(Streams, TheDecoderServesTheMostStarvedStreamFirst)
     auto d = DecodeStream::Create(1, 4, 8000);
     Ostrel::Signal secondGate;
     g_gate = &secondGate;
-    g_order.clear();
+    ClearOrder();
     push(d);
-    ASSERT_TRUE(audiotest::Eventually([&] { return !g_order.empty(); }));
+    ASSERT_TRUE(audiotest::Eventually([&] { return !Order().empty(); }));
     push(a);
     push(b);
     push(c);
     g_gate = nullptr;
     secondGate.Set();
     ASSERT_TRUE(audiotest::Eventually([&] { return d->Buffered() == 2000 && a->Buffered() == 3500; }));
-    EXPECT_EQ(g_order, (std::vector<const DecodeStream*>{d.Get(), b.Get(), c.Get(), a.Get()}));
+    EXPECT_EQ(Order(), (std::vector<const DecodeStream*>{d.Get(), b.Get(), c.Get(), a.Get()}));
     DecodeStream::SetTurnHook(nullptr);
 
     // A full ring is never chosen, a stream without packets neither: nothing more happens.
-    g_order.clear();
+    ClearOrder();
     a->Read(out, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(g_order.empty());
+    EXPECT_TRUE(Order().empty());
 }
 
 TEST_F(Streams, ReleasingAStreamInTheMiddleOfItsTurnIsSafe)
