@@ -4,6 +4,7 @@
 
 #include "Ostrel/core/SingletonHolder.h"
 #include "Win/Hash/Random.h"
+#include "Win/Os/Memory.h"
 #include "kernel32/wait.h"
 
 namespace Ostrel::Audio {
@@ -188,7 +189,7 @@ void Device_impl::Mix(std::uint32_t n)
 DeviceSource* DeviceSource::Create(Device_impl* device, Device_impl::RenderFunction render,
                                    Device_impl::NotifyFunction notify)
 {
-    auto* source = new DeviceSource;
+    auto* source = new (AllocTag{"Device"}) DeviceSource;
     device->AddRef();
     source->device = device;
     source->render = std::move(render);

@@ -143,3 +143,32 @@ TEST_F(Streams, ReleasingAStreamInTheMiddleOfItsTurnIsSafe)
         return Wave::LiveCount() == 0;
     }));
 }
+
+TEST_F(Streams, AStreamShorterThanItsSegmentEndsInSilenceNotInStaleRingData)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(5000, 1, 44100, 400.0, 15000.0);
+    std::vector<std::uint8_t> bytes = audiotest::MakeVorbisWave(pcm, 1, 44100);
+    // Declare 9000 frames for a stream that holds 5000.
+    const std::uint32_t record = ReadU32(bytes.data() + 12);
+    bytes[record + 4] = 9000 & 0xFF;
+    bytes[record + 5] = 9000 >> 8;
+    auto wave = Wave::Create(audiotest::FileOf(bytes, "short.wave"));
+    PlayParams params;
+    params.loopCount = 3;  // the third pass wraps the 22050-frame ring over the first
+    const SoundHandle handle = PlayWave(wave, params);
+
+    std::vector<std::int16_t> played;
+    ASSERT_TRUE(audiotest::Eventually([&] {
+        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
+        played.insert(played.end(), got.begin(), got.end());
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        return VoiceOf(handle)->IsFinished();
+    }));
+    ASSERT_EQ(played.size(), 27000u);
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_GT(audiotest::Rms(played.data() + pass * 9000, 4000), 5000.0) << "pass " << pass;
+        for (int i = 5000; i < 9000; ++i)
+            ASSERT_EQ(played[pass * 9000 + i], 0) << "pass " << pass << " frame " << i;
+    }
+}

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-
 #include <tremor/ivorbisfile.h>
+
+#include "Win/Os/Memory.h"
+#include "Win/Thread/CriticalSection.h"
 
 namespace Ostrel::Audio {
 namespace {
 
-std::mutex& LibraryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
+// Made by its first user and deleted when the last lets go.
+constinit SharedCriticalSection s_libraryLock;
 
 DecoderArena* g_currentArena = nullptr;
 
@@ -27,11 +25,22 @@ struct MemorySource {
 // Every library call runs inside one of these: one decoder at a time, its arena current.
 class LibraryScope {
 public:
-    explicit LibraryScope(DecoderArena& arena) : guard_(LibraryLock()) { g_currentArena = &arena; }
-    ~LibraryScope() { g_currentArena = nullptr; }
+    explicit LibraryScope(DecoderArena& arena) : lock_(s_libraryLock.Acquire())
+    {
+        lock_.Enter();
+        g_currentArena = &arena;
+    }
+    ~LibraryScope()
+    {
+        g_currentArena = nullptr;
+        lock_.Leave();
+        s_libraryLock.Release();
+    }
+    LibraryScope(const LibraryScope&) = delete;
+    LibraryScope& operator=(const LibraryScope&) = delete;
 
 private:
-    std::lock_guard<std::mutex> guard_;
+    CriticalSection& lock_;
 };
 
 size_t ReadCallback(void* buffer, size_t elementSize, size_t count, void* source)
@@ -72,7 +81,7 @@ long TellCallback(void* source)
 
 struct VorbisDecoder::Impl {
     std::uint32_t references = 1;
-    std::unique_ptr<std::uint8_t[]> arenaMemory{new std::uint8_t[kArenaBytes]};
+    std::unique_ptr<std::uint8_t[]> arenaMemory{new (AllocTag{"TremorOstrel"}) std::uint8_t[kArenaBytes]};
     DecoderArena arena{arenaMemory.get(), kArenaBytes};
     MemorySource source;
     OggVorbis_File file{};
@@ -87,7 +96,7 @@ VorbisDecoder::~VorbisDecoder() = default;
 
 VorbisDecoder* VorbisDecoder::Create()
 {
-    return new VorbisDecoder();
+    return new (AllocTag{"VorbisDecoder"}) VorbisDecoder();
 }
 
 bool VorbisDecoder::IsOpen() const
