@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "testhooks/testhooks.h"
+#include "user32/message.h"
+#include "user32/window.h"
+#include "xinput/xinput.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TestHooks, CapturesEachFrameToNumberedPngFiles)
+{
+    const fs::path folder = fs::temp_directory_path() / ("testhooks_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    platform::testhooks::Configure(folder.string(), 0, "");
+    EXPECT_TRUE(platform::testhooks::CapturesFrames());
+    // 2 x 1: red, then blue with an alpha the file does not keep.
+    const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 7};
+    platform::testhooks::FramePresented(nullptr, pixels, 2, 1);
+    platform::testhooks::FramePresented(nullptr, pixels, 2, 1);
+    EXPECT_EQ(platform::testhooks::PresentedFrames(), 2u);
+
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder / "frame_000002.png").c_str()));
+    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(rgb, (std::vector<std::uint8_t>{255, 0, 0, 0, 0, 255}));
+    EXPECT_TRUE(fs::exists(folder / "frame_000001.png"));
+
+    platform::testhooks::Configure("", 0, "");
+    EXPECT_FALSE(platform::testhooks::CapturesFrames());
+    fs::remove_all(folder);
+}
+
+TEST(TestHooks, ScriptedPadsReplaceTheControllersUntilReset)
+{
+    platform::testhooks::Configure("", 0, "2 pad 1 1000 0 32767\n3 pad 1 off\n");
+    XINPUT_STATE state = {};
+    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    EXPECT_EQ(XInputGetState(1, &state), ERROR_DEVICE_NOT_CONNECTED);
+    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    ASSERT_EQ(XInputGetState(1, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_A);
+    EXPECT_EQ(state.Gamepad.sThumbLY, 32767);
+    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    EXPECT_EQ(XInputGetState(1, &state), ERROR_DEVICE_NOT_CONNECTED);
+    platform::testhooks::Configure("", 0, "");
+}
+
+UINT g_lastMessage = 0;
+WPARAM g_lastWParam = 0;
+
+LRESULT RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSCOMMAND || message == WM_CLOSE) {
+        g_lastMessage = message;
+        g_lastWParam = wParam;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(TestHooks, ClosesTheWindowAfterItsFrameCount)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = RecordingProcedure;
+    windowClass.lpszClassName = u"TestHooksClose";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"TestHooksClose", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                                        nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    platform::testhooks::Configure("", 2, "");
+    MSG message;
+    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    EXPECT_FALSE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE));
+    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    ASSERT_TRUE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE));
+    DispatchMessageW(&message);
+    EXPECT_EQ(g_lastMessage, WM_SYSCOMMAND);
+    EXPECT_EQ(g_lastWParam, SC_CLOSE);
+    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    EXPECT_FALSE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE)) << "once";
+    platform::testhooks::Configure("", 0, "");
+    DestroyWindow(window);
+}
+
+}  // namespace
