@@ -1,0 +1,82 @@
+#include <cstdlib>
+
+#include "Audio/Device.h"
+#include "Audio/WasapiDevice.h"
+#include "AudioFixtures.h"
+#include "AudioTest.h"
+#include "wave/WaveWriter.h"
+#include "wasapi/endpoint.h"
+
+using namespace Ostrel::Audio;
+
+namespace {
+
+// The real WASAPI device over the stand-in's endpoint, played to SDL's dummy output.
+class WasapiOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        platform::wasapi::ResetEndpoint();
+    }
+    void TearDown() override
+    {
+        StopAllSounds();
+        RunDeferredReleases();
+        platform::wasapi::ResetEndpoint();
+        EXPECT_FALSE(GlobalData::TryGet());
+    }
+
+    static bool OnReal()
+    {
+        auto global = GlobalData::TryGet();
+        bool real = false;
+        if (Device_impl* current = global->device->CurrentDevice(&real))
+            current->Release();
+        return real;
+    }
+};
+
+}  // namespace
+
+TEST_F(WasapiOutput, OneDeviceIsSharedAndItsFormatComesFromTheMixFormat)
+{
+    Device_impl* first = WasapiDevice_impl::Create();
+    ASSERT_NE(first, nullptr);
+    Device_impl* second = WasapiDevice_impl::Create();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->SampleRate(), 48000u);
+    EXPECT_EQ(first->ChannelCount(), 2u);
+    EXPECT_FALSE(first->Failed());
+    second->Release();
+    first->Release();
+}
+
+TEST_F(WasapiOutput, AnIntegerMixFormatIsRefusedAndTheAudioRunsOnTheNullDevice)
+{
+    platform::wasapi::SetMixFormat(44100, 2, 16, false);
+    EXPECT_EQ(WasapiDevice_impl::Create(), nullptr);
+    wavekit::WaveWriter writer(1, 44100);
+    writer.AddAdpcm(std::vector<std::int16_t>(100, 0));
+    auto loaded = Wave::Create(audiotest::FileOf(writer.Build(), "quiet.wave"));
+    EXPECT_FALSE(OnReal());
+}
+
+TEST_F(WasapiOutput, LosingTheEndpointFallsBackToTheNullDeviceAndItsReturnRestoresTheOutput)
+{
+    wavekit::WaveWriter writer(1, 48000);
+    writer.AddAdpcm(audiotest::Sine(4800, 1, 48000, 300.0));
+    auto wave = Wave::Create(audiotest::FileOf(writer.Build(), "loop.wave"));
+    ASSERT_TRUE(OnReal());
+    PlayParams params;
+    params.loopCount = -1;
+    const Ostrel::SoundHandle handle = PlayWave(wave, params);
+
+    platform::wasapi::SetEndpointPresent(false);
+    ASSERT_TRUE(audiotest::Eventually([] { return !OnReal(); }));
+    EXPECT_TRUE(IsSoundPlaying(handle));
+
+    platform::wasapi::SetEndpointPresent(true);
+    ASSERT_TRUE(audiotest::Eventually([] { return OnReal(); }));
+    EXPECT_TRUE(IsSoundPlaying(handle));
+}
