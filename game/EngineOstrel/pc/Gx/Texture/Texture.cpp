@@ -133,6 +133,9 @@ void Texture::Destroy(void* argument)
         const auto cache = s_cache.TryGet();
         CriticalSection::Lock lock(cache->lock);
         cache->Unlink(texture);
+        // Data-file handles count their file without interlocking, so the cache lock also
+        // covers every copy and release of a texture's handle.
+        texture->m_file.Reset();
     }
     delete texture;
     s_cache.Release();
