@@ -143,7 +143,6 @@ void DecodeStream::Destroy(void* self)
         UnlinkNode(decoder->activeHead, decoder->activeTail, stream);
         if (decoder->decoding == stream) {
             // The thread frees it after its turn.
-            stream->listIndex_ = 1;
             AppendNode(decoder->parkedHead, decoder->parkedTail, stream);
         } else {
             delete stream;

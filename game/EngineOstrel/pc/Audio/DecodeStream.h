@@ -57,7 +57,6 @@ private:
     friend struct AsyncDecoder;
 
     AsyncDecoder* decoder_;
-    std::uint32_t listIndex_ = 0;  // 0 active, 1 parked
 
 public:
     // Links on the decoder's lists, under its lock.

@@ -59,7 +59,7 @@ public:
     float* const* Accumulators() const { return accumulatorPointers_.data(); }
     std::uint32_t MasterSilentFrames() const { return masterSilentFrames_; }
 
-    // The devices tests drive by hand also size their buffers themselves.
+    // Gives both buffer sets `frames` floats per channel.
     void ResizeBuffers(std::uint32_t frames);
 
 protected:

@@ -37,7 +37,6 @@ void Voice::Construct(GlobalData& global)
     for (Resampler& resampler : resamplers)
         resampler.Reset();
     GlobalData::Acquire();
-    (void)global;
     AppendNode(global.activeHead, global.activeTail, this);
 }
 
