@@ -1,0 +1,81 @@
+// Recording BasicDraw commands into the calling thread's display list.
+
+#include <cstring>
+
+#include "Gx/BasicDraw/State.h"
+#include "Gx/Context/ThreadContext.h"
+#include "Gx/DisplayList/DisplayList.h"
+#include "Win/Os/Exception.h"
+
+namespace Ostrel::BasicDraw {
+
+namespace {
+
+ThreadState& CallerState(const char* caller)
+{
+    ThreadContextRecord* record = ThreadContextRecord::Find();
+    if (record == nullptr || record->basicDrawState == nullptr || record->graphicsContext == nullptr)
+        ThrowFormat("%s - no Gx::ThreadContext!", caller);
+    return *static_cast<ThreadState*>(record->basicDrawState);
+}
+
+void* Record(const char* caller, const Key& key, std::size_t payloadSize)
+{
+    if (key.topology > kLineList || key.blend > kBlendAdditive || key.depth > kDepthTestWrite) {
+        ThrowFormat("%s - key out of range (topology %u, blend %u, depth %u)", caller, unsigned(key.topology),
+                    unsigned(key.blend), unsigned(key.depth));
+    }
+    ThreadState& s = CallerState(caller);
+    const std::uint32_t words[kKeyWords] = {
+        s.objects.IdOf(key.view),
+        std::uint32_t(key.topology) << 8 | std::uint32_t(key.blend) << 16 | std::uint32_t(key.depth) << 24,
+        s.objects.IdOf(key.layout),
+        s.objects.IdOf(key.vertexBuffer),
+        s.objects.IdOf(key.indexBuffer),
+    };
+    const bool barrier = key.blend != kBlendOpaque || key.depth != kDepthTestWrite;
+    return s.context->GetDisplayList().AddCommand(barrier, s.clientIndex, words, kKeyWords, payloadSize);
+}
+
+}  // namespace
+
+std::uint32_t ObjectTable::IdOf(void* object)
+{
+    if (object == nullptr)
+        return 0;
+    CacheEntry& cached = m_cache[(reinterpret_cast<std::uintptr_t>(object) >> 4) & 0xFF];
+    if (cached.object == object)
+        return cached.id;
+    auto [it, added] = m_ids.try_emplace(object, static_cast<std::uint32_t>(m_objects.size()));
+    if (added)
+        m_objects.push_back(object);
+    cached = {object, it->second};
+    return it->second;
+}
+
+void ObjectTable::Clear()
+{
+    m_objects.resize(1);
+    m_ids.clear();
+    for (CacheEntry& entry : m_cache)
+        entry = {};
+}
+
+void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, std::size_t extraBytes)
+{
+    auto* payload = static_cast<ImmediatePayload*>(
+        Record("BasicDraw::AddCommand()", key, sizeof(ImmediatePayload) + extraBytes));
+    payload->block = block;
+    payload->draw = draw;
+    return payload + 1;
+}
+
+void AddInstancedCommand(const Key& key, const InstanceBlock& block, std::uint32_t vertexStride,
+                         std::uint32_t indexCount)
+{
+    void* at = Record("BasicDraw::AddInstancedCommand()", key, sizeof(InstancedPayload));
+    const InstancedPayload payload = {block, vertexStride, indexCount};
+    std::memcpy(at, &payload, sizeof payload);
+}
+
+}  // namespace Ostrel::BasicDraw
