@@ -18,6 +18,7 @@
 #include "d3d11/glsl.h"
 #include "d3d11/swapchain.h"
 #include "testhooks/testhooks.h"
+#include "user32/sdl_display.h"
 #include "user32/sdl_window.h"
 
 namespace platform::d3d11 {
@@ -781,25 +782,54 @@ void OpenGlBackend::PresentNow(SwapChain& swapChain, UINT syncInterval) {
     for (UINT extra = 1; extra < syncInterval; ++extra) WaitForVBlank(swapChain.desc.OutputWindow);
 }
 
+// A window of the window manager is changed on its owner thread, as the system's switches do;
+// a bare SDL window (found through another resolver) directly. A swap chain that allows mode
+// switches goes full screen in the mode of its buffers, others on the desktop.
+HRESULT ChangeDisplay(const SwapChain& swapChain, bool fullscreen, int width, int height, int refresh) {
+    const HWND window = swapChain.desc.OutputWindow;
+    bool done = false;
+    if (platform::SdlWindowOf(window) != nullptr) {
+        done = fullscreen || width == 0 ? platform::SetSdlFullscreen(window, fullscreen, width, height, refresh)
+                                        : platform::SetSdlClientSize(window, width, height);
+    } else if (!fullscreen && width != 0) {
+        SDL_SetWindowSize(WindowOf(swapChain), width, height);
+        done = true;
+    } else {
+        SDL_Window* sdl = WindowOf(swapChain);
+        SDL_DisplayMode mode = {};
+        mode.w = width;
+        mode.h = height;
+        mode.refresh_rate = refresh;
+        const Uint32 flags = !fullscreen ? 0 : width == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        done = (flags != SDL_WINDOW_FULLSCREEN || SDL_SetWindowDisplayMode(sdl, &mode) == 0) &&
+               SDL_SetWindowFullscreen(sdl, flags) == 0;
+    }
+    return done ? S_OK : DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+}
+
+int RefreshOf(const DXGI_MODE_DESC& mode) {
+    return mode.RefreshRate.Denominator ? static_cast<int>(mode.RefreshRate.Numerator / mode.RefreshRate.Denominator)
+                                        : 0;
+}
+
+bool AllowsModeSwitch(const SwapChain& swapChain) {
+    return (swapChain.desc.Flags & DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH) != 0;
+}
+
 HRESULT OpenGlBackend::SetFullscreen(SwapChain& swapChain, bool fullscreen) {
-    return SDL_SetWindowFullscreen(WindowOf(swapChain), fullscreen ? SDL_WINDOW_FULLSCREEN : 0) == 0
-               ? S_OK
-               : DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    const DXGI_MODE_DESC& buffers = swapChain.desc.BufferDesc;
+    const bool modeSwitch = fullscreen && AllowsModeSwitch(swapChain);
+    return ChangeDisplay(swapChain, fullscreen, modeSwitch ? static_cast<int>(buffers.Width) : 0,
+                         modeSwitch ? static_cast<int>(buffers.Height) : 0, RefreshOf(buffers));
 }
 
 HRESULT OpenGlBackend::ResizeTarget(SwapChain& swapChain, const DXGI_MODE_DESC& mode) {
     if (mode.Width == 0 || mode.Height == 0) return S_OK;
-    SDL_Window* window = WindowOf(swapChain);
-    if (!swapChain.fullscreen) {
-        SDL_SetWindowSize(window, static_cast<int>(mode.Width), static_cast<int>(mode.Height));
-        return S_OK;
-    }
-    SDL_DisplayMode display = {};
-    display.w = static_cast<int>(mode.Width);
-    display.h = static_cast<int>(mode.Height);
-    if (mode.RefreshRate.Denominator)
-        display.refresh_rate = static_cast<int>(mode.RefreshRate.Numerator / mode.RefreshRate.Denominator);
-    return SDL_SetWindowDisplayMode(window, &display) == 0 ? S_OK : DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    const auto width = static_cast<int>(mode.Width), height = static_cast<int>(mode.Height);
+    if (!swapChain.fullscreen) return ChangeDisplay(swapChain, false, width, height, 0);
+    // Without mode switches a full-screen window keeps the desktop's mode.
+    const bool modeSwitch = AllowsModeSwitch(swapChain);
+    return ChangeDisplay(swapChain, true, modeSwitch ? width : 0, modeSwitch ? height : 0, RefreshOf(mode));
 }
 
 int DisplayOf(HWND window) {

@@ -59,6 +59,20 @@ int ButtonOfName(const std::string& name)
     return -1;
 }
 
+// SDL's modifier bit of a modifier key's scancode, 0 for other keys.
+std::uint16_t ModifierOf(int scancode)
+{
+    switch (scancode) {
+    case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
+    case SDL_SCANCODE_RSHIFT: return KMOD_RSHIFT;
+    case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
+    case SDL_SCANCODE_RCTRL: return KMOD_RCTRL;
+    case SDL_SCANCODE_LALT: return KMOD_LALT;
+    case SDL_SCANCODE_RALT: return KMOD_RALT;
+    default: return 0;
+    }
+}
+
 ScriptEvent ParseLine(std::size_t number, const std::string& line)
 {
     std::istringstream in(line);
@@ -146,13 +160,21 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text)
     std::vector<ScriptEvent> events;
     std::istringstream in(text);
     std::string line;
+    std::uint16_t held = 0;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
         const auto start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#')
             continue;
         if (line.back() == '\r')
             line.pop_back();
-        events.push_back(ParseLine(number, line));
+        ScriptEvent event = ParseLine(number, line);
+        // Modifiers as SDL reports them: updated before the key's own event.
+        if (event.kind == ScriptEvent::kKey) {
+            const std::uint16_t bit = ModifierOf(event.code);
+            held = event.down ? (held | bit) : (held & ~bit);
+            event.modifiers = held;
+        }
+        events.push_back(event);
     }
     return events;
 }
@@ -172,6 +194,7 @@ bool ToSdlEvent(const ScriptEvent& event, std::uint32_t windowId, SDL_Event& out
         out.key.state = event.down ? SDL_PRESSED : SDL_RELEASED;
         out.key.keysym.scancode = static_cast<SDL_Scancode>(event.code);
         out.key.keysym.sym = SDL_GetKeyFromScancode(out.key.keysym.scancode);
+        out.key.keysym.mod = event.modifiers;
         return true;
     case ScriptEvent::kText:
         out.type = SDL_TEXTINPUT;

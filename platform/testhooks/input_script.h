@@ -6,7 +6,9 @@
 //
 //   F focus                          the window gains the keyboard focus
 //   F key down|up K                  K: a letter, a digit, space, enter, escape, pause, left,
-//                                    right, up, down, shift, ctrl, alt, or a decimal key code
+//                                    right, up, down, shift, ctrl, alt, or a decimal key code;
+//                                    shift, ctrl and alt stay held for the keys that follow
+//                                    until their key up
 //   F text T                         characters typed (T up to the end of the line)
 //   F mouse move X Y                 client coordinates
 //   F mouse down|up|double B X Y     B: left, middle or right
@@ -32,6 +34,7 @@ struct ScriptEvent {
     bool down = false;      // key, mouse button
     int clicks = 1;         // mouse button: 2 for a double click
     int code = 0;           // key: scancode; mouse button: SDL button; pad: slot
+    std::uint16_t modifiers = 0;  // key: SDL's modifier bits of the scripted keys held then
     int x = 0, y = 0;       // mouse; wheel: y notches
     std::string text;
     bool connected = false;  // pad

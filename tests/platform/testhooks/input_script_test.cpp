@@ -65,6 +65,20 @@ TEST(InputScript, RefusesWhatItCannotReadNamingTheLine)
     }
 }
 
+TEST(InputScript, ModifierKeysStayHeldForTheKeysThatFollow)
+{
+    const auto events = ParseInputScript(
+        "1 key down alt\n1 key down enter\n1 key down shift\n1 key up alt\n1 key down a\n1 key up shift\n");
+    const std::uint16_t mods[] = {KMOD_LALT, KMOD_LALT, KMOD_LALT | KMOD_LSHIFT, KMOD_LSHIFT, KMOD_LSHIFT, 0};
+    ASSERT_EQ(events.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(events[i].modifiers, mods[i]) << "line " << i + 1;
+    }
+    SDL_Event out;
+    ASSERT_TRUE(platform::testhooks::ToSdlEvent(events[1], 1, out));
+    EXPECT_EQ(out.key.keysym.mod, KMOD_LALT);
+}
+
 TEST(InputScript, EventsBecomeSdlEventsOfTheWindow)
 {
     const auto events = ParseInputScript("1 key down a\n1 mouse down left 3 4\n1 wheel 2\n1 pad 0 0\n");

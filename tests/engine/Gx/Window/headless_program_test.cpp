@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,19 +49,35 @@ bool RowIs(const Image& image, unsigned y, unsigned r, unsigned g, unsigned b)
     return true;
 }
 
-TEST(HeadlessProgram, CapturedFrameShowsTheLetterboxAndTheCloseHookEndsTheProgram)
+// Runs the program headless with the hooks; returns its exit code (-1 when it did not exit).
+int RunProgram(const std::filesystem::path& folder, unsigned closeAfter, const std::string& script)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("gx_window_capture_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    std::string command = "OSTREL_CAPTURE_DIR='" + folder.string() +
+                          "' OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(closeAfter);
+    if (!script.empty()) {
+        const std::filesystem::path file = folder / "input.txt";
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        std::fputs(script.c_str(), out);
+        std::fclose(out);
+        command += " OSTREL_INPUT_SCRIPT='" + file.string() + "'";
+    }
     // Leaks inside the GL driver at exit are not the program's.
-    const std::string command = "OSTREL_CAPTURE_DIR='" + folder.string() +
-                                "' OSTREL_CLOSE_AFTER_FRAMES=4 ASAN_OPTIONS=detect_leaks=0 "
-                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
+    command += " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
     const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::filesystem::path CaptureFolder()
+{
+    return std::filesystem::temp_directory_path() / ("gx_window_capture_" + std::to_string(::getpid()));
+}
+
+TEST(HeadlessProgram, CapturedFrameShowsTheLetterboxAndTheCloseHookEndsTheProgram)
+{
+    const std::filesystem::path folder = CaptureFolder();
+    EXPECT_EQ(RunProgram(folder, 4, ""), 0);
 
     const Image frame = ReadPng((folder / "frame_000004.png").string());
     ASSERT_EQ(frame.width, 128u);
@@ -76,6 +93,25 @@ TEST(HeadlessProgram, CapturedFrameShowsTheLetterboxAndTheCloseHookEndsTheProgra
     }
     // Closed after frame 4: the next present latches the close and that frame's end stops.
     EXPECT_FALSE(std::filesystem::exists(folder / "frame_000007.png"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HeadlessProgram, ScriptedAltEnterGoesFullScreenAndTheProgramStillEndsCleanly)
+{
+    const std::filesystem::path folder = CaptureFolder();
+    EXPECT_EQ(RunProgram(folder, 90, "2 focus\n3 key down alt\n3 key down enter\n4 key up enter\n4 key up alt\n"), 0);
+    const Image first = ReadPng((folder / "frame_000001.png").string());
+    // The keys reach the window thread within a few frames; 87 more is ample.
+    const Image last = ReadPng((folder / "frame_000090.png").string());
+    EXPECT_EQ(first.width, 128u);
+    // Full screen on the desktop's mode: the buffers follow the screen, bars keep 16:9.
+    EXPECT_GT(last.width, 128u);
+    EXPECT_GT(last.height, 128u);
+    if (last.width > 0) {
+        const unsigned char* middle = last.At(last.width / 2, last.height / 2);
+        EXPECT_EQ(middle[0], 0x33);
+        EXPECT_EQ(middle[2], 0xCC);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -26,9 +26,12 @@ struct ReleaseAtExit {
     ~ReleaseAtExit() { s_record.Release(); }
 } s_releaseAtExit;
 
-// A window goes on its rendering thread while that thread's state is still there: the record's
-// reference is dropped when the creating thread ends (for the process's main thread, at exit
-// before static destruction), not left to the record's own release.
+// A window must go on its rendering thread while that thread's state is still there. A closed
+// main window goes as the game thread unwinds from the late frame function; otherwise the
+// record's reference is dropped when the thread's own state ends (for the process's main thread
+// at exit, before static destruction), not left to the record's release at static destruction.
+// The guard is made after the thread's first frame, so that it goes before the per-thread state
+// that frame made.
 struct ReleaseWithThread {
     ~ReleaseWithThread()
     {
@@ -58,8 +61,10 @@ void MainWindowBeginFrame()
 
 void MainWindowLateFrame()
 {
+    thread_local ReleaseWithThread releaseWithThread;
     auto record = s_record.TryGet();
     if (record && record->window && record->window->IsCloseRequested()) {
+        const std::shared_ptr<Window> closing = std::move(record->window);
         throw xCancelThread{0};
     }
 }
@@ -89,7 +94,6 @@ std::shared_ptr<Window> CreateMainWindow(const MainWindowParams& params)
     };
     std::shared_ptr<Window> window = Window::Create(create);
     record->window = window;
-    thread_local ReleaseWithThread releaseWithThread;
     AddLateFrameFunction(MainWindowLateFrame);
     AddBeginFrameFunction(MainWindowBeginFrame);
     if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL)) {

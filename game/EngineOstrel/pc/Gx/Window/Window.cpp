@@ -148,13 +148,17 @@ Window_impl::~Window_impl()
     if (m_attached) {
         DetachWindow(*this);
     }
-    if (m_swapChain && m_native && Fullscreen()) {
-        const BOOL disabled = TRUE;
-        DwmSetWindowAttribute(Handle(), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled);
-        SendAndWait(kMessageShow, 0);
-        SendAndWait(kMessageFullscreenSwitch, 1);
-        m_swapChain->SetFullscreenState(FALSE, nullptr);
-        SendAndWait(kMessageFullscreenSwitch, 0);
+    // Nothing may leave a destructor, which also runs while a closed main window unwinds.
+    try {
+        if (m_swapChain && m_native && Fullscreen()) {
+            const BOOL disabled = TRUE;
+            DwmSetWindowAttribute(Handle(), DWMWA_TRANSITIONS_FORCEDISABLED, &disabled, sizeof disabled);
+            SendAndWait(kMessageShow, 0);
+            SendAndWait(kMessageFullscreenSwitch, 1);
+            m_swapChain->SetFullscreenState(FALSE, nullptr);
+            SendAndWait(kMessageFullscreenSwitch, 0);
+        }
+    } catch (...) {
     }
     if (m_host && m_native) {
         try {
@@ -166,7 +170,10 @@ Window_impl::~Window_impl()
         }
     }
     if (m_context) {
-        Gx::UpdateRefreshRate(*m_context);
+        try {
+            Gx::UpdateRefreshRate(*m_context);
+        } catch (...) {
+        }
     }
     m_mouseCallback = nullptr;
     m_inputQueue.reset();
