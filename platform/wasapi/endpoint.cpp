@@ -53,6 +53,17 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
+// SDL keeps data per calling thread (its error text) and frees it only for the threads it
+// made itself; every thread that calls it from here frees that data when it ends.
+void NoteSdlThread()
+{
+    struct Cleanup {
+        ~Cleanup() { SDL_TLSCleanup(); }
+    };
+    thread_local Cleanup cleanup;
+    (void)cleanup;
+}
+
 class Client;
 
 struct EndpointState {
@@ -106,6 +117,7 @@ public:
         const auto frames = static_cast<UINT>(bufferDuration * rate_ / 10000000);
         if (frames == 0)
             return E_INVALIDARG;
+        NoteSdlThread();
         SDL_AudioSpec want{};
         want.freq = static_cast<int>(rate_);
         want.format = AUDIO_F32SYS;
@@ -195,6 +207,7 @@ public:
             started_ = true;
             device = device_;
         }
+        NoteSdlThread();
         SDL_PauseAudioDevice(device, 0);
         return S_OK;
     }
@@ -211,6 +224,7 @@ public:
             started_ = false;
             device = device_;
         }
+        NoteSdlThread();
         SDL_PauseAudioDevice(device, 1);
         return S_OK;
     }
@@ -260,6 +274,7 @@ public:
             invalidated_ = true;
             device = std::exchange(device_, 0);
         }
+        NoteSdlThread();
         if (device != 0)
             SDL_CloseAudioDevice(device);
     }
@@ -271,6 +286,7 @@ private:
             std::lock_guard<std::mutex> guard(State().lock);
             State().clients.erase(this);
         }
+        NoteSdlThread();
         if (device_ != 0)
             SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -279,6 +295,7 @@ private:
     // The lock is held.
     HRESULT Usable()
     {
+        NoteSdlThread();
         if (invalidated_ || (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED))
             return AUDCLNT_E_DEVICE_INVALIDATED;
         if (device_ == 0)
@@ -392,6 +409,7 @@ public:
             isFloat = state.isFloat;
         }
         // Each client holds the audio subsystem open for its life.
+        NoteSdlThread();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return AUDCLNT_E_DEVICE_INVALIDATED;
         *object = static_cast<IAudioClient*>(new Client(rate, channels, bits, isFloat));
@@ -419,6 +437,7 @@ public:
                 return E_NOTFOUND;
         }
         // No audio driver at all counts as no endpoint.
+        NoteSdlThread();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return E_NOTFOUND;
         const bool hasOutput = SDL_GetCurrentAudioDriver() != nullptr;
