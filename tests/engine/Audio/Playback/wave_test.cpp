@@ -1,5 +1,8 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "AudioFixtures.h"
 #include "AudioTest.h"
 #include "wave/WaveWriter.h"
 
@@ -107,4 +110,32 @@ TEST_F(WaveTable, AStreamSegmentMustEndTheWave)
     writer.AddRaw(vorbis);
     writer.AddAdpcm(std::vector<std::int16_t>(10, 0));
     EXPECT_THROW(Wave::Create(FileOf(writer.Build(), "Mixed.wave")), Ostrel::Exception);
+}
+
+TEST_F(WaveTable, ByNameLoadsADataFileOnceAndAMissingNameThrowsTheOpenError)
+{
+    const std::string folder = audiotest::TempDir() + "/data";
+    std::filesystem::create_directories(folder);
+    {
+        const std::vector<std::uint8_t> bytes = OneSegment();
+        std::ofstream(folder + "/MenuMove.wave", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    setenv("OSTREL_RESOURCE_PATH", folder.c_str(), 1);
+    {
+        auto first = Wave::CreateByName("MenuMove.wave");
+        auto second = Wave::CreateByName("menumove.WAVE");
+        EXPECT_EQ(first.Get(), second.Get());
+        EXPECT_EQ(first->SegmentCount(), 1u);
+        try {
+            Wave::CreateByName("Missing.wave");
+            ADD_FAILURE() << "a missing wave loaded";
+        } catch (const std::exception& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Could not open file \"", 0), 0u) << text;
+            EXPECT_NE(text.find("Missing.wave\""), std::string::npos) << text;
+        }
+    }
+    unsetenv("OSTREL_RESOURCE_PATH");
+    std::filesystem::remove_all(folder);
 }
