@@ -243,3 +243,44 @@ TEST_F(GxWindowTest, ScriptedInputReachesTheQueueAsLiveInputDoes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GxWindowTest, DefaultSizeIsEvenAndAGivenXAloneMovesOnlyHorizontally)
+{
+    Ostrel::Gx::Window::CreateParams params;
+    params.title = "second";
+    params.x = 40;
+    auto other = Ostrel::Gx::Window::Create(params);
+    auto& impl = static_cast<Ostrel::Gx::Window_impl&>(*other);
+    EXPECT_EQ(impl.ClientWidth() % 2, 0);
+    EXPECT_EQ(impl.ClientHeight() % 2, 0);
+    EXPECT_GT(impl.ClientWidth(), 0);
+    RECT rect = {};
+    ASSERT_TRUE(GetWindowRect(impl.Handle(), &rect));
+    EXPECT_EQ(rect.left, 40);
+}
+
+// Dragging the left edge to an odd client width: the width loses a pixel on the left, so the
+// right edge stays where it was.
+TEST_F(GxWindowTest, OddWidthFromTheLeftEdgeKeepsTheRightEdge)
+{
+    const HWND hwnd = Impl().Handle();
+    RECT client = {100, 100, 100 + 301, 100 + 200};
+    SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    const int frameWidth = 301 - (client.right - client.left);
+    // An outer width whose client width is odd.
+    const int outer = 301 + ((client.right - client.left) % 2 == 0 ? 1 : 0);
+    RECT drag = {100, 100, 100 + outer, 300};
+    SendMessageW(hwnd, WM_SIZING, WMSZ_LEFT, reinterpret_cast<LPARAM>(&drag));
+    WINDOWPOS position = {hwnd, nullptr, 100, 100, outer, 200, SWP_NOZORDER};
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    EXPECT_EQ(position.cx, outer - 1);
+    EXPECT_EQ(position.x, 101);
+    EXPECT_EQ((position.cx - frameWidth) % 2, 0);
+    EXPECT_EQ(position.x + position.cx, 100 + outer) << "right edge kept";
+    EXPECT_TRUE(position.flags & SWP_NOCOPYBITS);
+    SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace

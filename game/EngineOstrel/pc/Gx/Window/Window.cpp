@@ -3,6 +3,7 @@
 #include "Gx/Device/D3d.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Win/Os/Exception.h"
+#include "Win/Os/Memory.h"
 #include "dwmapi/dwmapi.h"
 #include "kernel32/handle.h"
 #include "kernel32/sync.h"
@@ -26,7 +27,7 @@ DWORD WindowStyle(bool resizable)
 
 std::shared_ptr<Window> Window::Create(const CreateParams& params)
 {
-    auto window = std::make_shared<Window_impl>(params);
+    std::shared_ptr<Window_impl> window(new (AllocTag{"GxWindow"}) Window_impl(params));
     window->Initialise(params);
     return window;
 }
@@ -39,7 +40,6 @@ Window_impl::Window_impl(const CreateParams& params)
       m_fullscreenWidth(params.fullscreenWidth == -1 ? 0 : params.fullscreenWidth),
       m_fullscreenHeight(params.fullscreenHeight == -1 ? 0 : params.fullscreenHeight)
 {
-    m_creatingThreadId = GetCurrentThreadId();
 }
 
 void Window_impl::Initialise(const CreateParams& params)

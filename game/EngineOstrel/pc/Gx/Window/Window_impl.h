@@ -127,7 +127,6 @@ private:
     std::shared_ptr<ThreadContext> m_context;
     ThreadContextRecordRef m_record;
     std::shared_ptr<HwndHostThread> m_host;
-    DWORD m_creatingThreadId = 0;
     std::atomic<DWORD> m_windowThreadId{0};
     std::shared_ptr<Win::Window> m_native;
     CriticalSection m_stateLock;
