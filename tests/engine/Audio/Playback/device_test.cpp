@@ -140,3 +140,16 @@ TEST(RealOutput, TheDiskDriverRecordsWhatTheEnginePlays)
     // A 16000-amplitude sine at 0.6: an RMS near 0.2 while it played.
     EXPECT_GT(std::sqrt(sum / samples.size()), 0.02);
 }
+
+TEST_F(Devices, AOneShotWhoseWaveWasDroppedTakesTheAudioStateWithItWhenItEnds)
+{
+    // The null device's own thread mixes the sound to its end; the last users go from there.
+    output_.SetAvailable(false);
+    {
+        auto wave = AdpcmWave({Level(2000, 1, 3000)}, 1, 44100);
+        ASSERT_NE(PlayWave(wave, PlayParams{}), 0u);
+    }
+    EXPECT_EQ(Wave::LiveCount(), 1u) << "the playing voice keeps its wave";
+    EXPECT_TRUE(audiotest::Eventually([] { return !GlobalData::TryGet(); }));
+    EXPECT_EQ(Wave::LiveCount(), 0u);
+}
