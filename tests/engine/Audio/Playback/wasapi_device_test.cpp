@@ -52,6 +52,22 @@ TEST_F(WasapiOutput, OneDeviceIsSharedAndItsFormatComesFromTheMixFormat)
     first->Release();
 }
 
+TEST_F(WasapiOutput, ADeviceWhoseEndpointGoesAwayRecordsTheErrorOfTheCallThatNoticedIt)
+{
+    Device_impl* device = WasapiDevice_impl::Create();
+    ASSERT_NE(device, nullptr);
+    platform::wasapi::SetEndpointPresent(false);
+    // Events stop at once; the wait for the next one gives up after 1000 ms, unless a call on
+    // the dead client noticed first.
+    ASSERT_TRUE(audiotest::Eventually([&] { return device->Failed(); }));
+    const std::string error = device->ErrorText();
+    EXPECT_TRUE(error == "Timed out in audio thread waiting for buffer event" ||
+                error == "IAudioClient::GetCurrentPadding() failed" ||
+                error == "IAudioRenderClient::GetBuffer() failed" || error == "IAudioRenderClient::ReleaseBuffer() failed")
+        << error;
+    device->Release();
+}
+
 TEST_F(WasapiOutput, AnIntegerMixFormatIsRefusedAndTheAudioRunsOnTheNullDevice)
 {
     platform::wasapi::SetMixFormat(44100, 2, 16, false);
