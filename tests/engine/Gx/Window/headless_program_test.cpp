@@ -63,8 +63,8 @@ int RunProgram(const std::filesystem::path& folder, unsigned closeAfter, const s
         std::fclose(out);
         command += " OSTREL_INPUT_SCRIPT='" + file.string() + "'";
     }
-    // Leaks inside the GL driver at exit are not the program's.
-    command += " ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
+    // Leaks and races inside the GL driver (not built with the sanitizers) are not the program's.
+    command += " ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=ignore_noninstrumented_modules=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
