@@ -306,6 +306,7 @@ bool Window_impl::SwitchFullscreen(int full, int width, int height)
     if (FAILED(hr)) {
         ThrowDx("GxWindow : IDXGISwapChain::SetFullscreenState() failed", hr);
     }
+    m_fullscreenNow = full == 1;
     SendAndWait(kMessageAcknowledge, 0);
     if (full == 1) {
         ResizeBuffers();

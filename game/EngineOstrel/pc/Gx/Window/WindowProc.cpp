@@ -233,7 +233,7 @@ LRESULT Window_impl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_ERASEBKGND:
         return 0;
     case WM_SETCURSOR:
-        SetCursor(Fullscreen() ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
+        SetCursor(m_fullscreenNow ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
         break;
     case WM_GETMINMAXINFO: {
         m_native->CallOriginalProc(message, wParam, lParam);

@@ -163,6 +163,8 @@ private:
     std::atomic<bool> m_restoreWindowedSize{false};
 
     ComPtr<IDXGISwapChain> m_swapChain;
+    // The swap chain's state for the window thread, which must not call into the swap chain.
+    std::atomic<bool> m_fullscreenNow{false};
     bool m_allowModeSwitch = false;
     float m_refreshRate = 0.0f;
     ComPtr<ID3D11Texture2D> m_depthTexture;

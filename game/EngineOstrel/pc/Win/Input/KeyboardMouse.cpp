@@ -54,11 +54,8 @@ void Queue_impl::Flip()
 
 std::shared_ptr<Queue> Queue::Create()
 {
-    ThreadContextRecord& record = RequireRecord();
-    if (!record.inputThreadData) {
-        record.inputThreadData = std::make_shared<ThreadData>();
-    }
-    auto impl = std::make_unique<Queue_impl>(record.inputThreadData);
+    GetOrCreateThreadData();
+    auto impl = std::make_unique<Queue_impl>(RequireRecord().inputThreadData);
     ThreadData& data = *impl->owner;
     impl->next = data.head;
     (data.head != nullptr ? data.head->previous : data.tail) = impl.get();
@@ -114,6 +111,15 @@ const std::vector<Event>& Queue::FrontEvents() const
 ThreadData::ThreadData()
 {
     frameCallback.Register(0, UpdateKeyboardMouse);
+}
+
+ThreadData& GetOrCreateThreadData()
+{
+    ThreadContextRecord& record = RequireRecord();
+    if (!record.inputThreadData) {
+        record.inputThreadData = std::make_shared<ThreadData>();
+    }
+    return *record.inputThreadData;
 }
 
 ThreadData* GetThreadData()

@@ -107,6 +107,9 @@ public:
 
 // The calling thread's input state, or null; never makes one.
 ThreadData* GetThreadData();
+// The calling thread's input state, made on first use. Throws when the thread has no engine
+// record.
+ThreadData& GetOrCreateThreadData();
 // The phase-0 frame callback: swap every queue, poll keys and buttons, copy the mouse.
 void UpdateKeyboardMouse();
 
