@@ -284,3 +284,43 @@ TEST_F(GxWindowTest, OddWidthFromTheLeftEdgeKeepsTheRightEdge)
 }
 
 }  // namespace
+
+namespace {
+
+struct DrawnBar {
+    float x, y, width, height;
+    bool operator==(const DrawnBar&) const = default;
+};
+std::vector<DrawnBar> g_bars;
+
+void RecordBar(float x, float y, float width, float height)
+{
+    g_bars.push_back({x, y, width, height});
+}
+
+TEST_F(GxWindowTest, LetterboxBarsBorderTheContentArea)
+{
+    Ostrel::Gx::SetLetterboxBarDrawer(RecordBar);
+    struct Case {
+        float aspect;
+        std::vector<DrawnBar> bars;
+    };
+    const Case cases[] = {
+        {0.0f, {}},
+        // Too tall for 16:9: 72 rows of content, bars of 56 centred on the top and bottom edges.
+        {16.0f / 9.0f, {{0, -64, 256, 56}, {0, 64, 256, 56}}},
+        // Too wide for 1:2: 64 columns of content, bars of 64 centred on the side edges.
+        {0.5f, {{-64, 0, 64, 256}, {64, 0, 64, 256}}},
+        // Exact: bars of zero width.
+        {1.0f, {{-64, 0, 0, 256}, {64, 0, 0, 256}}},
+    };
+    for (const Case& c : cases) {
+        g_bars.clear();
+        window->SetAspectRatio(c.aspect);
+        window->DrawLetterbox();
+        EXPECT_EQ(g_bars, c.bars) << "aspect " << c.aspect;
+    }
+    Ostrel::Gx::SetLetterboxBarDrawer(nullptr);
+}
+
+}  // namespace

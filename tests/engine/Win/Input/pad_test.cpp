@@ -118,8 +118,14 @@ TEST_F(PadTest, ButtonsHeldPressedAndCombined)
     EXPECT_EQ(AnyPadHeld(), XINPUT_GAMEPAD_A);
     EXPECT_EQ(PadHeld(1), 0u);
     EXPECT_EQ(PadHeld(7), 0u) << "no such pad";
+    EXPECT_EQ(PadRepeat(0, 3, 0), XINPUT_GAMEPAD_A) << "the press";
     UpdatePads();
     EXPECT_EQ(PadPressed(0), 0u);
+    EXPECT_EQ(PadRepeat(0, 3, 0), 0u) << "held 2";
+    UpdatePads();
+    EXPECT_EQ(PadRepeat(0, 3, 0), XINPUT_GAMEPAD_A) << "held 3: the delay";
+    UpdatePads();
+    EXPECT_EQ(PadRepeat(0, 3, 0), XINPUT_GAMEPAD_A) << "held 4: interval 0 counts as 1";
 
     pads->Set(false, {});
     UpdateUntil(0);
