@@ -45,7 +45,8 @@ struct GlobalState {
 class ObjectTable {
 public:
     std::uint32_t IdOf(void* object);
-    void* At(std::uint32_t id) const { return m_objects[id]; }
+    // Null for an id the table does not hold (none is recorded before the frame starts).
+    void* At(std::uint32_t id) const { return id < m_objects.size() ? m_objects[id] : nullptr; }
     void Clear();
 
 private:
