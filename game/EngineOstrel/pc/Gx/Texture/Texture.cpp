@@ -2,47 +2,12 @@
 
 #include "Gx/Context/GlobalContext.h"
 #include "Gx/Device/DxException.h"
+#include "Gx/Texture/TextureCache.h"
 #include "Gx/Texture/TextureFile.h"
-#include "Ostrel/core/SingletonHolder.h"
 #include "Win/Hash/Hash.h"
-#include "Win/Thread/CriticalSection.h"
 #include "kernel32/interlocked.h"
 
 namespace Ostrel {
-
-// The process-wide texture cache: 256 buckets of doubly linked textures under one lock. Every
-// texture holds one user of it, so it lives while any texture does.
-class TextureCache {
-public:
-    static constexpr unsigned kBuckets = 256;
-
-    struct Bucket {
-        Texture* head = nullptr;
-        Texture* tail = nullptr;
-    };
-
-    CriticalSection lock;
-    Bucket buckets[kBuckets];
-    unsigned liveTextures = 0;
-
-    void Link(Texture* texture)
-    {
-        Bucket& bucket = buckets[texture->m_key & 0xFF];
-        texture->m_previous = bucket.tail;
-        texture->m_next = nullptr;
-        (bucket.tail != nullptr ? bucket.tail->m_next : bucket.head) = texture;
-        bucket.tail = texture;
-        ++liveTextures;
-    }
-
-    void Unlink(Texture* texture)
-    {
-        Bucket& bucket = buckets[texture->m_key & 0xFF];
-        (texture->m_previous != nullptr ? texture->m_previous->m_next : bucket.head) = texture->m_next;
-        (texture->m_next != nullptr ? texture->m_next->m_previous : bucket.tail) = texture->m_previous;
-        --liveTextures;
-    }
-};
 
 namespace {
 
@@ -69,6 +34,11 @@ std::uint32_t AddressKey(const void* data)
 }
 
 }  // namespace
+
+TextureCache::Holder::Handle TextureCache::MakeRef()
+{
+    return s_cache.Get();
+}
 
 Texture::Texture(const DataFile& file, std::uint32_t key)
     : CountedHeader(&Texture::Destroy, this),
@@ -108,7 +78,7 @@ Texture::~Texture() = default;
 
 Reference<Texture> GetTextureFromFile(const DataFile& file)
 {
-    const auto cache = s_cache.Get();
+    const auto cache = TextureCache::MakeRef();
     const std::uint32_t key = AddressKey(file.Data());
     CriticalSection::Lock lock(cache->lock);
     for (Texture* texture = cache->buckets[key & 0xFF].head; texture != nullptr; texture = texture->m_next) {

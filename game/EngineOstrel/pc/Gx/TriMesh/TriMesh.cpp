@@ -120,6 +120,12 @@ TriMesh::~TriMesh()
 {
     Free(m_vertices);
     Free(m_indices);
+    // The buffers go before the layout record, which may hold the last reference to the device.
+    m_inputLayout.Reset();
+    for (BufferPair& pair : m_pairs) {
+        pair.vertices.Reset();
+        pair.indices.Reset();
+    }
     if (m_layout != nullptr)
         s_layout.Release();
 }
