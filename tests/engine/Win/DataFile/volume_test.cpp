@@ -1,6 +1,9 @@
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "fixture.h"
 
@@ -28,6 +31,30 @@ public:
             size -= static_cast<std::size_t>(n);
         }
     }
+    // Writes what the pipe takes now, without waiting for a reader.
+    std::size_t WriteSome(const std::uint8_t* bytes, std::size_t size)
+    {
+        const int flags = ::fcntl(m_descriptor, F_GETFL);
+        ::fcntl(m_descriptor, F_SETFL, flags | O_NONBLOCK);
+        const ssize_t n = ::write(m_descriptor, bytes, size);
+        ::fcntl(m_descriptor, F_SETFL, flags);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    // Takes back what no reader has read, so the next reader starts on an empty pipe.
+    std::size_t Drain()
+    {
+        int unread = 0;
+        ::ioctl(m_descriptor, FIONREAD, &unread);
+        std::vector<std::uint8_t> sink(static_cast<std::size_t>(unread));
+        std::size_t drained = 0;
+        while (drained < sink.size()) {
+            const ssize_t n = ::read(m_descriptor, sink.data() + drained, sink.size() - drained);
+            if (n <= 0)
+                break;
+            drained += static_cast<std::size_t>(n);
+        }
+        return drained;
+    }
 
 private:
     int m_descriptor;
@@ -52,19 +79,28 @@ TEST_F(DataFileTest, TwoRequestsShareOneRecordAndOneLoad)
 
 TEST_F(DataFileTest, ReleaseMidLoadStopsWithinOneChunkAndANewRequestStartsOver)
 {
+    constexpr std::size_t kChunk = 0x100000;
     tools::VolumeWriter writer;
     writer.Add("noise.bin", Noise(3 << 20, 7));
     writer.Add("tail.txt", ToBytes("tail"));
     const Bytes loose = tools::LooseVolume(writer.Image());
-    ASSERT_GT(loose.size(), 16u + 3 * 0x100000);
+    ASSERT_GT(loose.size(), 16 + 3 * kChunk);
 
     auto manager = DataFile::Manager::Get();  // keeps the state lists while nothing is held
     PipeVolume pipe(m_data / "level.vol");
     auto volume = DataFile::LoadVolume("level.vol");
-    // The header and the first chunk only: a loader that went on would wait for the second.
-    pipe.Write(loose.data(), 16 + 0x100000);
+    std::size_t offered = 16 + kChunk;
+    pipe.Write(loose.data(), offered);
     volume.Reset();
+    // The rest is offered while the loader winds down: it may finish the chunk it had begun
+    // reading, but a loader that went on would take the whole stream.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (DataFile::IsLoading() && std::chrono::steady_clock::now() < giveUp) {
+        offered += pipe.WriteSome(loose.data() + offered, loose.size() - offered);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_TRUE(WaitIdle());
+    EXPECT_LE(offered - pipe.Drain(), 16 + 2 * kChunk);
 
     // Asked for again, the volume is read from its first byte.
     volume = DataFile::LoadVolume("level.vol");
