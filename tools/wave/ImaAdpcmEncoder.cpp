@@ -1,19 +1,15 @@
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
+#include "Audio/AdpcmTables.h"
 #include "wave/Encoders.h"
 
 namespace wavekit {
 namespace {
 
-constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-constexpr int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+using Ostrel::Audio::kIndexTable;
+using Ostrel::Audio::kStepTable;
 
 struct Coder {
     int predictor;
@@ -47,7 +43,7 @@ struct Coder {
         if (code & 1)
             delta += step >> 2;
         predictor = std::clamp(code & 8 ? predictor - delta : predictor + delta, -32768, 32767);
-        index = std::clamp(index + kIndexTable[code], 0, 88);
+        index = std::clamp(index + kIndexTable[code], 0, static_cast<int>(std::size(kStepTable)) - 1);
         return code;
     }
 };
