@@ -17,7 +17,8 @@ constinit SingletonHolder<TextureCache> s_cache;
 // being destroyed and must not come back.
 bool TryAddReference(Texture* texture)
 {
-    LONG count = texture->referenceCount;
+    // An interlocked read: releases change the count without the cache lock.
+    LONG count = InterlockedCompareExchange(&texture->referenceCount, 0, 0);
     while (count > 0) {
         const LONG seen = InterlockedCompareExchange(&texture->referenceCount, count + 1, count);
         if (seen == count)
