@@ -2,15 +2,20 @@
 
 #include <gmock/gmock.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
-#include "SDL_scancode.h"
-#include "testhooks/testhooks.h"
-#include "user32/keystate.h"
 #include "Win/Os/Exception.h"
+#include "testhooks/testhooks.h"
+#include "user32/cursor.h"
+#include "user32/keystate.h"
 #include "user32/message.h"
+#include "user32/metrics.h"
+#include "user32/sdl_window.h"
 #include "user32/window.h"
 #include "window_fixture.h"
 
@@ -321,6 +326,62 @@ TEST_F(GxWindowTest, LetterboxBarsBorderTheContentArea)
         EXPECT_EQ(g_bars, c.bars) << "aspect " << c.aspect;
     }
     Ostrel::Gx::SetLetterboxBarDrawer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GxWindowTest, MaximumTrackingWidthIsTwiceTheFullScreenWidth)
+{
+    const HWND hwnd = Impl().Handle();
+    RECT probe = {0, 0, 512, 512};
+    SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&probe));
+    const int frame = 512 - (probe.right - probe.left);
+    MINMAXINFO info = {};
+    info.ptMaxTrackSize = {1000000, 1000000};
+    EXPECT_EQ(SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 2 * GetSystemMetrics(SM_CXFULLSCREEN) - 16 + frame);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 1000000);
+}
+
+int CursorCount()
+{
+    const int count = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
+    return count;
+}
+
+void PushWindowEvent(HWND window, SDL_WindowEventID id)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(platform::SdlWindowOf(window));
+    event.window.event = id;
+    SDL_PushEvent(&event);
+}
+
+// The system cursor hides only while a mouse callback is installed and the mouse is inside.
+TEST_F(GxWindowTest, SystemCursorHidesWhileACallbackDrawsOneInside)
+{
+    const HWND hwnd = Impl().Handle();
+    const int shown = CursorCount();
+    window->SetMouseCallback([](const Ostrel::Matrix<1, 2, float>&) {});
+    EXPECT_EQ(CursorCount(), shown) << "the mouse is outside";
+
+    PushWindowEvent(hwnd, SDL_WINDOWEVENT_ENTER);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CursorCount() == shown && std::chrono::steady_clock::now() < give_up) {
+        SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(CursorCount(), shown - 1) << "hidden once";
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(11, 10));
+    EXPECT_EQ(CursorCount(), shown - 1) << "still hidden once";
+
+    window->SetMouseCallback(nullptr);
+    EXPECT_EQ(CursorCount(), shown);
+    PushWindowEvent(hwnd, SDL_WINDOWEVENT_LEAVE);
 }
 
 }  // namespace
