@@ -195,6 +195,8 @@ void Draw(const Xfm<2, float>& placement, const char* text, int length, int wrap
 {
     ThreadState& state = CallerState("DevText::Draw()");
     const Font& font = state.global->fonts[state.font];
+    if (text == nullptr)
+        text = "";
     const std::uint32_t end = length < 0 ? static_cast<std::uint32_t>(std::strlen(text)) : std::uint32_t(length);
 
     // The line records take the thread's free scratch space and give back what they do not use.

@@ -63,8 +63,8 @@ void SelectFont(unsigned index);
 void SetColor(std::uint32_t colour);
 void SetBackdrop(bool on);
 
-// Lays the text out (length -1: up to its NUL; wrap width kNoWrap or more: no wrapping) and
-// records its drawing into the calling thread's display list.
+// Lays the text out (length -1: up to its NUL; null: no text; wrap width kNoWrap or more: no
+// wrapping) and records its drawing into the calling thread's display list.
 void Draw(const Xfm<2, float>& placement, const char* text, int length, int wrapWidth, int alignment,
           std::uint32_t anchor);
 
