@@ -292,40 +292,32 @@ TEST_F(GxWindowTest, OddWidthFromTheLeftEdgeKeepsTheRightEdge)
 
 namespace {
 
-struct DrawnBar {
-    float x, y, width, height;
-    bool operator==(const DrawnBar&) const = default;
-};
-std::vector<DrawnBar> g_bars;
-
-void RecordBar(float x, float y, float width, float height)
+TEST(Letterbox, BarsBorderTheContentArea)
 {
-    g_bars.push_back({x, y, width, height});
-}
-
-TEST_F(GxWindowTest, LetterboxBarsBorderTheContentArea)
-{
-    Ostrel::Gx::SetLetterboxBarDrawer(RecordBar);
+    using Bar = Ostrel::Gx::LetterboxBar;
     struct Case {
-        float aspect;
-        std::vector<DrawnBar> bars;
+        float width, height, aspect;
+        Bar bars[2];
     };
     const Case cases[] = {
-        {0.0f, {}},
         // Too tall for 16:9: 72 rows of content, bars of 56 centred on the top and bottom edges.
-        {16.0f / 9.0f, {{0, -64, 256, 56}, {0, 64, 256, 56}}},
+        {128, 128, 16.0f / 9.0f, {{0, -64, 256, 56}, {0, 64, 256, 56}}},
+        {1280, 1024, 16.0f / 9.0f, {{0, -512, 2560, 304}, {0, 512, 2560, 304}}},
         // Too wide for 1:2: 64 columns of content, bars of 64 centred on the side edges.
-        {0.5f, {{-64, 0, 64, 256}, {64, 0, 64, 256}}},
+        {128, 128, 0.5f, {{-64, 0, 64, 256}, {64, 0, 64, 256}}},
         // Exact: bars of zero width.
-        {1.0f, {{-64, 0, 0, 256}, {64, 0, 0, 256}}},
+        {1920, 1080, 16.0f / 9.0f, {{-960, 0, 0, 2160}, {960, 0, 0, 2160}}},
     };
     for (const Case& c : cases) {
-        g_bars.clear();
-        window->SetAspectRatio(c.aspect);
-        window->DrawLetterbox();
-        EXPECT_EQ(g_bars, c.bars) << "aspect " << c.aspect;
+        Bar bars[2];
+        Ostrel::Gx::GetLetterboxBars(c.width, c.height, c.aspect, bars);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(bars[i].x, c.bars[i].x, 1e-3f) << c.width << "x" << c.height;
+            EXPECT_NEAR(bars[i].y, c.bars[i].y, 1e-3f) << c.width << "x" << c.height;
+            EXPECT_NEAR(bars[i].width, c.bars[i].width, 1e-3f) << c.width << "x" << c.height;
+            EXPECT_NEAR(bars[i].height, c.bars[i].height, 1e-3f) << c.width << "x" << c.height;
+        }
     }
-    Ostrel::Gx::SetLetterboxBarDrawer(nullptr);
 }
 
 }  // namespace

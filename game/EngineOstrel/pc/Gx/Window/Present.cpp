@@ -1,10 +1,9 @@
-#include <atomic>
 #include <cmath>
-#include <vector>
 
 #include "Gx/Device/D3d.h"
 #include "Gx/Device/DxException.h"
 #include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/Primitive/GfxPrimitives.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window_impl.h"
 #include "dwmapi/dwmapi.h"
@@ -12,8 +11,6 @@
 namespace Ostrel::Gx {
 
 namespace {
-
-std::atomic<LetterboxBarDrawer> s_barDrawer{nullptr};
 
 // Switches the window's compositor transitions off for its lifetime, on the window thread.
 class DwmTransitionsGuard {
@@ -56,9 +53,17 @@ DXGI_SWAP_CHAIN_DESC ReadDesc(IDXGISwapChain* swapChain)
 
 }  // namespace
 
-void SetLetterboxBarDrawer(LetterboxBarDrawer drawer)
+void GetLetterboxBars(float w, float h, float aspect, LetterboxBar bars[2])
 {
-    s_barDrawer.store(drawer);
+    if (aspect > w / h) {
+        const float bar = h - w / aspect;
+        bars[0] = {0.0f, -h / 2.0f, 2.0f * w, bar};
+        bars[1] = {0.0f, h / 2.0f, 2.0f * w, bar};
+    } else {
+        const float bar = w - h * aspect;
+        bars[0] = {-w / 2.0f, 0.0f, bar, 2.0f * h};
+        bars[1] = {w / 2.0f, 0.0f, bar, 2.0f * h};
+    }
 }
 
 Matrix<4, 4, float> MakePerspective(float nearZ, float farZ, float fieldOfView, float aspect)
@@ -94,61 +99,13 @@ void Window_impl::DrawLetterbox()
         return;
     }
     Bind();
-    const float w = m_clientWidthF;
-    const float h = m_clientHeightF;
-    Bar bars[2];
-    if (aspect > w / h) {
-        const float bar = h - w / aspect;
-        bars[0] = {0.0f, -h / 2.0f, 2.0f * w, bar};
-        bars[1] = {0.0f, h / 2.0f, 2.0f * w, bar};
-    } else {
-        const float bar = w - h * aspect;
-        bars[0] = {-w / 2.0f, 0.0f, bar, 2.0f * h};
-        bars[1] = {w / 2.0f, 0.0f, bar, 2.0f * h};
-    }
-    const LetterboxBarDrawer drawer = s_barDrawer.load();
-    for (const Bar& bar : bars) {
-        if (drawer != nullptr) {
-            drawer(bar.x, bar.y, bar.width, bar.height);
-        } else {
-            m_pendingBars.push_back(bar);
-        }
-    }
-}
-
-// The bars as black pixels straight into the back buffer, over what the frame drew.
-void Window_impl::StampBars()
-{
-    if (m_pendingBars.empty()) {
-        return;
-    }
-    std::vector<Bar> bars;
-    bars.swap(m_pendingBars);
-    const auto width = static_cast<long>(m_clientWidth.load());
-    const auto height = static_cast<long>(m_clientHeight.load());
-    const DXGI_SWAP_CHAIN_DESC desc = ReadDesc(m_swapChain.Get());
-    if (static_cast<long>(desc.BufferDesc.Width) != width || static_cast<long>(desc.BufferDesc.Height) != height) {
-        return;  // the buffers follow the window at this present; the next frame draws its bars
-    }
-    // Pixel x = drawing x - floor(-w / 2); the row from the top = top - drawing y.
-    const float originX = std::floor(-width / 2.0f);
-    const float top = std::floor(-height / 2.0f) + static_cast<float>(height);
-    const ComPtr<ID3D11Texture2D> buffer = Dxgi::GetBackBuffer(m_swapChain.Get());
-    ImmediateContextLock immediate(m_context->GetGlobalContext());
-    for (const Bar& bar : bars) {
-        const long left = std::clamp(std::lround(bar.x - bar.width / 2.0f - originX), 0l, width);
-        const long right = std::clamp(std::lround(bar.x + bar.width / 2.0f - originX), 0l, width);
-        const long first = std::clamp(std::lround(top - (bar.y + bar.height / 2.0f)), 0l, height);
-        const long last = std::clamp(std::lround(top - (bar.y - bar.height / 2.0f)), 0l, height);
-        if (left >= right || first >= last) {
-            continue;
-        }
-        const auto columns = static_cast<UINT>(right - left);
-        const auto rows = static_cast<UINT>(last - first);
-        std::vector<std::uint32_t> black(static_cast<std::size_t>(columns) * rows, 0xFF000000u);
-        const D3D11_BOX box = {static_cast<UINT>(left), static_cast<UINT>(first), 0, static_cast<UINT>(right),
-                               static_cast<UINT>(last), 1};
-        immediate->UpdateSubresource(buffer.Get(), 0, &box, black.data(), columns * 4, 0);
+    LetterboxBar bars[2];
+    GetLetterboxBars(m_clientWidthF, m_clientHeightF, aspect, bars);
+    for (const LetterboxBar& bar : bars) {
+        Xfm<2, float> at;
+        at.Identity();
+        at.t = {bar.x, bar.y};
+        GfxPrimitives::DrawQuad2D(at, bar.width, bar.height, nullptr, 0x000000, 255);
     }
 }
 
@@ -184,7 +141,6 @@ void Window_impl::Present(UINT interval)
             output->WaitForVBlank();
         }
     }
-    StampBars();
     bool pauseFirst = false;
     {
         CriticalSection::Lock guard(m_requestLock);
@@ -238,7 +194,6 @@ void Window_impl::ResizeBuffers()
     const ComPtr<ID3D11DeviceContext> deferred = m_context->GetDeviceContext();
     deferred->ClearState();
     m_depthTexture.Reset();
-    m_pendingBars.clear();
     ComPtr<ID3D11CommandList> discarded;
     if (const HRESULT hr = deferred->FinishCommandList(FALSE, discarded.Put()); FAILED(hr)) {
         ThrowDx("GxWindow : FinishCommandList() failed", hr);

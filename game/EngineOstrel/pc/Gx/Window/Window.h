@@ -111,10 +111,13 @@ std::uint32_t GetModifierKeys();
 
 Matrix<4, 4, float> MakePerspective(float nearZ, float farZ, float fieldOfView, float aspect);
 
-// Draws one letterbox bar, a black quad of the given size centred at the given pixel position
-// (origin at the client centre, y up), into the thread's display list. Until a drawer is
-// installed the bars are stamped into the back buffer just before it is presented.
-using LetterboxBarDrawer = void (*)(float centreX, float centreY, float width, float height);
-void SetLetterboxBarDrawer(LetterboxBarDrawer drawer);
+// One letterbox bar: its centre in pixels from the client centre (y up) and its size. Half of
+// each bar lies outside the client area; the visible halves border the centred content.
+struct LetterboxBar {
+    float x, y, width, height;
+};
+// The two bars of a width x height client area at an aspect (width / height) above 0: above and
+// below when the area is too tall, left and right otherwise (zero wide at the exact aspect).
+void GetLetterboxBars(float width, float height, float aspect, LetterboxBar bars[2]);
 
 }  // namespace Ostrel::Gx

@@ -108,16 +108,12 @@ private:
         RequestKind kind;
         std::uint32_t serial;
     };
-    struct Bar {
-        float x, y, width, height;
-    };
 
     void CreateNativeWindow(const CreateParams& params);
     void CreateViews(UINT width, UINT height);
     void ServeRequests();
     void ShowWindow();
     void SetClientSizeFields(int width, int height);
-    void StampBars();
     void OnMouseMove(LPARAM lParam);
     void OnWindowPosChanging(WINDOWPOS& position);
     Input::Position PositionOf(LPARAM lParam) const;
@@ -184,7 +180,6 @@ private:
     bool m_systemCursorShown = true;    // window thread
     std::atomic<bool> m_minimized{false};
     std::atomic<float> m_aspect{0.0f};
-    std::vector<Bar> m_pendingBars;  // rendering thread, stamped at present
     bool m_attached = false;
 };
 
