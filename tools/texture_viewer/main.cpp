@@ -27,14 +27,6 @@ namespace {
 std::string g_name;
 bool g_failed = true;
 
-void DrawLetterboxBar(float centreX, float centreY, float width, float height)
-{
-    Ostrel::Xfm<2, float> placement;
-    placement.Identity();
-    placement.t = {centreX, centreY};
-    Ostrel::GfxPrimitives::DrawQuad2D(placement, width, height, nullptr, 0x000000, 255);
-}
-
 void Main()
 {
     Ostrel::Gx::MainWindowParams params;
@@ -45,7 +37,6 @@ void Main()
     auto window = Ostrel::Gx::CreateMainWindow(params);
     window->SetAspectRatio(16.0f / 9.0f);
     window.reset();
-    Ostrel::Gx::SetLetterboxBarDrawer(DrawLetterboxBar);
     Ostrel::Gx::SetTargetFrameRate(60.0f);
 
     const Ostrel::Reference<Ostrel::Texture> texture = Ostrel::GetTextureByName(g_name.c_str());

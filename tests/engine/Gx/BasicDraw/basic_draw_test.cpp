@@ -267,19 +267,22 @@ TEST_F(InstancedTest, InstanceBufferFillsThenRestarts)
         Instances(other, c.second);
         const auto calls = Submit();
         std::vector<std::string> bindings;
-        for (const std::string& call : calls)
+        for (const std::string& call : calls) {
             if (call.starts_with("IASetVertexBuffers") && call.find("stride 56") != std::string::npos)
                 bindings.push_back(call);
+        }
         ASSERT_EQ(bindings.size(), c.bindings) << c.second;
-        if (c.bindings == 2)
+        if (c.bindings == 2) {
             EXPECT_THAT(bindings[1], testing::HasSubstr("stride 56 offset 112000"));
+        }
         const std::size_t stride = bindings[0].find(" stride 56");
         const std::size_t name = bindings[0].rfind("Buffer#", stride);
         const std::string instanceBuffer = bindings[0].substr(name, stride - name);
         std::vector<std::string> maps;
-        for (const std::string& call : calls)
+        for (const std::string& call : calls) {
             if (call.starts_with("Unmap(" + instanceBuffer + ","))
                 maps.push_back(call);
+        }
         ASSERT_EQ(maps.size(), 2u) << c.second;
         EXPECT_THAT(maps[0], testing::EndsWith("DISCARD)"));
         EXPECT_THAT(maps[1], testing::EndsWith(c.secondMap)) << c.second;
