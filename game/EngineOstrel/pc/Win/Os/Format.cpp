@@ -14,7 +14,7 @@ enum Flags : unsigned {
     kZeroPad = 8,
 };
 
-struct Spec {
+struct Conversion {
     unsigned flags = 0;
     int width = -1;
     int precision = -1;
@@ -54,16 +54,16 @@ std::uint64_t TakeInteger(va_list& arguments, int bits, bool isSigned)
 }
 
 void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigned base, bool upper,
-                   const Spec& spec)
+                   const Conversion& conversion)
 {
-    int pad = spec.width > 0 ? spec.width : 0;
+    int pad = conversion.width > 0 ? conversion.width : 0;
     char sign = 0;
     if (isSigned && static_cast<std::int64_t>(value) < 0) {
         sign = '-';
         value = 0 - value;
-    } else if (isSigned && (spec.flags & kPlusSign)) {
+    } else if (isSigned && (conversion.flags & kPlusSign)) {
         sign = '+';
-    } else if (isSigned && (spec.flags & kSpaceSign)) {
+    } else if (isSigned && (conversion.flags & kSpaceSign)) {
         sign = ' ';
     }
     if (sign)
@@ -78,13 +78,13 @@ void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigne
     } while (value != 0);
     pad = pad > count ? pad - count : 0;
 
-    if (spec.flags & kLeftJustify) {
+    if (conversion.flags & kLeftJustify) {
         if (sign)
             out += sign;
         while (count > 0)
             out += digits[--count];
         out.append(pad, ' ');
-    } else if (spec.flags & kZeroPad) {
+    } else if (conversion.flags & kZeroPad) {
         if (sign)
             out += sign;
         out.append(pad, '0');
@@ -99,15 +99,15 @@ void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigne
     }
 }
 
-void AppendFloat(std::string& out, double argument, bool upper, const Spec& spec)
+void AppendFloat(std::string& out, double argument, bool upper, const Conversion& conversion)
 {
     const double value = static_cast<float>(argument);
     char pattern[8];
     char* p = pattern;
     *p++ = '%';
-    if (spec.flags & kPlusSign)
+    if (conversion.flags & kPlusSign)
         *p++ = '+';
-    if (spec.precision >= 0) {
+    if (conversion.precision >= 0) {
         *p++ = '.';
         *p++ = '*';
     }
@@ -117,7 +117,7 @@ void AppendFloat(std::string& out, double argument, bool upper, const Spec& spec
     // 100 bytes hold any single-precision value at the precisions the engine uses; a larger
     // precision is printed whole rather than cut.
     const auto print = [&](char* buffer, std::size_t size) {
-        return spec.precision >= 0 ? std::snprintf(buffer, size, pattern, spec.precision, value)
+        return conversion.precision >= 0 ? std::snprintf(buffer, size, pattern, conversion.precision, value)
                                    : std::snprintf(buffer, size, pattern, value);
     };
     char small[100];
@@ -162,7 +162,7 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
             continue;
         }
         ++p;
-        Spec spec;
+        Conversion conversion;
         bool inSpec = true;
         while (inSpec) {
             const char c = *p;
@@ -172,27 +172,27 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
             }
             ++p;
             switch (c) {
-            case ' ': spec.flags |= kSpaceSign; break;
+            case ' ': conversion.flags |= kSpaceSign; break;
             case '#': break;
-            case '+': spec.flags |= kPlusSign; break;
-            case '-': spec.flags |= kLeftJustify; break;
-            case '0': spec.flags |= kZeroPad; break;
+            case '+': conversion.flags |= kPlusSign; break;
+            case '-': conversion.flags |= kLeftJustify; break;
+            case '0': conversion.flags |= kZeroPad; break;
             case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
                 --p;
-                spec.width = ReadNumber(p);
+                conversion.width = ReadNumber(p);
                 break;
-            case '*': spec.width = va_arg(args, int); break;
+            case '*': conversion.width = va_arg(args, int); break;
             case '.':
                 if (*p == '*') {
                     ++p;
-                    spec.precision = va_arg(args, int);
+                    conversion.precision = va_arg(args, int);
                 } else if (IsDigit(*p)) {
-                    spec.precision = ReadNumber(p);
+                    conversion.precision = ReadNumber(p);
                 }
                 break;
-            case 'h': spec.bits = 16; break;
-            case 'l': case 'N': spec.bits = 32; break;
-            case 'L': spec.bits = 64; break;
+            case 'h': conversion.bits = 16; break;
+            case 'l': case 'N': conversion.bits = 32; break;
+            case 'L': conversion.bits = 64; break;
             case '%':
                 out += '%';
                 inSpec = false;
@@ -206,45 +206,45 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                 if (text == nullptr)
                     text = "(null)";
                 std::size_t n = 0;
-                while (text[n] != 0 && (spec.precision < 0 || n < static_cast<std::size_t>(spec.precision)))
+                while (text[n] != 0 && (conversion.precision < 0 || n < static_cast<std::size_t>(conversion.precision)))
                     ++n;
                 out.append(text, n);
                 inSpec = false;
                 break;
             }
             case 'd': case 'i':
-                AppendInteger(out, TakeInteger(args, spec.bits, true), true, 10, false, spec);
+                AppendInteger(out, TakeInteger(args, conversion.bits, true), true, 10, false, conversion);
                 inSpec = false;
                 break;
             case 'u':
-                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 10, false, spec);
+                AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 10, false, conversion);
                 inSpec = false;
                 break;
             case 'x': case 'X':
-                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 16, c == 'X', spec);
+                AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 16, c == 'X', conversion);
                 inSpec = false;
                 break;
             case 'b':
-                AppendInteger(out, TakeInteger(args, spec.bits, false), false, 2, false, spec);
+                AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 2, false, conversion);
                 inSpec = false;
                 break;
             case 'p': case 'P': {
                 // A pointer-sized argument; 8 digits at least, so 32-bit values keep their form.
                 const auto value = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
-                spec.width = 8;
-                spec.flags |= kZeroPad;
-                AppendInteger(out, value, false, 16, c == 'P', spec);
+                conversion.width = 8;
+                conversion.flags |= kZeroPad;
+                AppendInteger(out, value, false, 16, c == 'P', conversion);
                 inSpec = false;
                 break;
             }
             case 'o': case 'O': {
-                const bool value = TakeInteger(args, spec.bits, false) != 0;
+                const bool value = TakeInteger(args, conversion.bits, false) != 0;
                 out += c == 'o' ? (value ? "true" : "false") : (value ? "TRUE" : "FALSE");
                 inSpec = false;
                 break;
             }
             case 'f': case 'F':
-                AppendFloat(out, va_arg(args, double), c == 'F', spec);
+                AppendFloat(out, va_arg(args, double), c == 'F', conversion);
                 inSpec = false;
                 break;
             case 'n':
