@@ -200,6 +200,23 @@ TEST_F(DevTextTest, BackdropFirstSettingsLastOneFrame)
     EXPECT_EQ(payload.font, &GetFont(0));
 }
 
+// 0x80 reads as NUL once masked, so it ends the text: the block is the one of what comes
+// before it, not a run of empty lines.
+TEST_F(DevTextTest, ByteThatMasksToNulEndsTheText)
+{
+    Draw(placement, "ab", -1, kNoWrap, 0, 0);
+    GlyphPayload payload;
+    const auto expected = Recorded(payload);
+    Draw(placement, "ab\x80" "cd", -1, kNoWrap, 0, 0);
+    const auto records = Recorded(payload);
+    ASSERT_EQ(records.size(), expected.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].x, expected[i].x);
+        EXPECT_EQ(records[i].y, expected[i].y);
+        EXPECT_EQ(records[i].glyph, expected[i].glyph);
+    }
+}
+
 TEST_F(DevTextTest, EmptyTextRecordsACommandThatDrawsNothing)
 {
     Draw(placement, "", -1, kNoWrap, 0, 0);

@@ -207,7 +207,9 @@ void Draw(const Xfm<2, float>& placement, const char* text, int length, int wrap
     try {
         std::uint32_t at = 0;
         bool skip = false;
-        while (at < end && text[at] != 0 && lineCount < capacity) {
+        // A byte that masks to NUL ends the text as NUL does; line breaking stops before it
+        // without taking it, so testing the raw byte would fill the records with empty lines.
+        while (at < end && (text[at] & 0x7F) != 0 && lineCount < capacity) {
             const LineBreak line = BreakLine(font, text, at, end, wrapWidth, skip);
             lines[lineCount++] = {line.first, line.count, line.width};
             at = line.next;
