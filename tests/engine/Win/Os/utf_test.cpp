@@ -47,14 +47,18 @@ TEST(Utf8Decoding, ValidCutShortAndMalformedInput)
         // Overlong forms and surrogate values decode as they stand.
         {std::string("\xC0\x80", 2), 2, 0, false},
         {"\xED\xA0\x80", 3, 0xD800, false},
-        // Cut short: the input ends inside the sequence.
+        // Cut short: the input ends inside the sequence, whatever follows the lead. A lead of
+        // 7 or 8 ones counts as that many bytes.
         {"\xC3", 0, 0, false},
         {"\xF0\x9F\x98", 0, 0, false},
+        {"\xE2\x28", 0, 0, false},
+        {"\xFF", 0, 0, false},
+        {"\xFE\x80\x80\x80\x80\x80", 0, 0, false},
         // Malformed: a continuation byte as lead, a lead of 7 or 8 ones, a bad continuation.
         {"\x80", 0, 0, true},
         {"\xBF\x41", 0, 0, true},
         {"\xFE\x80\x80\x80\x80\x80\x80", 0, 0, true},
-        {"\xFF", 0, 0, true},
+        {"\xFF\x80\x80\x80\x80\x80\x80\x80", 0, 0, true},
         {"\xC3\x41", 0, 0, true},
         {"\xE2\x28\xA1", 0, 0, true},
         {"\xF0\x9F\xC0\x80", 0, 0, true},
@@ -342,6 +346,9 @@ TEST(Utf8ToUtf16Replacing, ShowsUndecodableBytesAsReplacementCharacters)
         {"a\xC3(b", u"a\uFFFD(b"},
         {"\x80\x80x", u"\uFFFD\uFFFDx"},
         {"ab\xE2\x82", u"ab\uFFFD"},
+        // Cut short before the end of the text: one replacement, and the text goes on.
+        {"\xFF end", u"\uFFFD end"},
+        {"\xFE\x80\x80!", u"\uFFFD!"},
         {"\xED\xA0\x80|\xF4\x90\x80\x80", u"\uFFFD|\uFFFD"},
         {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
         {std::string("a\0b", 3), u"a"},

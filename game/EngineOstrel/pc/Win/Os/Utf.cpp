@@ -22,10 +22,12 @@ long DecodeUtf8Sequence(const char* bytes, std::size_t length, std::uint32_t& co
         codePoint = lead;
         return 1;
     }
-    if (n == 1 || n > 6)
-        return kMalformed;
+    // The length test comes first: a lead of seven or eight one bits near the end of the input
+    // reads as cut short, like any other sequence the input ends inside.
     if (length < static_cast<std::size_t>(n))
         return 0;
+    if (n == 1 || n > 6)
+        return kMalformed;
     std::uint32_t value = lead & ((1u << (7 - n)) - 1);
     for (long i = 1; i < n; ++i) {
         const auto next = static_cast<unsigned char>(bytes[i]);
@@ -253,9 +255,10 @@ std::u16string Utf8ToUtf16Replacing(const char* text, std::size_t length)
             break;
         if (used <= 0) {
             out += static_cast<char16_t>(kReplacement);
-            if (used == 0)
-                break;
             ++read;
+            // A sequence cut short counts once, with the continuation bytes it has.
+            while (used == 0 && read < length && (static_cast<unsigned char>(text[read]) & 0xC0) == 0x80)
+                ++read;
             continue;
         }
         read += static_cast<std::size_t>(used);
