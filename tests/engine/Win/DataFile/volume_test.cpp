@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -109,6 +110,23 @@ TEST_F(DataFileTest, ReleaseMidLoadStopsWithinOneChunkAndANewRequestStartsOver)
     const DataFile tail = DataFile::Open("tail.txt");
     EXPECT_EQ(ToString(tail), "tail");
     EXPECT_EQ(DataFile::Open("noise.bin").Size(), 3u << 20);
+}
+
+// The last holder lets go while the loader finishes: whichever of the two frees the volume,
+// the other never touches it again.
+TEST_F(DataFileTest, ReleaseRacingTheEndOfALoadFreesTheVolumeOnce)
+{
+    WriteVolume("tiny.vol", Image({{"t.txt", "t"}}));
+    auto manager = DataFile::Manager::Get();
+    for (int round = 0; round < 3000; ++round) {
+        auto volume = DataFile::LoadVolume("tiny.vol");
+        // A different delay each round sweeps the release across the loader's last steps.
+        std::atomic<int> spin = round;
+        while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
+        }
+        volume.Reset();
+    }
+    ASSERT_TRUE(WaitIdle());
 }
 
 TEST_F(DataFileTest, FailureIsRethrownByEveryPollUntilReleased)

@@ -44,18 +44,21 @@ void DataFile::Volume::AddHolder()
 
 void DataFile::Volume::Release()
 {
-    if (m_count.fetch_sub(1, std::memory_order_relaxed) != 1)
+    if (m_count.load(std::memory_order_relaxed) > 1) {
+        m_count.fetch_sub(1, std::memory_order_relaxed);
         return;
+    }
     Manager& manager = m_manager;
     {
+        // The last holder lets go under the table lock: the mount step frees a volume it finds
+        // without holders, so a count dropped outside the lock could free it under our feet.
         CriticalSection::Lock tableLock(manager.m_tableLock);
-        if (m_count.load(std::memory_order_relaxed) == 0) {
-            CriticalSection::Lock stateLock(manager.m_stateLock);
-            // A volume the loader is working on is left to it: the load stops within one chunk
-            // and the mount step frees it.
-            if (manager.m_current != this)
-                manager.FreeVolume(this);
-        }
+        m_count.fetch_sub(1, std::memory_order_relaxed);
+        CriticalSection::Lock stateLock(manager.m_stateLock);
+        // A volume the loader is working on is left to it: the load stops within one chunk
+        // and the mount step frees it.
+        if (manager.m_current != this)
+            manager.FreeVolume(this);
     }
     // Last, since it may destroy the manager whose locks were just used.
     Manager::DropUser();
