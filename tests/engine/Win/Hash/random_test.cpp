@@ -84,6 +84,8 @@ TEST(Random, FloatFunctionsAtTheGeneratorsExtremes)
         {"RandomSigned bottom", 0, [] { return Ostrel::RandomSigned(3.0f); }, -3.0f},
         {"RandomSigned middle", 16383, [] { return Ostrel::RandomSigned(3.0f); }, 0.0f},
         {"RandomSigned top exceeds x", 32767, [] { return Ostrel::RandomSigned(1.0f); }, 1.0000610f},
+        // 16384 / 16383 rounded to single precision is 1 + 2^-14, so exactly 2^-14 is left.
+        {"RandomSigned just above the middle", 16384, [] { return Ostrel::RandomSigned(1.0f); }, 6.103515625e-05f},
         {"RandomRange bottom", 0, [] { return Ostrel::RandomRange(2.0f, 5.0f); }, 2.0f},
         {"RandomRange top", 32767, [] { return Ostrel::RandomRange(2.0f, 5.0f); }, 5.0f},
         {"RandomRange reversed", 32767, [] { return Ostrel::RandomRange(5.0f, -1.0f); }, -1.0f},

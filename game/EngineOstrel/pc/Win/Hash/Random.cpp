@@ -34,8 +34,10 @@ float RandomFloat(float x)
 
 float RandomSigned(float x)
 {
-    const float q = static_cast<float>(Random() / 16383.0 - 1.0);
-    return q * x;
+    // The quotient is rounded to single precision before the 1 is taken off.
+    const float q = static_cast<float>(Random() / 16383.0);
+    const float centred = static_cast<float>(q - 1.0);
+    return centred * x;
 }
 
 float RandomRange(float a, float b)
