@@ -95,7 +95,7 @@ void NonVolatileFiles::ReadPayload()
     file.open(m_executablePath);
     const std::uint64_t size = file.size();
     if (size >= kTrailerSize) {
-        unsigned char trailer[kTrailerSize];
+        unsigned char trailer[kTrailerSize] = {};
         file.seek(size - kTrailerSize);
         const std::uint64_t tableSize = file.read(trailer, kTrailerSize) == kTrailerSize ? U64(trailer + 8) : ~0ull;
         if (U32(trailer) == kTrailerMagic && U32(trailer + 4) == 0 && tableSize <= size - kTrailerSize) {
