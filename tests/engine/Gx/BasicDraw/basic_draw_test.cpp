@@ -202,6 +202,13 @@ TEST_F(BasicDrawTest, BarriersKeepNonOpaqueOrUnwrittenDepthInOrder)
     }
     EXPECT_THROW(Immediate(Key{.blend = 3}, {1, 0}), Exception);
     EXPECT_THROW(Immediate(Key{.topology = 2}, {1, 0}), Exception);
+    // Each path refuses a key of the other, whose payload it would misread (the layout is
+    // refused before anything reads it).
+    int notALayout = 0;
+    EXPECT_THROW(Immediate(Key{.layout = reinterpret_cast<ID3D11InputLayout*>(&notALayout)}, {1, 0}), Exception);
+    EXPECT_THROW(AddCommand(Key{}, Block(), nullptr, 0), Exception);
+    EXPECT_THROW(AddInstancedCommand(Key{}, Block(), 24, 3), Exception);
+    EXPECT_EQ(context->GetDisplayList().CommandCount(), 0u);
 }
 
 class InstancedTest : public BasicDrawTest {

@@ -63,7 +63,8 @@ using DrawFunction = void (*)(const void* extra, const InstanceBlock& block, Thr
 
 // Both record a command into the calling thread's display list; a command is a sort barrier
 // (keeps its submission order) unless it is opaque with depth writes. They throw when the
-// calling thread has no graphics thread context or a key index lies outside its range.
+// calling thread has no graphics thread context, a key index lies outside its range, or the key
+// is not of its path (AddCommand: no input layout; AddInstancedCommand: layout and both buffers).
 // Returns `extraBytes` of payload for the caller to fill at once (valid until the next command).
 void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, std::size_t extraBytes);
 void AddInstancedCommand(const Key& key, const InstanceBlock& block, std::uint32_t vertexStride,

@@ -63,6 +63,10 @@ void ObjectTable::Clear()
 
 void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, std::size_t extraBytes)
 {
+    // The key's layout decides how the payload is read when the list executes, so a command
+    // of the other kind would be run as garbage.
+    if (key.layout != nullptr || draw == nullptr)
+        Throw("BasicDraw::AddCommand() - immediate geometry takes a draw function and no input layout");
     auto* payload = static_cast<ImmediatePayload*>(
         Record("BasicDraw::AddCommand()", key, sizeof(ImmediatePayload) + extraBytes));
     payload->block = block;
@@ -73,6 +77,9 @@ void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, 
 void AddInstancedCommand(const Key& key, const InstanceBlock& block, std::uint32_t vertexStride,
                          std::uint32_t indexCount)
 {
+    if (key.layout == nullptr || key.vertexBuffer == nullptr || key.indexBuffer == nullptr)
+        Throw("BasicDraw::AddInstancedCommand() - an instanced mesh needs an input layout, a vertex buffer and an "
+              "index buffer");
     void* at = Record("BasicDraw::AddInstancedCommand()", key, sizeof(InstancedPayload));
     const InstancedPayload payload = {block, vertexStride, indexCount};
     std::memcpy(at, &payload, sizeof payload);
