@@ -25,11 +25,13 @@ TEST(KeepAspectOnResize, ShapesTheProposedSize)
         {9.0f / 16.0f, 60, 300, true, false, 128, 228},      // tall aspect: width at least 128
         {0.0f, 20, 900, true, true, 128, 900},               // no aspect: only the minimum
         {16.0f / 9.0f, 0xFFFFFFFF, 100, true, false, 0xFFFFFFFF, 0},  // no snap for 0xFFFFFFFF
+        {16.0f / 9.0f, 900, 0xFFFFFFFF, false, true, 0xFFFFFFFF, 0xFFFFFFFF},  // scaled beyond: saturates
+        {9.0f / 16.0f, 0xFFFFFFFF, 900, true, false, 0xFFFFFFFF, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         Context context = {1280, 720, c.proposedWidth, c.proposedHeight, c.horizontal, c.vertical};
         KeepAspectOnResize(1280, 720, c.aspect, &context);
-        if (c.proposedWidth == 0xFFFFFFFF) {
+        if (c.proposedWidth == 0xFFFFFFFF && c.height == 0) {
             EXPECT_GE(context.proposedHeight, 128u);
             continue;
         }

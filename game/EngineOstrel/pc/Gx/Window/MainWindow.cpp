@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Audio/Sound.h"
@@ -111,7 +112,9 @@ std::shared_ptr<Window> GetMainWindow()
 void KeepAspectOnResize(std::uint32_t snapWidth, std::uint32_t snapHeight, float aspect,
                         Window::UserResizeContext* context)
 {
-    auto round = [](double value) { return static_cast<std::uint32_t>(std::trunc(value + 0.5)); };
+    // A proposal near 0xFFFFFFFF (a frame larger than its window) scaled by the aspect leaves
+    // the unsigned range; it saturates instead of wrapping to an arbitrary size.
+    auto round = [](double value) { return static_cast<std::uint32_t>(std::min(std::trunc(value + 0.5), 4294967295.0)); };
     auto snapped = [](std::uint32_t value, std::uint32_t snap) {
         return std::abs(static_cast<std::int64_t>(value) - static_cast<std::int64_t>(snap)) < 32 ? snap : value;
     };
