@@ -44,6 +44,36 @@ TEST_F(GxWindowTest, CreationGivesTheAskedClientSizeAndBuffers)
     EXPECT_EQ(Impl().RefreshRate(), 60.0f);
 }
 
+TEST_F(GxWindowTest, RefreshRatesWithinOneOfSixtyCountAsSixty)
+{
+    const struct {
+        DXGI_RATIONAL mode;
+        float stored;
+    } cases[] = {
+        {{5994, 100}, 60.0f}, {{6099, 100}, 60.0f}, {{75, 1}, 75.0f}, {{59, 1}, 59.0f}, {{61, 0}, 61.0f},
+    };
+    for (const auto& c : cases) {
+        recorder->refreshRate = c.mode;
+        window->UpdateRefreshRate();
+        EXPECT_EQ(Impl().RefreshRate(), c.stored) << c.mode.Numerator << "/" << c.mode.Denominator;
+    }
+}
+
+TEST_F(GxWindowTest, AnIntervalAboveOneWaitsForAllButOneVerticalBlankBeforeThePresent)
+{
+    for (unsigned interval : {0u, 1u, 3u}) {
+        recorder->ClearLog();
+        window->Present(interval);
+        const auto log = recorder->Log();
+        const auto present = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("Present(", 0) == 0;
+        });
+        ASSERT_NE(present, log.end());
+        EXPECT_EQ(std::count(log.begin(), present, "WaitForVBlank"), interval > 1 ? interval - 1 : 0)
+            << "interval " << interval;
+    }
+}
+
 TEST_F(GxWindowTest, StaleRequestIsServedLaterAndItsReplyDiscarded)
 {
     // Nobody serves the first request: it times out and leaves a cancel behind.
