@@ -20,6 +20,8 @@ namespace {
 // The first scancode whose virtual key is the one asked for.
 int ScancodeOfKey(unsigned key)
 {
+    if (key == 0)
+        return -1;  // what unknown scancodes map to: no key at all
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
         if (user32::VirtualKeyFromScancode(scancode) == key)
             return scancode;
@@ -135,10 +137,20 @@ ScriptEvent ParseLine(std::size_t number, const std::string& line)
                 Refuse(number, "pad buttons must be hexadecimal 0-ffff");
             }
             event.pad.wButtons = static_cast<WORD>(buttons);
+            // Given from the left; each within its XInput range, not wrapped into it.
+            static const int kLowest[6] = {-32768, -32768, -32768, -32768, 0, 0};
+            static const int kHighest[6] = {32767, 32767, 32767, 32767, 255, 255};
             int axes[6] = {};
-            for (int& axis : axes) {
-                if (!(in >> axis))
-                    break;
+            for (int i = 0; i < 6 && in >> word; ++i) {
+                try {
+                    std::size_t used = 0;
+                    axes[i] = std::stoi(word, &used);
+                    if (used != word.size() || axes[i] < kLowest[i] || axes[i] > kHighest[i])
+                        throw std::out_of_range(word);
+                } catch (const std::exception&) {
+                    Refuse(number, "pad axis \"" + word + "\" must be a whole number from " +
+                                       std::to_string(kLowest[i]) + " to " + std::to_string(kHighest[i]));
+                }
             }
             event.pad.sThumbLX = static_cast<SHORT>(axes[0]);
             event.pad.sThumbLY = static_cast<SHORT>(axes[1]);
@@ -150,6 +162,8 @@ ScriptEvent ParseLine(std::size_t number, const std::string& line)
     } else {
         Refuse(number, "unknown event \"" + kind + "\"");
     }
+    if (event.kind != ScriptEvent::kText && in >> word)
+        Refuse(number, "unexpected \"" + word + "\" at the end");
     return event;
 }
 

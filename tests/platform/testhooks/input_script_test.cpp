@@ -54,6 +54,9 @@ TEST(InputScript, RefusesWhatItCannotReadNamingTheLine)
         "x focus",          "1 jump",           "1 key sideways a", "1 key down nosuchkey",
         "1 mouse move 3",   "1 mouse down thumb 1 1", "1 pad 4 0",  "1 pad 0 xyz",
         "1 text",           "1 text 0123456789012345678901234567890123",
+        "1 key down 000",   "1 focus now",      "1 wheel 2 3",      "1 pad 0 0 40000",
+        "1 pad 0 0 0 -32769", "1 pad 0 0 0 0 0 0 256", "1 pad 0 0 0 0 0 0 -1", "1 pad 0 0 1 x",
+        "1 pad 0 0 0 0 0 0 0 0 7", "1 pad 0 off 3",
     };
     for (const char* line : bad) {
         try {
