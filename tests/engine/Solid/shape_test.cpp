@@ -242,6 +242,30 @@ TEST(RayMesh, HitsFrontFacesInsideTheirFaceRegionOnly)
     }
 }
 
+TEST(RayMesh, AVerticalRayOnGridCellWallsStillHits)
+{
+    tools::CollisionMeshOptions options;
+    options.gridLevels = 2;
+    Mesh floor(solid_test::Floor(2, 0), options);
+    const Vector3 origin = floor.data.GridOrigin();
+    const float quarter = floor.data.GridSize() / 4;
+    // Where four root cells meet, computed as the descent computes its cell walls; i == k would
+    // run along the floor's diagonal edge, which no face region holds.
+    for (int i = 1; i < 4; ++i)
+        for (int k = 1; k < 4; ++k) {
+            if (i == k)
+                continue;
+            const Vector3 at = Vector3{origin.x + i * quarter, 0, origin.z + k * quarter} + floor.data.Origin();
+            SCOPED_TRACE(testing::Message() << at.x << ", " << at.z);
+            ASSERT_LT(std::fabs(at.x), 2.0f);
+            ASSERT_LT(std::fabs(at.z), 2.0f);
+            RayRecord record;
+            RayMesh({at.x, 1, at.z}, {at.x, -1, at.z}, ~0u, *floor.shape, record);
+            EXPECT_TRUE(record.found);
+            EXPECT_NEAR(record.fraction, 0.5f, 1e-6f);
+        }
+}
+
 TEST(CollideCompound, SubShapesMeetThroughTheUnswappedTableWithTheirOwnMasks)
 {
     Mesh floor(solid_test::Floor(2, 0));

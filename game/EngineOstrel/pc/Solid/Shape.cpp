@@ -122,8 +122,9 @@ void RayMeshGrid(const CollisionMeshData& mesh, std::uint32_t gridNode, Vector3 
         const Vector3 cellLo = {origin.x + (slot & 3) * size, origin.y + ((slot >> 2) & 3) * size,
                                 origin.z + (slot >> 4) * size};
         const Vector3 cellHi = {cellLo.x + size, cellLo.y + size, cellLo.z + size};
-        if (!(lo.x < cellHi.x && hi.x > cellLo.x && lo.y < cellHi.y && hi.y > cellLo.y && lo.z < cellHi.z &&
-              hi.z > cellLo.z))
+        // Touching counts: a segment with no extent along an axis (a vertical probe) that lies on
+        // a cell wall belongs to both cells, not to neither.
+        if (!BoxesTouch(lo, hi, cellLo, cellHi))
             continue;
         if (mesh.IsGridNode(child))
             RayMeshGrid(mesh, child, cellLo, size, a, b, lo, hi, mask, record);
