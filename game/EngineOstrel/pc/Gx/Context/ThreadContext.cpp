@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Gx/Device/DxException.h"
+#include "Win/Os/Exception.h"
 #include "kernel32/thread.h"
 
 namespace Ostrel::Gx {
@@ -43,6 +44,12 @@ std::shared_ptr<ThreadContext> ThreadContext::MakeRef() {
 std::shared_ptr<ThreadContext> ThreadContext::Get() {
     ThreadContextRecord* record = ThreadContextRecord::Find();
     return record ? record->graphicsContextWeak.lock() : nullptr;
+}
+
+ThreadContext& ThreadContext::Require(const char* caller) {
+    ThreadContextRecord* record = ThreadContextRecord::Find();
+    if (record == nullptr || record->graphicsContext == nullptr) ThrowFormat("%s - no Gx::ThreadContext!", caller);
+    return *record->graphicsContext;
 }
 
 ThreadContext::ThreadContext(Token) : m_threadId(GetCurrentThreadId()), m_global(GlobalContext::MakeRefDefault()) {

@@ -22,6 +22,9 @@ public:
     static std::shared_ptr<ThreadContext> MakeRef();
     // The calling thread's context or empty; never makes one.
     static std::shared_ptr<ThreadContext> Get();
+    // The calling thread's context, for operations that need one; throws "<caller> - no
+    // Gx::ThreadContext!" when the thread has none.
+    static ThreadContext& Require(const char* caller);
 
     ComPtr<ID3D11DeviceContext> GetDeviceContext() const { return m_deferred; }
     ComPtr<ID3D11Device> GetDevice() const { return m_global->GetDevice(); }

@@ -5,7 +5,6 @@
 #include "Gx/Frame/FrameClock.h"
 #include "Gx/Frame/FrameRate.h"
 #include "Gx/Frame/FrameWindow.h"
-#include "Win/Os/Exception.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "kernel32/thread.h"
 #include "kernel32/time.h"
@@ -50,15 +49,6 @@ void PumpMessages()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-}
-
-Gx::ThreadContext& RequireContext(const char* caller)
-{
-    ThreadContextRecord* record = ThreadContextRecord::Find();
-    if (record == nullptr || record->graphicsContext == nullptr) {
-        ThrowFormat("%s - no Gx::ThreadContext!", caller);
-    }
-    return *record->graphicsContext;
 }
 
 }  // namespace
@@ -128,14 +118,14 @@ void Gx::UpdateRefreshRate(ThreadContext& context)
 
 void Gx::SetTargetFrameRate(float rate)
 {
-    ThreadContext& context = RequireContext("Gx::SetTargetFrameRate()");
+    ThreadContext& context = ThreadContext::Require("Gx::SetTargetFrameRate()");
     context.GetFrameRateSettings().targetFrameRate = rate;
     context.UpdateTargetFrameTime();
 }
 
 float Gx::GetFrameTime()
 {
-    ThreadContext& context = RequireContext("Gx::GetFrameTime()");
+    ThreadContext& context = ThreadContext::Require("Gx::GetFrameTime()");
     const float target = context.GetFrameRateSettings().targetFrameTime;
     return target != 0.0f ? target : ThreadContextRecord::Current()->frameTimeFloat;
 }

@@ -20,24 +20,15 @@ namespace {
 // registered before main.
 const bool s_registered = (RenderTargetClient::Register(), true);
 
-ThreadContext& RequireContext(const char* caller)
-{
-    ThreadContextRecord* record = ThreadContextRecord::Find();
-    if (record == nullptr || record->graphicsContext == nullptr) {
-        ThrowFormat("%s - no Gx::ThreadContext!", caller);
-    }
-    return *record->graphicsContext;
-}
-
 MatrixStacks& Stacks(const char* caller)
 {
-    return RequireContext(caller).GetMatrixStacks();
+    return ThreadContext::Require(caller).GetMatrixStacks();
 }
 
 template <class Payload>
 void Record(RenderTargetCommand kind, const Payload& payload)
 {
-    ThreadContext& context = RequireContext("HACK_SetRenderTarget()");
+    ThreadContext& context = ThreadContext::Require("HACK_SetRenderTarget()");
     const auto* data = static_cast<const RenderTargetClient::ThreadData*>(
         ThreadContextRecord::Current()->renderTargetState);
     if (data == nullptr) {
@@ -69,7 +60,7 @@ Xfm<3, float>& GetViewXfm()
 
 void SetProjectionMatrix(const Matrix<4, 4, float>& projection)
 {
-    ThreadContext& context = RequireContext("SetProjectionMatrix()");
+    ThreadContext& context = ThreadContext::Require("SetProjectionMatrix()");
     MatrixStacks& stacks = context.GetMatrixStacks();
     stacks.projections[stacks.projectionTop] = projection;
     context.GetDisplayList().PushProjection(projection);
@@ -77,7 +68,7 @@ void SetProjectionMatrix(const Matrix<4, 4, float>& projection)
 
 void SetViewXfm(const Xfm<3, float>& view)
 {
-    ThreadContext& context = RequireContext("SetViewXfm()");
+    ThreadContext& context = ThreadContext::Require("SetViewXfm()");
     MatrixStacks& stacks = context.GetMatrixStacks();
     stacks.views[stacks.viewTop] = view;
     context.GetDisplayList().PushView(view);
@@ -105,7 +96,7 @@ void PushViewXfm()
 
 void PopProjectionMatrix()
 {
-    ThreadContext& context = RequireContext("PopProjectionMatrix()");
+    ThreadContext& context = ThreadContext::Require("PopProjectionMatrix()");
     MatrixStacks& stacks = context.GetMatrixStacks();
     if (stacks.projectionTop == 0) {
         Throw("Projection matrix stack underflow");
@@ -116,7 +107,7 @@ void PopProjectionMatrix()
 
 void PopViewXfm()
 {
-    ThreadContext& context = RequireContext("PopViewXfm()");
+    ThreadContext& context = ThreadContext::Require("PopViewXfm()");
     MatrixStacks& stacks = context.GetMatrixStacks();
     if (stacks.viewTop == 0) {
         Throw("View matrix stack underflow");
@@ -227,7 +218,7 @@ float GetWindowHeightF()
 
 DisplayList& GetDisplayList()
 {
-    return RequireContext("GetDisplayList()").GetDisplayList();
+    return ThreadContext::Require("GetDisplayList()").GetDisplayList();
 }
 
 }  // namespace Ostrel::Gx
