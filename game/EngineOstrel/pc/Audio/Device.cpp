@@ -10,8 +10,6 @@
 namespace Ostrel::Audio {
 namespace {
 
-thread_local bool t_audioOwned = false;
-
 constinit SingletonHolder<SharedDeviceLock> s_sharedDeviceLock;
 
 }  // namespace
@@ -24,16 +22,6 @@ SharedDeviceLock& AcquireSharedDeviceLock()
 void ReleaseSharedDeviceLock()
 {
     s_sharedDeviceLock.Release();
-}
-
-void MarkAudioOwnedThread()
-{
-    t_audioOwned = true;
-}
-
-bool IsAudioOwnedThread()
-{
-    return t_audioOwned;
 }
 
 Device::Device()

@@ -131,9 +131,4 @@ struct SharedDeviceLock {
 SharedDeviceLock& AcquireSharedDeviceLock();
 void ReleaseSharedDeviceLock();
 
-// Threads that the audio state owns (device output threads, the logical device's thread) mark
-// themselves, so that releases there never tear down the state that owns them.
-void MarkAudioOwnedThread();
-bool IsAudioOwnedThread();
-
 }  // namespace Ostrel::Audio

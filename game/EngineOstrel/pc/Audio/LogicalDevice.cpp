@@ -106,7 +106,6 @@ int LogicalDevice_impl::Run(void* self)
 {
     auto* impl = static_cast<LogicalDevice_impl*>(self);
     SetThreadName("Ostrel::Audio::LogicalDevice");
-    MarkAudioOwnedThread();
     const HANDLE events[2] = {impl->quit, impl->check};
     for (;;) {
         bool onReal;

@@ -45,7 +45,6 @@ int NullDevice_impl::Run(void* self)
 {
     auto* device = static_cast<NullDevice_impl*>(self);
     SetThreadName("Null audio thread");
-    MarkAudioOwnedThread();
     // Held for the thread's life, so the mixer's per-call scratch never rebuilds the stack.
     DataStack::Allocation keep(16, 16);
     DWORD last = GetTickCount();

@@ -159,7 +159,6 @@ void WasapiDevice_impl::ReleaseInterfaces()
 void WasapiDevice_impl::Run(Signal& started, bool& failed)
 {
     SetThreadName("Wasapi audio thread");
-    MarkAudioOwnedThread();
     DataStack::Allocation keep(16, 16);
     HANDLE task = nullptr;
     try {
