@@ -95,9 +95,20 @@ void Device_impl::FadeOut()
 {
     CriticalSection::Lock lock(lock_);
     masterTarget_ = 0.0f;
-    if (masterGain_ == 0.0f || masterSilentFrames_ > rate_ / 2) {
-        masterGain_ = 0.0f;
-        fadedOut_.Set();
+    CheckFadedOut();
+}
+
+// Under the device lock: once the master is headed for 0 and is there, or has been silent for
+// half a second, the device and every source on it are faded out.
+void Device_impl::CheckFadedOut()
+{
+    if (masterTarget_ > 0.0f || (masterGain_ != 0.0f && masterSilentFrames_ <= rate_ / 2))
+        return;
+    masterGain_ = 0.0f;
+    fadedOut_.Set();
+    for (DeviceSource* source = sourceHead_; source; source = source->next) {
+        source->gain = source->target = 0.0f;
+        source->fadedOut.Set();
     }
 }
 
@@ -164,14 +175,7 @@ void Device_impl::Mix(std::uint32_t n)
     if (!(masterGain_ == masterTarget_ && masterGain_ >= 1.0f))
         ApplyGain(accumulatorPointers_.data(), n, masterGain_, masterTarget_, step);
     masterSilentFrames_ = ProbesSilent(accumulatorPointers_.data(), probes, probeCount) ? masterSilentFrames_ + n : 0;
-    if (!(masterTarget_ > 0.0f || (masterGain_ != 0.0f && masterSilentFrames_ <= rate_ / 2))) {
-        masterGain_ = 0.0f;
-        fadedOut_.Set();
-        for (DeviceSource* source = sourceHead_; source; source = source->next) {
-            source->gain = source->target = 0.0f;
-            source->fadedOut.Set();
-        }
-    }
+    CheckFadedOut();
 }
 
 DeviceSource* DeviceSource::Create(Device_impl* device, Device_impl::RenderFunction render,

@@ -70,6 +70,7 @@ protected:
 private:
     friend struct DeviceSource;
     void ApplyGain(float* const* buffers, std::uint32_t n, float& gain, float target, float step);
+    void CheckFadedOut();
     bool ProbesSilent(float* const* buffers, const std::uint32_t* probes, std::uint32_t probeCount);
 
     std::uint32_t rate_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,23 @@ TEST_F(Devices, FadingOutRampsTheMasterGainToZeroInFiveMilliseconds)
     EXPECT_EQ(out[242], 0.0f);
     EXPECT_EQ(out[479], 0.0f);
     EXPECT_TRUE(manual->WaitFadedOut(0));
+}
+
+TEST_F(Devices, FadingOutAnOutputSilentForHalfASecondStopsEverySourceAtOnce)
+{
+    auto wave = AdpcmWave({Level(100, 1, 0)}, 1, 48000);
+    audiotest::ManualDevice* manual = output_.Device();
+    DeviceSource* source = DeviceSource::Create(
+        manual, [](float* const* buffers, std::uint32_t frames) { std::fill_n(buffers[0], frames, 0.0f); }, nullptr);
+    for (int call = 0; call < 6; ++call)
+        manual->Mix(4800);  // 28800 silent frames: above half a second at 48 kHz
+    ASSERT_EQ(source->target, 1.0f);
+
+    manual->FadeOut();
+    EXPECT_EQ(source->gain, 0.0f);
+    EXPECT_EQ(source->target, 0.0f);
+    EXPECT_TRUE(source->fadedOut.TryWait());
+    source->Release();
 }
 
 TEST(RealOutput, TheDiskDriverRecordsWhatTheEnginePlays)
