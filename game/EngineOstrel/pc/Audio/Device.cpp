@@ -34,17 +34,24 @@ Device::~Device()
     ReleaseSharedDeviceLock();
 }
 
+bool Device::TryAddRef()
+{
+    std::uint32_t seen = references_.load(std::memory_order_relaxed);
+    while (seen > 0 && !references_.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
+    }
+    return seen > 0;
+}
+
 void Device::Release()
 {
     if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    // A Create on another thread may have found the device under the shared lock and taken a
-    // new reference meanwhile; only a count still at 0 under the lock destroys it.
+    // Lookups under the shared lock take references only through TryAddRef, so the count
+    // stays at 0 and this release destroys the device.
     SharedDeviceLock& shared = AcquireSharedDeviceLock();
     {
         CriticalSection::Lock lock(shared.lock);
-        if (references_.load(std::memory_order_acquire) == 0)
-            delete static_cast<Device_impl*>(this);
+        delete static_cast<Device_impl*>(this);
     }
     ReleaseSharedDeviceLock();
 }

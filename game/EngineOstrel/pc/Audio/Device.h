@@ -22,6 +22,9 @@ namespace Ostrel::Audio {
 class Device {
 public:
     void AddRef() { references_.fetch_add(1, std::memory_order_relaxed); }
+    // A reference taken only from a count above 0: a device whose last release has begun is
+    // never revived, since that release goes on to destroy it.
+    bool TryAddRef();
     void Release();
 
 protected:

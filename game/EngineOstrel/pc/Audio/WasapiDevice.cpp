@@ -70,8 +70,10 @@ Device_impl* WasapiDevice_impl::Create()
     {
         CriticalSection::Lock lock(shared.lock);
         if (shared.currentWasapi) {
-            shared.currentWasapi->AddRef();
-            result = shared.currentWasapi;
+            // A device whose last release is under way is not revived, and no second one opens
+            // beside it: until it is gone there is no device to give.
+            if (shared.currentWasapi->TryAddRef())
+                result = shared.currentWasapi;
         } else {
             try {
                 Endpoint endpoint;

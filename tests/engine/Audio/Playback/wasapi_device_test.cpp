@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <thread>
 
 #include "Audio/Device.h"
 #include "Audio/WasapiDevice.h"
@@ -50,6 +51,31 @@ TEST_F(WasapiOutput, OneDeviceIsSharedAndItsFormatComesFromTheMixFormat)
     EXPECT_FALSE(first->Failed());
     second->Release();
     first->Release();
+}
+
+TEST_F(WasapiOutput, ADeviceWhoseLastReleaseIsUnderWayIsNeverRevived)
+{
+    Device_impl* dying = WasapiDevice_impl::Create();
+    ASSERT_NE(dying, nullptr);
+    // Holding the shared lock stops the last release between its count reaching 0 and the
+    // destruction.
+    SharedDeviceLock& shared = AcquireSharedDeviceLock();
+    Ostrel::CriticalSection::Lock hold(shared.lock);
+    std::thread releaser([dying] { dying->Release(); });
+    const bool refused = audiotest::Eventually([&] {
+        Device_impl* found = WasapiDevice_impl::Create();
+        if (found)
+            found->Release();  // the release has not begun yet
+        return found == nullptr;
+    });
+    hold.Unlock();
+    releaser.join();
+    ReleaseSharedDeviceLock();
+    EXPECT_TRUE(refused);
+
+    Device_impl* next = WasapiDevice_impl::Create();
+    ASSERT_NE(next, nullptr);
+    next->Release();
 }
 
 TEST_F(WasapiOutput, ADeviceWhoseEndpointGoesAwayRecordsTheErrorOfTheCallThatNoticedIt)
