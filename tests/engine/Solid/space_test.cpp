@@ -386,6 +386,13 @@ TEST(Integrator, SetVelocityRestartsTheFixedStepAndAddVelocityDoesNot)
     EXPECT_NEAR(added.velocity.y, -0.5f, 1e-7f) << "still within the first fixed step";
     EXPECT_NEAR(added.interpolated.z, 0.05f, 1e-6f);
 
+    // Times too long for fixed steps to use up still end.
+    for (float forever : {1e9f, std::numeric_limits<float>::infinity()}) {
+        Integrator in;
+        in.Advance(dv, forever);
+        EXPECT_TRUE(std::isfinite(in.velocity.y) && std::isfinite(in.interpolated.y)) << forever;
+    }
+
     auto object = Object3::Create();
     object->integrator = half;
     object->SetVelocity({0, 0, 6});

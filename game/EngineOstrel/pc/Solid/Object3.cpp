@@ -19,8 +19,12 @@ void Integrator::Advance(const Vector3& dv, float dt)
             timeLeft -= remaining;
             break;
         }
+        const float before = remaining;
         remaining -= timeLeft;
         timeLeft = 0;
+        // A time so long (or infinite) that a fixed step no longer shortens it would never run out.
+        if (!(remaining < before))
+            break;
     }
     interpolated = base + stepDisplacement * (1 - timeLeft / step);
 }
