@@ -31,8 +31,8 @@ struct ReleaseAtExit {
 // main window goes as the game thread unwinds from the late frame function; otherwise the
 // record's reference is dropped when the thread's own state ends (for the process's main thread
 // at exit, before static destruction), not left to the record's release at static destruction.
-// The guard is made after the thread's first frame, so that it goes before the per-thread state
-// that frame made.
+// A guard made after the thread's first frame goes before the per-thread state that frame made;
+// one made with the window covers a thread that ends before its first frame.
 struct ReleaseWithThread {
     ~ReleaseWithThread()
     {
@@ -95,6 +95,7 @@ std::shared_ptr<Window> CreateMainWindow(const MainWindowParams& params)
     };
     std::shared_ptr<Window> window = Window::Create(create);
     record->window = window;
+    thread_local ReleaseWithThread releaseBeforeFirstFrame;
     AddLateFrameFunction(MainWindowLateFrame);
     AddBeginFrameFunction(MainWindowBeginFrame);
     if (!SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL)) {
