@@ -296,10 +296,13 @@ void HandleVideoEvent(const SDL_Event& event)
         break;
     case SDL_MOUSEMOTION: {
         HWND handle = WindowOfId(event.motion.windowID);
-        if (handle != nullptr)
-            OnMouseCrossing(handle, true);
-        if (handle != nullptr)
-            PostMessageW(handle, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(event.motion.x, event.motion.y));
+        if (handle == nullptr)
+            break;
+        OnMouseCrossing(handle, true);
+        // As the system does before each mouse move, the window under the mouse chooses the
+        // cursor shape (hit-test code 1: the client area).
+        CallProcedure(handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle), MAKELPARAM(1, WM_MOUSEMOVE));
+        PostMessageW(handle, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(event.motion.x, event.motion.y));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -209,6 +209,27 @@ TEST_F(SdlWindowTest, LeaveTrackingPostsOneMouseLeave)
     EXPECT_EQ(Recorder::Messages({WM_MOUSELEAVE}).size(), 1u);
 }
 
+TEST_F(SdlWindowTest, EachMouseMoveFirstLetsTheWindowChooseTheCursor)
+{
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(m_sdl);
+    motion.motion.x = 5;
+    motion.motion.y = 6;
+    Push(motion);
+    Pump();
+    std::vector<user32test::Record> mouse;
+    for (const auto& record : Recorder::Take())
+        if (record.message == WM_SETCURSOR || record.message == WM_MOUSEMOVE)
+            mouse.push_back(record);
+    ASSERT_EQ(mouse.size(), 2u);
+    EXPECT_EQ(mouse[0].message, WM_SETCURSOR);
+    EXPECT_EQ(mouse[0].wParam, reinterpret_cast<WPARAM>(m_window));
+    EXPECT_EQ(mouse[0].lParam, MAKELPARAM(1, WM_MOUSEMOVE));  // over the client area
+    EXPECT_EQ(mouse[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(mouse[1].lParam, MAKELPARAM(5, 6));
+}
+
 TEST_F(SdlWindowTest, TheCursorShowsWhileItsCountIsNotNegativeAndAShapeIsSet)
 {
     EXPECT_EQ(ShowCursor(FALSE), -1);

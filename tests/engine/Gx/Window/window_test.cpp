@@ -406,4 +406,34 @@ TEST_F(GxWindowTest, SystemCursorHidesWhileACallbackDrawsOneInside)
     PushWindowEvent(hwnd, SDL_WINDOWEVENT_LEAVE);
 }
 
+// Moves the mouse over the window until the system cursor reads as wanted (a hang guard only).
+bool MoveUntilCursorIs(HWND window, int wanted)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SDL_ShowCursor(SDL_QUERY) != wanted && std::chrono::steady_clock::now() < give_up) {
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(platform::SdlWindowOf(window));
+        motion.motion.x = 10;
+        motion.motion.y = 10;
+        SDL_PushEvent(&motion);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return SDL_ShowCursor(SDL_QUERY) == wanted;
+}
+
+TEST_F(GxWindowTest, InFullScreenTheMouseOverTheWindowHasNoCursorShape)
+{
+    const HWND hwnd = Impl().Handle();
+    if (platform::SdlWindowOf(hwnd) == nullptr) {
+        GTEST_SKIP() << "no SDL video (run with SDL_VIDEODRIVER=offscreen)";
+    }
+    EXPECT_TRUE(MoveUntilCursorIs(hwnd, SDL_ENABLE)) << "windowed: the arrow";
+    ASSERT_TRUE(window->SetFullscreen(1, 0, 0));
+    EXPECT_TRUE(MoveUntilCursorIs(hwnd, SDL_DISABLE));
+    ASSERT_TRUE(window->SetFullscreen(0, 0, 0));
+    EXPECT_TRUE(MoveUntilCursorIs(hwnd, SDL_ENABLE)) << "the arrow again";
+    PushWindowEvent(hwnd, SDL_WINDOWEVENT_LEAVE);
+}
+
 }  // namespace
