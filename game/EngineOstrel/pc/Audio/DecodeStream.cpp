@@ -60,10 +60,14 @@ AsyncDecoder::~AsyncDecoder()
 
 void AsyncDecoder::FreeParked()
 {
+    if (!parkedHead)
+        return;
     while (DecodeStream* stream = parkedHead) {
         UnlinkNode(parkedHead, parkedTail, stream);
         delete stream;
     }
+    // The waves of their packets may be the last ones; no game-thread call need follow.
+    ScheduleDeferredReleases();
 }
 
 int AsyncDecoder::Run(void* self)
@@ -206,6 +210,7 @@ bool DecodeStream::DecodeTurn(std::uint32_t budget)
             packetDecoded_ = 0;
             vorbis_->Clear();
             ReleaseWaveLater(packet.owner);
+            ScheduleDeferredReleases();
             readIndex_ = (readIndex_ + 1) % packetCapacity_;
             queued_.fetch_sub(1, std::memory_order_acq_rel);
         }

@@ -144,6 +144,39 @@ TEST_F(Streams, ReleasingAStreamInTheMiddleOfItsTurnIsSafe)
     }));
 }
 
+TEST_F(Streams, WavesTheDecoderThreadLetsGoAreReleasedWithoutAnyFurtherCall)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(3000, 1, 44100, 300.0);
+    const std::vector<std::uint8_t> bytes = audiotest::MakeVorbisWave(pcm, 1, 44100);
+    auto keeper = Wave::Create(audiotest::FileOf(bytes, "held.wave"));
+    const SegmentView segment = keeper->Segment(0);
+    auto stream = DecodeStream::Create(1, 2, 8000);
+    ASSERT_TRUE(stream->Push(keeper.Get(), segment.StreamData(), segment.StreamBytes(), segment.Frames()));
+    keeper.Reset();
+    // The packet holds the last reference, and with it the audio state: the thread drops it
+    // once the packet is decoded.
+    EXPECT_TRUE(audiotest::Eventually([] { return Wave::LiveCount() == 0 && !GlobalData::TryGet(); }))
+        << "decoded";
+
+    // The same for a stream released during its turn: the thread frees it afterwards.
+    auto idle = DecodeStream::Create(1, 2, 8000);  // keeps the decoder while the other is parked
+    keeper = Wave::Create(audiotest::FileOf(bytes, "held.wave"));
+    const SegmentView again = keeper->Segment(0);
+    Ostrel::Signal gate;
+    g_gate = &gate;
+    ClearOrder();
+    DecodeStream::SetTurnHook(&RecordTurn);
+    ASSERT_TRUE(stream->Push(keeper.Get(), again.StreamData(), again.StreamBytes(), again.Frames()));
+    keeper.Reset();
+    ASSERT_TRUE(audiotest::Eventually([] { return !Order().empty(); }));
+    stream.Reset();
+    g_gate = nullptr;
+    gate.Set();
+    EXPECT_TRUE(audiotest::Eventually([] { return Wave::LiveCount() == 0 && !GlobalData::TryGet(); }))
+        << "freed with its stream";
+    DecodeStream::SetTurnHook(nullptr);
+}
+
 TEST_F(Streams, AStreamShorterThanItsSegmentEndsInSilenceNotInStaleRingData)
 {
     const std::vector<std::int16_t> pcm = audiotest::Sine(5000, 1, 44100, 400.0, 15000.0);
