@@ -41,8 +41,13 @@ public:
     XInputPoller(const XInputPoller&) = delete;
     XInputPoller& operator=(const XInputPoller&) = delete;
 
-    // Rethrows, once, the exception the thread ended with.
-    void CheckThread() { m_thread.TryJoin(); }
+    // Rethrows, once, the exception the thread ended with. Every thread that reads pads checks,
+    // so the one thread object is joined under the lock.
+    void CheckThread()
+    {
+        CriticalSection::Lock guard(lock);
+        m_thread.TryJoin();
+    }
 
     CriticalSection lock;
     std::uint32_t connectedMask = 0;  // under lock
