@@ -231,10 +231,11 @@ private:
 
     // Vertices within epsilon of the plane (such as those shared with the splitter) count as on
     // it: a triangle goes in front when no vertex lies further behind, behind when none lies further
-    // in front, and both ways when it crosses. One lying in the plane follows its facing, so that
-    // coplanar floors do not multiply. A sphere or ray then misses at most contacts shallower than
-    // epsilon.
-    void Classify(const Tri& splitter, const Tri& t, bool& back, bool& front) const
+    // in front, and both ways when it crosses. One lying in the plane (on) may go to either side,
+    // since a walk that could touch it visits both: Build deals such triangles out to the smaller
+    // side, so that a large flat floor makes a balanced tree rather than a chain, and none is
+    // copied. A sphere or ray then misses at most contacts shallower than epsilon.
+    void Classify(const Tri& splitter, const Tri& t, bool& back, bool& front, bool& on) const
     {
         const Vec n = NormalOf(splitter);
         double lo = 0, hi = 0;
@@ -243,13 +244,9 @@ private:
             lo = i == 0 ? s : std::min(lo, s);
             hi = i == 0 ? s : std::max(hi, s);
         }
-        if (lo >= -m_epsilon && hi <= m_epsilon) {
-            front = Dot(n, NormalOf(t)) > 0;
-            back = !front;
-            return;
-        }
-        front = hi > m_epsilon;
-        back = lo < -m_epsilon;
+        on = lo >= -m_epsilon && hi <= m_epsilon;
+        front = !on && hi > m_epsilon;
+        back = !on && lo < -m_epsilon;
     }
 
     std::size_t ChooseSplitter(const std::vector<std::uint32_t>& tris) const
@@ -260,17 +257,20 @@ private:
         double bestScore = 0;
         for (std::size_t c = 0; c < candidates; ++c) {
             const std::size_t pick = c * count / candidates;
-            std::size_t backs = 0, fronts = 0, both = 0;
+            std::size_t backs = 0, fronts = 0, both = 0, ons = 0;
             for (std::size_t k = 0; k < count; ++k) {
                 if (k == pick)
                     continue;
-                bool back, front;
-                Classify(m_tris[tris[pick]], m_tris[tris[k]], back, front);
+                bool back, front, on;
+                Classify(m_tris[tris[pick]], m_tris[tris[k]], back, front, on);
                 both += back && front;
                 backs += back;
                 fronts += front;
+                ons += on;
             }
-            const double score = 4.0 * both + std::fabs(double(backs) - double(fronts));
+            // Triangles on the plane even out the sides.
+            const double score =
+                4.0 * both + std::max(0.0, std::fabs(double(backs) - double(fronts)) - double(ons));
             if (c == 0 || score < bestScore) {
                 best = pick;
                 bestScore = score;
@@ -293,17 +293,21 @@ private:
         const std::uint32_t index = m_nextPlane++;
         const std::size_t pick = ChooseSplitter(tris);
         const std::uint32_t splitter = tris[pick];
-        std::vector<std::uint32_t> sides[2];
+        std::vector<std::uint32_t> sides[2], ons;
         for (std::size_t k = 0; k < tris.size(); ++k) {
             if (k == pick)
                 continue;
-            bool back, front;
-            Classify(m_tris[splitter], m_tris[tris[k]], back, front);
+            bool back, front, on;
+            Classify(m_tris[splitter], m_tris[tris[k]], back, front, on);
             if (back)
                 sides[0].push_back(tris[k]);
             if (front)
                 sides[1].push_back(tris[k]);
+            if (on)
+                ons.push_back(tris[k]);
         }
+        for (std::uint32_t t : ons)
+            sides[sides[0].size() < sides[1].size() ? 0 : 1].push_back(t);
         m_planes.resize(index - m_planeBase + 1);
         m_planes[index - m_planeBase].triangle = splitter;
         const std::uint16_t child0 = Build(sides[0], depth + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -116,6 +117,38 @@ TEST(CollisionMeshWriter, RecordsHoldEveryTriangleWithinBoundsAndSphereAndKeepTh
         EXPECT_EQ(mesh.shape->boundingRadius,
                   Ostrel::Length(data.Origin() + data.SphereCentre()) + data.SphereRadius());
     }
+}
+
+TEST(CollisionMeshWriter, ALargeFlatFloorWithoutAGridMakesAShallowTreeWithoutCopies)
+{
+    // 3,200 coplanar triangles: more than a plane tree may be deep if they formed a chain.
+    std::vector<tools::CollisionTriangle> floor;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            const float x = static_cast<float>(i), z = static_cast<float>(j);
+            const auto part = static_cast<std::uint16_t>(floor.size());
+            floor.push_back(Tri({x, 0, z}, {x, 0, z + 1}, {x + 1, 0, z + 1}, 0xFFFFFFFFu, part));
+            floor.push_back(Tri({x, 0, z}, {x + 1, 0, z + 1}, {x + 1, 0, z}, 0xFFFFFFFFu, part + 1));
+        }
+    solid_test::Mesh mesh(floor);
+    int nodes = 0, deepest = 0;
+    Walk(mesh.data, 0, 1, [&](std::uint32_t, const PlaneNode&, int depth) {
+        ++nodes;
+        deepest = std::max(deepest, depth);
+    });
+    EXPECT_EQ(nodes, static_cast<int>(floor.size())) << "triangles on a splitting plane are not copied";
+    EXPECT_LT(deepest, 64);
+
+    auto ball = Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.5f);
+    Ostrel::Solid::Contact contact;
+    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {27.3f, 0.2f, 11.6f}, *mesh.shape,
+                                     ~0u, 0, contact);
+    EXPECT_TRUE(contact.found);
+    EXPECT_NEAR(contact.depth, 0.3f, 1e-5f);
+    Ostrel::Solid::RayRecord ray;
+    Ostrel::Solid::RayMesh({5.3f, 1, 33.6f}, {5.3f, -1, 33.6f}, ~0u, *mesh.shape, ray);
+    EXPECT_TRUE(ray.found);
+    EXPECT_NEAR(ray.fraction, 0.5f, 1e-6f);
 }
 
 TEST(CollisionMeshWriter, DropsDegenerateTrianglesAndWritesAnEmptyMeshThatMeetsNothing)
