@@ -96,12 +96,12 @@ QueueEntry* Voice::NextEntry(GlobalData& global)
     QueueEntry* start = queue.loopStart ? queue.loopStart : queue.head;
     QueueEntry* end = queue.loopEnd ? queue.loopEnd : queue.tail;
     QueueEntry* next;
+    bool repeat = false;
     if (!queue.cursor) {
         next = queue.head;
     } else if (queue.cursor == end && queue.repeatCount != 1) {
         next = start;
-        if (queue.repeatCount > 0)
-            --queue.repeatCount;
+        repeat = true;
     } else {
         next = queue.cursor->next;
     }
@@ -110,9 +110,12 @@ QueueEntry* Voice::NextEntry(GlobalData& global)
             queue.repeatCount = 0;
         return nullptr;
     }
+    // Without a free node nothing changes, and the next feed tries the same entry again.
     PendingNode* node = global.pending.Take();
     if (!node)
-        return nullptr;  // tried again on the next feed
+        return nullptr;
+    if (repeat && queue.repeatCount > 0)
+        --queue.repeatCount;
     queue.cursor = next;
     node->entry = next;
     node->next = nullptr;

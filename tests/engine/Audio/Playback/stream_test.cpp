@@ -205,3 +205,40 @@ TEST_F(Streams, AStreamShorterThanItsSegmentEndsInSilenceNotInStaleRingData)
             ASSERT_EQ(played[pass * 9000 + i], 0) << "pass " << pass << " frame " << i;
     }
 }
+
+TEST_F(Streams, ALoopPassIsNotLostWhileThePendingPoolIsEmpty)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(2000, 1, 44100, 400.0);
+    auto wave = Wave::Create(audiotest::FileOf(audiotest::MakeVorbisWave(pcm, 1, 44100), "thrice.wave"));
+    PlayParams params;
+    params.loopCount = 3;
+    const SoundHandle handle = PlayWave(wave, params);
+
+    // Every pending node but one taken: the voice schedules its first pass, then finds none for
+    // the second, feed after feed.
+    std::vector<PendingNode*> held;
+    {
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        while (global->pending.FreeCount() > 1)
+            held.push_back(global->pending.Take());
+    }
+    for (int feed = 0; feed < 4; ++feed)
+        DecodeMono(handle, 0);
+    {
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        for (PendingNode* node : held)
+            global->pending.Free(node);
+    }
+
+    std::vector<std::int16_t> played;
+    ASSERT_TRUE(audiotest::Eventually([&] {
+        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
+        played.insert(played.end(), got.begin(), got.end());
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        return VoiceOf(handle)->IsFinished();
+    }));
+    EXPECT_EQ(played.size(), 3 * pcm.size());
+}
