@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +215,13 @@ TEST_F(FrameStepTest, TargetFrameTimeAndFrameTime)
     EXPECT_FLOAT_EQ(Gx::GetFrameTime(), 1.0f / 30.0f);
     Gx::SetTargetFrameRate(0);
     EXPECT_FLOAT_EQ(settings.targetFrameTime, 1.0f / 60.0f);
+
+    // A rate that would make the pacing wait endless is refused and changes nothing.
+    Gx::SetTargetFrameRate(30);
+    for (const float bad : {-60.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_THROW(Gx::SetTargetFrameRate(bad), Exception) << bad;
+        EXPECT_EQ(settings.targetFrameRate, 30.0f);
+    }
 }
 
 TEST_F(FrameStepTest, LatenessCarriesOverAtMostTwoFrames)

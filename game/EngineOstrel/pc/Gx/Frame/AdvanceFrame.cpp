@@ -5,6 +5,7 @@
 #include "Gx/Frame/FrameClock.h"
 #include "Gx/Frame/FrameRate.h"
 #include "Gx/Frame/FrameWindow.h"
+#include "Win/Os/Exception.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "kernel32/thread.h"
 #include "kernel32/time.h"
@@ -119,6 +120,11 @@ void Gx::UpdateRefreshRate(ThreadContext& context)
 void Gx::SetTargetFrameRate(float rate)
 {
     ThreadContext& context = ThreadContext::Require("Gx::SetTargetFrameRate()");
+    // The pacing wait and the swap interval are only defined for a rate of 0 or more; a
+    // negative one would make the wait endless.
+    if (!(rate >= 0.0f)) {
+        Throw("Gx::SetTargetFrameRate() - the rate must be 0 or more");
+    }
     context.GetFrameRateSettings().targetFrameRate = rate;
     context.UpdateTargetFrameTime();
 }

@@ -27,7 +27,8 @@ bool BeginThreadFrame(ThreadContext& context);
 // The game window calls it when it is made or destroyed and when it reads its display's rate.
 void UpdateRefreshRate(ThreadContext& context);
 
-// 0 switches pacing off. Throws without the calling thread's graphics context.
+// 0 switches pacing off. Throws without the calling thread's graphics context, and for a
+// negative rate or NaN (the setting is then unchanged).
 void SetTargetFrameRate(float rate);
 // The target frame time when there is one, else the measured time of the last frame. Throws
 // without the calling thread's graphics context.
