@@ -1,5 +1,6 @@
 #include "Audio/Sound.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -87,7 +88,9 @@ SoundHandle PlayWave(const Reference<Wave>& wave, const PlayParams& params)
     {
         CriticalSection::Lock lock(global.voiceLock);
         HandleSlot* slot = global.freeSlotHead;
-        const std::uint32_t prefetch = IsStreamCodec(wave->LastCodec()) ? wave->SampleRate() / 60 * 30 : 0;
+        // A stream wave gets its stream even at a rate below 60 Hz, where the prefetch rounds to 0.
+        const std::uint32_t prefetch =
+            IsStreamCodec(wave->LastCodec()) ? std::max(wave->SampleRate() / 60 * 30, 1u) : 0;
         if (slot && global.entries.FreeCount() >= wave->SegmentCount()) {
             Voice* voice = AllocateVoice(global, wave->Channels(), params.priority, &OnVoiceStopped, slot, prefetch);
             if (voice) {

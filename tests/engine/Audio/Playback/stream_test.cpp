@@ -242,3 +242,24 @@ TEST_F(Streams, ALoopPassIsNotLostWhileThePendingPoolIsEmpty)
     }));
     EXPECT_EQ(played.size(), 3 * pcm.size());
 }
+
+TEST_F(Streams, AStreamWaveAtARateBelow60HzStillGetsAStreamToPlayThrough)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(300, 1, 44100, 400.0);
+    std::vector<std::uint8_t> bytes = audiotest::MakeVorbisWave(pcm, 1, 44100);
+    bytes[16] = 30;  // (30 / 60) x 30 frames of prefetch: none
+    bytes[17] = bytes[18] = bytes[19] = 0;
+    auto wave = Wave::Create(audiotest::FileOf(bytes, "slow.wave"));
+    const SoundHandle handle = PlayWave(wave, PlayParams{});
+    ASSERT_NE(handle, 0u);
+
+    std::vector<std::int16_t> played;
+    ASSERT_TRUE(audiotest::Eventually([&] {
+        const std::vector<std::int16_t> got = DecodeMono(handle, 100);
+        played.insert(played.end(), got.begin(), got.end());
+        auto global = GlobalData::TryGet();
+        Ostrel::CriticalSection::Lock lock(global->voiceLock);
+        return VoiceOf(handle)->IsFinished();
+    }));
+    EXPECT_EQ(played.size(), pcm.size());
+}
