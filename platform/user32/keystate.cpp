@@ -25,6 +25,12 @@ KeyState& State()
     return *state;
 }
 
+// The calling thread's keys as its retrieved messages have them: presses counted per virtual
+// key, so that a key two scancodes share (both Shift keys) stays down while either is.
+thread_local unsigned char t_retrievedDown[256] = {};
+
+constexpr LPARAM kWasDown = LPARAM(1) << 30;
+
 }  // namespace
 
 void NoteScancode(int scancode, bool down)
@@ -60,6 +66,30 @@ void ReleaseAllKeys()
     }
 }
 
+void NoteRetrievedMessage(const MSG& message)
+{
+    const WPARAM key = message.wParam;
+    switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (key < 256 && !(message.lParam & kWasDown) && t_retrievedDown[key] < 255)
+            ++t_retrievedDown[key];
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (key < 256 && t_retrievedDown[key] > 0)
+            --t_retrievedDown[key];
+        break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: t_retrievedDown[VK_LBUTTON] = 1; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: t_retrievedDown[VK_RBUTTON] = 1; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: t_retrievedDown[VK_MBUTTON] = 1; break;
+    case WM_LBUTTONUP: t_retrievedDown[VK_LBUTTON] = 0; break;
+    case WM_RBUTTONUP: t_retrievedDown[VK_RBUTTON] = 0; break;
+    case WM_MBUTTONUP: t_retrievedDown[VK_MBUTTON] = 0; break;
+    default: break;
+    }
+}
+
 }  // namespace platform::user32
 
 SHORT GetAsyncKeyState(int virtualKey)
@@ -74,5 +104,7 @@ SHORT GetAsyncKeyState(int virtualKey)
 
 SHORT GetKeyState(int virtualKey)
 {
-    return GetAsyncKeyState(virtualKey);
+    if (virtualKey < 0 || virtualKey > 255)
+        return 0;
+    return platform::user32::t_retrievedDown[virtualKey] != 0 ? static_cast<SHORT>(0x8000) : SHORT(0);
 }

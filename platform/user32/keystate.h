@@ -8,7 +8,9 @@
 // High bit set while the key is down; keys 0 to 255, mouse buttons as VK_LBUTTON,
 // VK_RBUTTON and VK_MBUTTON. 0 for any other value.
 SHORT GetAsyncKeyState(int virtualKey);
-// The same state: here there is no per-thread copy that lags behind the device.
+// The same, as of the last key or mouse-button message the calling thread took from its queue:
+// a procedure handling a key message sees the keys as they were when that key went down or up,
+// even when later events have already been read from the device.
 SHORT GetKeyState(int virtualKey);
 
 namespace platform::user32 {
@@ -20,5 +22,9 @@ void NoteScancode(int scancode, bool down);
 void NoteMouseButton(unsigned virtualKey, bool down);
 // Everything up, as after the keyboard was taken away.
 void ReleaseAllKeys();
+
+// A message the calling thread takes from its queue: key and mouse-button messages move its
+// GetKeyState.
+void NoteRetrievedMessage(const MSG& message);
 
 }  // namespace platform::user32

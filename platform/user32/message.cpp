@@ -4,6 +4,7 @@
 
 #include "kernel32/error.h"
 #include "user32/keys.h"
+#include "user32/keystate.h"
 #include "user32/sdl_backing.h"
 #include "user32/state.h"
 
@@ -98,8 +99,10 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         if (!Matches(*it, window, filterMin, filterMax))
             continue;
         *message = *it;
-        if (removeMessage & PM_REMOVE)
+        if (removeMessage & PM_REMOVE) {
             self->posted.erase(it);
+            NoteRetrievedMessage(*message);
+        }
         return TRUE;
     }
     return FALSE;

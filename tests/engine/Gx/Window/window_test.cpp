@@ -12,6 +12,7 @@
 #include "Win/Os/Exception.h"
 #include "testhooks/testhooks.h"
 #include "user32/cursor.h"
+#include "user32/keys.h"
 #include "user32/keystate.h"
 #include "user32/message.h"
 #include "user32/metrics.h"
@@ -168,15 +169,24 @@ TEST_F(GxWindowTest, MessagesBecomeInputEvents)
     }
 }
 
-TEST_F(GxWindowTest, ModifiersComeFromTheKeyState)
+// Each key event carries the modifiers as they were when its key went down or up, even when the
+// whole sequence is read from the device at once (as a frame's scripted input is).
+TEST_F(GxWindowTest, ModifiersAreThoseOfTheTimeOfEachKeyMessage)
 {
-    platform::user32::NoteScancode(SDL_SCANCODE_LSHIFT, true);
-    platform::user32::NoteScancode(SDL_SCANCODE_RALT, true);
-    SendMessageW(Impl().Handle(), WM_KEYDOWN, 'B', 1);
+    platform::testhooks::Configure("", 0,
+                                   "1 key down shift\n1 key down ctrl\n1 key down b\n"
+                                   "1 key up shift\n1 key up ctrl\n1 key up b\n"
+                                   "1 mouse down right 64 64\n1 key down alt\n1 mouse up right 64 64\n");
+    platform::testhooks::FramePresented(Impl().Handle(), nullptr, 0, 0);
+    const std::vector<Event> expected = {
+        {0, 1, 0, 1, VK_SHIFT, 0, 0, 0, 0, 0},   {0, 1, 0, 3, VK_CONTROL, 0, 0, 0, 0, 0},
+        {0, 1, 0, 3, 'B', 0, 0, 0, 0, 0},        {0, 0, 0, 2, VK_SHIFT, 0, 0, 0, 0, 0},
+        {0, 0, 0, 0, VK_CONTROL, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 'B', 0, 0, 0, 0, 0},
+        {2, 1, 0, 0, 0, 0, 4, 0, 0, 0},          {2, 0, 0, 4, 0, 0, 4, 0, 0, 0},
+    };
+    EXPECT_EQ(Collect(expected.size()), expected);
+    platform::testhooks::Configure("", 0, "");
     platform::user32::ReleaseAllKeys();
-    Ostrel::Input::UpdateKeyboardMouse();
-    const Event shiftAlt = {0, 1, 0, 5, 'B', 0, 0, 0, 0, 0};
-    EXPECT_THAT(Impl().InputQueue()->FrontEvents(), testing::ElementsAre(shiftAlt));
 }
 
 TEST_F(GxWindowTest, CloseOnlyRaisesTheFlagAtTheNextPresent)
