@@ -37,8 +37,9 @@ const char* CheckWave(const std::uint8_t* data, std::size_t size)
     const std::uint32_t table = ReadU32(data + 12);
     if (!Fits(size, table, std::uint64_t{count} * kSegmentRecordBytes))
         return "the segment table lies outside the file";
-    if (count != 0 && ReadU32(data + 16) == 0)
-        return "the sample rate is 0";
+    // A voice sizes its stream's ring from the rate: half a second of frames.
+    if (count != 0 && (ReadU32(data + 16) == 0 || ReadU32(data + 16) > kMaxWaveSampleRate))
+        return "the sample rate is not 1 to 384000";
 
     bool hasStream = false;
     for (std::uint32_t s = 0; s < count; ++s) {

@@ -21,6 +21,7 @@ const char* CodecName(std::uint32_t code);
 bool IsStreamCodec(std::uint32_t code);
 
 inline constexpr std::uint32_t kMaxWaveChannels = 8;
+inline constexpr std::uint32_t kMaxWaveSampleRate = 384000;
 inline constexpr std::size_t kWaveHeaderBytes = 20;
 inline constexpr std::size_t kSegmentRecordBytes = 16;
 

@@ -71,14 +71,16 @@ TEST_F(WaveTable, BadContentIsRefusedAtLoadNamingTheFile)
         std::uint8_t value;
         bool cut;
     };
-    // Header: channels at 5, table at 12; the segment record at 20: state at 28, channel table
-    // at 32; the adpcm state follows the table (predictor, step index low byte at +2).
+    // Header: channels at 5, table at 12, rate at 16 (22050 = 0x5622); the segment record at 20:
+    // state at 28, channel table at 32; the adpcm state follows the table (predictor, step
+    // index low byte at +2).
     const std::vector<std::uint8_t> good = OneSegment();
     const std::uint32_t state = ReadU32(good.data() + 28);
     const Case cases[] = {
         {"the channel count is not 1 to 8", 5, 0, false},
         {"the channel count is not 1 to 8", 5, 9, false},
         {"an adpcm step index is outside the step table", state + 2, 89, false},
+        {"the sample rate is not 1 to 384000", 18, 0x06, false},
         {"the segment table lies outside the file", 13, 0x40, false},
         {"a channel table lies outside the file", 33, 0x40, false},
         {"adpcm channel data lies outside the file", good.size() - 10, 0, true},
