@@ -12,6 +12,7 @@
 
 #include <sndfile.h>
 
+#include "Audio/WaveFormat.h"
 #include "wave_vorbis/VorbisEncoder.h"
 
 namespace {
@@ -61,6 +62,12 @@ int main(int argc, char** argv)
     if (info.channels < 1 || info.channels > 8) {
         std::fprintf(stderr, "wave_convert: \"%s\" has %d channels; a wave holds 1 to 8\n", paths[0].c_str(),
                      info.channels);
+        sf_close(in);
+        return 1;
+    }
+    if (info.samplerate < 1 || static_cast<std::uint32_t>(info.samplerate) > Ostrel::Audio::kMaxWaveSampleRate) {
+        std::fprintf(stderr, "wave_convert: \"%s\" has %d frames a second; a wave plays 1 to %u\n", paths[0].c_str(),
+                     info.samplerate, Ostrel::Audio::kMaxWaveSampleRate);
         sf_close(in);
         return 1;
     }

@@ -76,9 +76,9 @@ TEST(WaveConvert, SplitsIntoSegmentsAndRefusesWhatAWaveCannotHold)
     const std::string dir = "/tmp/ostrel_wave_convert_" + std::to_string(getpid());
     const std::string mkdir = "mkdir -p " + dir;
     ASSERT_EQ(std::system(mkdir.c_str()), 0);
-    auto write = [&](const std::string& name, unsigned channels) {
+    auto write = [&](const std::string& name, unsigned channels, std::uint32_t rate = 22050) {
         const std::vector<std::uint8_t> wav =
-            wavekit::EncodeWav(std::vector<std::int16_t>(1000 * channels, 500), channels, 22050);
+            wavekit::EncodeWav(std::vector<std::int16_t>(1000 * channels, 500), channels, rate);
         std::ofstream(dir + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     };
@@ -88,6 +88,7 @@ TEST(WaveConvert, SplitsIntoSegmentsAndRefusesWhatAWaveCannotHold)
     };
     write("mono.wav", 1);
     write("nine.wav", 9);
+    write("fast.wav", 1, 400000);
 
     ASSERT_EQ(run("--codec dsp-adpcm --segment-frames 300 " + dir + "/mono.wav " + dir + "/mono.wave"), 0);
     std::ifstream in(dir + "/mono.wave", std::ios::binary);
@@ -98,6 +99,7 @@ TEST(WaveConvert, SplitsIntoSegmentsAndRefusesWhatAWaveCannotHold)
     EXPECT_EQ(U32(wave, U32(wave, 12) + 3 * 16 + 4), 100u);
 
     EXPECT_EQ(run(dir + "/nine.wav " + dir + "/nine.wave"), 1);
+    EXPECT_EQ(run(dir + "/fast.wav " + dir + "/fast.wave"), 1) << "above the highest rate a wave plays at";
     EXPECT_EQ(run(dir + "/missing.wav " + dir + "/x.wave"), 1);
     EXPECT_EQ(run("--codec mp3 " + dir + "/mono.wav " + dir + "/x.wave"), 2);
     EXPECT_EQ(run(dir + "/mono.wav"), 2);
