@@ -55,22 +55,33 @@ TEST_F(WasapiOutput, OneDeviceIsSharedAndItsFormatComesFromTheMixFormat)
 
 TEST_F(WasapiOutput, ADeviceWhoseLastReleaseIsUnderWayIsNeverRevived)
 {
-    Device_impl* dying = WasapiDevice_impl::Create();
-    ASSERT_NE(dying, nullptr);
     // Holding the shared lock stops the last release between its count reaching 0 and the
-    // destruction.
-    SharedDeviceLock& shared = AcquireSharedDeviceLock();
-    Ostrel::CriticalSection::Lock hold(shared.lock);
-    std::thread releaser([dying] { dying->Release(); });
-    const bool refused = audiotest::Eventually([&] {
-        Device_impl* found = WasapiDevice_impl::Create();
-        if (found)
-            found->Release();  // the release has not begun yet
-        return found == nullptr;
-    });
-    hold.Unlock();
-    releaser.join();
-    ReleaseSharedDeviceLock();
+    // destruction. A probe whose reference comes just before that release makes it not the
+    // last, and the attempt is made again.
+    bool refused = false;
+    for (int attempt = 0; attempt < 5 && !refused; ++attempt) {
+        Device_impl* dying = WasapiDevice_impl::Create();
+        ASSERT_NE(dying, nullptr);
+        SharedDeviceLock& shared = AcquireSharedDeviceLock();
+        Ostrel::CriticalSection::Lock hold(shared.lock);
+        std::thread releaser([dying] { dying->Release(); });
+        Device_impl* other = nullptr;
+        audiotest::Eventually([&] {
+            Device_impl* found = WasapiDevice_impl::Create();
+            if (found == dying) {
+                found->Release();  // the release has not begun yet
+                return false;
+            }
+            refused = found == nullptr;
+            other = found;
+            return true;
+        });
+        hold.Unlock();
+        releaser.join();
+        ReleaseSharedDeviceLock();
+        if (other)
+            other->Release();
+    }
     EXPECT_TRUE(refused);
 
     Device_impl* next = WasapiDevice_impl::Create();
