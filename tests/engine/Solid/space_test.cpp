@@ -294,6 +294,7 @@ TEST(SpaceStep, UnresolvedPairsKeepReportingWhileTheyOverlap)
         space->Step(kDt);
     EXPECT_EQ(recorder.collides, 8) << "both sides, every step";
     EXPECT_EQ(sensor->GetPosition().x, 0.0f);
+    EXPECT_EQ(sensor->GetPosition().y, 0.0f) << "gravity does not pull a massless object";
     EXPECT_EQ(body->GetPosition().x, 0.5f);
 
     // Two resting bodies that nobody moves are not compared again.
