@@ -77,11 +77,6 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
     return PostLocked(target.get(), nullptr, message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode)
-{
-    PostThreadMessageW(CurrentThread()->id, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
-
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
