@@ -12,7 +12,20 @@ using Ostrel::SoundHandle;
 
 namespace {
 
-class Streams : public audiotest::AudioTest {};
+class Streams : public audiotest::AudioTest {
+protected:
+    // Feeds the voice `chunk` frames at a time, collecting what it plays, until it has finished.
+    static bool PlayToTheEnd(SoundHandle handle, std::uint32_t chunk, std::vector<std::int16_t>& played)
+    {
+        return audiotest::Eventually([&] {
+            const std::vector<std::int16_t> got = DecodeMono(handle, chunk);
+            played.insert(played.end(), got.begin(), got.end());
+            auto global = GlobalData::TryGet();
+            Ostrel::CriticalSection::Lock lock(global->voiceLock);
+            return VoiceOf(handle)->IsFinished();
+        });
+    }
+};
 
 }  // namespace
 
@@ -26,13 +39,7 @@ TEST_F(Streams, AVorbisVoicePlaysItsSegmentsWholeThroughTheDecoderThread)
     ASSERT_NE(handle, 0u);
 
     std::vector<std::int16_t> played;
-    ASSERT_TRUE(audiotest::Eventually([&] {
-        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
-        played.insert(played.end(), got.begin(), got.end());
-        auto global = GlobalData::TryGet();
-        Ostrel::CriticalSection::Lock lock(global->voiceLock);
-        return VoiceOf(handle)->IsFinished();
-    }));
+    ASSERT_TRUE(PlayToTheEnd(handle, 1000, played));
     EXPECT_EQ(played.size(), frames);
     const double want = audiotest::Rms(pcm.data(), pcm.size());
     EXPECT_NEAR(audiotest::Rms(played.data(), played.size()), want, want * 0.1);
@@ -191,13 +198,7 @@ TEST_F(Streams, AStreamShorterThanItsSegmentEndsInSilenceNotInStaleRingData)
     const SoundHandle handle = PlayWave(wave, params);
 
     std::vector<std::int16_t> played;
-    ASSERT_TRUE(audiotest::Eventually([&] {
-        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
-        played.insert(played.end(), got.begin(), got.end());
-        auto global = GlobalData::TryGet();
-        Ostrel::CriticalSection::Lock lock(global->voiceLock);
-        return VoiceOf(handle)->IsFinished();
-    }));
+    ASSERT_TRUE(PlayToTheEnd(handle, 1000, played));
     ASSERT_EQ(played.size(), 27000u);
     for (int pass = 0; pass < 3; ++pass) {
         EXPECT_GT(audiotest::Rms(played.data() + pass * 9000, 4000), 5000.0) << "pass " << pass;
@@ -233,13 +234,7 @@ TEST_F(Streams, ALoopPassIsNotLostWhileThePendingPoolIsEmpty)
     }
 
     std::vector<std::int16_t> played;
-    ASSERT_TRUE(audiotest::Eventually([&] {
-        const std::vector<std::int16_t> got = DecodeMono(handle, 1000);
-        played.insert(played.end(), got.begin(), got.end());
-        auto global = GlobalData::TryGet();
-        Ostrel::CriticalSection::Lock lock(global->voiceLock);
-        return VoiceOf(handle)->IsFinished();
-    }));
+    ASSERT_TRUE(PlayToTheEnd(handle, 1000, played));
     EXPECT_EQ(played.size(), 3 * pcm.size());
 }
 
@@ -254,12 +249,6 @@ TEST_F(Streams, AStreamWaveAtARateBelow60HzStillGetsAStreamToPlayThrough)
     ASSERT_NE(handle, 0u);
 
     std::vector<std::int16_t> played;
-    ASSERT_TRUE(audiotest::Eventually([&] {
-        const std::vector<std::int16_t> got = DecodeMono(handle, 100);
-        played.insert(played.end(), got.begin(), got.end());
-        auto global = GlobalData::TryGet();
-        Ostrel::CriticalSection::Lock lock(global->voiceLock);
-        return VoiceOf(handle)->IsFinished();
-    }));
+    ASSERT_TRUE(PlayToTheEnd(handle, 100, played));
     EXPECT_EQ(played.size(), pcm.size());
 }

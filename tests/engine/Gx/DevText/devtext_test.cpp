@@ -12,6 +12,7 @@
 #include "Gx/BasicDraw/State.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DevText/DevText.h"
+#include "Gx/DevText/GlyphPayload.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/FrameCallback.h"
 #include "Win/Os/Exception.h"
@@ -74,20 +75,6 @@ TEST(BreakLineTest, LinesAndWrapping)
     for (const Case& c : cases)
         EXPECT_EQ(Lines(font, c.text, c.wrap), c.lines) << c.name;
 }
-
-// The payload of a developer-text command after basic drawing's block and draw function.
-struct GlyphPayload {
-    const Font* font;
-    std::uint32_t backdropGlyphs;
-    std::uint32_t normalGlyphs;
-    std::uint32_t backdropColour;
-    std::uint32_t textColour;
-};
-struct GlyphRecord {
-    std::int32_t x;
-    std::int32_t y;
-    std::uint32_t glyph;
-};
 
 class DevTextTest : public testing::Test {
 protected:

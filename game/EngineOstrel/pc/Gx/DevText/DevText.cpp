@@ -1,4 +1,5 @@
 #include "Gx/DevText/DevText.h"
+#include "Gx/DevText/GlyphPayload.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,21 +34,6 @@ struct ThreadState {
     bool backdrop = false;
     FrameCallback reset;
     ThreadContextRecordRef record;
-};
-
-// What the draw command carries after its instance block: this, then one GlyphRecord per glyph.
-struct GlyphPayload {
-    const Font* font;
-    std::uint32_t backdropGlyphs;
-    std::uint32_t normalGlyphs;
-    std::uint32_t backdropColour;
-    std::uint32_t textColour;
-};
-
-struct GlyphRecord {
-    std::int32_t x;
-    std::int32_t y;
-    std::uint32_t glyph;
 };
 
 struct LineRecord {
