@@ -146,7 +146,7 @@ std::int8_t Signed8(int value, const char* what)
     return static_cast<std::int8_t>(value);
 }
 
-std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontSpec& spec, unsigned pixelSize)
+std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontMetrics& metrics, unsigned pixelSize)
 {
     if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0)
         return std::nullopt;
@@ -159,13 +159,13 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontSpec
         if (glyph.bitmap.width == 0)
             continue;
         // Glyphs must stay within the line: the ascent above and the descent below the baseline.
-        if (glyph.top > spec.ascent || glyph.top - glyph.bitmap.height < spec.descent)
+        if (glyph.top > metrics.ascent || glyph.top - glyph.bitmap.height < metrics.descent)
             return std::nullopt;
         backdrops[c] = Backdrop(glyph.bitmap);
         bitmaps[c] = &glyph.bitmap;
         bitmaps[c + 128] = &backdrops[c];
     }
-    const auto placed = Pack(bitmaps, 1 << spec.textureWidthLog2, 1 << spec.textureHeightLog2);
+    const auto placed = Pack(bitmaps, 1 << metrics.textureWidthLog2, 1 << metrics.textureHeightLog2);
     if (!placed)
         return std::nullopt;
 
@@ -175,11 +175,11 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontSpec
     const std::size_t characterTable = out.Reserve32();
     const std::size_t glyphTable = out.Reserve32();
     const std::size_t bitmapTable = out.Reserve32();
-    out.U16(static_cast<std::uint16_t>(spec.ascent));
-    out.U16(static_cast<std::uint16_t>(spec.descent));
-    out.U16(static_cast<std::uint16_t>(spec.gap));
-    out.U8(static_cast<std::uint8_t>(spec.textureWidthLog2));
-    out.U8(static_cast<std::uint8_t>(spec.textureHeightLog2));
+    out.U16(static_cast<std::uint16_t>(metrics.ascent));
+    out.U16(static_cast<std::uint16_t>(metrics.descent));
+    out.U16(static_cast<std::uint16_t>(metrics.gap));
+    out.U8(static_cast<std::uint8_t>(metrics.textureWidthLog2));
+    out.U8(static_cast<std::uint8_t>(metrics.textureHeightLog2));
     out.U32(0);
 
     // Layout advances by width + space after + the next character's space before, so the
@@ -224,12 +224,12 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontSpec
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontSpec& spec)
+std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontMetrics& metrics)
 {
     const Library library;
     const Face face(library, fontPath);
-    for (unsigned size = static_cast<unsigned>(spec.ascent - spec.descent); size >= 4; --size) {
-        if (auto image = TrySize(face.Get(), spec, size))
+    for (unsigned size = static_cast<unsigned>(metrics.ascent - metrics.descent); size >= 4; --size) {
+        if (auto image = TrySize(face.Get(), metrics, size))
             return std::move(*image);
     }
     throw std::runtime_error("no pixel size of \"" + fontPath + "\" fits the font's line and texture");

@@ -14,7 +14,7 @@
 
 namespace tools {
 
-struct DevFontSpec {
+struct DevFontMetrics {
     int ascent;
     int descent;  // negative
     int gap;
@@ -23,7 +23,7 @@ struct DevFontSpec {
 };
 
 // The three fonts of the engine's developer text.
-inline constexpr DevFontSpec kDevFonts[3] = {
+inline constexpr DevFontMetrics kDevFonts[3] = {
     {24, -7, 4, 9, 8},
     {16, -4, 3, 8, 8},
     {11, -3, 2, 7, 7},
@@ -32,6 +32,6 @@ inline constexpr DevFontSpec kDevFonts[3] = {
 // Renders characters 32 to 126 of the font file at the largest pixel size whose glyphs fit
 // between the ascent and descent and whose glyphs and backdrops pack into the texture.
 // Throws std::runtime_error when the font cannot be read or nothing fits.
-std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontSpec& spec);
+std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontMetrics& metrics);
 
 }  // namespace tools

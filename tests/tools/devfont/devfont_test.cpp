@@ -26,14 +26,14 @@ struct Rect {
 
 TEST(DevFontTest, ImagesHoldEveryGlyphOnce)
 {
-    for (const DevFontSpec& spec : kDevFonts) {
-        const auto image = BuildDevFont(OSTREL_DEVFONT_TTF, spec);
+    for (const DevFontMetrics& metrics : kDevFonts) {
+        const auto image = BuildDevFont(OSTREL_DEVFONT_TTF, metrics);
         EXPECT_EQ(Read<std::uint32_t>(image, 0), 0x704C53CDu);
-        EXPECT_EQ(Read<std::int16_t>(image, 20), spec.ascent);
-        EXPECT_EQ(Read<std::int16_t>(image, 22), spec.descent);
-        EXPECT_EQ(Read<std::int16_t>(image, 24), spec.gap);
-        EXPECT_EQ(image[26], spec.textureWidthLog2);
-        EXPECT_EQ(image[27], spec.textureHeightLog2);
+        EXPECT_EQ(Read<std::int16_t>(image, 20), metrics.ascent);
+        EXPECT_EQ(Read<std::int16_t>(image, 22), metrics.descent);
+        EXPECT_EQ(Read<std::int16_t>(image, 24), metrics.gap);
+        EXPECT_EQ(image[26], metrics.textureWidthLog2);
+        EXPECT_EQ(image[27], metrics.textureHeightLog2);
 
         const std::uint32_t glyphTable = Read<std::uint32_t>(image, 12);
         std::vector<Rect> rects(256);
@@ -52,8 +52,8 @@ TEST(DevFontTest, ImagesHoldEveryGlyphOnce)
         for (int a = 0; a < 256; ++a) {
             if (rects[a].w == 0)
                 continue;
-            EXPECT_LE(rects[a].x + rects[a].w, 1u << spec.textureWidthLog2);
-            EXPECT_LE(rects[a].y + rects[a].h, 1u << spec.textureHeightLog2);
+            EXPECT_LE(rects[a].x + rects[a].w, 1u << metrics.textureWidthLog2);
+            EXPECT_LE(rects[a].y + rects[a].h, 1u << metrics.textureHeightLog2);
             for (int b = a + 1; b < 256; ++b) {
                 const Rect& p = rects[a];
                 const Rect& q = rects[b];

@@ -109,7 +109,7 @@ TEST(Formatter, UnsupportedConversionsPrintNothingAndTakeNoArgument)
         {"%|100%", FormatString("%%|100%%")},
         // A '.' without digits sets no precision; reading goes on.
         {"5", FormatString("%.d", 5)},
-        // The format ending inside a specification ends the output.
+        // The format ending inside a conversion ends the output.
         {"abc", FormatString("abc%-0")},
     });
 }
