@@ -13,6 +13,7 @@
 #include "d3d11/comptr.h"
 #include "d3d11/d3d11.h"
 #include "d3d11/opengl.h"
+#include "swap_chain.h"
 #include "user32/sdl_window.h"
 #include "user32/window.h"
 
@@ -90,20 +91,7 @@ protected:
     }
 
     void MakeSwapChain() {
-        ComPtr<IDXGIDevice1> dxgiDevice;
-        ComPtr<IDXGIAdapter1> adapter;
-        ComPtr<IDXGIFactory1> factory;
-        ASSERT_EQ(S_OK, device->QueryInterface(IID_IDXGIDevice1, reinterpret_cast<void**>(dxgiDevice.ReleaseAndGetAddressOf())));
-        ASSERT_EQ(S_OK, dxgiDevice->GetParent(IID_IDXGIAdapter1, reinterpret_cast<void**>(adapter.ReleaseAndGetAddressOf())));
-        ASSERT_EQ(S_OK, adapter->GetParent(IID_IDXGIFactory1, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
-        DXGI_SWAP_CHAIN_DESC desc = {};
-        desc.BufferDesc = {kSize, kSize, {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM};
-        desc.SampleDesc.Count = 1;
-        desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-        desc.BufferCount = 2;
-        desc.OutputWindow = reinterpret_cast<HWND>(window);
-        desc.Windowed = TRUE;
-        ASSERT_EQ(S_OK, factory->CreateSwapChain(dxgiDevice.Get(), &desc, chain.ReleaseAndGetAddressOf()));
+        ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), reinterpret_cast<HWND>(window), kSize, kSize, chain));
         ASSERT_EQ(S_OK, chain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(backBuffer.ReleaseAndGetAddressOf())));
         ASSERT_EQ(S_OK, device->CreateRenderTargetView(backBuffer.Get(), nullptr, target.ReleaseAndGetAddressOf()));
         const D3D11_TEXTURE2D_DESC depthDesc = {kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0},
@@ -517,21 +505,8 @@ TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
     ASSERT_NE(nullptr, window);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | 0x3);
 
-    ComPtr<IDXGIDevice1> dxgiDevice;
-    ComPtr<IDXGIAdapter1> adapter;
-    ComPtr<IDXGIFactory1> factory;
-    ASSERT_EQ(S_OK, device->QueryInterface(IID_IDXGIDevice1, reinterpret_cast<void**>(dxgiDevice.ReleaseAndGetAddressOf())));
-    ASSERT_EQ(S_OK, dxgiDevice->GetParent(IID_IDXGIAdapter1, reinterpret_cast<void**>(adapter.ReleaseAndGetAddressOf())));
-    ASSERT_EQ(S_OK, adapter->GetParent(IID_IDXGIFactory1, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
-    DXGI_SWAP_CHAIN_DESC desc = {};
-    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 2;
-    desc.OutputWindow = window;
-    desc.Windowed = TRUE;
     ComPtr<IDXGISwapChain> chain;
-    ASSERT_EQ(S_OK, factory->CreateSwapChain(dxgiDevice.Get(), &desc, chain.ReleaseAndGetAddressOf()));
+    ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), window, 0, 0, chain));
     DXGI_SWAP_CHAIN_DESC got = {};
     ASSERT_EQ(S_OK, chain->GetDesc(&got));
     RECT client = {};

@@ -9,6 +9,7 @@
 #include "d3d11/d3d11.h"
 #include "d3d11/dxerr.h"
 #include "d3d11/recording.h"
+#include "swap_chain.h"
 
 using platform::ComPtr;
 using platform::d3d11::Recorder;
@@ -189,22 +190,8 @@ TEST_F(RecordingTest, InputLayoutMustFeedEveryInputOfTheVertexShader) {
 }
 
 TEST_F(RecordingTest, SwapChainIsReachedThroughTheDxgiParentsAndResizesOnlyWithoutViews) {
-    ComPtr<IDXGIDevice1> dxgiDevice;
-    ComPtr<IDXGIAdapter1> adapter;
-    ComPtr<IDXGIFactory1> factory;
-    ASSERT_EQ(S_OK, device->QueryInterface(IID_IDXGIDevice1, reinterpret_cast<void**>(dxgiDevice.ReleaseAndGetAddressOf())));
-    ASSERT_EQ(S_OK, dxgiDevice->GetParent(IID_IDXGIAdapter1, reinterpret_cast<void**>(adapter.ReleaseAndGetAddressOf())));
-    ASSERT_EQ(S_OK, adapter->GetParent(IID_IDXGIFactory1, reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
-
-    DXGI_SWAP_CHAIN_DESC desc = {};
-    desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    desc.SampleDesc.Count = 1;
-    desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    desc.BufferCount = 2;
-    desc.OutputWindow = reinterpret_cast<HWND>(0x1234);
-    desc.Windowed = TRUE;
     ComPtr<IDXGISwapChain> chain;
-    ASSERT_EQ(S_OK, factory->CreateSwapChain(dxgiDevice.Get(), &desc, chain.ReleaseAndGetAddressOf()));
+    ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), reinterpret_cast<HWND>(0x1234), 0, 0, chain));
     DXGI_SWAP_CHAIN_DESC got = {};
     ASSERT_EQ(S_OK, chain->GetDesc(&got));
     EXPECT_EQ(1280u, got.BufferDesc.Width);  // a size of 0 takes the window's
