@@ -60,6 +60,17 @@ void RemoveWindow(ThreadState& self, HWND handle)
     ReleaseVideo(self);
 }
 
+// The pointer-sized extra word at a byte offset, or null with ERROR_INVALID_INDEX when it does
+// not lie wholly inside the window's extra bytes.
+unsigned char* ExtraWord(Window& window, int index)
+{
+    if (static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window.extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return nullptr;
+    }
+    return window.extra.data() + index;
+}
+
 }  // namespace
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
@@ -198,12 +209,10 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index)
     if (!window)
         return 0;
     if (index >= 0) {
-        if (static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
+        unsigned char* word = ExtraWord(*window, index);
         LONG_PTR value = 0;
-        std::memcpy(&value, window->extra.data() + index, sizeof value);
+        if (word != nullptr)
+            std::memcpy(&value, word, sizeof value);
         return value;
     }
     switch (index) {
@@ -226,13 +235,12 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
     if (!window)
         return 0;
     if (index >= 0) {
-        if (static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window->extra.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
+        unsigned char* word = ExtraWord(*window, index);
         LONG_PTR previous = 0;
-        std::memcpy(&previous, window->extra.data() + index, sizeof previous);
-        std::memcpy(window->extra.data() + index, &value, sizeof value);
+        if (word != nullptr) {
+            std::memcpy(&previous, word, sizeof previous);
+            std::memcpy(word, &value, sizeof value);
+        }
         return previous;
     }
     if (index == GWLP_WNDPROC) {
