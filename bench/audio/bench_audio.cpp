@@ -1,7 +1,8 @@
 // Mixing: 48 looping voices (ADPCM at 44.1 kHz, resampled) mixed into one second of 48 kHz
 // stereo in 10 ms calls; "realtime_fraction" is the CPU time of that second's mixing over one
-// second. Vorbis: the decoder glue (locked library scope, memory callbacks) against a plain
-// ov_read loop over the same Ogg stream in the same iterations; "ratio" is glue over plain.
+// second. Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
+// allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
+// the same Ogg stream in the same iterations; "ratio" is glue over plain.
 
 #include <benchmark/benchmark.h>
 

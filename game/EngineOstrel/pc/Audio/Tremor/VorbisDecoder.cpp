@@ -1,10 +1,12 @@
 #include "Audio/Tremor/VorbisDecoder.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
-#include <tremor/ivorbisfile.h>
 
+#include "Audio/Tremor/TremorLibrary.h"
 #include "Win/Os/Memory.h"
+#include "Win/Os/Trace.h"
 #include "Win/Thread/CriticalSection.h"
 
 namespace Ostrel::Audio {
@@ -14,6 +16,8 @@ namespace {
 constinit SharedCriticalSection s_libraryLock;
 
 DecoderArena* g_currentArena = nullptr;
+// Where the running library call goes when its arena cannot serve an allocation.
+std::jmp_buf* g_exhaustedExit = nullptr;
 
 // The data source the library reads through the callbacks.
 struct MemorySource {
@@ -33,6 +37,7 @@ public:
     ~LibraryScope()
     {
         g_currentArena = nullptr;
+        g_exhaustedExit = nullptr;
         lock_.Leave();
         s_libraryLock.Release();
     }
@@ -42,6 +47,21 @@ public:
 private:
     CriticalSection& lock_;
 };
+
+// Runs `call` on the library in a scope of `arena`. The library does not check its allocations,
+// so one the arena refuses leaves the call for good, back here: false, and the library state
+// that lives in the arena is lost. `call` must own nothing that needs destroying.
+template <class Call>
+bool CallLibrary(DecoderArena& arena, Call call)
+{
+    LibraryScope scope(arena);
+    std::jmp_buf exit;
+    if (setjmp(exit) != 0)
+        return false;
+    g_exhaustedExit = &exit;
+    call();
+    return true;
+}
 
 size_t ReadCallback(void* buffer, size_t elementSize, size_t count, void* source)
 {
@@ -88,6 +108,22 @@ struct VorbisDecoder::Impl {
     bool open = false;    // ov_open_callbacks was called and ov_clear is owed
     bool usable = false;  // the stream opened with the expected channel count
     std::uint32_t channels = 0;
+
+    void Forget()
+    {
+        file = OggVorbis_File{};
+        open = false;
+        usable = false;
+        source = MemorySource{};
+    }
+
+    // After an abandoned call: nothing in the arena is the library's any more.
+    void Abandon()
+    {
+        Trace("Vorbis decoder heap of %u bytes exhausted; the stream goes silent", unsigned(kArenaBytes));
+        arena = DecoderArena(arenaMemory.get(), kArenaBytes);
+        Forget();
+    }
 };
 
 VorbisDecoder::VorbisDecoder() : impl_(std::make_unique<Impl>()) {}
@@ -112,34 +148,43 @@ DecoderArena& VorbisDecoder::Arena()
 void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels)
 {
     Clear();
-    LibraryScope scope(impl_->arena);
-    impl_->source = MemorySource{data, size, 0};
-    const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
-    const int result = ov_open_callbacks(&impl_->source, &impl_->file, nullptr, 0, callbacks);
-    impl_->open = true;
-    const vorbis_info* info = result == 0 ? ov_info(&impl_->file, -1) : nullptr;
-    impl_->usable = info && info->channels == static_cast<int>(channels);
-    impl_->channels = channels;
+    Impl& impl = *impl_;
+    impl.source = MemorySource{data, size, 0};
+    impl.channels = channels;
+    impl.open = true;
+    const bool completed = CallLibrary(impl.arena, [&impl] {
+        const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
+        const int result = ov_open_callbacks(&impl.source, &impl.file, nullptr, 0, callbacks);
+        const vorbis_info* info = result == 0 ? ov_info(&impl.file, -1) : nullptr;
+        impl.usable = info && info->channels == static_cast<int>(impl.channels);
+    });
+    if (!completed)
+        impl.Abandon();
 }
 
 std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
 {
-    const std::uint32_t channels = impl_->channels;
+    Impl& impl = *impl_;
+    const std::uint32_t channels = impl.channels;
     std::uint32_t delivered = 0;
-    if (impl_->open && impl_->usable && channels) {
-        LibraryScope scope(impl_->arena);
-        while (delivered < frames) {
-            const std::uint32_t bytes = std::min<std::uint32_t>((frames - delivered) * channels * 2, 0x40000000);
-            int bitstream = 0;
-            const long got = ov_read(&impl_->file, reinterpret_cast<char*>(out + delivered * channels),
-                                     static_cast<int>(bytes), &bitstream);
-            // A hole is skipped; an error or the end of the data ends the stream.
-            if (got == OV_HOLE)
-                continue;
-            if (got <= 0)
-                break;
-            delivered += static_cast<std::uint32_t>(got) / 2 / channels;
-        }
+    if (impl.open && impl.usable && channels) {
+        const bool completed = CallLibrary(impl.arena, [&] {
+            while (delivered < frames) {
+                const std::uint32_t bytes =
+                    std::min<std::uint32_t>((frames - delivered) * channels * 2, 0x40000000);
+                int bitstream = 0;
+                const long got = ov_read(&impl.file, reinterpret_cast<char*>(out + delivered * channels),
+                                         static_cast<int>(bytes), &bitstream);
+                // A hole is skipped; an error or the end of the data ends the stream.
+                if (got == OV_HOLE)
+                    continue;
+                if (got <= 0)
+                    break;
+                delivered += static_cast<std::uint32_t>(got) / 2 / channels;
+            }
+        });
+        if (!completed)
+            impl.Abandon();
     }
     if (delivered < frames)
         std::fill(out + delivered * channels, out + frames * channels, std::int16_t{0});
@@ -148,16 +193,12 @@ std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
 
 void VorbisDecoder::Clear()
 {
-    if (!impl_->open)
+    Impl& impl = *impl_;
+    if (!impl.open)
         return;
-    {
-        LibraryScope scope(impl_->arena);
-        ov_clear(&impl_->file);
-    }
-    impl_->file = OggVorbis_File{};
-    impl_->open = false;
-    impl_->usable = false;
-    impl_->source = MemorySource{};
+    // Clearing only frees: it cannot be abandoned.
+    CallLibrary(impl.arena, [&impl] { ov_clear(&impl.file); });
+    impl.Forget();
 }
 
 void VorbisDecoder::Release()
@@ -173,19 +214,30 @@ void SetCurrentTremorArena(DecoderArena* arena)
     g_currentArena = arena;
 }
 
+namespace {
+
+void* Served(void* payload)
+{
+    if (!payload && g_exhaustedExit)
+        std::longjmp(*g_exhaustedExit, 1);
+    return payload;
+}
+
+}  // namespace
+
 void* TremorMalloc(std::size_t bytes)
 {
-    return g_currentArena->Allocate(bytes);
+    return Served(g_currentArena->Allocate(bytes));
 }
 
 void* TremorCalloc(std::size_t count, std::size_t size)
 {
-    return g_currentArena->AllocateZeroed(count, size);
+    return Served(g_currentArena->AllocateZeroed(count, size));
 }
 
 void* TremorRealloc(void* payload, std::size_t bytes)
 {
-    return g_currentArena->Reallocate(payload, bytes);
+    return Served(g_currentArena->Reallocate(payload, bytes));
 }
 
 void TremorFree(void* payload)

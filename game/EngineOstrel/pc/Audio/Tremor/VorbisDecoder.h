@@ -1,10 +1,7 @@
 #pragma once
 // Vorbis decoding of in-memory Ogg streams through the Tremor library. Every library call of
-// every decoder runs under one process-wide lock with the decoder's arena made current.
-//
-// The arena and its allocation hooks serve a Tremor built with its allocation macros routed to
-// them. The system's Tremor is a shared library that allocates through the C library, so its
-// own allocations do not reach the arena.
+// every decoder runs under one process-wide lock with the decoder's arena made current; the
+// build routes every allocation of the library to the hooks below.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +19,8 @@ public:
     static VorbisDecoder* Create();
 
     // Opens the decoder on an Ogg Vorbis stream held in memory (closing the previous one). The
-    // bytes must stay valid until Clear. A stream that cannot be opened, or whose channel count
-    // is not `channels`, decodes as silence.
+    // bytes must stay valid until Clear. A stream that cannot be opened, whose channel count is
+    // not `channels`, or that needs more memory than the arena has, decodes as silence.
     void Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels);
     // Decodes `frames` interleaved 16-bit frames into out. Returns the frames the stream
     // delivered; when it ends early or fails, the rest of the request is silence.
@@ -46,10 +43,13 @@ private:
 };
 
 // Allocation hooks of the library, served by the arena of the decoder whose call is running.
+// When that arena cannot serve a request, the call is abandoned and its decoder falls silent.
+extern "C" {
 void* TremorMalloc(std::size_t bytes);
 void* TremorCalloc(std::size_t count, std::size_t size);
 void* TremorRealloc(void* payload, std::size_t bytes);
 void TremorFree(void* payload);
+}
 
 // Makes `arena` current as a library scope does, for the hooks' callers (null to clear).
 void SetCurrentTremorArena(DecoderArena* arena);
