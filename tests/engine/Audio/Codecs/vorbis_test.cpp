@@ -6,6 +6,7 @@
 #include "Audio/Tremor/VorbisDecoder.h"
 #include "AudioFixtures.h"
 
+using Ostrel::Audio::DecoderArena;
 using Ostrel::Audio::VorbisDecoder;
 
 namespace {
@@ -29,6 +30,20 @@ struct Decoder {
     VorbisDecoder* d = VorbisDecoder::Create();
     ~Decoder() { d->Release(); }
 };
+
+// Takes every free block of the arena, so that its next allocation fails.
+void Exhaust(DecoderArena& arena)
+{
+    while (arena.FreeBlocks() != 0)
+        ASSERT_NE(arena.Allocate(arena.FirstFreeBlockSize() - DecoderArena::kGranule), nullptr);
+}
+
+void ExpectFreshArena(DecoderArena& arena)
+{
+    EXPECT_EQ(arena.UsedBytes(), 0u);
+    EXPECT_EQ(arena.FreeBlocks(), 1u);
+    EXPECT_EQ(arena.FreeBytes(), VorbisDecoder::kArenaBytes);
+}
 
 }  // namespace
 
@@ -80,5 +95,61 @@ TEST(VorbisDecoder, UnreadableOrMismatchedStreamsDecodeAsSilence)
         EXPECT_LT(got, 40000u) << c.name;
         for (std::size_t i = got * c.channels; i < out.size(); ++i)
             ASSERT_EQ(out[i], 0) << c.name;
+    }
+}
+
+TEST(VorbisDecoder, EachStreamAllocatesFromItsOwnArenaAndGivesEverythingBack)
+{
+    const std::vector<std::int16_t> pcm = audiotest::Sine(20000, 2, 44100, 440.0);
+    const std::vector<std::uint8_t> ogg = OggOf(audiotest::MakeVorbisWave(pcm, 2, 44100));
+
+    Decoder first;
+    Decoder second;
+    first.d->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2);
+    const std::uint32_t openedBytes = first.d->Arena().UsedBytes();
+    EXPECT_GT(openedBytes, 0u);
+    ExpectFreshArena(second.d->Arena());
+
+    second.d->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2);
+    std::vector<std::int16_t> out(20000 * 2);
+    EXPECT_EQ(second.d->Read(out.data(), 20000), 20000u);
+    EXPECT_GT(second.d->Arena().UsedBytes(), 0u);
+    EXPECT_EQ(first.d->Arena().UsedBytes(), openedBytes);
+
+    first.d->Clear();
+    second.d->Clear();
+    ExpectFreshArena(first.d->Arena());
+    ExpectFreshArena(second.d->Arena());
+}
+
+TEST(VorbisDecoder, ExhaustedArenaSilencesTheStreamUntilTheNextOpen)
+{
+    const std::uint32_t frames = 20000;
+    const std::vector<std::int16_t> pcm = audiotest::Sine(frames, 2, 44100, 440.0);
+    const std::vector<std::uint8_t> ogg = OggOf(audiotest::MakeVorbisWave(pcm, 2, 44100));
+    const auto size = static_cast<std::uint32_t>(ogg.size());
+
+    for (const bool whileOpening : {true, false}) {
+        SCOPED_TRACE(whileOpening ? "while opening" : "while decoding");
+        Decoder decoder;
+        if (whileOpening) {
+            Exhaust(decoder.d->Arena());
+            decoder.d->Open(ogg.data(), size, 2);
+        } else {
+            decoder.d->Open(ogg.data(), size, 2);
+            Exhaust(decoder.d->Arena());
+        }
+        std::vector<std::int16_t> out(frames * 2, 0x5555);
+        const std::uint32_t got = decoder.d->Read(out.data(), frames);
+        EXPECT_LT(got, frames);
+        for (std::size_t i = got * 2; i < out.size(); ++i)
+            ASSERT_EQ(out[i], 0);
+        EXPECT_FALSE(decoder.d->IsOpen());
+        ExpectFreshArena(decoder.d->Arena());
+
+        decoder.d->Open(ogg.data(), size, 2);
+        EXPECT_EQ(decoder.d->Read(out.data(), frames), frames);
+        const double want = audiotest::Rms(pcm.data(), pcm.size());
+        EXPECT_NEAR(audiotest::Rms(out.data(), out.size()), want, want * 0.1);
     }
 }

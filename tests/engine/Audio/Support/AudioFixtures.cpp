@@ -1,15 +1,11 @@
 #include "AudioFixtures.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include <unistd.h>
 
-#include "wave/WaveWriter.h"
+#include "wave_vorbis/VorbisEncoder.h"
 
 namespace audiotest {
 
@@ -57,19 +53,7 @@ std::string TempDir()
 std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels,
                                          std::uint32_t rate, std::uint32_t segmentFrames)
 {
-    static int counter = 0;
-    const std::string base = TempDir() + "/fixture" + std::to_string(++counter);
-    {
-        const std::vector<std::uint8_t> wav = wavekit::EncodeWav(frames, channels, rate);
-        std::ofstream(base + ".wav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    }
-    const std::string command = std::string(WAVE_CONVERT) + " --codec vorbis --segment-frames " +
-                                std::to_string(segmentFrames) + " " + base + ".wav " + base + ".wave";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("wave_convert failed: " + command);
-    std::ifstream in(base + ".wave", std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return wavekit::EncodeWave(frames, channels, rate, wavekit::Codec::Vorbis, segmentFrames);
 }
 
 }  // namespace audiotest

@@ -1,7 +1,6 @@
 #pragma once
-// Sound fixtures for the audio tests: generated PCM, waves built with the content kit, and
-// Vorbis waves made by the wave_convert tool in a process of its own (the Vorbis encoder and
-// the engine's decoder cannot share one program).
+// Sound fixtures for the audio tests: generated PCM and waves built with the content kit, whose
+// Vorbis encoder shares the test program with the engine's decoder.
 
 #include <cstdint>
 #include <string>
