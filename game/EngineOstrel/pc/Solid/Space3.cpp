@@ -605,7 +605,7 @@ int Space3::QueryShape(const Reference<Shape>& shape, const Vector3& position, s
             routine(*shape, o->transpose, VectorTimesMatrix3x3(position - o->position, o->transpose), *o->shape,
                     bits, 0, contact);
         } else if (const PairRoutine swapped = PairTable(o->shape->kind, shape->kind)) {
-            swapped(*o->shape, Basis3{}.Identity(), o->position - position, *shape, 0, bits, contact);
+            swapped(*o->shape, o->basis, o->position - position, *shape, 0, bits, contact);
         }
         if (!contact.found)
             continue;
