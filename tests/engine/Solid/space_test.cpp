@@ -8,6 +8,7 @@
 
 #include "Fixtures.h"
 #include "Solid/Space3.h"
+#include "Win/Thread/DataStack.h"
 
 namespace {
 
@@ -372,6 +373,59 @@ TEST(SpaceStep, MoveCallbacksFollowEveryMovedObject)
     EXPECT_NEAR(positions[2].y, 10 - 3.0f / 60, 1e-5f);
     EXPECT_EQ(restingMoves, 1);
     EXPECT_FLOAT_EQ(resting->GetPosition().z, 1.0f);
+}
+
+// A ball falling onto a floor (moved every step) and a massless ball lying in it (unresolved
+// every step): three steps, and where the falling ball ends with the callbacks seen.
+struct StepOutcome {
+    Vector3 fallen;
+    int collides;
+};
+
+StepOutcome FallAndOverlap()
+{
+    auto space = Space3::Create(8);
+    space->SetGravity({0, -30, 0});
+    solid_test::Mesh floorMesh(solid_test::Floor(4, 0));
+    auto floor = Object3::CreateIn(space, floorMesh.shape, At({0, 0, 0}));
+    floor->SetMass(std::numeric_limits<float>::max());
+    auto falling = Ball(space, {-2, 0.55f, 0}, 0.5f);
+    auto lying = Ball(space, {2, 0.3f, 0}, 0.5f, 0);
+    Recorder recorder;
+    recorder.Watch(*falling, "falling");
+    recorder.Watch(*lying, "lying");
+    for (int step = 0; step < 3; ++step)
+        space->Step(kDt);
+    return {falling->GetPosition(), recorder.collides};
+}
+
+TEST(SpaceStep, StepsWhenItsCallerHoldsMostOfTheScratchStack)
+{
+    const StepOutcome alone = FallAndOverlap();
+    ASSERT_GT(alone.collides, 0);
+    struct Case {
+        const char* name;
+        std::uint32_t pushes;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"one push left", Ostrel::DataStack::kMaxFrames - 1, 4},
+        {"no push left", Ostrel::DataStack::kMaxFrames, 4},
+        {"no room left", 1, Ostrel::DataStack::kCapacity - 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<void*> held;
+        for (std::uint32_t i = 0; i < c.pushes; ++i)
+            held.push_back(Ostrel::DataStack::Push(c.bytes, 4));
+        StepOutcome outcome{};
+        EXPECT_NO_THROW(outcome = FallAndOverlap());
+        EXPECT_EQ(Ostrel::DataStack::FreePushes(), Ostrel::DataStack::kMaxFrames - c.pushes);
+        for (auto at = held.rbegin(); at != held.rend(); ++at)
+            Ostrel::DataStack::Pop(*at);
+        EXPECT_EQ(outcome.fallen, alone.fallen);
+        EXPECT_EQ(outcome.collides, alone.collides);
+    }
 }
 
 TEST(Integrator, SetVelocityRestartsTheFixedStepAndAddVelocityDoesNot)
