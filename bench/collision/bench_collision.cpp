@@ -7,7 +7,8 @@
 // engine is faster); "engine_us_per_step" and "bullet_us_per_step" are the times themselves;
 // "engine_contacts" and "bullet_contacts" are the touching pairs per step, averaged over the
 // episode, as a check that both do comparable work: the run fails when they differ by more than
-// a fifth. The benchmark's own time is the engine's.
+// a fifth. Times are the stepping thread's processor time; the benchmark's own time is the
+// engine's.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -27,7 +29,18 @@
 namespace {
 
 using namespace Ostrel::Solid;
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time: steps are timed one by one, and on a busy machine the wall
+// clock would count the time other programs take.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec at;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
+        return time_point(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
+    }
+};
 
 constexpr float kDt = 0.016666668f;
 constexpr float kGravity = -30.0f;
