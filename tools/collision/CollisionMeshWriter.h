@@ -6,7 +6,8 @@
 // Index rules the engine relies on, and which the writer keeps:
 // - node indexes are 16-bit; grid nodes come first (0 .. G-1), plane nodes start at 4 x G so that
 //   their 32-byte slots lie after the grid's 128-byte nodes (at 0 when there is no grid);
-// - every child index is greater than its parent's and no node has two parents;
+// - no node is its own descendant (the writer goes further: every child index is greater than its
+//   parent's and no node has two parents);
 // - a plane tree is at most 2048 nodes deep; triangle indexes are 16-bit.
 // Input that cannot be written within these rules (too many triangles or nodes) throws
 // std::length_error.

@@ -177,6 +177,52 @@ TEST(CollisionMeshWriter, RefusesMoreTrianglesThanSixteenBitIndexesReach)
     EXPECT_THROW(tools::WriteCollisionMesh({}, negative), std::invalid_argument);
 }
 
+// A hand-made plane node: plane y = height facing +y, holding its own triangle (-1, y, -1),
+// (-1, y, 1), (1, y, 1) with its index as part id.
+struct HandNode {
+    std::uint16_t behind, front;
+    float y;
+};
+
+std::vector<std::uint8_t> HandMade(const std::vector<HandNode>& nodes)
+{
+    const auto count = static_cast<std::uint32_t>(nodes.size());
+    const std::uint32_t triangles = 112 + 32 * count;
+    std::vector<std::uint8_t> b(triangles + 32 * count, 0);
+    Put32(b, 12, 112);
+    Put32(b, 16, triangles);
+    float low = 0, high = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const HandNode& node = nodes[i];
+        low = std::min(low, node.y);
+        high = std::max(high, node.y);
+        const std::size_t at = 112 + 32 * i;
+        Put16(b, at, node.behind);
+        Put16(b, at + 2, node.front);
+        PutFloat(b, at + 8, 1);
+        PutFloat(b, at + 16, node.y);
+        Put32(b, at + 20, 0xFFFFFFFFu);
+        Put16(b, at + 24, static_cast<std::uint16_t>(i));
+        Put16(b, at + 26, static_cast<std::uint16_t>(i));
+        PutFloat(b, at + 28, -1);
+        const float rest[7] = {node.y, -1, -1, node.y, 1, 1, node.y};
+        std::memcpy(&b[triangles + 32 * i], rest, sizeof rest);
+        PutFloat(b, triangles + 32 * i + 28, 1);
+    }
+    const float bounds[6] = {-1, low - 1, -1, 1, high + 1, 1};
+    std::memcpy(&b[68], bounds, sizeof bounds);
+    return b;
+}
+
+// Each node in front of the one before.
+std::vector<HandNode> Chain(std::uint32_t length)
+{
+    std::vector<HandNode> nodes;
+    for (std::uint32_t i = 0; i < length; ++i)
+        nodes.push_back({0, static_cast<std::uint16_t>(i + 1 < length ? i + 1 : 0), static_cast<float>(i)});
+    return nodes;
+}
+
 TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
 {
     // Three stacked floors give a root with children and a triangle table.
@@ -197,17 +243,20 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
     while (Get16(grid, Get32(grid, 12) + 2 * usedSlot) == 0)
         ++usedSlot;
 
+    const std::vector<std::uint8_t> loop = HandMade({{1, 0, 0}, {2, 0, 1}, {0, 1, 2}});
+
     static const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         const std::vector<std::uint8_t>* base;
         std::function<void(std::vector<std::uint8_t>&)> spoil;
         std::size_t cut;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"short header", &good, [](auto&) {}, 100, "the record is shorter than its header"},
-        {"node array past the end", &good, [&](auto& b) { Put32(b, 12, static_cast<std::uint32_t>(b.size())); }, 0,
+        {"node array past the end", &good,
+         [&](auto& b) { Put32(b, 12, static_cast<std::uint32_t>(b.size())); }, 0,
          "the node array lies outside the data"},
         {"no node array", &good, [](auto& b) { Put32(b, 12, 0); }, 0, "the node array lies outside the data"},
         {"triangle past the end", &good, [&](auto& b) { Put16(b, nodes + 26, 5000); }, 0,
@@ -216,11 +265,8 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
          "plane node 60000 lies outside the data"},
         {"truncated node array", &good, [](auto&) {}, 112 + 40, "lies outside the data"},
         {"child loops to itself", &good, [&](auto& b) { Put16(b, nodes + 32 * child, child); }, 0,
-         "children must follow their parent"},
-        {"two parents", &good, [&](auto& b) {
-             Put16(b, nodes + 0, child);
-             Put16(b, nodes + 2, child);
-         }, 0, "has more than one parent"},
+         "node " + std::to_string(child) + " is its own descendant"},
+        {"child loops to an ancestor", &loop, [](auto&) {}, 0, "node 1 is its own descendant"},
         {"plane normal not finite", &good, [&](auto& b) { PutFloat(b, nodes + 4, nan); }, 0,
          "plane node 0 holds a value that is not finite"},
         {"bounds not finite", &good, [](auto& b) { PutFloat(b, 68, nan); }, 0,
@@ -228,9 +274,11 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
         {"triangle table absent", &good, [](auto& b) { Put32(b, 16, 0); }, 0, "the triangle table is absent"},
         {"triangle table past the end", &good, [](auto& b) { Put32(b, 16, 0x7FFFFFFF); }, 0,
          "the triangle table lies outside the data"},
-        {"grid without a size", &grid, [](auto& b) { PutFloat(b, 44, 0); }, 0, "the grid's root size is not positive"},
+        {"grid without a size", &grid, [](auto& b) { PutFloat(b, 44, 0); }, 0,
+         "the grid's root size is not positive"},
         {"plane node inside the grid's bytes", &grid,
-         [&](auto& b) { Put16(b, Get32(b, 12) + 2 * usedSlot, 1); }, 0, "plane node 1 overlaps the grid nodes"},
+         [&](auto& b) { Put16(b, Get32(b, 12) + 2 * usedSlot, 1); }, 0,
+         "plane node 1 overlaps the grid nodes"},
         {"grid node count beyond the indexes", &grid, [](auto& b) { Put32(b, 20, 0x10001); }, 0,
          "exceeds the 16-bit node indexes"},
     };
@@ -244,35 +292,9 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
     }
 }
 
-// A hand-made chain of plane nodes, each in front of the one before.
-std::vector<std::uint8_t> Chain(std::uint32_t length)
-{
-    std::vector<std::uint8_t> b(112 + 32 * length + 32, 0);
-    Put32(b, 12, 112);
-    Put32(b, 16, static_cast<std::uint32_t>(112 + 32 * length));
-    PutFloat(b, 68, -1);
-    PutFloat(b, 72, -1);
-    PutFloat(b, 76, -1);
-    PutFloat(b, 80, 1);
-    PutFloat(b, 84, static_cast<float>(length));
-    PutFloat(b, 88, 1);
-    for (std::uint32_t i = 0; i < length; ++i) {
-        const std::size_t at = 112 + 32 * i;
-        Put16(b, at + 2, i + 1 < length ? static_cast<std::uint16_t>(i + 1) : 0);
-        PutFloat(b, at + 8, 1);                     // normal (0, 1, 0)
-        PutFloat(b, at + 16, static_cast<float>(i)); // the plane y = i
-        Put32(b, at + 20, 0xFFFFFFFFu);
-        PutFloat(b, at + 28, -1);                   // every node uses triangle 0's corner x
-    }
-    // Triangle 0: (-1, 0, -1), (-1, 0, 1), (1, 0, 1), so only the root's plane holds it.
-    const float rest[8] = {0, -1, -1, 0, 1, 1, 0, 1};
-    std::memcpy(&b[112 + 32 * length], rest, sizeof rest);
-    return b;
-}
-
 TEST(CollisionMeshData, TreesDeeperThanTheWalkStacksAreRefusedAndTheDeepestAllowedIsWalkedSafely)
 {
-    const std::vector<std::uint8_t> deepest = Chain(2048);
+    const std::vector<std::uint8_t> deepest = HandMade(Chain(2048));
     const CollisionMeshData data = CollisionMeshData::Open(deepest.data(), deepest.size(), "chain");
     auto mesh = Ostrel::Solid::Shape::CreateMesh(&data);
     auto sphere = Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.5f);
@@ -284,8 +306,70 @@ TEST(CollisionMeshData, TreesDeeperThanTheWalkStacksAreRefusedAndTheDeepestAllow
     Ostrel::Solid::RayMesh({-0.2f, 3000, 0.3f}, {-0.2f, -1, 0.3f}, ~0u, *mesh, ray);
     EXPECT_TRUE(ray.found);
 
-    const std::vector<std::uint8_t> tooDeep = Chain(2049);
+    const std::vector<std::uint8_t> tooDeep = HandMade(Chain(2049));
     EXPECT_NE(OpenError(tooDeep, tooDeep.size()).find("the plane tree is deeper than 2048 nodes"), std::string::npos);
+    // A shortcut to the chain's third node does not hide the long way there.
+    std::vector<HandNode> shortcut = Chain(2049);
+    shortcut[0].behind = 2;
+    const std::vector<std::uint8_t> sharedDeep = HandMade(shortcut);
+    EXPECT_NE(OpenError(sharedDeep, sharedDeep.size()).find("the plane tree is deeper than 2048 nodes"),
+              std::string::npos);
+}
+
+TEST(CollisionMeshData, SharedSubtreesAnswerAsTheirCopiesWould)
+{
+    // Node 3 lies behind node 2 and in front of node 1; the copy gives node 2 its own node 4.
+    const std::vector<std::uint8_t> sharedBytes = HandMade({{1, 2, 0}, {0, 3, -1}, {3, 0, 1}, {0, 0, 0.5f}});
+    const std::vector<std::uint8_t> copiedBytes =
+        HandMade({{1, 2, 0}, {0, 3, -1}, {4, 0, 1}, {0, 0, 0.5f}, {0, 0, 0.5f}});
+    const CollisionMeshData shared =
+        CollisionMeshData::Open(sharedBytes.data(), sharedBytes.size(), "shared");
+    const CollisionMeshData copied =
+        CollisionMeshData::Open(copiedBytes.data(), copiedBytes.size(), "copied");
+    auto sharedMesh = Ostrel::Solid::Shape::CreateMesh(&shared);
+    auto copiedMesh = Ostrel::Solid::Shape::CreateMesh(&copied);
+    auto ball = Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f);
+    for (float y : {-1.1f, -0.2f, 0.1f, 0.45f, 0.6f, 0.9f, 1.2f}) {
+        SCOPED_TRACE(y);
+        Ostrel::Solid::Contact a, b;
+        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f},
+                                         *sharedMesh, ~0u, 0, a);
+        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f},
+                                         *copiedMesh, ~0u, 0, b);
+        ASSERT_TRUE(a.found);
+        EXPECT_EQ(a.depth, b.depth);
+        EXPECT_EQ(a.part == 4 ? 3 : a.part, b.part == 4 ? 3 : b.part);
+    }
+    Ostrel::Solid::Contact inShared;
+    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, 0.45f, 0.5f},
+                                     *sharedMesh, ~0u, 0, inShared);
+    EXPECT_EQ(inShared.part, 3) << "the shared node is reached from the front of node 0";
+    for (float from : {5.0f, 0.75f, -0.4f}) {
+        SCOPED_TRACE(from);
+        Ostrel::Solid::RayRecord a, b;
+        Ostrel::Solid::RayMesh({0.2f, from, 0.5f}, {0.2f, -5, 0.5f}, ~0u, *sharedMesh, a);
+        Ostrel::Solid::RayMesh({0.2f, from, 0.5f}, {0.2f, -5, 0.5f}, ~0u, *copiedMesh, b);
+        ASSERT_TRUE(a.found);
+        EXPECT_EQ(a.fraction, b.fraction);
+    }
+}
+
+TEST(CollisionMeshData, SharingThatWouldMakeAWalkTooLongIsRefused)
+{
+    // Both children of every node are the next node: a full walk doubles at each one.
+    auto ladder = [](std::uint16_t length) {
+        std::vector<HandNode> nodes;
+        for (std::uint16_t i = 0; i < length; ++i) {
+            const std::uint16_t next = i + 1 < length ? i + 1 : 0;
+            nodes.push_back({next, next, static_cast<float>(i)});
+        }
+        return HandMade(nodes);
+    };
+    const std::vector<std::uint8_t> longest = ladder(20); // 2^20 - 1 visits
+    EXPECT_EQ(OpenError(longest, longest.size()), "");
+    const std::vector<std::uint8_t> tooLong = ladder(21);
+    EXPECT_NE(OpenError(tooLong, tooLong.size()).find("would make a walk visit more than 1048576 nodes"),
+              std::string::npos);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "Fixtures.h"
 #include "Solid/Space3.h"
+#include "Win/Thread/DataStack.h"
 
 namespace {
 
@@ -374,6 +375,59 @@ TEST(SpaceStep, MoveCallbacksFollowEveryMovedObject)
     EXPECT_FLOAT_EQ(resting->GetPosition().z, 1.0f);
 }
 
+// A ball falling onto a floor (moved every step) and a massless ball lying in it (unresolved
+// every step): three steps, and where the falling ball ends with the callbacks seen.
+struct StepOutcome {
+    Vector3 fallen;
+    int collides;
+};
+
+StepOutcome FallAndOverlap()
+{
+    auto space = Space3::Create(8);
+    space->SetGravity({0, -30, 0});
+    solid_test::Mesh floorMesh(solid_test::Floor(4, 0));
+    auto floor = Object3::CreateIn(space, floorMesh.shape, At({0, 0, 0}));
+    floor->SetMass(std::numeric_limits<float>::max());
+    auto falling = Ball(space, {-2, 0.55f, 0}, 0.5f);
+    auto lying = Ball(space, {2, 0.3f, 0}, 0.5f, 0);
+    Recorder recorder;
+    recorder.Watch(*falling, "falling");
+    recorder.Watch(*lying, "lying");
+    for (int step = 0; step < 3; ++step)
+        space->Step(kDt);
+    return {falling->GetPosition(), recorder.collides};
+}
+
+TEST(SpaceStep, StepsWhenItsCallerHoldsMostOfTheScratchStack)
+{
+    const StepOutcome alone = FallAndOverlap();
+    ASSERT_GT(alone.collides, 0);
+    struct Case {
+        const char* name;
+        std::uint32_t pushes;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"one push left", Ostrel::DataStack::kMaxFrames - 1, 4},
+        {"no push left", Ostrel::DataStack::kMaxFrames, 4},
+        {"no room left", 1, Ostrel::DataStack::kCapacity - 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<void*> held;
+        for (std::uint32_t i = 0; i < c.pushes; ++i)
+            held.push_back(Ostrel::DataStack::Push(c.bytes, 4));
+        StepOutcome outcome{};
+        EXPECT_NO_THROW(outcome = FallAndOverlap());
+        EXPECT_EQ(Ostrel::DataStack::FreePushes(), Ostrel::DataStack::kMaxFrames - c.pushes);
+        for (auto at = held.rbegin(); at != held.rend(); ++at)
+            Ostrel::DataStack::Pop(*at);
+        EXPECT_EQ(outcome.fallen, alone.fallen);
+        EXPECT_EQ(outcome.collides, alone.collides);
+    }
+}
+
 TEST(Integrator, SetVelocityRestartsTheFixedStepAndAddVelocityDoesNot)
 {
     const Vector3 dv = {0, -0.5f, 0};
@@ -457,6 +511,61 @@ TEST(SpaceQuery, ShapeQueriesListOverlappingFiledObjects)
         slot.Reset();
     under[0].Reset();
     EXPECT_EQ(a->count, 1u) << "handles written by the query hold their own references";
+}
+
+Basis3 Rows(const Vector3& x, const Vector3& y, const Vector3& z)
+{
+    Basis3 basis;
+    const Vector3 rows[3] = {x, y, z};
+    for (int r = 0; r < 3; ++r) {
+        basis.m[r][0] = rows[r].x;
+        basis.m[r][1] = rows[r].y;
+        basis.m[r][2] = rows[r].z;
+    }
+    return basis;
+}
+
+TEST(SpaceQuery, ShapeQueriesPlaceRotatedObjectsByTheirBasisInBothTableOrders)
+{
+    auto space = Space3::Create(16);
+    // A sphere off its object's centre, turned so that its centre (2, 0, 0) lies at (0, 0, 2).
+    auto turned = Object3::CreateIn(space, Shape::CreateSphere({2, 0, 0}, 0.5f), At({0, 0, 0}));
+    turned->SetBasis(Rows({0, 0, 1}, {0, 1, 0}, {-1, 0, 0}));
+    // A compound whose sphere (0, 0, 3) is turned to (0, -3, 0) below the object at (10, 5, 0).
+    const Reference<Shape> offCentre = Shape::CreateSphere({0, 0, 3}, 0.5f);
+    const Shape* const parts[] = {offCentre.Get()};
+    auto tilted = Object3::CreateIn(space, Shape::CreateCompound(parts, 1), At({10, 5, 0}));
+    tilted->SetBasis(Rows({1, 0, 0}, {0, 0, 1}, {0, -1, 0}));
+    // A patch of floor turned on its side, its face towards +x, around (20, 0, 0).
+    solid_test::Mesh patch(solid_test::Floor(0.5f, 0));
+    auto wall = Object3::CreateIn(space, patch.shape, At({20, 0, 0}));
+    wall->SetBasis(Rows({0, -1, 0}, {1, 0, 0}, {0, 0, 1}));
+
+    solid_test::Mesh probePatch(solid_test::Floor(0.5f, 0));
+    const Reference<Shape> ball = Shape::CreateSphere({0, 0, 0}, 0.5f);
+    struct Case {
+        const char* name;
+        const Reference<Shape>* probe;
+        Vector3 at;
+        const Object3* expected;
+    };
+    const Case cases[] = {
+        {"mesh probe over the turned sphere", &probePatch.shape, {0, 0.2f, 2}, turned.Get()},
+        {"mesh probe where the sphere would be unturned", &probePatch.shape, {2, 0.2f, 0}, nullptr},
+        {"sphere probe beside the compound's turned sphere", &ball, {10, 2.6f, 0}, tilted.Get()},
+        {"sphere probe where the compound's sphere would be unturned", &ball, {10, 5, 3}, nullptr},
+        {"sphere probe in front of the wall", &ball, {20.3f, 0.1f, 0.1f}, wall.Get()},
+        {"sphere probe where the wall would lie flat", &ball, {20.7f, 0.2f, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reference<Object3> found[3];
+        const int count = space->QueryShape(*c.probe, c.at, ~0u, found, 3);
+        ASSERT_EQ(count, c.expected ? 1 : 0);
+        if (c.expected) {
+            EXPECT_EQ(found[0].Get(), c.expected);
+        }
+    }
 }
 
 // A small scene stepped a few times; its callbacks must come in this order with these values.

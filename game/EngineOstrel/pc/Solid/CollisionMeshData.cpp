@@ -1,5 +1,6 @@
 #include "Solid/CollisionMeshData.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -42,45 +43,120 @@ bool Finite(const Matrix<1, 3, float>& v)
 }
 
 // Walks every node a collision routine can reach and checks that it, its triangle and its
-// children lie within the data. Children must have greater indexes than their parent and no node
-// may have two parents, so the walks always end and visit each node at most once.
+// children lie within the data. A node may have several parents (shared subtrees) but may not be
+// its own descendant, so every walk ends. Each node's deepest path decides the size of the walk
+// stacks and its expanded size the work of a walk, since a walk enters a shared subtree once for
+// every path that leads to it.
 class Checker {
 public:
     Checker(const CollisionMeshData& mesh, std::size_t available, std::uint32_t nodeOffset,
             std::uint32_t triangleOffset, const char* name)
         : m_mesh(mesh), m_available(available), m_nodeOffset(nodeOffset), m_triangleOffset(triangleOffset),
-          m_name(name), m_seen(0x10000 / 64, 0)
+          m_name(name), m_nodes(0x10000)
     {
     }
 
     void Run()
     {
-        Visit(0, m_mesh.GridNodeCount() > 0, 1);
-        while (!m_pending.empty()) {
-            const Pending node = m_pending.back();
-            m_pending.pop_back();
-            if (node.grid)
-                CheckGrid(node.index, node.depth);
-            else
-                CheckPlane(node.index, node.depth);
+        Enter(0);
+        while (!m_path.empty()) {
+            Step& step = m_path.back();
+            const std::uint32_t child = NextChild(step);
+            if (child != 0) {
+                Descend(step.index, child);
+                continue;
+            }
+            Leave(step.index);
+            m_path.pop_back();
         }
+        if (m_nodes[0].expanded > kMaxWalkedNodes)
+            Fail(m_name, "its shared subtrees would make a walk visit more than " +
+                             std::to_string(kMaxWalkedNodes) + " nodes");
     }
 
 private:
-    struct Pending {
-        std::uint32_t index;
-        bool grid;
-        int depth;
+    enum State : std::uint8_t { Unseen, Open, Done };
+
+    struct Node {
+        State state = Unseen;
+        // Grid levels below and including a grid node; plane nodes on the deepest path from a
+        // plane node.
+        std::uint16_t depth = 0;
+        // Nodes a full walk from here visits, held at kMaxWalkedNodes + 1 once beyond it.
+        std::uint32_t expanded = 0;
     };
 
-    void Visit(std::uint32_t index, bool grid, int depth)
+    // One node on the path from the root, with the next child slot to look at.
+    struct Step {
+        std::uint32_t index;
+        int slot;
+    };
+
+    bool IsGrid(std::uint32_t index) const { return m_mesh.IsGridNode(index); }
+    int SlotCount(std::uint32_t index) const { return IsGrid(index) ? 64 : 2; }
+
+    std::uint32_t Child(std::uint32_t index, int slot) const
     {
-        std::uint64_t& word = m_seen[index / 64];
-        const std::uint64_t bit = std::uint64_t(1) << (index % 64);
-        if (word & bit)
-            Fail(m_name, "node " + std::to_string(index) + " has more than one parent");
-        word |= bit;
-        m_pending.push_back({index, grid, depth});
+        return IsGrid(index) ? m_mesh.GridChild(index, slot) : m_mesh.Plane(index).child[slot];
+    }
+
+    std::uint32_t NextChild(Step& step) const
+    {
+        while (step.slot < SlotCount(step.index))
+            if (const std::uint32_t child = Child(step.index, step.slot++))
+                return child;
+        return 0;
+    }
+
+    void Enter(std::uint32_t index)
+    {
+        if (IsGrid(index)) {
+            CheckRange(m_nodeOffset + std::uint64_t(index) * kGridNodeSize, kGridNodeSize, "grid node",
+                       index);
+        } else {
+            CheckPlaneIndex(index);
+            CheckPlane(index);
+        }
+        m_nodes[index].state = Open;
+        m_path.push_back({index, 0});
+    }
+
+    void Descend(std::uint32_t parent, std::uint32_t child)
+    {
+        if (!IsGrid(parent) && IsGrid(child))
+            Fail(m_name, "plane node " + std::to_string(parent) + " names grid node " +
+                             std::to_string(child) + " as a child");
+        if (!IsGrid(child))
+            CheckPlaneIndex(child);
+        if (m_nodes[child].state == Open)
+            Fail(m_name, "node " + std::to_string(child) + " is its own descendant");
+        if (m_nodes[child].state == Unseen)
+            Enter(child);
+    }
+
+    // All children are done: the node's depth and expanded size follow from theirs.
+    void Leave(std::uint32_t index)
+    {
+        const bool grid = IsGrid(index);
+        int deepest = 0;
+        std::uint64_t expanded = 1;
+        for (int slot = 0; slot < SlotCount(index); ++slot) {
+            const std::uint32_t child = Child(index, slot);
+            if (child == 0)
+                continue;
+            if (grid == IsGrid(child))
+                deepest = std::max<int>(deepest, m_nodes[child].depth);
+            expanded += m_nodes[child].expanded;
+        }
+        const int depth = deepest + 1;
+        if (grid && depth > kMaxGridDepth)
+            Fail(m_name, "the grid is nested deeper than " + std::to_string(kMaxGridDepth) + " levels");
+        if (!grid && depth > kMaxPlaneDepth)
+            Fail(m_name, "the plane tree is deeper than " + std::to_string(kMaxPlaneDepth) + " nodes");
+        Node& node = m_nodes[index];
+        node.state = Done;
+        node.depth = static_cast<std::uint16_t>(depth);
+        node.expanded = static_cast<std::uint32_t>(std::min<std::uint64_t>(expanded, kMaxWalkedNodes + 1));
     }
 
     void CheckRange(std::uint64_t offset, std::uint64_t size, const char* what, std::uint32_t index) const
@@ -89,43 +165,14 @@ private:
             Fail(m_name, std::string(what) + " " + std::to_string(index) + " lies outside the data");
     }
 
-    void CheckChild(std::uint32_t parent, std::uint32_t child) const
-    {
-        if (child <= parent)
-            Fail(m_name, "node " + std::to_string(parent) + " names node " + std::to_string(child) +
-                             " as a child; children must follow their parent");
-    }
-
     void CheckPlaneIndex(std::uint32_t index) const
     {
         if (std::uint64_t(index) * kPlaneNodeSize < std::uint64_t(m_mesh.GridNodeCount()) * kGridNodeSize)
             Fail(m_name, "plane node " + std::to_string(index) + " overlaps the grid nodes");
     }
 
-    void CheckGrid(std::uint32_t index, int depth)
+    void CheckPlane(std::uint32_t index) const
     {
-        if (depth > kMaxGridDepth)
-            Fail(m_name, "the grid is nested deeper than " + std::to_string(kMaxGridDepth) + " levels");
-        CheckRange(m_nodeOffset + std::uint64_t(index) * kGridNodeSize, kGridNodeSize, "grid node", index);
-        for (int slot = 0; slot < 64; ++slot) {
-            const std::uint32_t child = m_mesh.GridChild(index, slot);
-            if (child == 0)
-                continue;
-            CheckChild(index, child);
-            if (m_mesh.IsGridNode(child)) {
-                Visit(child, true, depth + 1);
-            } else {
-                CheckPlaneIndex(child);
-                Visit(child, false, 1);
-            }
-        }
-    }
-
-    void CheckPlane(std::uint32_t index, int depth)
-    {
-        if (depth > kMaxPlaneDepth)
-            Fail(m_name, "the plane tree is deeper than " + std::to_string(kMaxPlaneDepth) + " nodes");
-        CheckPlaneIndex(index);
         CheckRange(m_nodeOffset + std::uint64_t(index) * kPlaneNodeSize, kPlaneNodeSize, "plane node", index);
         const PlaneNode node = m_mesh.Plane(index);
         if (m_triangleOffset == 0)
@@ -136,16 +183,6 @@ private:
         m_mesh.Vertices(node, v);
         if (!Finite(node.normal) || !std::isfinite(node.d) || !Finite(v[0]) || !Finite(v[1]) || !Finite(v[2]))
             Fail(m_name, "plane node " + std::to_string(index) + " holds a value that is not finite");
-        for (std::uint32_t child : node.child) {
-            if (child == 0)
-                continue;
-            CheckChild(index, child);
-            if (m_mesh.IsGridNode(child))
-                Fail(m_name, "plane node " + std::to_string(index) + " names grid node " + std::to_string(child) +
-                                 " as a child");
-            CheckPlaneIndex(child);
-            Visit(child, false, depth + 1);
-        }
     }
 
     const CollisionMeshData& m_mesh;
@@ -153,8 +190,8 @@ private:
     std::uint32_t m_nodeOffset;
     std::uint32_t m_triangleOffset;
     const char* m_name;
-    std::vector<std::uint64_t> m_seen;
-    std::vector<Pending> m_pending;
+    std::vector<Node> m_nodes;
+    std::vector<Step> m_path;
 };
 
 } // namespace

@@ -7,7 +7,8 @@
 // origin): node array offset at 12, triangle table offset at 16, grid node count at 20, grid
 // origin at 32, grid root size at 44, mesh origin at 52, radius limit at 64, bounds at 68 and 80,
 // bounding sphere at 92 and 104. Node index i names grid node i (128 bytes at 128 i) when i is
-// below the grid node count, else plane node i (32 bytes at 32 i); child index 0 means none.
+// below the grid node count, else plane node i (32 bytes at 32 i); child index 0 means none. A
+// node may be the child of several parents (a shared subtree) but never its own descendant.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@ namespace Ostrel::Solid {
 inline constexpr int kMaxPlaneDepth = 2048;
 // Grids nest at most this deep.
 inline constexpr int kMaxGridDepth = 16;
+// A walk of every node, entering a shared subtree once for each path to it, visits at most this
+// many nodes; Open refuses records whose sharing would make walks longer.
+inline constexpr std::uint32_t kMaxWalkedNodes = 0x100000;
 
 struct PlaneNode {
     std::uint16_t child[2]; // 0: behind the plane, 1: in front

@@ -7,11 +7,12 @@ namespace Ostrel::Solid {
 ScratchList::ScratchList(std::uint32_t capacity) : m_capacity(capacity)
 {
     const std::size_t bytes = sizeof(Object3*) * std::size_t(capacity);
-    if (capacity && DataStack::FreeBytes(alignof(Object3*)) >= bytes) {
+    if (capacity && DataStack::FreePushes() > 0 && DataStack::FreeBytes(alignof(Object3*)) >= bytes) {
         m_scratch = DataStack::Push(bytes, alignof(Object3*));
         m_items = static_cast<Object3**>(m_scratch);
     } else {
-        // A space too large for the thread's scratch stack lists on the heap instead.
+        // When the thread's scratch stack is too full (a deep caller holds its pushes or its
+        // bytes), the list lives on the heap instead.
         m_heap.resize(capacity);
         m_items = m_heap.data();
     }

@@ -31,6 +31,19 @@ int GridStep(float at)
     return cell > 3 ? 3 : static_cast<int>(cell);
 }
 
+// True when the triangle lies farther than reach from p along one axis. With reach a little above
+// the sphere's radius (for the rounding of the closest point) such a triangle cannot touch the
+// sphere, and the closest-point test can be skipped.
+bool OutOfReach(const Vector3& p, float reach, const Vector3 v[3])
+{
+    return std::min({v[0].x, v[1].x, v[2].x}) - p.x > reach ||
+           p.x - std::max({v[0].x, v[1].x, v[2].x}) > reach ||
+           std::min({v[0].y, v[1].y, v[2].y}) - p.y > reach ||
+           p.y - std::max({v[0].y, v[1].y, v[2].y}) > reach ||
+           std::min({v[0].z, v[1].z, v[2].z}) - p.z > reach ||
+           p.z - std::max({v[0].z, v[1].z, v[2].z}) > reach;
+}
+
 // The plane node a sphere centred at p starts from: the grid's leaf under p, or the root when the
 // mesh has no grid. False when there is nothing to test.
 bool LocateStart(const CollisionMeshData& mesh, const Vector3& p, float r, std::uint32_t& start)
@@ -243,6 +256,7 @@ void CollideSphereMesh(const Shape& first, const Basis3& basis, const Vector3& o
     int top = 0;
     stack[top++] = static_cast<std::uint16_t>(start);
     const float r2 = r * r;
+    const float reach = r + (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + r) * 1e-5f;
     while (top > 0) {
         const PlaneNode node = mesh.Plane(stack[--top]);
         const float s = Dot(p, node.normal) - node.d;
@@ -264,6 +278,8 @@ void CollideSphereMesh(const Shape& first, const Basis3& basis, const Vector3& o
             continue;
         Vector3 v[3];
         mesh.Vertices(node, v);
+        if (OutOfReach(p, reach, v))
+            continue;
         bool inFace;
         Vector3 q = ClosestPointOnTriangle(p, v[0], v[1], v[2], inFace);
         if (inFace)

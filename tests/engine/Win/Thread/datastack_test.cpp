@@ -63,6 +63,19 @@ TEST(DataStack, FreeBytes)
     });
 }
 
+TEST(DataStack, FreePushesCountsTheLiveAllocationsLeft)
+{
+    OnFreshThread([] {
+        EXPECT_EQ(DataStack::FreePushes(), DataStack::kMaxFrames);
+        {
+            DataStack::Allocation first(0, 1);
+            DataStack::Allocation second(8, 8);
+            EXPECT_EQ(DataStack::FreePushes(), DataStack::kMaxFrames - 2);
+        }
+        EXPECT_EQ(DataStack::FreePushes(), DataStack::kMaxFrames);
+    });
+}
+
 TEST(DataStack, ResizeTopMovesTheNextPush)
 {
     OnFreshThread([] {

@@ -115,4 +115,13 @@ std::uint32_t DataStack::FreeBytes(std::size_t alignment)
     return aligned < stack.m_dataEnd ? static_cast<std::uint32_t>(stack.m_dataEnd - aligned) : 0;
 }
 
+std::uint32_t DataStack::FreePushes()
+{
+    const ThreadContextRecord* record = ThreadContextRecord::Find();
+    if (record == nullptr || record->dataStack == nullptr) {
+        return kMaxFrames;
+    }
+    return kMaxFrames - record->dataStack->m_frameCount;
+}
+
 }  // namespace Ostrel

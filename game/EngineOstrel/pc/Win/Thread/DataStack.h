@@ -24,6 +24,9 @@ public:
     static void ResizeTop(void* address, std::size_t newSize);
     // The bytes left after aligning the top; kCapacity when the thread has no stack yet.
     static std::uint32_t FreeBytes(std::size_t alignment);
+    // The pushes left before the limit of live allocations; kMaxFrames when the thread has no
+    // stack yet.
+    static std::uint32_t FreePushes();
 
     // A push undone by its destruction.
     class Allocation {
