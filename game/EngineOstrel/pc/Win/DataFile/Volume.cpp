@@ -113,6 +113,9 @@ Reference<DataFile::Volume> DataFile::LoadVolume(const char* name, const Options
     }
 
     auto* volume = OSTREL_NEW Volume(manager, name, hash, options, NonVolatileFiles::Find(name));
+    // Held before the loader can see it: a volume nobody holds is stopped and queued again
+    // behind later requests.
+    volume->AddHolder();
     manager.m_volumeBuckets[hash & 31].PushBack(volume);
     {
         CriticalSection::Lock stateLock(manager.m_stateLock);
@@ -121,7 +124,6 @@ Reference<DataFile::Volume> DataFile::LoadVolume(const char* name, const Options
     manager.m_requests.Release(1);
     manager.m_allVolumes.PushBack(volume);
     ++manager.m_volumeCount;
-    volume->AddHolder();
     return Reference<Volume>::Adopt(volume);
 }
 
