@@ -55,18 +55,26 @@ function(ostrel_library name)
   endif()
 endfunction()
 
-# ostrel_test(<name> [DEPENDS <targets>...])
+# ostrel_test(<name> [THREADED] [DEPENDS <targets>...])
 # One GoogleTest program of every .cpp file in the current directory, registered with CTest.
 # Tests run headless: SDL renders offscreen on Mesa and plays to a dummy audio device.
+# THREADED programs prove work shared between threads: their tests carry the label "threads",
+# and the target threaded_tests builds them all, so that a ThreadSanitizer build can build and
+# run just these.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Two single-valued properties: test discovery drops everything after a ';' in a value.
+  set(labels)
+  if(ARG_THREADED)
+    add_dependencies(threaded_tests ${name})
+    set(labels LABELS threads)
+  endif()
+  # Single-valued properties only: test discovery drops everything after a ';' in a value.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy)
+    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${labels})
 endfunction()
 
 # ostrel_bench(<name> <source> [DEPENDS <targets>...])

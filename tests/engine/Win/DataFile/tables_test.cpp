@@ -24,7 +24,8 @@ std::string ExecutablePath()
 }
 
 // Installs the executable's resources for one test: the "f62db8d6" table resource and the
-// entries of its embedded table.
+// entries of its embedded table. The tables are read once in a process and kept until it exits,
+// so each test reads its own only in a process of its own, as CTest runs them.
 class TablesTest : public DataFileTest {
 protected:
     void SetUp() override
@@ -122,6 +123,22 @@ TEST_F(TablesTest, LibraryFilesAndVolumesAreServedFromTheLibrary)
         EXPECT_EQ(entry.UnpackedSize(), volume.Image().size());
     }
     ASSERT_TRUE(WaitIdle());
+}
+
+TEST_F(TablesTest, TablesAreReadOnceAndOutliveTheManager)
+{
+    tools::DataTableWriter library;
+    library.AddFile("plain.txt", ToBytes("from the library"));
+    WriteFile(m_root / "Game.data", library.Table());
+    Install(tools::NonVolatileResource("Game.data", false));
+    EXPECT_EQ(ToString(DataFile::Open("plain.txt")), "from the library");
+    ASSERT_FALSE(DataFile::Manager::TryGet());
+
+    // A library that could no longer be read is not read again by the next manager.
+    WriteFile(m_root / "Game.data", ToBytes("garbage"));
+    WriteLoose("loose.txt", "loose");
+    EXPECT_TRUE(NonVolatileFiles::Find("plain.txt"));
+    EXPECT_EQ(ToString(DataFile::Open("loose.txt")), "loose");
 }
 
 TEST_F(TablesTest, LibraryIsFoundBesideTheExecutable)

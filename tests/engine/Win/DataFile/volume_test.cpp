@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -127,6 +128,46 @@ TEST_F(DataFileTest, ReleaseRacingTheEndOfALoadFreesTheVolumeOnce)
         volume.Reset();
     }
     ASSERT_TRUE(WaitIdle());
+}
+
+// A thread spinning on every core while it lives.
+class BusyCores {
+public:
+    BusyCores() : m_threads(std::max(2u, std::thread::hardware_concurrency()))
+    {
+        for (auto& thread : m_threads) {
+            thread = std::thread([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores()
+    {
+        m_stop = true;
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+// Requests are served first come, first served: of two volumes that hold one name, the one
+// asked for first mounts first and serves it. With every core busy the loader, woken by a
+// request, tends to run on the requesting thread's core in the middle of the request.
+TEST_F(DataFileTest, VolumesMountInTheOrderTheyWereRequested)
+{
+    WriteVolume("first.vol", Image({{"same.txt", "first"}}));
+    WriteVolume("second.vol", Image({{"same.txt", "second"}}));
+    const BusyCores busy;
+    for (int round = 0; round < 200; ++round) {
+        auto first = DataFile::LoadVolume("first.vol");
+        auto second = DataFile::LoadVolume("second.vol");
+        ASSERT_TRUE(WaitMounted(*first) && WaitMounted(*second));
+        ASSERT_EQ(ToString(DataFile::Open("same.txt")), "first") << "round " << round;
+    }
 }
 
 TEST_F(DataFileTest, FailureIsRethrownByEveryPollUntilReleased)

@@ -1,5 +1,6 @@
 #include "Win/DataFile/DataFile.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -20,6 +21,13 @@ FileBlock* BlockOf(DataFile::Entry* entry)
     return reinterpret_cast<FileBlock*>(entry);
 }
 
+// Handles are released on any thread (a wave dropped by the audio release thread lets go of
+// its file there), so use counts change only by interlocked operations.
+std::atomic_ref<std::uint32_t> UseCountOf(DataFile::Entry* entry)
+{
+    return std::atomic_ref<std::uint32_t>(entry->useCount);
+}
+
 }  // namespace
 
 DataFile::DataFile(const DataFile& other) : m_volume(other.m_volume), m_entry(other.m_entry)
@@ -27,7 +35,7 @@ DataFile::DataFile(const DataFile& other) : m_volume(other.m_volume), m_entry(ot
     if (m_volume != nullptr)
         m_volume->AddHolder();
     if (m_entry != nullptr)
-        ++m_entry->useCount;
+        UseCountOf(m_entry)++;
 }
 
 DataFile::DataFile(DataFile&& other) noexcept
@@ -64,16 +72,33 @@ void DataFile::Reset()
     Volume* volume = std::exchange(m_volume, nullptr);
     if (entry == nullptr)
         return;
-    --entry->useCount;
     if (volume != nullptr) {
+        UseCountOf(entry)--;
         volume->Release();
-    } else if (entry->useCount == 0) {
-        FileBlock* block = BlockOf(entry);
-        const Manager::Holder::Handle user = Manager::TryGet();
-        user->m_blocks[entry->nameHash & 63].Remove(block);
-        Free(block);
-        Manager::DropUser();  // the block's; the handle's goes last
+        return;
     }
+    const Manager::Holder::Handle user = Manager::TryGet();
+    {
+        // A block's count reaches 0 under the block lock, where Open finds blocks, so a
+        // dying block is never handed out again.
+        CriticalSection::Lock blockLock(user->m_blockLock);
+        if (--UseCountOf(entry) != 0)
+            return;
+        user->m_blocks[entry->nameHash & 63].Remove(BlockOf(entry));
+    }
+    Free(BlockOf(entry));
+    Manager::DropUser();  // the block's; the handle's goes last
+}
+
+DataFile DataFile::OpenBlock(Manager& manager, std::uint32_t hash)
+{
+    for (FileBlock* block = manager.m_blocks[hash & 63].head; block != nullptr; block = block->links.next) {
+        if (block->entry.nameHash == hash) {
+            UseCountOf(&block->entry)++;
+            return DataFile(nullptr, &block->entry);
+        }
+    }
+    return {};
 }
 
 DataFile DataFile::Open(const std::string& name, const Options& options)
@@ -94,17 +119,16 @@ DataFile DataFile::Open(const char* name, const Options& options)
              volume = volume->m_stateLinks.next) {
             if (Entry* entry = volume->m_index.Find(hash)) {
                 volume->AddHolder();
-                ++entry->useCount;
+                UseCountOf(entry)++;
                 return DataFile(volume, entry);
             }
         }
     }
 
-    for (FileBlock* block = manager.m_blocks[hash & 63].head; block != nullptr; block = block->links.next) {
-        if (block->entry.nameHash == hash) {
-            ++block->entry.useCount;
-            return DataFile(nullptr, &block->entry);
-        }
+    {
+        CriticalSection::Lock blockLock(manager.m_blockLock);
+        if (DataFile open = OpenBlock(manager, hash); open.IsValid())
+            return open;
     }
 
     Trace(" ** Loading loose file \"%s\"\n", name);
@@ -137,6 +161,12 @@ DataFile DataFile::Open(const char* name, const Options& options)
     }
     stream.close();
 
+    CriticalSection::Lock blockLock(manager.m_blockLock);
+    // Another thread may have read the same file meanwhile: one block per name.
+    if (DataFile open = OpenBlock(manager, hash); open.IsValid()) {
+        Free(bytes);
+        return open;
+    }
     auto* block = new (bytes) FileBlock{Entry{hash, ownName, bytes + dataOffset, 1, fileSize}, {}};
     manager.m_blocks[hash & 63].PushBack(block);
     Manager::AddUser();

@@ -60,7 +60,10 @@ public:
     const void* Data() const { return m_entry != nullptr ? m_entry->data : nullptr; }
     std::uint32_t Size() const { return m_entry != nullptr ? m_entry->size : 0; }
     // Live handles on this file.
-    std::uint32_t UseCount() const { return m_entry != nullptr ? m_entry->useCount : 0; }
+    std::uint32_t UseCount() const
+    {
+        return m_entry != nullptr ? std::atomic_ref<std::uint32_t>(m_entry->useCount).load() : 0;
+    }
     bool operator!=(const DataFile& other) const { return m_entry != other.m_entry; }
 
     // The per-frame poll of the game's loading loops: false when no data file has been touched
@@ -74,6 +77,8 @@ public:
 
 private:
     DataFile(Volume* volume, Entry* entry) : m_volume(volume), m_entry(entry) {}
+    // A new handle on the open whole file of the hash, or an empty one; under the block lock.
+    static DataFile OpenBlock(Manager& manager, std::uint32_t hash);
 
     Volume* m_volume = nullptr;
     Entry* m_entry = nullptr;
@@ -104,7 +109,9 @@ private:
     Manager& m_manager;
     std::uint32_t m_nameHash;
     IntrusiveLinks<Volume> m_bucketLinks;
-    // Changed by the game thread only; the loader reads it to stop a load nobody wants.
+    // Goes up from 0 only under the table or the state lock and down to 0 only under both, so
+    // a volume nobody holds is never handed out again; the loader reads it to stop a load
+    // nobody wants.
     std::atomic<std::uint32_t> m_count{0};
     IntrusiveLinks<Volume> m_allLinks;
     State m_state = kQueued;

@@ -102,6 +102,9 @@ private:
     SingletonHolder<NonVolatileFiles>::Handle m_tables;
     std::string m_dataFolder;
     CriticalSection m_tableLock;
+    // Guards the whole-file table and every block's count reaching 0; handles are released on
+    // any thread.
+    CriticalSection m_blockLock;
     BlockList m_blocks[64];
     BucketList m_volumeBuckets[32];
     AllList m_allVolumes;

@@ -18,7 +18,13 @@ constexpr std::size_t kTableHeader = 32;
 constexpr std::size_t kEntrySize = 24;
 constexpr std::size_t kTrailerSize = 16;
 
-constinit SingletonHolder<NonVolatileFiles> s_holder;
+// Read once and kept until the process exits, however often the data-file manager comes and
+// goes: the holder's initial user is released only at exit.
+SingletonStorage<NonVolatileFiles> s_storage;
+constinit SingletonHolder<NonVolatileFiles> s_holder{s_storage, 1};
+struct ReleaseAtExit {
+    ~ReleaseAtExit() { s_holder.Release(); }
+} s_releaseAtExit;
 
 std::uint32_t U32(const unsigned char* p)
 {

@@ -2,7 +2,8 @@
 // The data tables a program carries: a table appended to the executable (the payload), a table
 // at the head of a data library file, and a table inside the executable's resources whose files
 // are further resources. The resource of type and name "f62db8d6" says which exist. The tables
-// are read once, when the singleton is made, and checked whole; lookups go by name hash.
+// are read once, when the singleton is first made, checked whole, and kept until the process
+// exits; lookups go by name hash.
 
 #include <cstdint>
 #include <string>
@@ -52,10 +53,10 @@ public:
     NonVolatileFiles(const NonVolatileFiles&) = delete;
     NonVolatileFiles& operator=(const NonVolatileFiles&) = delete;
 
-    // A user of the tables, reading them first when nobody holds them.
+    // A user of the tables, reading them first when they have not been read.
     static SingletonHolder<NonVolatileFiles>::Handle Get();
     // The entry of the first table (payload, library, embedded) whose bucket holds the name's
-    // hash. Never reads the tables: with nobody holding them the answer is empty.
+    // hash. Never reads the tables: before they are read the answer is empty.
     static NonVolatileFileEntry Find(const char* name);
 
     struct Table {

@@ -44,24 +44,28 @@ void DataFile::Volume::AddHolder()
 
 void DataFile::Volume::Release()
 {
-    if (m_count.load(std::memory_order_relaxed) > 1) {
-        m_count.fetch_sub(1, std::memory_order_relaxed);
-        return;
+    // Holders may let go on any thread: all but the last just count down.
+    std::uint32_t count = m_count.load(std::memory_order_relaxed);
+    while (count > 1) {
+        if (m_count.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel))
+            return;
     }
     Manager& manager = m_manager;
+    bool last;
     {
-        // The last holder lets go under the table lock: the mount step frees a volume it finds
-        // without holders, so a count dropped outside the lock could free it under our feet.
+        // The last holder lets go under both locks: the mount step frees a volume it finds
+        // without holders, and Open and LoadVolume take new holders under one lock or the other.
         CriticalSection::Lock tableLock(manager.m_tableLock);
-        m_count.fetch_sub(1, std::memory_order_relaxed);
         CriticalSection::Lock stateLock(manager.m_stateLock);
+        last = m_count.fetch_sub(1, std::memory_order_acq_rel) == 1;
         // A volume the loader is working on is left to it: the load stops within one chunk
         // and the mount step frees it.
-        if (manager.m_current != this)
+        if (last && manager.m_current != this)
             manager.FreeVolume(this);
     }
     // Last, since it may destroy the manager whose locks were just used.
-    Manager::DropUser();
+    if (last)
+        Manager::DropUser();
 }
 
 void DataFile::Volume::ThrowIfFailed()
@@ -109,6 +113,9 @@ Reference<DataFile::Volume> DataFile::LoadVolume(const char* name, const Options
     }
 
     auto* volume = OSTREL_NEW Volume(manager, name, hash, options, NonVolatileFiles::Find(name));
+    // Held before the loader can see it: a volume nobody holds is stopped and queued again
+    // behind later requests.
+    volume->AddHolder();
     manager.m_volumeBuckets[hash & 31].PushBack(volume);
     {
         CriticalSection::Lock stateLock(manager.m_stateLock);
@@ -117,7 +124,6 @@ Reference<DataFile::Volume> DataFile::LoadVolume(const char* name, const Options
     manager.m_requests.Release(1);
     manager.m_allVolumes.PushBack(volume);
     ++manager.m_volumeCount;
-    volume->AddHolder();
     return Reference<Volume>::Adopt(volume);
 }
 
