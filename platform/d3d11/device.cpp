@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "d3d11/glsl.h"
@@ -20,6 +21,32 @@ HRESULT Publish(T* object, Interface** out) {
     }
     *out = object;
     return S_OK;
+}
+
+// What a view's description asks for, when it has one.
+struct ViewRequest {
+    DXGI_FORMAT format;
+    bool wholeFirstLevel;  // a 2-D view of the texture's first level, without flags
+};
+
+// The views' shared opening: the out pointer cleared, the injected failure, a 2-D texture that
+// fits the view and a description that agrees with it; then the view is made and published.
+template <class View, class Interface>
+HRESULT CreateView(const std::shared_ptr<Backend>& backend, const char* call, ID3D11Resource* resource,
+                   bool (*fits)(const D3D11_TEXTURE2D_DESC&), const std::optional<ViewRequest>& request,
+                   Interface** view) {
+    if (!view) return E_INVALIDARG;
+    *view = nullptr;
+    if (const HRESULT hr = backend->Check(call); hr != S_OK) return hr;
+    Texture2D* texture = As<Texture2D>(resource);
+    if (!texture || !fits(texture->desc)) return E_INVALIDARG;
+    // A description may name the texture's own format or none, and only the whole first level.
+    if (request && ((request->format != DXGI_FORMAT_UNKNOWN && request->format != texture->desc.Format) ||
+                    !request->wholeFirstLevel))
+        return E_INVALIDARG;
+    auto* object = new View(backend);
+    object->texture = texture;
+    return Publish(object, view);
 }
 
 bool TextureFormat(DXGI_FORMAT format) {
@@ -213,50 +240,37 @@ HRESULT Device::MakeTexture(const D3D11_TEXTURE2D_DESC& desc, ComPtr<Texture2D>&
 
 HRESULT Device::CreateShaderResourceView(ID3D11Resource* resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* desc,
                                          ID3D11ShaderResourceView** view) {
-    if (!view) return E_INVALIDARG;
-    *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateShaderResourceView"); hr != S_OK) return hr;
-    Texture2D* texture = As<Texture2D>(resource);
-    if (!texture || !(texture->desc.BindFlags & D3D11_BIND_SHADER_RESOURCE)) return E_INVALIDARG;
-    if (desc && ((desc->Format != DXGI_FORMAT_UNKNOWN && desc->Format != texture->desc.Format) ||
-                 desc->ViewDimension != D3D11_SRV_DIMENSION_TEXTURE2D || desc->Texture2D.MostDetailedMip != 0))
-        return E_INVALIDARG;
-    auto* object = new ShaderResourceView(backend);
-    object->texture = texture;
-    return Publish(object, view);
+    const auto fits = [](const D3D11_TEXTURE2D_DESC& t) { return (t.BindFlags & D3D11_BIND_SHADER_RESOURCE) != 0; };
+    return CreateView<ShaderResourceView>(
+        backend, "CreateShaderResourceView", resource, fits,
+        desc ? std::optional<ViewRequest>({desc->Format, desc->ViewDimension == D3D11_SRV_DIMENSION_TEXTURE2D &&
+                                                             desc->Texture2D.MostDetailedMip == 0})
+             : std::nullopt,
+        view);
 }
 
 HRESULT Device::CreateRenderTargetView(ID3D11Resource* resource, const D3D11_RENDER_TARGET_VIEW_DESC* desc,
                                        ID3D11RenderTargetView** view) {
-    if (!view) return E_INVALIDARG;
-    *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateRenderTargetView"); hr != S_OK) return hr;
-    Texture2D* texture = As<Texture2D>(resource);
-    if (!texture || !(texture->desc.BindFlags & D3D11_BIND_RENDER_TARGET) ||
-        texture->desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM)
-        return E_INVALIDARG;
-    if (desc && ((desc->Format != DXGI_FORMAT_UNKNOWN && desc->Format != texture->desc.Format) ||
-                 desc->ViewDimension != D3D11_RTV_DIMENSION_TEXTURE2D || desc->Texture2D.MipSlice != 0))
-        return E_INVALIDARG;
-    auto* object = new RenderTargetView(backend);
-    object->texture = texture;
-    return Publish(object, view);
+    const auto fits = [](const D3D11_TEXTURE2D_DESC& t) {
+        return (t.BindFlags & D3D11_BIND_RENDER_TARGET) && t.Format == DXGI_FORMAT_R8G8B8A8_UNORM;
+    };
+    return CreateView<RenderTargetView>(
+        backend, "CreateRenderTargetView", resource, fits,
+        desc ? std::optional<ViewRequest>(
+                   {desc->Format, desc->ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D && desc->Texture2D.MipSlice == 0})
+             : std::nullopt,
+        view);
 }
 
 HRESULT Device::CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                        ID3D11DepthStencilView** view) {
-    if (!view) return E_INVALIDARG;
-    *view = nullptr;
-    if (const HRESULT hr = backend->Check("CreateDepthStencilView"); hr != S_OK) return hr;
-    Texture2D* texture = As<Texture2D>(resource);
-    if (!texture || texture->desc.Format != DXGI_FORMAT_D24_UNORM_S8_UINT) return E_INVALIDARG;
-    if (desc && ((desc->Format != DXGI_FORMAT_UNKNOWN && desc->Format != texture->desc.Format) ||
-                 desc->ViewDimension != D3D11_DSV_DIMENSION_TEXTURE2D || desc->Flags != 0 ||
-                 desc->Texture2D.MipSlice != 0))
-        return E_INVALIDARG;
-    auto* object = new DepthStencilView(backend);
-    object->texture = texture;
-    return Publish(object, view);
+    const auto fits = [](const D3D11_TEXTURE2D_DESC& t) { return t.Format == DXGI_FORMAT_D24_UNORM_S8_UINT; };
+    return CreateView<DepthStencilView>(
+        backend, "CreateDepthStencilView", resource, fits,
+        desc ? std::optional<ViewRequest>({desc->Format, desc->ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2D &&
+                                                             desc->Flags == 0 && desc->Texture2D.MipSlice == 0})
+             : std::nullopt,
+        view);
 }
 
 HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* shaderBytecode,

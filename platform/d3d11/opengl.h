@@ -2,6 +2,7 @@
 // What the OpenGL backend needs from outside and offers to tests.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "d3d11/d3d11.h"
@@ -21,4 +22,18 @@ void SetWindowResolver(WindowResolver resolver);
 // the device); DXGI_ERROR_INVALID_CALL elsewhere and E_NOTIMPL on the recording backend.
 HRESULT ReadBack(ID3D11Texture2D* texture, std::vector<std::uint8_t>& pixels);
 
-}  // namespace platform::d3d11
+// Told of every frame a swap chain of the OpenGL backend shows, on the thread that holds the
+// context, right after the swap.
+class PresentObserver {
+public:
+    virtual ~PresentObserver() = default;
+    // Whether the coming frame's pixels are wanted: reading them back waits for the GPU.
+    virtual bool WantsPixels() = 0;
+    // rgba: the back buffer as presented, rows top first; null unless wanted.
+    virtual void Presented(HWND window, const std::uint8_t* rgba, UINT width, UINT height) = 0;
+};
+
+// One observer for the process (null: none).
+void SetPresentObserver(std::shared_ptr<PresentObserver> observer);
+
+} // namespace platform::d3d11

@@ -167,6 +167,23 @@ ScriptEvent ParseLine(std::size_t number, const std::string& line)
     return event;
 }
 
+// A '#' that starts the line or follows a blank starts a comment, which goes with the blanks
+// before it; one inside a word (typed text "a#b") is kept.
+std::string WithoutComment(std::string line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    for (std::size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
+        if (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') {
+            line.erase(at);
+            const std::size_t last = line.find_last_not_of(" \t");
+            line.erase(last == std::string::npos ? 0 : last + 1);
+            break;
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 std::vector<ScriptEvent> ParseInputScript(const std::string& text)
@@ -176,12 +193,14 @@ std::vector<ScriptEvent> ParseInputScript(const std::string& text)
     std::string line;
     std::uint16_t held = 0;
     for (std::size_t number = 1; std::getline(in, line); ++number) {
-        const auto start = line.find_first_not_of(" \t\r");
-        if (start == std::string::npos || line[start] == '#')
+        line = WithoutComment(line);
+        if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        if (line.back() == '\r')
-            line.pop_back();
         ScriptEvent event = ParseLine(number, line);
+        // Events are replayed in the order given, so a later line cannot be due earlier.
+        if (!events.empty() && event.frame < events.back().frame)
+            Refuse(number, "frame " + std::to_string(event.frame) + " comes after frame " +
+                               std::to_string(events.back().frame));
         // Modifiers as SDL reports them: updated before the key's own event.
         if (event.kind == ScriptEvent::kKey) {
             const std::uint16_t bit = ModifierOf(event.code);

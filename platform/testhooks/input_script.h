@@ -1,8 +1,9 @@
 #pragma once
 // Timed input for a program run without a person. One event per line, the frame number first;
 // the events of frame F are replayed right after the F-th presented frame, as SDL events of the
-// window that presented it, so they take the same path as live input. Blank lines and lines
-// starting with '#' are skipped.
+// window that presented it, so they take the same path as live input. Frame numbers never go
+// down from one line to the next. Blank lines are skipped; a '#' at the start of a line or after
+// a blank starts a comment that runs to the end of the line.
 //
 //   F focus                          the window gains the keyboard focus
 //   F key down|up K                  K: a letter, a digit, space, enter, escape, pause, left,
@@ -41,7 +42,8 @@ struct ScriptEvent {
     XINPUT_GAMEPAD pad = {};
 };
 
-// Throws std::invalid_argument naming the line for anything it cannot read.
+// Throws std::invalid_argument naming the line for anything it cannot read or for a frame out of
+// order.
 std::vector<ScriptEvent> ParseInputScript(const std::string& text);
 
 // The SDL event for a window; false for pad events, which have none.

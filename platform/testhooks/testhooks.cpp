@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
+#include "d3d11/opengl.h"
 #include "testhooks/input_script.h"
 #include "user32/message.h"
 #include "user32/sdl_window.h"
@@ -44,7 +48,6 @@ private:
 
 struct Hooks {
     std::mutex lock;
-    bool configured = false;
     std::string captureFolder;
     std::uint32_t closeAfter = 0;
     std::vector<ScriptEvent> script;
@@ -71,15 +74,47 @@ std::string Variable(const char* name)
     std::exit(1);
 }
 
+// Lock held. Frames after the close are not captured: the program may present a few more before
+// the close reaches it, and a run asked for N frames leaves N.
+bool Captures(const Hooks& hooks, std::uint32_t frame)
+{
+    return !hooks.captureFolder.empty() && (hooks.closeAfter == 0 || frame <= hooks.closeAfter);
+}
+
+void MakeFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        throw std::runtime_error("cannot make the capture folder \"" + folder + "\"" +
+                                 (error ? ": " + error.message() : ""));
+}
+
+std::string ReadScript(const std::string& path)
+{
+    // A folder opens as a stream that reads as empty, which would pass for a script without events.
+    if (std::filesystem::is_directory(path))
+        throw std::runtime_error("the input script \"" + path + "\" is a folder");
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (!file || !(text << file.rdbuf()) || file.bad())
+        throw std::runtime_error("cannot read the input script \"" + path + "\"");
+    return text.str();
+}
+
 // Lock held.
 void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, const std::string& scriptText)
 {
-    hooks.configured = true;
+    std::vector<ScriptEvent> script = ParseInputScript(scriptText);
+    if (!folder.empty())
+        MakeFolder(folder);
     hooks.captureFolder = folder;
     hooks.closeAfter = closeAfter;
-    hooks.script = ParseInputScript(scriptText);
+    hooks.script = std::move(script);
     hooks.nextEvent = 0;
     hooks.frames = 0;
+    if (hooks.pads)
+        xinput::InstallSource(nullptr);
     hooks.pads.reset();
     for (const ScriptEvent& event : hooks.script) {
         if (event.kind == ScriptEvent::kPad && !hooks.pads) {
@@ -89,34 +124,35 @@ void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, 
     }
 }
 
-// A bad variable ends the program at once: a headless run must not go on unchecked.
+// Lock held. A bad variable ends the program at once: a headless run must not go on unchecked.
 void ConfigureFromEnvironment(Hooks& hooks)
 {
-    if (hooks.configured)
-        return;
     std::uint32_t closeAfter = 0;
     if (const std::string count = Variable("OSTREL_CLOSE_AFTER_FRAMES"); !count.empty()) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(count.c_str(), &end, 10);
-        if (*end != '\0' || value == 0 || value > 0xFFFFFFFFul)
+        if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(count[0])) || value == 0 ||
+            value > 0xFFFFFFFFul)
             Fail("OSTREL_CLOSE_AFTER_FRAMES must be a frame count above 0, not \"" + count + "\"");
         closeAfter = static_cast<std::uint32_t>(value);
     }
-    std::string scriptText;
-    if (const std::string path = Variable("OSTREL_INPUT_SCRIPT"); !path.empty()) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            Fail("cannot read the input script \"" + path + "\"");
-        std::ostringstream text;
-        text << file.rdbuf();
-        scriptText = text.str();
-    }
     try {
-        Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, scriptText);
-    } catch (const std::invalid_argument& error) {
+        const std::string path = Variable("OSTREL_INPUT_SCRIPT");
+        Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, path.empty() ? "" : ReadScript(path));
+    } catch (const std::exception& error) {
         Fail(error.what());
     }
 }
+
+// Hands the OpenGL backend's presents to the hooks.
+class PresentWatch final : public d3d11::PresentObserver {
+public:
+    bool WantsPixels() override { return CapturesFrames(); }
+    void Presented(HWND window, const std::uint8_t* rgba, UINT width, UINT height) override
+    {
+        FramePresented(window, rgba, width, height);
+    }
+};
 
 void Replay(const ScriptEvent& event, HWND window, ScriptedPads* pads)
 {
@@ -133,12 +169,21 @@ void Replay(const ScriptEvent& event, HWND window, ScriptedPads* pads)
 
 }  // namespace
 
+void StartFromEnvironment()
+{
+    Hooks& hooks = TheHooks();
+    {
+        std::lock_guard<std::mutex> guard(hooks.lock);
+        ConfigureFromEnvironment(hooks);
+    }
+    d3d11::SetPresentObserver(std::make_shared<PresentWatch>());
+}
+
 bool CapturesFrames()
 {
     Hooks& hooks = TheHooks();
     std::lock_guard<std::mutex> guard(hooks.lock);
-    ConfigureFromEnvironment(hooks);
-    return !hooks.captureFolder.empty();
+    return Captures(hooks, hooks.frames + 1);
 }
 
 void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT height)
@@ -150,13 +195,12 @@ void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT heig
     std::string capture;
     {
         std::lock_guard<std::mutex> guard(hooks.lock);
-        ConfigureFromEnvironment(hooks);
         const std::uint32_t frame = ++hooks.frames;
         while (hooks.nextEvent < hooks.script.size() && hooks.script[hooks.nextEvent].frame <= frame)
             due.push_back(hooks.script[hooks.nextEvent++]);
         pads = hooks.pads;
         close = frame == hooks.closeAfter;
-        if (!hooks.captureFolder.empty()) {
+        if (Captures(hooks, frame)) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
             capture = hooks.captureFolder + name;
@@ -197,8 +241,6 @@ void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames,
 {
     Hooks& hooks = TheHooks();
     std::lock_guard<std::mutex> guard(hooks.lock);
-    if (hooks.pads)
-        xinput::InstallSource(nullptr);
     Install(hooks, captureFolder, closeAfterFrames, scriptText);
 }
 

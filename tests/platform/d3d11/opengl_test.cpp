@@ -2,6 +2,7 @@
 // recorded into a deferred context and executed as a command list, as the engine does.
 
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "d3d11/comptr.h"
 #include "d3d11/d3d11.h"
 #include "d3d11/opengl.h"
+#include "diagnostics/diagnostics.h"
 #include "swap_chain.h"
 #include "user32/sdl_window.h"
 #include "user32/window.h"
@@ -64,6 +66,8 @@ const D3D11_INPUT_ELEMENT_DESC kLayout[] = {
 class OpenGlTest : public testing::Test {
 protected:
     void SetUp() override {
+        // What the backend reports on the side, kept for the test to look at.
+        platform::SetDiagnosticSink([this](const std::string& message) { diagnostics.push_back(message); });
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
         window = SDL_CreateWindow("d3d11 test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(nullptr, window) << SDL_GetError();
@@ -88,6 +92,7 @@ protected:
         device.Reset();
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        platform::SetDiagnosticSink(nullptr);
     }
 
     void MakeSwapChain() {
@@ -235,6 +240,7 @@ protected:
         EXPECT_NEAR(expected.a, got.a, tolerance) << where;
     }
 
+    std::vector<std::string> diagnostics;
     SDL_Window* window = nullptr;
     ComPtr<ID3D11Device> device;
     ComPtr<ID3D11DeviceContext> immediate;
@@ -278,6 +284,7 @@ TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem) {
     ExpectNear({0, 255, 0, 255}, At(pixels, 40, 8), 0, "top right");
     ExpectNear({0, 0, 255, 255}, At(pixels, 8, 40), 0, "bottom left");
     ExpectNear({0, 0, 0, 255}, At(pixels, 56, 56), 0, "outside the triangle");
+    EXPECT_THAT(diagnostics, testing::IsEmpty());
 }
 
 TEST_F(OpenGlTest, AlphaAndAdditiveBlending) {
@@ -402,6 +409,7 @@ void main() {
     ExpectNear({0, 0, 0, 255}, At(pixels, 8, 32), 0, "first instance not drawn");
     ExpectNear({0, 255, 0, 255}, At(pixels, 24, 32), 0, "second instance");
     ExpectNear({0, 0, 255, 255}, At(pixels, 40, 32), 0, "third instance");
+    EXPECT_THAT(diagnostics, testing::IsEmpty());
 }
 
 TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite) {
@@ -465,6 +473,23 @@ TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay)
     const auto pixels = Finish();
     ExpectNear({255, 255, 0, 255}, At(pixels, 40, 40), 0, "uploaded half");
     ExpectNear({0, 0, 255, 255}, At(pixels, 56, 8), 0, "uploaded corner");
+}
+
+TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported) {
+    const char broken[] = "#version 330 core\nout vec4 target;\nvoid main() { target = nonsense; }\n";
+    ComPtr<ID3D11PixelShader> shader;
+    EXPECT_EQ(E_INVALIDARG, device->CreatePixelShader(broken, sizeof broken - 1, nullptr, shader.ReleaseAndGetAddressOf()));
+    ASSERT_EQ(1u, diagnostics.size());
+    EXPECT_THAT(diagnostics[0], testing::StartsWith("d3d11: pixel shader does not compile:\n"));
+
+    diagnostics.clear();
+    Begin({0, 0, 0, 1});
+    deferred->IASetIndexBuffer(nullptr, DXGI_FORMAT_R16_UINT, 0);
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    Draw(quad);
+    ExpectNear({0, 0, 0, 255}, At(Finish(), 32, 32), 0, "nothing drawn");
+    EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no index buffer"));
 }
 
 TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers) {

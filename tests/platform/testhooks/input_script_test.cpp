@@ -68,6 +68,29 @@ TEST(InputScript, RefusesWhatItCannotReadNamingTheLine)
     }
 }
 
+TEST(InputScript, CommentsStartAtAHashAfterABlankAnywhereOnTheLine)
+{
+    const auto events = ParseInputScript("1 key down a # press a\n"
+                                         "2 text a#b  # typed as it stands\n"
+                                         "  # only a comment\n"
+                                         "3 wheel 2\t#down\r\n");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(platform::user32::VirtualKeyFromScancode(events[0].code), 'A');
+    EXPECT_EQ(events[1].text, "a#b");
+    EXPECT_EQ(events[2].y, 2);
+}
+
+TEST(InputScript, RefusesAFrameBeforeTheOneOfAnEarlierLine)
+{
+    EXPECT_EQ(ParseInputScript("2 focus\n2 focus\n5 focus\n").size(), 3u);
+    try {
+        ParseInputScript("2 focus\n5 focus\n3 focus\n");
+        ADD_FAILURE() << "out of order";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "input script line 3: frame 3 comes after frame 5");
+    }
+}
+
 TEST(InputScript, ModifierKeysStayHeldForTheKeysThatFollow)
 {
     const auto events = ParseInputScript(

@@ -94,4 +94,34 @@ TEST(TestHooks, ClosesTheWindowAfterItsFrameCount)
     DestroyWindow(window);
 }
 
+TEST(TestHooks, FramesAfterTheCloseAreNotCaptured)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"TestHooksCapturedFrames";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, u"TestHooksCapturedFrames", u"", 0, 0, 0, 10, 10, HWND_MESSAGE,
+                                        nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const fs::path folder = fs::temp_directory_path() / ("testhooks_close_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    platform::testhooks::Configure(folder.string(), 2, "");
+    const std::uint8_t pixel[] = {1, 2, 3, 255};
+    // The program goes on presenting until the close reaches its window.
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_EQ(platform::testhooks::CapturesFrames(), frame <= 2) << frame;
+        platform::testhooks::FramePresented(window, pixel, 1, 1);
+    }
+    EXPECT_TRUE(fs::exists(folder / "frame_000002.png"));
+    EXPECT_FALSE(fs::exists(folder / "frame_000003.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    platform::testhooks::Configure("", 0, "");
+    MSG message;
+    while (PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+    fs::remove_all(folder);
+}
+
 }  // namespace

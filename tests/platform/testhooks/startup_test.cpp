@@ -1,0 +1,95 @@
+// The hooks start with every program that links them: a bad value ends the program before it does
+// anything else, windowed or not.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "testhooks/testhooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartUp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        platform::testhooks::Configure("", 0, "");
+        fs::remove_all(m_folder);
+    }
+
+    fs::path Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_folder / name) << text;
+        return m_folder / name;
+    }
+
+    const fs::path m_folder = fs::temp_directory_path() / ("testhooks_start_" + std::to_string(::getpid()));
+};
+
+void StartWith(const char* variable, const std::string& value)
+{
+    ::setenv(variable, value.c_str(), 1);
+    platform::testhooks::StartFromEnvironment();
+}
+
+TEST_F(StartUp, RefusesABadValueNamingWhatIsWrong)
+{
+    const struct {
+        const char* variable;
+        std::string value;
+        const char* message;
+    } cases[] = {
+        {"OSTREL_CLOSE_AFTER_FRAMES", "0", "must be a frame count above 0, not \"0\""},
+        {"OSTREL_CLOSE_AFTER_FRAMES", "4x", "must be a frame count above 0, not \"4x\""},
+        // A minus sign would have the largest count wrap round to 1.
+        {"OSTREL_CLOSE_AFTER_FRAMES", "-18446744073709551615", "must be a frame count above 0"},
+        {"OSTREL_INPUT_SCRIPT", m_folder.string(), "is a folder"},
+        {"OSTREL_INPUT_SCRIPT", (m_folder / "missing.txt").string(), "cannot read the input script"},
+        {"OSTREL_INPUT_SCRIPT", Write("late.txt", "4 focus\n1 focus\n").string(),
+         "input script line 2: frame 1 comes after frame 4"},
+        {"OSTREL_CAPTURE_DIR", (Write("file", "") / "frames").string(), "cannot make the capture folder"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(StartWith(c.variable, c.value), testing::ExitedWithCode(1), c.message)
+            << c.variable << "=" << c.value;
+}
+
+TEST_F(StartUp, MakesAMissingCaptureFolderWithItsParents)
+{
+    const fs::path frames = m_folder / "run" / "frames";
+    StartWith("OSTREL_CAPTURE_DIR", frames.string());
+    ::unsetenv("OSTREL_CAPTURE_DIR");
+    EXPECT_TRUE(fs::is_directory(frames));
+    EXPECT_TRUE(platform::testhooks::CapturesFrames());
+}
+
+TEST_F(StartUp, EveryProgramRefusesABadValueWindowedOrNot)
+{
+    for (const char* program : {GX_WINDOW_PROGRAM, WAVE_PLAYER}) {
+        const fs::path errors = m_folder / "stderr.txt";
+        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 OSTREL_CLOSE_AFTER_FRAMES=none '") +
+                                    program + "' 2>'" + errors.string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << program;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << program;
+        std::ostringstream text;
+        text << std::ifstream(errors).rdbuf();
+        EXPECT_EQ(text.str(), "test hooks: OSTREL_CLOSE_AFTER_FRAMES must be a frame count above 0, not \"none\"\n")
+            << program;
+    }
+}
+
+}  // namespace
