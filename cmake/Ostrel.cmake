@@ -4,7 +4,7 @@
 # ostrel_library() and names what it depends on. Aggregating directories call
 # ostrel_add_subdirectories(), so adding a component never means editing a list elsewhere.
 
-set(OSTREL_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH OSTREL_ROOT)
 
 add_compile_options(-Wall -Wextra)
 # Win32-style records are zero-initialised with "= {}" and partial initialisers throughout.
@@ -23,14 +23,40 @@ if(OSTREL_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Include roots: the platform layer, the engine (component headers such as "Win/Os/Exception.h"
-# and the core headers "Ostrel/core/..."), the game, and the content kit.
-include_directories(
+# Layer roots: a header is included by its path below the root of its layer, for example
+# "Win/Os/Exception.h" (engine), "kernel32/thread.h" (platform) or "volume/VolumeWriter.h" (content
+# kit). No root is global: each library publishes only its own directory, so a component sees the
+# headers of what it links and nothing else, and an include across a layer it does not link fails
+# to build.
+set(OSTREL_LAYER_ROOTS
   ${OSTREL_ROOT}/platform
   ${OSTREL_ROOT}/game/EngineOstrel/pc
-  ${OSTREL_ROOT}/game/EngineOstrel/pc/include
   ${OSTREL_ROOT}/game/code
   ${OSTREL_ROOT}/tools)
+
+# Publishes the current directory's headers to <target> and whatever links it: a folder of the
+# build tree holds a link to this directory under its path below the layer root.
+function(ostrel_publish_headers target)
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL INTERFACE_LIBRARY)
+    set(scope INTERFACE)
+  endif()
+  foreach(root ${OSTREL_LAYER_ROOTS})
+    cmake_path(IS_PREFIX root ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE inside)
+    if(inside)
+      cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${root} OUTPUT_VARIABLE relative)
+      set(published ${CMAKE_BINARY_DIR}/include/${target})
+      cmake_path(GET relative PARENT_PATH parent)
+      file(MAKE_DIRECTORY ${published}/${parent})
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${relative} SYMBOLIC)
+      target_include_directories(${target} ${scope} ${published})
+      return()
+    endif()
+  endforeach()
+  # Outside the layers (test support libraries): included by file name.
+  target_include_directories(${target} ${scope} ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt, in name order.
 function(ostrel_add_subdirectories)
@@ -50,6 +76,7 @@ function(ostrel_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  ostrel_publish_headers(${name})
   if(ARG_OPTIONS)
     target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
   endif()

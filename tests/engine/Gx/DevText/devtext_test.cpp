@@ -14,7 +14,7 @@
 #include "Gx/DevText/DevText.h"
 #include "Gx/DevText/GlyphPayload.h"
 #include "Gx/DisplayList/DisplayList.h"
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Os/Exception.h"
 #include "d3d11/recording.h"
 

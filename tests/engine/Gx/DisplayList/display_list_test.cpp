@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Gx/Context/GpuClient.h"
+#include "Gx/DisplayList/GpuClient.h"
 #include "Win/Os/Exception.h"
 
 namespace Ostrel::Gx {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Gx/Context/GpuClient.h"
+#include "Gx/DisplayList/GpuClient.h"
 #include "Gx/Registry/Subsystem.h"
 #include "Win/Thread/ComPtr.h"
 #include "Win/Thread/CriticalSection.h"

@@ -8,8 +8,8 @@
 
 #include "Gx/Context/GlobalContext.h"
 #include "Gx/DisplayList/DisplayList.h"
-#include "Gx/Frame/FrameRateSettings.h"
-#include "Gx/RenderTarget/MatrixStacks.h"
+#include "Gx/Context/FrameRateSettings.h"
+#include "Gx/Context/MatrixStacks.h"
 #include "Win/Thread/ThreadContextRecord.h"
 
 namespace Ostrel::Gx {

@@ -6,7 +6,7 @@
 
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/Context/GlobalContext.h"
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Gx/Registry/Subsystem.h"
 #include "Win/Os/Exception.h"
 #include "Win/Os/Memory.h"

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "Gx/Context/GpuClient.h"
+#include "Gx/DisplayList/GpuClient.h"
 #include "Win/Os/Exception.h"
 
 namespace Ostrel::Gx {

@@ -1,7 +1,7 @@
 #include "Gx/Frame/AdvanceFrame.h"
 
 #include "Gx/Context/ThreadContext.h"
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Gx/Frame/FrameClock.h"
 #include "Gx/Frame/FrameRate.h"
 #include "Gx/Frame/FrameWindow.h"

@@ -6,7 +6,7 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/FrameWindow.h"
-#include "Gx/RenderTarget/MatrixStacks.h"
+#include "Gx/Context/MatrixStacks.h"
 #include "Gx/RenderTarget/RenderTargetClient.h"
 #include "Gx/RenderTarget/RenderTargetPayload.h"
 #include "Win/Os/Exception.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "Audio/Sound.h"
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Gx/Window/Window_impl.h"
 #include "Ostrel/core/SingletonHolder.h"
 #include "Win/Input/KeyboardMouse.h"

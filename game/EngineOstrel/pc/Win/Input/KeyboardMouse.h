@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Input/ButtonState.h"
 #include "Win/Math/Matrix.h"
 #include "Win/Thread/CriticalSection.h"

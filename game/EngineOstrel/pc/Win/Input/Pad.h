@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "Ostrel/core/SingletonHolder.h"
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Input/ButtonState.h"
 #include "Win/Thread/CriticalSection.h"
 #include "Win/Thread/Thread.h"

@@ -1,4 +1,4 @@
-#include "Gx/Frame/FrameCallback.h"
+#include "Win/Thread/FrameCallback.h"
 
 #include <algorithm>
 
