@@ -1,13 +1,27 @@
-// What every program of the content kit shares: option values are read whole.
+// What every program of the content kit shares: asked for help it prints its usage and
+// succeeds; option values are read whole.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "RunProgram.h"
 #include "command_line/CommandLine.h"
 
 namespace {
+
+TEST(KitPrograms, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const char* program : {KIT_PROGRAMS}) {
+        for (const char* option : {"--help", "-h"}) {
+            const toolstest::ProgramResult result =
+                toolstest::RunProgram(std::string(program) + " " + option + " 2>/dev/null");
+            EXPECT_EQ(result.status, 0) << program << " " << option;
+            EXPECT_THAT(result.output, testing::StartsWith("usage: ")) << program << " " << option;
+        }
+    }
+}
 
 TEST(KitCommandLine, NumbersAreReadWhole)
 {
