@@ -1,11 +1,13 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show.
 
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "command_line/CommandLine.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -29,22 +31,25 @@ std::vector<std::uint8_t> DemoPicture()
     return rgba;
 }
 
+int WriteDemoData(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        throw tools::xUsage("give the folder to write into");
+    std::filesystem::create_directories(args[0]);
+    const std::vector<std::uint8_t> picture = DemoPicture();
+    const std::vector<std::uint8_t> file = tools::WriteTexture(picture.data(), kSide, kSide, tools::TextureFormat::Bc1);
+    const std::string path = args[0] + "/demo.texture";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write \"" + path + "\"");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demo_data <folder>\n");
-        return 2;
-    }
-    const std::vector<std::uint8_t> picture = DemoPicture();
-    const std::vector<std::uint8_t> file = tools::WriteTexture(picture.data(), kSide, kSide, tools::TextureFormat::Bc1);
-    const std::string path = std::string(argv[1]) + "/demo.texture";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "demo_data: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("demo_data", "usage: demo_data <folder>\n", argc, argv, WriteDemoData);
 }

@@ -58,21 +58,17 @@ std::size_t TexturePixelBytes(TextureFormat format, unsigned width, unsigned hei
     }
 }
 
-std::uint8_t TransparencyFlags(const std::uint8_t* rgba, unsigned width, unsigned height)
+std::uint8_t TransparencyFlags(const std::uint8_t* rgba, unsigned width, unsigned height, AlphaUse use)
 {
-    std::uint8_t flags = 0;
     for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
-        const std::uint8_t alpha = rgba[i * 4 + 3];
-        if (alpha != 255)
-            flags |= 1;
-        if (alpha != 0 && alpha != 255)
-            flags |= 2;
+        if (rgba[i * 4 + 3] != 255)
+            return use == AlphaUse::Blend ? 3 : 1;
     }
-    return flags;
+    return 0;
 }
 
-std::vector<std::uint8_t> WriteTexture(const std::uint8_t* rgba, unsigned width, unsigned height,
-                                       TextureFormat format)
+std::vector<std::uint8_t> WriteTexture(const std::uint8_t* rgba, unsigned width, unsigned height, TextureFormat format,
+                                       AlphaUse use)
 {
     CheckSize(format, width, height);
     std::vector<std::uint8_t> file = {'O',
@@ -84,7 +80,7 @@ std::vector<std::uint8_t> WriteTexture(const std::uint8_t* rgba, unsigned width,
                                       static_cast<std::uint8_t>(Log2(width)),
                                       static_cast<std::uint8_t>(Log2(height)),
                                       1,
-                                      TransparencyFlags(rgba, width, height),
+                                      TransparencyFlags(rgba, width, height, use),
                                       0,
                                       0};
     const std::size_t header = file.size();

@@ -1,43 +1,66 @@
 // texture_convert: makes a ".texture" file from a PNG image.
 //
-//   texture_convert [--format rgba8|bc1|bc2|bc3] input.png output.texture
+//   texture_convert [--format rgba8|bc1|bc2|bc3] [--cut-out] input.png output.texture
 //
 // The image's sides must be powers of two (at least 4 for the compressed formats, at most
 // 2048). The default format is rgba8.
 
-#include <cstdio>
-#include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "command_line/CommandLine.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr const char* kUsage =
+    "usage: texture_convert [--format rgba8|bc1|bc2|bc3] [--cut-out] input.png output.texture\n"
+    "  --format   the pixel format (rgba8 unless given)\n"
+    "  --cut-out  mark an image with transparent pixels as a cut-out, drawn without blending\n"
+    "             (otherwise such an image is drawn blended)\n";
+
+tools::TextureFormat ParseFormat(const std::string& name)
+{
+    try {
+        return tools::ParseTextureFormat(name);
+    } catch (const std::invalid_argument& error) {
+        throw tools::xUsage(error.what());
+    }
+}
+
+int Convert(const std::vector<std::string>& args)
 {
     tools::TextureFormat format = tools::TextureFormat::Rgba8;
-    int first = 1;
-    try {
-        if (argc == 5 && std::string(argv[1]) == "--format") {
-            format = tools::ParseTextureFormat(argv[2]);
-            first = 3;
-        }
-        if (argc - first != 2) {
-            std::fprintf(stderr, "usage: texture_convert [--format rgba8|bc1|bc2|bc3] input.png output.texture\n");
-            return 2;
-        }
-        const tools::RgbaImage image = tools::ReadPng(argv[first]);
-        const auto file = tools::WriteTexture(image.pixels.data(), image.width, image.height, format);
-        std::ofstream out(argv[first + 1], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "texture_convert: cannot write \"%s\"\n", argv[first + 1]);
-            return 1;
-        }
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "texture_convert: %s\n", error.what());
-        return 1;
+    tools::AlphaUse alpha = tools::AlphaUse::Blend;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--format")
+            format = ParseFormat(tools::OptionValue(args, i));
+        else if (args[i] == "--cut-out")
+            alpha = tools::AlphaUse::CutOut;
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            throw tools::xUsage("unknown option \"" + args[i] + "\"");
+        else
+            paths.push_back(args[i]);
     }
+    if (paths.size() != 2)
+        throw tools::xUsage("give one input and one output file");
+    const tools::RgbaImage image = tools::ReadPng(paths[0]);
+    const auto file = tools::WriteTexture(image.pixels.data(), image.width, image.height, format, alpha);
+    std::ofstream out(paths[1], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write \"" + paths[1] + "\"");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return tools::RunCommandLine("texture_convert", kUsage, argc, argv, Convert);
 }

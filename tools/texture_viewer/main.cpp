@@ -4,13 +4,15 @@
 //   texture_viewer [--data folder] name.texture
 //
 // The file is found as every data file is (volumes, then loose files in the data folder);
-// --data names the data folder. With the platform's test hooks (OSTREL_CAPTURE_DIR,
-// OSTREL_CLOSE_AFTER_FRAMES) it runs headless and writes its frames as PNG files.
+// --data names the data folder. Without it, a path to a texture file shows that file. With the
+// platform's test hooks (OSTREL_CAPTURE_DIR, OSTREL_CLOSE_AFTER_FRAMES) it runs headless and
+// writes its frames as PNG files.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Gx/DevText/DevText.h"
 #include "Gx/Frame/AdvanceFrame.h"
@@ -18,14 +20,42 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Texture/Texture.h"
 #include "Gx/Window/Window.h"
+#include "Win/DataFile/Manager.h"
+#include "Win/Os/Exception.h"
 #include "Win/Os/Format.h"
 #include "Win/Os/Runner.h"
 #include "Win/Thread/ThreadContextRecord.h"
+#include "command_line/CommandLine.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: texture_viewer [--data folder] name.texture\n"
+    "  shows a texture of the data folder (--data, or the one the engine finds), or the texture\n"
+    "  file a path names, until the window is closed\n";
+
 std::string g_name;
 bool g_failed = true;
+
+// Where a data file that is not in the program's data tables was looked for.
+std::string SearchedFolders()
+{
+    const std::string folder = Ostrel::DataFile::Manager::Get()->DataFolder();
+    if (folder.empty())
+        return "no data folder was found from \"" + fs::current_path().string() + "\" (name one with --data)";
+    return "searched the data folder \"" + fs::absolute(folder).lexically_normal().string() + "\"";
+}
+
+Ostrel::Reference<Ostrel::Texture> FindTexture()
+{
+    try {
+        return Ostrel::GetTextureByName(g_name.c_str());
+    } catch (const Ostrel::Exception& error) {
+        Ostrel::ThrowString(error.Message() + "\n" + SearchedFolders());
+    }
+}
 
 void Main()
 {
@@ -39,7 +69,7 @@ void Main()
     window.reset();
     Ostrel::Gx::SetTargetFrameRate(60.0f);
 
-    const Ostrel::Reference<Ostrel::Texture> texture = Ostrel::GetTextureByName(g_name.c_str());
+    const Ostrel::Reference<Ostrel::Texture> texture = FindTexture();
     g_failed = false;
     for (;;) {
         const float width = Ostrel::Gx::GetWindowWidthF();
@@ -71,20 +101,38 @@ void Main()
     }
 }
 
+int View(const std::vector<std::string>& args)
+{
+    std::string name;
+    std::string dataFolder;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--data")
+            dataFolder = tools::OptionValue(args, i);
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            throw tools::xUsage("unknown option \"" + args[i] + "\"");
+        else if (name.empty())
+            name = args[i];
+        else
+            throw tools::xUsage("give one texture");
+    }
+    if (name.empty())
+        throw tools::xUsage("give one texture");
+    // A texture file outside the data folder is shown from its own folder.
+    if (dataFolder.empty() && fs::is_regular_file(name)) {
+        const fs::path path(name);
+        dataFolder = path.has_parent_path() ? path.parent_path().string() : ".";
+        name = path.filename().string();
+    }
+    if (!dataFolder.empty())
+        ::setenv("OSTREL_RESOURCE_PATH", dataFolder.c_str(), 1);
+    g_name = name;
+    Ostrel::RunMain(Main);
+    return g_failed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    int first = 1;
-    if (argc == 4 && std::string(argv[1]) == "--data") {
-        ::setenv("OSTREL_RESOURCE_PATH", argv[2], 1);
-        first = 3;
-    }
-    if (argc - first != 1) {
-        std::fprintf(stderr, "usage: texture_viewer [--data folder] name.texture\n");
-        return 2;
-    }
-    g_name = argv[first];
-    Ostrel::RunMain(Main);
-    return g_failed ? 1 : 0;
+    return tools::RunCommandLine("texture_viewer", kUsage, argc, argv, View);
 }

@@ -22,7 +22,8 @@ void DataTableWriter::AddRaw(const std::string& name, Bytes data, std::uint64_t 
     const std::uint32_t hash = Ostrel::HashFileName(name.c_str());
     for (const Entry& entry : m_entries) {
         if (entry.hash == hash)
-            throw std::invalid_argument("data table: \"" + name + "\" and \"" + entry.name + "\" have the same name hash");
+            throw std::invalid_argument("data table: \"" + name + "\" and \"" + entry.name +
+                                        "\" have the same name hash");
     }
     m_entries.push_back({hash, name, std::move(data), storedSize, unpackedSize, flag});
 }
@@ -115,6 +116,9 @@ Bytes AppendPayload(const Bytes& executable, const Bytes& table)
 
 Bytes NonVolatileResource(const std::string& libraryName, bool payload, const Bytes& embeddedTable)
 {
+    if (libraryName.size() > 0xFFFF)
+        throw std::length_error("a data library name of " + std::to_string(libraryName.size()) +
+                                " bytes is longer than the resource's 65535");
     ByteWriter out;
     out.U32(kResourceMagic);
     out.U8(0);  // version

@@ -49,7 +49,8 @@ Bytes AppendPayload(const Bytes& executable, const Bytes& table);
 
 // The resource of type and name "f62db8d6": its header, the data library's name (none when
 // empty) and the embedded table (an empty one when none is given). For "Talvenor.data" without
-// payload it is 80 bytes, the table at offset 40.
+// payload it is 80 bytes, the table at offset 40. A name longer than 65535 bytes throws
+// std::length_error.
 Bytes NonVolatileResource(const std::string& libraryName, bool payload, const Bytes& embeddedTable = {});
 
 // The resource name of an embedded entry: its name hash as eight lowercase hexadecimal digits.

@@ -111,8 +111,7 @@ Bytes LooseVolume(const Bytes& image)
 {
     const Bytes stream = DeflateRaw(image);
     ByteWriter out;
-    out.Bytes("OSTRVOL", 7);
-    out.U8(0);
+    out.Bytes(kLooseVolumeSignature, sizeof kLooseVolumeSignature);
     out.U32(Checked32(stream.size(), "volume: stored length"));
     out.U32(Checked32(image.size(), "volume: unpacked length"));
     out.Bytes(stream.data(), stream.size());

@@ -44,5 +44,7 @@ Bytes DeflateRaw(const Bytes& data, int level = 9);
 // The loose volume file: "OSTRVOL" and a format byte 0, the u32 stored length, the u32 unpacked
 // length, then the raw deflate stream of the image.
 Bytes LooseVolume(const Bytes& image);
+// Its first 8 bytes (the engine never reads them; the kit's tools know a volume by them).
+inline constexpr char kLooseVolumeSignature[8] = {'O', 'S', 'T', 'R', 'V', 'O', 'L', 0};
 
 }  // namespace tools

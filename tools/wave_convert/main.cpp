@@ -2,93 +2,127 @@
 //
 //   wave_convert [--codec adpcm|dsp-adpcm|vorbis] [--segment-frames N] INPUT OUTPUT
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <sndfile.h>
 
+#include "Audio/GlobalData.h"
 #include "Audio/WaveFormat.h"
+#include "command_line/CommandLine.h"
 #include "wave_vorbis/VorbisEncoder.h"
 
 namespace {
 
-int Usage()
+constexpr const char* kUsage =
+    "usage: wave_convert [--codec adpcm|dsp-adpcm|vorbis] [--segment-frames N] INPUT OUTPUT\n"
+    "  --segment-frames N  cut the sound into segments of at most N frames (0, the default: one segment)\n";
+
+wavekit::Codec ParseCodec(const std::string& name)
 {
-    std::fprintf(stderr, "usage: wave_convert [--codec adpcm|dsp-adpcm|vorbis] [--segment-frames N] INPUT OUTPUT\n");
-    return 2;
+    if (name == "adpcm")
+        return wavekit::Codec::Adpcm;
+    if (name == "dsp-adpcm")
+        return wavekit::Codec::DspAdpcm;
+    if (name == "vorbis")
+        return wavekit::Codec::Vorbis;
+    throw tools::xUsage("unknown codec \"" + name + "\" (adpcm, dsp-adpcm or vorbis)");
+}
+
+struct Sound {
+    unsigned channels = 0;
+    std::uint32_t rate = 0;
+    std::vector<std::int16_t> samples;  // interleaved frames
+};
+
+std::int16_t ToSample(float value)
+{
+    const float scaled = std::nearbyint(value * 32768.0f);
+    return static_cast<std::int16_t>(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
+}
+
+// Read as floats, which libsndfile scales to [-1, 1] from every sample format, so float and
+// integer files come out at the same level (16-bit samples exactly as they are).
+Sound ReadSound(const std::string& path)
+{
+    SF_INFO info{};
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> in(sf_open(path.c_str(), SFM_READ, &info), sf_close);
+    if (!in)
+        throw std::runtime_error("cannot read \"" + path + "\": " + sf_strerror(nullptr));
+    if (info.channels < 1 || static_cast<std::uint32_t>(info.channels) > Ostrel::Audio::kMaxWaveChannels)
+        throw std::runtime_error("\"" + path + "\" has " + std::to_string(info.channels) +
+                                 " channels; a wave holds 1 to 8");
+    if (info.samplerate < 1 || static_cast<std::uint32_t>(info.samplerate) > Ostrel::Audio::kMaxWaveSampleRate)
+        throw std::runtime_error("\"" + path + "\" has " + std::to_string(info.samplerate) +
+                                 " frames a second; a wave plays 1 to " +
+                                 std::to_string(Ostrel::Audio::kMaxWaveSampleRate));
+    Sound sound;
+    sound.channels = static_cast<unsigned>(info.channels);
+    sound.rate = static_cast<std::uint32_t>(info.samplerate);
+    std::vector<float> samples(static_cast<std::size_t>(info.frames) * sound.channels);
+    const sf_count_t got = sf_readf_float(in.get(), samples.data(), info.frames);
+    if (got != info.frames)
+        throw std::runtime_error("cannot read \"" + path + "\": " + sf_strerror(in.get()));
+    sound.samples.reserve(samples.size());
+    for (const float sample : samples)
+        sound.samples.push_back(ToSample(sample));
+    return sound;
+}
+
+// A voice queues every segment of its wave at once, from a pool the engine's voices share.
+void CheckSegmentCount(std::size_t frames, std::uint32_t segmentFrames)
+{
+    constexpr std::size_t kLimit = Ostrel::Audio::kQueueEntryCount;
+    if (segmentFrames == 0)
+        return;
+    const std::size_t segments = (frames + segmentFrames - 1) / segmentFrames;
+    if (segments > kLimit)
+        throw std::runtime_error(std::to_string(frames) + " frames in segments of " + std::to_string(segmentFrames) +
+                                 " make " + std::to_string(segments) + " segments; a voice queues at most " +
+                                 std::to_string(kLimit) + " (give --segment-frames " +
+                                 std::to_string((frames + kLimit - 1) / kLimit) + " or more)");
+}
+
+int Convert(const std::vector<std::string>& args)
+{
+    wavekit::Codec codec = wavekit::Codec::Adpcm;
+    std::uint32_t segmentFrames = 0;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--codec")
+            codec = ParseCodec(tools::OptionValue(args, i));
+        else if (arg == "--segment-frames")
+            segmentFrames = tools::ParseCount(arg, tools::OptionValue(args, i));
+        else if (arg.size() > 1 && arg[0] == '-')
+            throw tools::xUsage("unknown option \"" + arg + "\"");
+        else
+            paths.push_back(arg);
+    }
+    if (paths.size() != 2)
+        throw tools::xUsage("give one input and one output file");
+
+    const Sound sound = ReadSound(paths[0]);
+    CheckSegmentCount(sound.samples.size() / sound.channels, segmentFrames);
+    const std::vector<std::uint8_t> wave =
+        wavekit::EncodeWave(sound.samples, sound.channels, sound.rate, codec, segmentFrames);
+    std::ofstream out(paths[1], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write \"" + paths[1] + "\"");
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    wavekit::Codec codec = wavekit::Codec::Adpcm;
-    std::uint32_t segmentFrames = 0;
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--codec" && i + 1 < argc) {
-            const std::string name = argv[++i];
-            if (name == "adpcm")
-                codec = wavekit::Codec::Adpcm;
-            else if (name == "dsp-adpcm")
-                codec = wavekit::Codec::DspAdpcm;
-            else if (name == "vorbis")
-                codec = wavekit::Codec::Vorbis;
-            else
-                return Usage();
-        } else if (arg == "--segment-frames" && i + 1 < argc) {
-            segmentFrames = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-        } else if (!arg.empty() && arg[0] == '-') {
-            return Usage();
-        } else {
-            paths.push_back(arg);
-        }
-    }
-    if (paths.size() != 2)
-        return Usage();
-
-    SF_INFO info{};
-    SNDFILE* in = sf_open(paths[0].c_str(), SFM_READ, &info);
-    if (!in) {
-        std::fprintf(stderr, "wave_convert: cannot read \"%s\": %s\n", paths[0].c_str(), sf_strerror(nullptr));
-        return 1;
-    }
-    if (info.channels < 1 || info.channels > 8) {
-        std::fprintf(stderr, "wave_convert: \"%s\" has %d channels; a wave holds 1 to 8\n", paths[0].c_str(),
-                     info.channels);
-        sf_close(in);
-        return 1;
-    }
-    if (info.samplerate < 1 || static_cast<std::uint32_t>(info.samplerate) > Ostrel::Audio::kMaxWaveSampleRate) {
-        std::fprintf(stderr, "wave_convert: \"%s\" has %d frames a second; a wave plays 1 to %u\n", paths[0].c_str(),
-                     info.samplerate, Ostrel::Audio::kMaxWaveSampleRate);
-        sf_close(in);
-        return 1;
-    }
-    std::vector<std::int16_t> frames(static_cast<std::size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf_readf_short(in, frames.data(), info.frames);
-    sf_close(in);
-    frames.resize(static_cast<std::size_t>(got) * info.channels);
-
-    try {
-        const std::vector<std::uint8_t> wave = wavekit::EncodeWave(
-            frames, static_cast<unsigned>(info.channels), static_cast<std::uint32_t>(info.samplerate), codec,
-            segmentFrames);
-        std::ofstream out(paths[1], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
-        if (!out) {
-            std::fprintf(stderr, "wave_convert: cannot write \"%s\"\n", paths[1].c_str());
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wave_convert: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("wave_convert", kUsage, argc, argv, Convert);
 }

@@ -1,93 +1,156 @@
-// wave_player: plays a ".wave" file through the engine's audio output (the logical device: the
-// default SDL output, or silence when none opens).
+// wave_player: plays a ".wave" file through the engine's audio output (the logical device on
+// the default SDL output).
 //
 //   wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE
 //
 // With SDL_AUDIODRIVER=disk (and SDL_DISKAUDIOFILE=PATH) the mixed output goes to a file.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Audio/DeferredRelease.h"
+#include "Audio/Device.h"
+#include "Audio/GlobalData.h"
 #include "Audio/Sound.h"
 #include "Audio/Wave.h"
 #include "Win/Hash/Hash.h"
+#include "command_line/CommandLine.h"
 
 namespace {
 
-int Usage()
+constexpr const char* kUsage =
+    "usage: wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE\n"
+    "  --loop       play the loop region for ever (10 seconds unless --seconds says otherwise)\n"
+    "  --seconds N  stop after N seconds\n"
+    "  --volume V   from 0 (silent); 1 is the wave's own level\n"
+    "  --pitch P    above 0; 1 plays at the wave's own rate\n";
+
+struct Options {
+    Ostrel::Audio::PlayParams params;
+    double seconds = 0.0;
+    std::string path;
+};
+
+Options ParseOptions(const std::vector<std::string>& args)
 {
-    std::fprintf(stderr, "usage: wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE\n");
-    return 2;
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--loop") {
+            options.params.loopCount = -1;
+        } else if (arg == "--seconds") {
+            options.seconds = tools::ParseNumber(arg, tools::OptionValue(args, i));
+            if (options.seconds <= 0.0)
+                throw tools::xUsage("--seconds must be above 0");
+        } else if (arg == "--volume") {
+            options.params.volume = static_cast<float>(tools::ParseNumber(arg, tools::OptionValue(args, i)));
+            if (options.params.volume < 0.0f)
+                throw tools::xUsage("--volume must not be below 0");
+        } else if (arg == "--pitch") {
+            options.params.pitch = static_cast<float>(tools::ParseNumber(arg, tools::OptionValue(args, i)));
+            if (!(options.params.pitch > 0.0f))
+                throw tools::xUsage("--pitch must be above 0");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw tools::xUsage("unknown option \"" + arg + "\"");
+        } else if (options.path.empty()) {
+            options.path = arg;
+        } else {
+            throw tools::xUsage("give one wave file");
+        }
+    }
+    if (options.path.empty())
+        throw tools::xUsage("give one wave file");
+    if (options.params.loopCount < 0 && options.seconds == 0.0)
+        options.seconds = 10.0;
+    return options;
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> ReadFile(const std::string& path)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    auto failure = [&] { return std::runtime_error("cannot read \"" + path + "\": " + std::strerror(errno)); };
+    if (!file)
+        throw failure();
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    std::uint8_t buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        bytes->insert(bytes->end(), buffer, buffer + got);
+        if (bytes->size() > 0xFFFFFFFFu)
+            throw std::runtime_error("\"" + path + "\" is larger than a wave can be");
+    }
+    if (std::ferror(file.get()))
+        throw failure();
+    return bytes;
+}
+
+bool OnRealOutput()
+{
+    auto global = Ostrel::Audio::GlobalData::TryGet();
+    bool real = false;
+    if (Ostrel::Audio::Device_impl* device = global->device->CurrentDevice(&real))
+        device->Release();
+    return real;
+}
+
+// Plays until the sound ends or the time is up.
+void Play(const Ostrel::Reference<Ostrel::Audio::Wave>& wave, const Options& options)
+{
+    std::printf("%s: %u channel(s), %u Hz, %u segment(s)\n", wave->Name(), wave->Channels(), wave->SampleRate(),
+                wave->SegmentCount());
+    std::fflush(stdout);
+    // Without an output the engine mixes into silence, and nobody would hear a thing.
+    if (!OnRealOutput())
+        throw std::runtime_error("no audio output device could be opened (SDL_AUDIODRIVER names the driver)");
+    const Ostrel::SoundHandle handle = Ostrel::Audio::PlayWave(wave, options.params);
+    if (handle == 0)
+        throw std::runtime_error("the engine gave no sound handle for \"" + options.path + "\"");
+    const auto start = std::chrono::steady_clock::now();
+    while (Ostrel::Audio::IsSoundPlaying(handle)) {
+        if (options.seconds > 0.0 &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.seconds)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The loaded wave; whichever way playing ends, every sound stops before the wave goes.
+struct LoadedWave {
+    Ostrel::Reference<Ostrel::Audio::Wave> wave;
+    ~LoadedWave()
+    {
+        Ostrel::Audio::StopAllSounds();
+        wave.Reset();
+        Ostrel::Audio::RunDeferredReleases();
+    }
+};
+
+int PlayFile(const std::vector<std::string>& args)
+{
+    const Options options = ParseOptions(args);
+    const auto bytes = ReadFile(options.path);
+    Ostrel::Audio::WaveFile file;
+    file.data = bytes->data();
+    file.size = static_cast<std::uint32_t>(bytes->size());
+    file.name = options.path.substr(options.path.find_last_of('/') + 1);
+    file.nameHash = Ostrel::HashFileName(file.name.c_str());
+    file.identity = bytes->data();
+    file.keeper = bytes;
+    const LoadedWave loaded{Ostrel::Audio::Wave::Create(std::move(file))};
+    Play(loaded.wave, options);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Ostrel::Audio::PlayParams params;
-    double seconds = 0.0;
-    std::string path;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--loop")
-            params.loopCount = -1;
-        else if (arg == "--seconds" && i + 1 < argc)
-            seconds = std::atof(argv[++i]);
-        else if (arg == "--volume" && i + 1 < argc)
-            params.volume = static_cast<float>(std::atof(argv[++i]));
-        else if (arg == "--pitch" && i + 1 < argc)
-            params.pitch = static_cast<float>(std::atof(argv[++i]));
-        else if (!arg.empty() && arg[0] != '-' && path.empty())
-            path = arg;
-        else
-            return Usage();
-    }
-    if (path.empty())
-        return Usage();
-    if (params.loopCount < 0 && seconds <= 0.0)
-        seconds = 10.0;
-
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "wave_player: cannot read \"%s\"\n", path.c_str());
-        return 1;
-    }
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                                   std::istreambuf_iterator<char>());
-    try {
-        Ostrel::Audio::WaveFile file;
-        file.data = bytes->data();
-        file.size = static_cast<std::uint32_t>(bytes->size());
-        file.name = path.substr(path.find_last_of('/') + 1);
-        file.nameHash = Ostrel::HashFileName(file.name.c_str());
-        file.identity = bytes->data();
-        file.keeper = bytes;
-        Ostrel::Reference<Ostrel::Audio::Wave> wave = Ostrel::Audio::Wave::Create(std::move(file));
-        std::printf("%s: %u channel(s), %u Hz, %u segment(s)\n", wave->Name(), wave->Channels(), wave->SampleRate(),
-                    wave->SegmentCount());
-        const Ostrel::SoundHandle handle = Ostrel::Audio::PlayWave(wave, params);
-        const auto start = std::chrono::steady_clock::now();
-        while (Ostrel::Audio::IsSoundPlaying(handle)) {
-            if (seconds > 0.0 &&
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        Ostrel::Audio::StopAllSounds();
-        wave.Reset();
-        Ostrel::Audio::RunDeferredReleases();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wave_player: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("wave_player", kUsage, argc, argv, PlayFile);
 }

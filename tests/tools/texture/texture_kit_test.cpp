@@ -73,15 +73,32 @@ TEST(TextureWriterTest, CompressedBlocksDecodeToTheImage)
     EXPECT_EQ(decoded, rgba);
 }
 
-TEST(TextureWriterTest, TransparencyFlagsAndRefusals)
+// Bit 1 (blended) for every image with a pixel below full alpha, pixels of alpha 0 alone
+// included: drawn without blending, those would show. A cut-out is made only when asked for.
+TEST(TextureWriterTest, TransparencyFlags)
 {
-    std::vector<std::uint8_t> rgba = Gradient(4, 4, 255);
-    EXPECT_EQ(TransparencyFlags(rgba.data(), 4, 4), 0);
-    rgba[3] = 0;
-    EXPECT_EQ(TransparencyFlags(rgba.data(), 4, 4), 1);
-    rgba[7] = 100;
-    EXPECT_EQ(TransparencyFlags(rgba.data(), 4, 4), 3);
+    struct Case {
+        std::vector<std::uint8_t> alphas;
+        std::uint8_t blend;
+        std::uint8_t cutOut;
+    };
+    const Case cases[] = {
+        {{255}, 0, 0}, {{0}, 3, 1}, {{255, 0}, 3, 1}, {{255, 254}, 3, 1}, {{0, 100}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rgba = Gradient(4, 4, 255);
+        for (std::size_t i = 0; i < c.alphas.size(); ++i)
+            rgba[i * 20 + 3] = c.alphas[i];
+        EXPECT_EQ(TransparencyFlags(rgba.data(), 4, 4), c.blend) << testing::PrintToString(c.alphas);
+        EXPECT_EQ(TransparencyFlags(rgba.data(), 4, 4, AlphaUse::CutOut), c.cutOut) << testing::PrintToString(c.alphas);
+        EXPECT_EQ(WriteTexture(rgba.data(), 4, 4, TextureFormat::Bc3)[9], c.blend);
+        EXPECT_EQ(WriteTexture(rgba.data(), 4, 4, TextureFormat::Bc3, AlphaUse::CutOut)[9], c.cutOut);
+    }
+}
 
+TEST(TextureWriterTest, Refusals)
+{
+    const std::vector<std::uint8_t> rgba = Gradient(4, 4, 255);
     const std::vector<std::uint8_t> big(4096 * 4 * 4);
     EXPECT_THROW(WriteTexture(big.data(), 4096, 4, TextureFormat::Rgba8), std::invalid_argument);
     EXPECT_THROW(WriteTexture(rgba.data(), 3, 4, TextureFormat::Rgba8), std::invalid_argument);
@@ -143,6 +160,19 @@ TEST_F(ConvertTest, PngBecomesTheWritersFile)
     EXPECT_EQ(Read(m_dir / "b.texture"), WriteTexture(rgba.data(), 16, 8, TextureFormat::Bc3));
 }
 
+TEST_F(ConvertTest, TransparentPixelsAreBlendedUnlessACutOutIsAskedFor)
+{
+    auto rgba = Gradient(4, 4, 255);
+    rgba[3] = 0;
+    WritePng(m_dir / "hole.png", rgba, 4, 4);
+    const std::string input = (m_dir / "hole.png").string() + " ";
+    ASSERT_EQ(Run(input + (m_dir / "blend.texture").string()).first, 0);
+    EXPECT_EQ(Read(m_dir / "blend.texture")[9], 3);
+    ASSERT_EQ(Run("--cut-out " + input + (m_dir / "cut.texture").string()).first, 0);
+    EXPECT_EQ(Read(m_dir / "cut.texture")[9], 1);
+    EXPECT_EQ(Read(m_dir / "cut.texture"), WriteTexture(rgba.data(), 4, 4, TextureFormat::Rgba8, AlphaUse::CutOut));
+}
+
 TEST_F(ConvertTest, RefusalsSayWhy)
 {
     WritePng(m_dir / "odd.png", Gradient(6, 4, 255), 6, 4);
@@ -155,7 +185,9 @@ TEST_F(ConvertTest, RefusalsSayWhy)
     const Case cases[] = {
         {(m_dir / "odd.png").string() + " " + (m_dir / "o.texture").string(), 1, "powers of two"},
         {(m_dir / "text.png").string() + " " + (m_dir / "t.texture").string(), 1, "cannot read"},
-        {"--format bc7 " + (m_dir / "odd.png").string() + " x.texture", 1, "unknown texture format \"bc7\""},
+        {"--format bc7 " + (m_dir / "odd.png").string() + " x.texture", 2, "unknown texture format \"bc7\""},
+        {(m_dir / "odd.png").string() + " x.texture --format", 2, "--format needs a value"},
+        {"--cutout " + (m_dir / "odd.png").string() + " x.texture", 2, "unknown option \"--cutout\""},
         {"only-one-argument", 2, "usage: texture_convert"},
     };
     for (const Case& c : cases) {

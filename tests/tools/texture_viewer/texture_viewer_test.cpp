@@ -1,9 +1,11 @@
 // The texture viewer run headless: the platform's test hooks capture its frames and close its
 // window, and the captured frames show the texture and the text line.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +29,47 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
-    int Run(const std::string& arguments)
+    // The viewer's exit status, run from `directory` with the environment `settings` added.
+    int Run(const std::string& arguments, const std::string& settings = "", const fs::path& directory = ".")
     {
         // The OpenGL driver leaves allocations behind when the program unloads it at exit,
         // which the leak check of a sanitizer build would report as the program's.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-                                    " OSTREL_CLOSE_AFTER_FRAMES=4 " + OSTREL_TEXTURE_VIEWER + " " + arguments +
-                                    " > " + (m_dir / "output.txt").string() + " 2>&1";
+        const std::string command = "cd " + directory.string() + " && ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" +
+                                    (m_dir / "frames").string() + " OSTREL_CLOSE_AFTER_FRAMES=4 " + settings + " " +
+                                    OSTREL_TEXTURE_VIEWER + " " + arguments + " > " + (m_dir / "output.txt").string() +
+                                    " 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
+    }
+
+    std::string Output() const
+    {
+        std::ifstream in(m_dir / "output.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    // A 16 x 16 texture of one colour.
+    void WriteTexture(const fs::path& path, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    {
+        std::vector<std::uint8_t> rgba(16 * 16 * 4);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = red;
+            rgba[i + 1] = green;
+            rgba[i + 2] = blue;
+            rgba[i + 3] = 255;
+        }
+        const auto file = tools::WriteTexture(rgba.data(), 16, 16, tools::TextureFormat::Rgba8);
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+
+    // The colour at the middle of the picture in the last frame.
+    std::array<std::uint8_t, 3> CentreOfLastFrame() const
+    {
+        const tools::RgbaImage frame = tools::ReadPng((m_dir / "frames" / "frame_000004.png").string());
+        const std::uint8_t* centre =
+            &frame.pixels[(std::size_t(frame.height / 2 + 8) * frame.width + frame.width / 2) * 4];
+        return {centre[0], centre[1], centre[2]};
     }
 
     fs::path m_dir;
@@ -42,26 +77,14 @@ protected:
 
 TEST_F(TextureViewerTest, ShowsTheTextureAndTheTextLine)
 {
-    std::vector<std::uint8_t> rgba(16 * 16 * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 40;
-        rgba[i + 1] = 200;
-        rgba[i + 2] = 90;
-        rgba[i + 3] = 255;
-    }
-    const auto file = tools::WriteTexture(rgba.data(), 16, 16, tools::TextureFormat::Rgba8);
-    std::ofstream(m_dir / "data" / "green.texture", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    WriteTexture(m_dir / "data" / "green.texture", 40, 200, 90);
 
     ASSERT_EQ(Run("--data " + (m_dir / "data").string() + " green.texture"), 0);
     const fs::path last = m_dir / "frames" / "frame_000004.png";
     ASSERT_TRUE(fs::exists(last));
+    EXPECT_EQ(CentreOfLastFrame(), (std::array<std::uint8_t, 3>{40, 200, 90}));
     const tools::RgbaImage frame = tools::ReadPng(last.string());
     const auto at = [&](unsigned x, unsigned y) { return &frame.pixels[(std::size_t(y) * frame.width + x) * 4]; };
-    const std::uint8_t* centre = at(frame.width / 2, frame.height / 2 + 8);
-    EXPECT_EQ(centre[0], 40);
-    EXPECT_EQ(centre[1], 200);
-    EXPECT_EQ(centre[2], 90);
     int bright = 0;
     for (unsigned y = 0; y < 40; ++y)
         for (unsigned x = 0; x < frame.width / 2; ++x)
@@ -69,12 +92,29 @@ TEST_F(TextureViewerTest, ShowsTheTextureAndTheTextLine)
     EXPECT_GT(bright, 50) << "no text line in the top left";
 }
 
-TEST_F(TextureViewerTest, MissingTextureEndsWithAnError)
+// A path to a texture file shows that file, wherever it lies, rather than the data folder's
+// file of that name.
+TEST_F(TextureViewerTest, ShowsATextureFileOutsideTheDataFolder)
+{
+    WriteTexture(m_dir / "data" / "blue.texture", 20, 40, 220);
+    WriteTexture(m_dir / "elsewhere" / "blue.texture", 220, 40, 20);
+    const std::string data = "OSTREL_RESOURCE_PATH=" + (m_dir / "data").string();
+    ASSERT_EQ(Run((m_dir / "elsewhere" / "blue.texture").string(), data), 0) << Output();
+    EXPECT_EQ(CentreOfLastFrame(), (std::array<std::uint8_t, 3>{220, 40, 20}));
+    ASSERT_EQ(Run("elsewhere/blue.texture", data, m_dir), 0) << Output();
+    EXPECT_EQ(CentreOfLastFrame(), (std::array<std::uint8_t, 3>{220, 40, 20}));
+}
+
+TEST_F(TextureViewerTest, AMissingTextureNamesTheFolderSearched)
 {
     EXPECT_EQ(Run("--data " + (m_dir / "data").string() + " missing.texture"), 1);
-    std::ifstream in(m_dir / "output.txt");
-    const std::string output((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(output.find("missing.texture"), std::string::npos) << output;
+    EXPECT_THAT(Output(), testing::HasSubstr("missing.texture"));
+    EXPECT_THAT(Output(), testing::HasSubstr("searched the data folder \"" + (m_dir / "data").string() + "\""));
+
+    // From a folder with no data folder near it, and none named.
+    fs::create_directories(m_dir / "empty");
+    EXPECT_EQ(Run("missing.texture", "OSTREL_RESOURCE_PATH=", m_dir / "empty"), 1);
+    EXPECT_THAT(Output(), testing::HasSubstr("no data folder was found from \"" + (m_dir / "empty").string() + "\""));
 }
 
 }  // namespace

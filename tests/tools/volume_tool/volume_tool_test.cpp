@@ -1,13 +1,15 @@
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <unistd.h>
 
+#include "RunProgram.h"
 #include "Win/Hash/Hash.h"
+#include "volume/VolumeWriter.h"
 
 namespace {
 
@@ -16,14 +18,8 @@ namespace fs = std::filesystem;
 // The tool's exit status and what it printed.
 std::pair<int, std::string> RunTool(const std::string& arguments)
 {
-    const std::string command = std::string(OSTREL_VOLUME_TOOL) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 256> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    const toolstest::ProgramResult result = toolstest::RunProgram(std::string(OSTREL_VOLUME_TOOL) + " " + arguments);
+    return {result.status, result.output};
 }
 
 std::string ReadText(const fs::path& path)
@@ -73,7 +69,92 @@ TEST_F(VolumeToolTest, RefusesNamesThatHashAlikeAndDamagedVolumes)
 
     std::ofstream(m_root / "bad.vol") << "not a volume at all";
     EXPECT_EQ(RunTool("list " + Path("bad.vol")).first, 1);
-    EXPECT_EQ(RunTool("unknown").first, 2);
+}
+
+// A link is stored under its own name with its target's bytes; a linked folder is packed as a
+// folder. No name ever leads out of the volume.
+TEST_F(VolumeToolTest, LinksArePackedAsWhatTheyLinkTo)
+{
+    fs::create_directories(m_root / "outside");
+    std::ofstream(m_root / "outside" / "secret.txt") << "linked";
+    fs::create_symlink("../outside/secret.txt", m_root / "in" / "link.txt");
+    fs::create_directory_symlink("../outside", m_root / "in" / "Linked");
+    ASSERT_EQ(RunTool("pack " + Path("in") + " " + Path("out.vol")).first, 0);
+    const auto [status, output] = RunTool("list " + Path("out.vol"));
+    EXPECT_EQ(status, 0);
+    const std::string listing = "\n" + output;
+    EXPECT_THAT(listing, testing::HasSubstr("\nlink.txt 6 "));
+    EXPECT_THAT(listing, testing::HasSubstr("\nLinked/secret.txt 6 "));
+    EXPECT_THAT(listing, testing::Not(testing::HasSubstr("..")));
+    ASSERT_EQ(RunTool("extract " + Path("out.vol") + " link.txt " + Path("link.out")).first, 0);
+    EXPECT_EQ(ReadText(m_root / "link.out"), "linked");
+}
+
+TEST_F(VolumeToolTest, RefusesLinksThatLeadNowhereOrInCircles)
+{
+    fs::create_directory_symlink("..", m_root / "in" / "Models" / "up");
+    auto [status, output] = RunTool("pack " + Path("in") + " " + Path("out.vol"));
+    EXPECT_EQ(status, 1);
+    EXPECT_THAT(output, testing::HasSubstr("Models/up\" links to a folder it lies in"));
+    fs::remove(m_root / "in" / "Models" / "up");
+
+    fs::create_symlink("nowhere.txt", m_root / "in" / "dangling.txt");
+    std::tie(status, output) = RunTool("library " + Path("out.data") + " " + Path("in"));
+    EXPECT_EQ(status, 1);
+    EXPECT_THAT(output, testing::HasSubstr("dangling.txt\" is a link to nothing"));
+    EXPECT_FALSE(fs::exists(m_root / "out.vol"));
+    EXPECT_FALSE(fs::exists(m_root / "out.data"));
+}
+
+// Packing again into the same file inside the folder gives the same file.
+TEST_F(VolumeToolTest, TheOutputIsNeverPackedIntoItself)
+{
+    const std::string commands[] = {"pack " + Path("in") + " " + Path("in/self.vol"),
+                                    "library " + Path("in/self.data") + " " + Path("in")};
+    for (const std::string& command : commands) {
+        ASSERT_EQ(RunTool(command).first, 0) << command;
+        const fs::path out = m_root / "in" / (command.starts_with("pack") ? "self.vol" : "self.data");
+        const std::string first = ReadText(out);
+        ASSERT_EQ(RunTool(command).first, 0) << command;
+        EXPECT_EQ(ReadText(out), first) << command;
+        fs::remove(out);
+    }
+}
+
+TEST_F(VolumeToolTest, RefusesFilesThatAreNotVolumesAndBadCommandLines)
+{
+    ASSERT_EQ(RunTool("pack " + Path("in") + " " + Path("good.vol")).first, 0);
+    std::string volume = ReadText(m_root / "good.vol");
+    volume[0] = 'X';
+    std::ofstream(m_root / "renamed.vol", std::ios::binary) << volume;
+    // A header of a volume whose stored bytes could never inflate to its unpacked length.
+    tools::Bytes huge(tools::kLooseVolumeSignature, tools::kLooseVolumeSignature + 8);
+    huge.insert(huge.end(), {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4});
+    std::ofstream(m_root / "huge.vol", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 20);
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"list " + Path("renamed.vol"), 1, "\"" + Path("renamed.vol") + "\" is not a data volume"},
+        {"extract " + Path("in/credits.txt") + " credits.txt " + Path("x"), 1, "is not a data volume"},
+        {"list " + Path("in"), 1, "\"" + Path("in") + "\" is a folder"},
+        {"list " + Path("huge.vol"), 1, "claims more unpacked bytes than its stored length holds"},
+        {"pack " + Path("in/credits.txt") + " " + Path("x.vol"), 1, "credits.txt\" is not a folder"},
+        {"resource " + Path("x.cpp") + " " + std::string(65536, 'n'), 1,
+         "a data library name of 65536 bytes is longer than the resource's 65535"},
+        {"unknown", 2, "cannot run \"unknown\" with these arguments"},
+        {"pack " + Path("in"), 2, "usage: ostrel_volume pack"},
+        {"", 2, "give a command"},
+    };
+    for (const Case& c : cases) {
+        const auto [status, output] = RunTool(c.arguments);
+        EXPECT_EQ(status, c.status) << c.arguments.substr(0, 100);
+        EXPECT_THAT(output, testing::HasSubstr(c.says)) << c.arguments.substr(0, 100);
+    }
+    EXPECT_FALSE(fs::exists(m_root / "x.cpp"));
+    EXPECT_EQ(RunTool("resource " + Path("x.cpp") + " " + std::string(65535, 'n')).first, 0);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "RunProgram.h"
 #include "wave/WaveWriter.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
@@ -71,37 +76,155 @@ TEST(WaveWriter, WithoutALoopTheRegionIsTheWholeWave)
     EXPECT_EQ(U16(wave, 10), 2);
 }
 
-TEST(WaveConvert, SplitsIntoSegmentsAndRefusesWhatAWaveCannotHold)
-{
-    const std::string dir = "/tmp/ostrel_wave_convert_" + std::to_string(getpid());
-    const std::string mkdir = "mkdir -p " + dir;
-    ASSERT_EQ(std::system(mkdir.c_str()), 0);
-    auto write = [&](const std::string& name, unsigned channels, std::uint32_t rate = 22050) {
-        const std::vector<std::uint8_t> wav =
-            wavekit::EncodeWav(std::vector<std::int16_t>(1000 * channels, 500), channels, rate);
-        std::ofstream(dir + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    };
-    auto run = [&](const std::string& arguments) {
-        const int status = std::system((std::string(WAVE_CONVERT) + " " + arguments + " 2>/dev/null").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    write("mono.wav", 1);
-    write("nine.wav", 9);
-    write("fast.wav", 1, 400000);
+namespace {
 
-    ASSERT_EQ(run("--codec dsp-adpcm --segment-frames 300 " + dir + "/mono.wav " + dir + "/mono.wave"), 0);
-    std::ifstream in(dir + "/mono.wave", std::ios::binary);
-    const std::vector<std::uint8_t> wave((std::istreambuf_iterator<char>(in)), {});
+class WaveConvert : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("wave_convert_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    void Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        std::ofstream(m_dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void WriteWav(const std::string& name, unsigned channels, std::uint32_t rate = 22050, std::size_t frames = 1000)
+    {
+        Write(name, wavekit::EncodeWav(std::vector<std::int16_t>(frames * channels, 500), channels, rate));
+    }
+    std::vector<std::uint8_t> Read(const std::string& name)
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    toolstest::ProgramResult Convert(const std::string& arguments)
+    {
+        return toolstest::RunProgram(std::string(WAVE_CONVERT) + " " + arguments);
+    }
+
+    fs::path m_dir;
+};
+
+// A 32-bit float WAV file (format 3) of the samples.
+std::vector<std::uint8_t> FloatWav(const std::vector<float>& samples, std::uint32_t rate)
+{
+    std::vector<std::uint8_t> out;
+    auto text = [&](const char* tag) { out.insert(out.end(), tag, tag + 4); };
+    auto u32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    auto u16 = [&](std::uint32_t value) {
+        out.push_back(static_cast<std::uint8_t>(value));
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 4);
+    text("RIFF");
+    u32(36 + dataBytes);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(3);
+    u16(1);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(32);
+    text("data");
+    u32(dataBytes);
+    for (const float sample : samples) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &sample, 4);
+        u32(bits);
+    }
+    return out;
+}
+
+TEST_F(WaveConvert, SplitsIntoSegments)
+{
+    WriteWav("mono.wav", 1);
+    ASSERT_EQ(Convert("--codec dsp-adpcm --segment-frames 300 " + Path("mono.wav") + " " + Path("mono.wave")).status,
+              0);
+    const std::vector<std::uint8_t> wave = Read("mono.wave");
     ASSERT_GE(wave.size(), 20u);
     EXPECT_EQ(U16(wave, 6), 4) << "1000 frames in segments of 300";
     EXPECT_EQ(wave[U32(wave, 12)], 3);
     EXPECT_EQ(U32(wave, U32(wave, 12) + 3 * 16 + 4), 100u);
-
-    EXPECT_EQ(run(dir + "/nine.wav " + dir + "/nine.wave"), 1);
-    EXPECT_EQ(run(dir + "/fast.wav " + dir + "/fast.wave"), 1) << "above the highest rate a wave plays at";
-    EXPECT_EQ(run(dir + "/missing.wav " + dir + "/x.wave"), 1);
-    EXPECT_EQ(run("--codec mp3 " + dir + "/mono.wav " + dir + "/x.wave"), 2);
-    EXPECT_EQ(run(dir + "/mono.wav"), 2);
-    std::system(("rm -rf " + dir).c_str());
 }
+
+TEST_F(WaveConvert, FloatSamplesConvertAsTheSameSixteenBitSamples)
+{
+    // Every 16-bit value as a float: the two files hold the same sound.
+    std::vector<std::int16_t> pcm;
+    std::vector<float> floats;
+    for (int i = 0; i < 2000; ++i) {
+        pcm.push_back(static_cast<std::int16_t>(std::lround(12000.0 * std::sin(i * 0.05))));
+        floats.push_back(pcm.back() / 32768.0f);
+    }
+    Write("pcm.wav", wavekit::EncodeWav(pcm, 1, 22050));
+    Write("float.wav", FloatWav(floats, 22050));
+    ASSERT_EQ(Convert(Path("pcm.wav") + " " + Path("pcm.wave")).status, 0);
+    ASSERT_EQ(Convert(Path("float.wav") + " " + Path("float.wave")).status, 0);
+    const std::vector<std::uint8_t> fromFloat = Read("float.wave");
+    EXPECT_EQ(fromFloat, Read("pcm.wave"));
+
+    // A silent sound codes as zeros throughout; this one must not.
+    const std::uint32_t channelData = U32(fromFloat, U32(fromFloat, U32(fromFloat, 12) + 12));
+    ASSERT_LE(channelData + 1000, fromFloat.size());
+    EXPECT_TRUE(std::any_of(fromFloat.begin() + channelData, fromFloat.begin() + channelData + 1000,
+                            [](std::uint8_t code) { return code != 0; }));
+}
+
+TEST_F(WaveConvert, FloatSamplesBeyondFullScaleAreClipped)
+{
+    Write("loud.wav", FloatWav({2.0f, -2.0f, 1.0f, -1.0f}, 8000));
+    Write("edge.wav", wavekit::EncodeWav(std::vector<std::int16_t>{32767, -32768, 32767, -32768}, 1, 8000));
+    ASSERT_EQ(Convert(Path("loud.wav") + " " + Path("loud.wave")).status, 0);
+    ASSERT_EQ(Convert(Path("edge.wav") + " " + Path("edge.wave")).status, 0);
+    EXPECT_EQ(Read("loud.wave"), Read("edge.wave"));
+}
+
+TEST_F(WaveConvert, RefusesWhatAWaveCannotHoldAndBadCommandLines)
+{
+    WriteWav("mono.wav", 1);
+    WriteWav("nine.wav", 9);
+    WriteWav("fast.wav", 1, 400000);
+    WriteWav("long.wav", 1, 22050, 3073);
+    const std::string mono = Path("mono.wav") + " " + Path("x.wave");
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {Path("nine.wav") + " " + Path("x.wave"), 1, "has 9 channels; a wave holds 1 to 8"},
+        {Path("fast.wav") + " " + Path("x.wave"), 1, "a wave plays 1 to 384000"},
+        {Path("missing.wav") + " " + Path("x.wave"), 1, "cannot read"},
+        {"--segment-frames 2 " + Path("long.wav") + " " + Path("x.wave"), 1,
+         "make 1537 segments; a voice queues at most 1536 (give --segment-frames 3 or more)"},
+        {"--codec mp3 " + mono, 2, "unknown codec \"mp3\" (adpcm, dsp-adpcm or vorbis)"},
+        {"--codec " + mono, 2, "unknown codec"},
+        {"--segment-frames -5 " + mono, 2, "--segment-frames needs a whole number from 0 to 4294967295, not \"-5\""},
+        {"--segment-frames 12x " + mono, 2, "not \"12x\""},
+        {"--segment-frames 99999999999 " + mono, 2, "not \"99999999999\""},
+        {mono + " --segment-frames", 2, "--segment-frames needs a value"},
+        {"--loud " + mono, 2, "unknown option \"--loud\""},
+        {Path("mono.wav"), 2, "usage: wave_convert"},
+    };
+    for (const Case& c : cases) {
+        const toolstest::ProgramResult result = Convert(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_THAT(result.output, testing::HasSubstr(c.says)) << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "x.wave"));
+    EXPECT_EQ(Convert("--segment-frames 3 " + Path("long.wav") + " " + Path("x.wave")).status, 0)
+        << "1025 segments fit";
+}
+
+}  // namespace
