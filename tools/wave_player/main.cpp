@@ -4,6 +4,9 @@
 //   wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE
 //
 // With SDL_AUDIODRIVER=disk (and SDL_DISKAUDIOFILE=PATH) the mixed output goes to a file.
+// Ctrl-C or SIGTERM stops the playback and ends the program as its end does.
+
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +25,25 @@
 #include "Win/Hash/Hash.h"
 
 namespace {
+
+volatile sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+// Ctrl-C and SIGTERM end the playback as its end or time limit does. Set before the audio
+// output starts, so that SDL, which leaves a handler it finds in place, does not turn them
+// into a quit event that no window is there to take.
+void StopOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 int Usage()
 {
@@ -63,6 +85,7 @@ int main(int argc, char** argv)
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
                                                                    std::istreambuf_iterator<char>());
+    StopOnSignals();
     try {
         Ostrel::Audio::WaveFile file;
         file.data = bytes->data();
@@ -72,11 +95,12 @@ int main(int argc, char** argv)
         file.identity = bytes->data();
         file.keeper = bytes;
         Ostrel::Reference<Ostrel::Audio::Wave> wave = Ostrel::Audio::Wave::Create(std::move(file));
-        std::printf("%s: %u channel(s), %u Hz, %u segment(s)\n", wave->Name(), wave->Channels(), wave->SampleRate(),
-                    wave->SegmentCount());
+        std::printf("%s: %u channel(s), %u Hz, %u segment(s)\n", wave->Name(), wave->Channels(),
+                    wave->SampleRate(), wave->SegmentCount());
+        std::fflush(stdout);
         const Ostrel::SoundHandle handle = Ostrel::Audio::PlayWave(wave, params);
         const auto start = std::chrono::steady_clock::now();
-        while (Ostrel::Audio::IsSoundPlaying(handle)) {
+        while (Ostrel::Audio::IsSoundPlaying(handle) && !g_stopRequested) {
             if (seconds > 0.0 &&
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
                 break;

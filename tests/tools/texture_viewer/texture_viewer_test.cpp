@@ -2,6 +2,7 @@
 // window, and the captured frames show the texture and the text line.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
 
@@ -37,22 +39,26 @@ protected:
         return WEXITSTATUS(std::system(command.c_str()));
     }
 
+    void WriteGreenTexture()
+    {
+        std::vector<std::uint8_t> rgba(16 * 16 * 4);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 40;
+            rgba[i + 1] = 200;
+            rgba[i + 2] = 90;
+            rgba[i + 3] = 255;
+        }
+        const auto file = tools::WriteTexture(rgba.data(), 16, 16, tools::TextureFormat::Rgba8);
+        std::ofstream(m_dir / "data" / "green.texture", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    }
+
     fs::path m_dir;
 };
 
 TEST_F(TextureViewerTest, ShowsTheTextureAndTheTextLine)
 {
-    std::vector<std::uint8_t> rgba(16 * 16 * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 40;
-        rgba[i + 1] = 200;
-        rgba[i + 2] = 90;
-        rgba[i + 3] = 255;
-    }
-    const auto file = tools::WriteTexture(rgba.data(), 16, 16, tools::TextureFormat::Rgba8);
-    std::ofstream(m_dir / "data" / "green.texture", std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-
+    WriteGreenTexture();
     ASSERT_EQ(Run("--data " + (m_dir / "data").string() + " green.texture"), 0);
     const fs::path last = m_dir / "frames" / "frame_000004.png";
     ASSERT_TRUE(fs::exists(last));
@@ -75,6 +81,20 @@ TEST_F(TextureViewerTest, MissingTextureEndsWithAnError)
     std::ifstream in(m_dir / "output.txt");
     const std::string output((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(output.find("missing.texture"), std::string::npos) << output;
+}
+
+// Ctrl-C or `timeout` ends the viewer as closing its window does.
+TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
+{
+    WriteGreenTexture();
+    testsupport::Program viewer(
+        OSTREL_TEXTURE_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
+        {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(), "ASAN_OPTIONS=detect_leaks=0"},
+        m_dir / "output.txt");
+    ASSERT_TRUE(viewer.Started());
+    ASSERT_TRUE(testsupport::WaitForFile(m_dir / "frames" / "frame_000001.png", std::chrono::seconds(30)));
+    viewer.Signal(SIGTERM);
+    EXPECT_EQ(viewer.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
 }  // namespace
