@@ -2,6 +2,7 @@
 #include "user32/keys.h"
 #include "user32/message.h"
 #include "user32/sdl_backing.h"
+#include "user32/size_limits.h"
 #include "user32/state.h"
 #include "user32/window.h"
 
@@ -64,6 +65,9 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & kAltDown))
             SendMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        KeepWithinSizeLimits(handle, *reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
     case WM_WINDOWPOSCHANGED:
         ReportPositionChange(handle, *reinterpret_cast<const WINDOWPOS*>(lParam));

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "user32/geometry.h"
 #include "user32/sdl_events.h"
 #include "user32/sdl_window.h"
@@ -19,6 +21,7 @@ struct Video {
     ThreadState* owner = nullptr;
     RECT screen = {0, 0, 1920, 1080};
     RECT work = {0, 0, 1920, 1080};
+    RECT desktop = {0, 0, 1920, 1080};
 };
 
 Video g_video;  // guarded by the manager lock
@@ -28,8 +31,16 @@ RECT FromSdl(const SDL_Rect& rect)
     return RECT{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
 }
 
-bool InitialiseVideo(RECT& screen, RECT& work)
+RECT Union(const RECT& a, const RECT& b)
 {
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+bool InitialiseVideo(RECT& screen, RECT& work, RECT& desktop)
+{
+    // A quit request means a signal; closing the last window is already its own close.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_Rect bounds;
@@ -39,6 +50,10 @@ bool InitialiseVideo(RECT& screen, RECT& work)
     }
     if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
         work = FromSdl(bounds);
+    desktop = screen;
+    for (int display = 1; display < SDL_GetNumVideoDisplays(); ++display)
+        if (SDL_GetDisplayBounds(display, &bounds) == 0)
+            desktop = Union(desktop, FromSdl(bounds));
     return true;
 }
 
@@ -77,12 +92,14 @@ bool ClaimVideo(ThreadState& self)
     lock.unlock();
     RECT screen = g_video.screen;
     RECT work = g_video.work;
-    const bool ready = InitialiseVideo(screen, work);
+    RECT desktop = g_video.desktop;
+    const bool ready = InitialiseVideo(screen, work, desktop);
     lock.lock();
     g_video.ready = ready;
     if (ready) {
         g_video.screen = screen;
         g_video.work = work;
+        g_video.desktop = desktop;
         return true;
     }
     g_video.owner = nullptr;
@@ -184,6 +201,52 @@ RECT WorkArea()
 {
     std::lock_guard<std::mutex> guard(TheManager().lock);
     return g_video.work;
+}
+
+RECT DesktopBounds()
+{
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    return g_video.desktop;
+}
+
+bool BackingIsFullscreen(const Window& window)
+{
+    return window.sdl != nullptr && (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void ApplyBackingSizeLimits(const Window& window, const MINMAXINFO& limits)
+{
+    if (window.sdl == nullptr)
+        return;
+    RECT frame;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        frame = FrameInsets(window.style);
+    }
+    const int frameWidth = frame.left + frame.right;
+    const int frameHeight = frame.top + frame.bottom;
+    // SDL wants sizes above 0 and a maximum no smaller than the minimum; the minimum wins, as
+    // it does when a size is clamped.
+    const int minWidth = std::max(1, static_cast<int>(limits.ptMinTrackSize.x) - frameWidth);
+    const int minHeight = std::max(1, static_cast<int>(limits.ptMinTrackSize.y) - frameHeight);
+    const int maxWidth = std::max(minWidth, static_cast<int>(limits.ptMaxTrackSize.x) - frameWidth);
+    const int maxHeight = std::max(minHeight, static_cast<int>(limits.ptMaxTrackSize.y) - frameHeight);
+    int heldMinWidth = 0;
+    int heldMinHeight = 0;
+    int heldMaxWidth = 0;
+    int heldMaxHeight = 0;
+    SDL_GetWindowMinimumSize(window.sdl, &heldMinWidth, &heldMinHeight);
+    SDL_GetWindowMaximumSize(window.sdl, &heldMaxWidth, &heldMaxHeight);
+    const bool minChanged = heldMinWidth != minWidth || heldMinHeight != minHeight;
+    const bool maxChanged = heldMaxWidth != maxWidth || heldMaxHeight != maxHeight;
+    // SDL refuses a maximum below the minimum it holds, and a minimum above the maximum.
+    const bool minFirst = maxWidth < heldMinWidth || maxHeight < heldMinHeight;
+    if (minFirst && minChanged)
+        SDL_SetWindowMinimumSize(window.sdl, minWidth, minHeight);
+    if (maxChanged)
+        SDL_SetWindowMaximumSize(window.sdl, maxWidth, maxHeight);
+    if (!minFirst && minChanged)
+        SDL_SetWindowMinimumSize(window.sdl, minWidth, minHeight);
 }
 
 void ApplyCursor(ThreadState& self)

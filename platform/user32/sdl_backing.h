@@ -30,9 +30,17 @@ void ApplyBackingGeometry(const Window& window);
 void ApplyBackingVisibility(const Window& window);
 void ApplyBackingTitle(const Window& window);
 
-// The display's full and usable bounds; a 1920x1080 screen while video is not known.
+// The display's full and usable bounds, and those of all displays together; a 1920x1080 screen
+// while video is not known.
 RECT ScreenBounds();
 RECT WorkArea();
+RECT DesktopBounds();
+
+// Whether the window's SDL window is full screen.
+bool BackingIsFullscreen(const Window& window);
+
+// The SDL window's smallest and largest client sizes from the window's tracking limits.
+void ApplyBackingSizeLimits(const Window& window, const MINMAXINFO& limits);
 
 // Shows or hides the SDL cursor as the cursor count and shape say, when the thread owns video;
 // other threads leave it to the owner's next pump.

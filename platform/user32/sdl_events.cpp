@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <vector>
 
+#include "user32/capture.h"
 #include "user32/geometry.h"
 #include "user32/keys.h"
 #include "user32/keystate.h"
 #include "user32/message.h"
+#include "user32/size_limits.h"
 #include "user32/window.h"
 #include "wintypes/wide.h"
 
@@ -45,14 +48,21 @@ WPARAM MouseKeys()
     return keys;
 }
 
+WPARAM MouseKeyOf(UINT downMessage)
+{
+    return downMessage == WM_LBUTTONDOWN   ? MK_LBUTTON
+           : downMessage == WM_RBUTTONDOWN ? MK_RBUTTON
+                                           : MK_MBUTTON;
+}
+
 // The SDL window's size is the client size the user dragged to: it becomes a size-move loop
-// of one step, so that the procedure may shape the frame as it would on a real drag.
+// of one step, held within the window's size limits, so that the procedure may shape the frame
+// as it would on a real drag.
 void OnBackingResized(HWND handle, SDL_Window* sdl)
 {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdl, &width, &height);
-    RECT drag = {};
     WPARAM edge = 0;
     {
         std::lock_guard<std::mutex> guard(TheManager().lock);
@@ -64,9 +74,21 @@ void OnBackingResized(HWND handle, SDL_Window* sdl)
         if (width == oldWidth && height == oldHeight)
             return;
         edge = width == oldWidth ? WMSZ_BOTTOM : (height == oldHeight ? WMSZ_RIGHT : WMSZ_BOTTOMRIGHT);
+    }
+    const std::optional<MINMAXINFO> limits = QuerySizeLimits(handle);
+    RECT drag = {};
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        auto window = FindWindowLocked(handle);
+        if (!window)
+            return;
         const RECT frame = FrameInsets(window->style);
-        drag = RECT{window->rect.left, window->rect.top, window->rect.left + width + frame.left + frame.right,
-                    window->rect.top + height + frame.top + frame.bottom};
+        LONG outerWidth = width + frame.left + frame.right;
+        LONG outerHeight = height + frame.top + frame.bottom;
+        if (limits)
+            ClampToSizeLimits(*limits, outerWidth, outerHeight, false);
+        drag = RECT{window->rect.left, window->rect.top, window->rect.left + outerWidth,
+                    window->rect.top + outerHeight};
     }
     CallProcedure(handle, WM_ENTERSIZEMOVE, 0, 0);
     CallProcedure(handle, WM_SIZING, edge, reinterpret_cast<LPARAM>(&drag));
@@ -104,6 +126,7 @@ void OnIconic(HWND handle, bool iconic)
 
 void OnFocus(HWND handle, bool gained)
 {
+    HWND captureLoser = nullptr;
     {
         std::lock_guard<std::mutex> guard(TheManager().lock);
         auto window = FindWindowLocked(handle);
@@ -114,9 +137,12 @@ void OnFocus(HWND handle, bool gained)
             window->owner->focus = handle;
             TheManager().foreground = handle;
         } else {
+            captureLoser = EndCaptureLocked(*window->owner);
             ForgetActivation(*window->owner, handle);
         }
     }
+    if (captureLoser != nullptr)
+        PostCaptureLoss(captureLoser, nullptr);
     CallProcedure(handle, WM_ACTIVATE, gained ? WA_ACTIVE : WA_INACTIVE, 0);
     CallProcedure(handle, gained ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
 }
@@ -244,6 +270,7 @@ void OnMouseButton(const SDL_MouseButtonEvent& event)
     case SDL_BUTTON_MIDDLE: down = WM_MBUTTONDOWN; break;
     default: return;
     }
+    NoteCaptureButton(handle, MouseKeyOf(down), event.type == SDL_MOUSEBUTTONDOWN);
     UINT message = down;
     if (event.type == SDL_MOUSEBUTTONUP) {
         message = down + 1;
@@ -279,11 +306,28 @@ void OnMouseWheel(const SDL_MouseWheelEvent& event)
                  MAKELPARAM(origin.x + x, origin.y + y));
 }
 
+// SDL turns SIGINT and SIGTERM into a quit request; every top-level window is closed as its
+// user would close it, so that the program ends the way it does then.
+void OnQuitRequest()
+{
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        for (const auto& entry : TheManager().sdlWindows)
+            windows.push_back(entry.second);
+    }
+    for (HWND handle : windows)
+        PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 }  // namespace
 
 void HandleVideoEvent(const SDL_Event& event)
 {
     switch (event.type) {
+    case SDL_QUIT:
+        OnQuitRequest();
+        break;
     case SDL_WINDOWEVENT:
         OnWindowEvent(event.window);
         break;

@@ -188,6 +188,10 @@ void ForgetActivation(ThreadState& owner, HWND handle)
         owner.active = nullptr;
     if (owner.focus == handle)
         owner.focus = nullptr;
+    if (owner.capture == handle) {
+        owner.capture = nullptr;
+        owner.captureButtons = 0;
+    }
     if (TheManager().foreground == handle)
         TheManager().foreground = nullptr;
 }

@@ -80,6 +80,8 @@ struct ThreadState {
     bool usedVideo = false;  // has made SDL calls
     HWND active = nullptr;  // the thread's active window, as its SDL window's focus says
     HWND focus = nullptr;
+    HWND capture = nullptr;  // holds the mouse while the buttons below are down (capture.h)
+    WPARAM captureButtons = 0;
 };
 
 // The one cursor shape there is: the system's arrow.
@@ -102,7 +104,7 @@ struct Manager {
     HCURSOR cursor = ArrowCursor();
 };
 
-// Forgets a window that is going as the active, focus or foreground window. Lock held.
+// Forgets a window that is going as the active, focus, capture or foreground window. Lock held.
 void ForgetActivation(ThreadState& owner, HWND handle);
 
 // The one manager; it is never destroyed, so threads ending during process exit still find it.

@@ -6,6 +6,7 @@
 #include "user32/geometry.h"
 #include "user32/message.h"
 #include "user32/sdl_backing.h"
+#include "user32/size_limits.h"
 #include "user32/state.h"
 #include "user32/window.h"
 
@@ -119,8 +120,21 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         manager.windows.emplace(handle, window);
         windowClass->windows += 1;
     }
-    if (backed)
+    // The limits come first, and shape the size every later message sees.
+    const std::optional<MINMAXINFO> limits = QuerySizeLimits(handle);
+    if (limits) {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        LONG width = window->rect.right - window->rect.left;
+        LONG height = window->rect.bottom - window->rect.top;
+        ClampToSizeLimits(*limits, width, height, false);
+        window->rect.right = window->rect.left + width;
+        window->rect.bottom = window->rect.top + height;
+    }
+    if (backed) {
         CreateBacking(*window);
+        if (limits)
+            ApplyBackingSizeLimits(*window, *limits);
+    }
 
     CREATESTRUCTW create = {param,
                             instance,

@@ -4,6 +4,9 @@
 //   wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE
 //
 // With SDL_AUDIODRIVER=disk (and SDL_DISKAUDIOFILE=PATH) the mixed output goes to a file.
+// Ctrl-C or SIGTERM stops the playback and ends the program as its end does.
+
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>
@@ -24,6 +27,25 @@
 #include "command_line/CommandLine.h"
 
 namespace {
+
+volatile sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+// Ctrl-C and SIGTERM end the playback as its end or time limit does. Set before the audio
+// output starts, so that SDL, which leaves a handler it finds in place, does not turn them
+// into a quit event that no window is there to take.
+void StopOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 constexpr const char* kUsage =
     "usage: wave_player [--loop] [--seconds N] [--volume V] [--pitch P] FILE\n"
@@ -113,7 +135,7 @@ void Play(const Ostrel::Reference<Ostrel::Audio::Wave>& wave, const Options& opt
     if (handle == 0)
         throw std::runtime_error("the engine gave no sound handle for \"" + options.path + "\"");
     const auto start = std::chrono::steady_clock::now();
-    while (Ostrel::Audio::IsSoundPlaying(handle)) {
+    while (Ostrel::Audio::IsSoundPlaying(handle) && !g_stopRequested) {
         if (options.seconds > 0.0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.seconds)
             break;
@@ -136,6 +158,7 @@ int PlayFile(const std::vector<std::string>& args)
 {
     const Options options = ParseOptions(args);
     const auto bytes = ReadFile(options.path);
+    StopOnSignals();
     Ostrel::Audio::WaveFile file;
     file.data = bytes->data();
     file.size = static_cast<std::uint32_t>(bytes->size());

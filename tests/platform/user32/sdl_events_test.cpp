@@ -7,6 +7,8 @@
 #include "recorder.h"
 #include "user32/activation.h"
 #include "user32/cursor.h"
+#include "user32/keys.h"
+#include "user32/keystate.h"
 #include "user32/metrics.h"
 #include "user32/keys.h"
 #include "user32/sdl_window.h"
@@ -43,6 +45,23 @@ protected:
         event.window.windowID = SDL_GetWindowID(m_sdl);
         event.window.event = kind;
         return event;
+    }
+
+    SDL_Event Button(HWND window, Uint32 type, Uint8 button)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(platform::SdlWindowOf(window));
+        event.button.button = button;
+        event.button.clicks = 1;
+        return event;
+    }
+
+    static HWND CaptureOfThisThread()
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetCurrentThreadId(), &info) ? info.hwndCapture : reinterpret_cast<HWND>(-1);
     }
 
     Recorder m_recorder{u"Sdl Events Test", CS_DBLCLKS};
@@ -274,6 +293,100 @@ TEST_F(SdlWindowTest, AFrameShapedByTheProcedureIsGivenBackToTheBacking)
     SDL_GetWindowSize(m_sdl, &width, &height);
     EXPECT_EQ(width, 600);
     EXPECT_EQ(height, 300);
+}
+
+// Holds the client area between 200 x 100 and 600 x 400 (the frame is 16 x 39).
+LRESULT LimitedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = {216, 139};
+        limits->ptMaxTrackSize = {616, 439};
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(SdlWindowTest, ADragIsHeldWithinTheSizeLimitsWhichTheBackingTakes)
+{
+    // Dragged beyond what the procedure allows (the desktop did not know its limits yet).
+    SDL_SetWindowSize(m_sdl, 900, 700);
+    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LimitedProcedure));
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Pump();
+    RECT client;
+    ASSERT_TRUE(GetClientRect(m_window, &client));
+    EXPECT_EQ(client.right, 600);
+    EXPECT_EQ(client.bottom, 400);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 600);
+    EXPECT_EQ(height, 400);
+    // The desktop now holds further drags within them itself.
+    SDL_GetWindowMaximumSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 600);
+    EXPECT_EQ(height, 400);
+    SDL_GetWindowMinimumSize(m_sdl, &width, &height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+}
+
+// The window holds the mouse while a button pressed in it is down. Losing the focus first ends
+// the capture with WM_CAPTURECHANGED, after the button's own message.
+TEST_F(SdlWindowTest, AButtonHeldWhenTheFocusGoesEndsTheCaptureWithWmCaptureChanged)
+{
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(Button(m_window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Pump();
+    EXPECT_EQ(CaptureOfThisThread(), m_window);
+    Push(Button(m_window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Pump();
+    EXPECT_EQ(CaptureOfThisThread(), nullptr);
+    EXPECT_EQ(Recorder::Messages({WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_CAPTURECHANGED}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_CAPTURECHANGED}));
+    for (const auto& record : Recorder::Take())
+        if (record.message == WM_CAPTURECHANGED) {
+            EXPECT_EQ(record.window, m_window);
+            EXPECT_EQ(record.lParam, 0) << "no window took the mouse";
+        }
+    platform::user32::ReleaseAllKeys();
+}
+
+TEST_F(SdlWindowTest, TheCaptureEndsQuietlyWithTheLastButtonsRelease)
+{
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(Button(m_window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Push(Button(m_window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
+    Push(Button(m_window, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    Pump();
+    EXPECT_EQ(CaptureOfThisThread(), m_window) << "the middle button is still down";
+    Push(Button(m_window, SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE));
+    Pump();
+    EXPECT_EQ(CaptureOfThisThread(), nullptr);
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Pump();
+    EXPECT_TRUE(Recorder::Messages({WM_CAPTURECHANGED}).empty());
+}
+
+TEST_F(SdlWindowTest, AClickInAnotherWindowTakesTheCapture)
+{
+    HWND other = m_recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 30, 216, 139);
+    ASSERT_NE(platform::SdlWindowOf(other), nullptr);
+    Push(Button(m_window, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Push(Button(other, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+    Pump();
+    EXPECT_EQ(CaptureOfThisThread(), other);
+    std::vector<user32test::Record> changes;
+    for (const auto& record : Recorder::Take())
+        if (record.message == WM_CAPTURECHANGED)
+            changes.push_back(record);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].window, m_window);
+    EXPECT_EQ(changes[0].lParam, reinterpret_cast<LPARAM>(other));
+    DestroyWindow(other);
+    EXPECT_EQ(CaptureOfThisThread(), nullptr) << "a window that goes lets go of the mouse";
+    platform::user32::ReleaseAllKeys();
 }
 
 }  // namespace

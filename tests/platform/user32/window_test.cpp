@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "kernel32/error.h"
 #include "recorder.h"
+#include "user32/sdl_window.h"
 #include "user32/window.h"
 
 using user32test::Recorder;
@@ -50,14 +53,16 @@ TEST(WindowLifetime, CreationAndDestructionSendTheirMessagesInOrder)
     HWND parent = recorder.Create(WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, &marker);
     ASSERT_NE(parent, nullptr);
     auto created = Recorder::Take();
-    ASSERT_EQ(created.size(), 4u);
-    EXPECT_EQ(created[0].message, WM_NCCREATE);
-    EXPECT_EQ(created[1].message, WM_CREATE);
-    EXPECT_EQ(created[1].lParam, reinterpret_cast<LPARAM>(&marker));
-    EXPECT_EQ(created[2].message, WM_SIZE);
-    EXPECT_EQ(created[2].lParam, MAKELPARAM(300 - 16, 200 - 39));
-    EXPECT_EQ(created[3].message, WM_MOVE);
-    EXPECT_EQ(created[3].lParam, MAKELPARAM(10 + 8, 20 + 31));
+    ASSERT_EQ(created.size(), 5u);
+    // The size limits come first, before the window exists for its procedure.
+    EXPECT_EQ(created[0].message, WM_GETMINMAXINFO);
+    EXPECT_EQ(created[1].message, WM_NCCREATE);
+    EXPECT_EQ(created[2].message, WM_CREATE);
+    EXPECT_EQ(created[2].lParam, reinterpret_cast<LPARAM>(&marker));
+    EXPECT_EQ(created[3].message, WM_SIZE);
+    EXPECT_EQ(created[3].lParam, MAKELPARAM(300 - 16, 200 - 39));
+    EXPECT_EQ(created[4].message, WM_MOVE);
+    EXPECT_EQ(created[4].lParam, MAKELPARAM(10 + 8, 20 + 31));
 
     HWND child = recorder.Create(WS_CHILD, 5, 5, 50, 50, parent);
     ASSERT_NE(child, nullptr);
@@ -182,6 +187,77 @@ TEST(WindowGeometry, FramesClientAreasAndPointMapping)
     EXPECT_EQ(frame.right - frame.left, 512 - 16);
     EXPECT_EQ(frame.bottom - frame.top, 512 - 39);
     DestroyWindow(window);
+}
+
+// Holds the client area between 200 x 100 and 600 x 400 (the frame is 16 x 39).
+LRESULT LimitedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = {216, 139};
+        limits->ptMaxTrackSize = {616, 439};
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(WindowGeometry, SizeLimitsHoldFramedAndOverlappedWindowsFromCreationOn)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &LimitedProcedure;
+    windowClass.lpszClassName = u"Limits Test";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    const struct {
+        DWORD style;
+        bool limited;
+        LONG frameWidth, frameHeight;
+    } cases[] = {
+        {WS_OVERLAPPEDWINDOW, true, 16, 39},
+        {WS_OVERLAPPED, true, 6, 29},  // overlapped: limited without a sizing frame
+        {WS_POPUP, false, 0, 0},       // a plain pop-up is not
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, true, 16, 39},  // unless it has a sizing frame
+    };
+    for (const auto& c : cases) {
+        HWND window = CreateWindowExW(0, u"Limits Test", u"", c.style, 0, 0, 1000, 1000, nullptr, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        RECT client;
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right, (c.limited ? 616 : 1000) - c.frameWidth) << std::hex << c.style;
+        EXPECT_EQ(client.bottom, (c.limited ? 439 : 1000) - c.frameHeight) << std::hex << c.style;
+        if (SDL_Window* sdl = platform::SdlWindowOf(window); sdl != nullptr && c.limited) {
+            int width = 0;
+            int height = 0;
+            SDL_GetWindowMaximumSize(sdl, &width, &height);
+            EXPECT_EQ(width, 616 - c.frameWidth);
+            EXPECT_EQ(height, 439 - c.frameHeight);
+            SDL_GetWindowMinimumSize(sdl, &width, &height);
+            EXPECT_EQ(width, 216 - c.frameWidth);
+            EXPECT_EQ(height, 139 - c.frameHeight);
+        }
+        // Every size change passes through the limits, unless it skips WM_WINDOWPOSCHANGING.
+        EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 10, 2000, SWP_NOMOVE | SWP_NOZORDER));
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(window, &rect));
+        EXPECT_EQ(rect.right - rect.left, c.limited ? 216 : 10) << std::hex << c.style;
+        EXPECT_EQ(rect.bottom - rect.top, c.limited ? 439 : 2000) << std::hex << c.style;
+        EXPECT_TRUE(
+            SetWindowPos(window, nullptr, 0, 0, 10, 2000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING));
+        ASSERT_TRUE(GetWindowRect(window, &rect));
+        EXPECT_EQ(rect.right - rect.left, 10);
+        DestroyWindow(window);
+    }
+    EXPECT_TRUE(UnregisterClassW(u"Limits Test", nullptr));
+
+    // Without a procedure of its own a window gets the system's smallest size.
+    Recorder recorder(u"Default Limits Test");
+    HWND small = recorder.Create(WS_OVERLAPPEDWINDOW, 0, 0, 20, 20);
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(small, &rect));
+    EXPECT_EQ(rect.right - rect.left, 136);
+    EXPECT_EQ(rect.bottom - rect.top, 39);
+    DestroyWindow(small);
 }
 
 TEST(WindowGeometry, DefaultsAndMessageOnlyWindows)

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "program.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
 
@@ -115,6 +117,20 @@ TEST_F(TextureViewerTest, AMissingTextureNamesTheFolderSearched)
     fs::create_directories(m_dir / "empty");
     EXPECT_EQ(Run("missing.texture", "OSTREL_RESOURCE_PATH=", m_dir / "empty"), 1);
     EXPECT_THAT(Output(), testing::HasSubstr("no data folder was found from \"" + (m_dir / "empty").string() + "\""));
+}
+
+// Ctrl-C or `timeout` ends the viewer as closing its window does.
+TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
+{
+    WriteTexture(m_dir / "data" / "green.texture", 40, 200, 90);
+    testsupport::Program viewer(
+        OSTREL_TEXTURE_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
+        {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(), "ASAN_OPTIONS=detect_leaks=0"},
+        m_dir / "output.txt");
+    ASSERT_TRUE(viewer.Started());
+    ASSERT_TRUE(testsupport::WaitForFile(m_dir / "frames" / "frame_000001.png", std::chrono::seconds(30)));
+    viewer.Signal(SIGTERM);
+    EXPECT_EQ(viewer.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "program.h"
 
 namespace {
 
@@ -113,6 +116,27 @@ TEST(HeadlessProgram, ScriptedAltEnterGoesFullScreenAndTheProgramStillEndsCleanl
         EXPECT_EQ(middle[2], 0xCC);
     }
     std::filesystem::remove_all(folder);
+}
+
+// Ctrl-C and `timeout` stop the program as its user's close does: the main window is closed and
+// the program ends cleanly.
+TEST(HeadlessProgram, InterruptAndTerminateCloseTheWindowAndTheProgramEndsCleanly)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        const std::filesystem::path folder = CaptureFolder();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        testsupport::Program program(GX_WINDOW_PROGRAM, {},
+                                     {"OSTREL_CAPTURE_DIR=" + folder.string(), "ASAN_OPTIONS=detect_leaks=0",
+                                      "TSAN_OPTIONS=ignore_noninstrumented_modules=1"},
+                                     folder / "output.txt");
+        ASSERT_TRUE(program.Started());
+        // Its first frame is on screen: the window and its event pump are running.
+        ASSERT_TRUE(testsupport::WaitForFile(folder / "frame_000001.png", std::chrono::seconds(30)));
+        program.Signal(signal);
+        EXPECT_EQ(program.WaitForExit(std::chrono::seconds(10)), 0) << "signal " << signal;
+        std::filesystem::remove_all(folder);
+    }
 }
 
 }  // namespace

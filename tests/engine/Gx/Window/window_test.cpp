@@ -446,4 +446,63 @@ TEST_F(GxWindowTest, InFullScreenTheMouseOverTheWindowHasNoCursorShape)
     PushWindowEvent(hwnd, SDL_WINDOWEVENT_LEAVE);
 }
 
+// The engine's window as it sees a desktop of several screens side by side.
+WNDPROC g_engineProcedure = nullptr;
+LRESULT WideDesktopProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize.x = 100000;
+    }
+    return CallWindowProcW(g_engineProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(GxWindowTest, OnAWideDesktopTheWindowIsHeldToTwiceTheScreenWidth)
+{
+    const HWND hwnd = Impl().Handle();
+    SDL_Window* sdl = platform::SdlWindowOf(hwnd);
+    if (sdl == nullptr) {
+        GTEST_SKIP() << "no SDL video (run with SDL_VIDEODRIVER=offscreen)";
+    }
+    g_engineProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WideDesktopProcedure)));
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 100000, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    const int limit = 2 * GetSystemMetrics(SM_CXFULLSCREEN) - 16;
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(hwnd, &client));
+    EXPECT_EQ(client.right, limit);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowMaximumSize(sdl, &width, &height);
+    EXPECT_EQ(width, limit) << "a drag on the desktop stops there too";
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_engineProcedure));
+}
+
+// A button pressed in the window and still down when the focus goes is let go: the game sees
+// the press and then every button come up.
+TEST_F(GxWindowTest, AButtonHeldWhenTheFocusGoesIsLetGo)
+{
+    const HWND hwnd = Impl().Handle();
+    if (platform::SdlWindowOf(hwnd) == nullptr) {
+        GTEST_SKIP() << "no SDL video (run with SDL_VIDEODRIVER=offscreen)";
+    }
+    PushWindowEvent(hwnd, SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_Event button = {};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.clicks = 1;
+    button.button.x = 64;
+    button.button.y = 64;
+    SDL_PushEvent(&button);
+    PushWindowEvent(hwnd, SDL_WINDOWEVENT_FOCUS_LOST);
+    const std::vector<Event> expected = {
+        {2, 1, 0, 0, 0, 0, 1, 0, 0, 0},
+        {2, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+        {2, 0, 0, 0, 0, 0, 2, 0, 0, 0},
+        {2, 0, 0, 0, 0, 0, 4, 0, 0, 0},
+    };
+    EXPECT_EQ(Collect(expected.size()), expected);
+    platform::user32::ReleaseAllKeys();
+}
+
 }  // namespace

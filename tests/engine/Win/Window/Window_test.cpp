@@ -53,9 +53,11 @@ TEST(NativeWindow, CreationMessagesReachTheCreationHandlerAndLaterOnesTheMessage
     Trace trace;
     auto window = Window::Create(trace.Params());
     ASSERT_NE(window->GetHandle(), nullptr);
-    ASSERT_GE(trace.seen.size(), 2u);
-    EXPECT_EQ(trace.seen[0].message, WM_NCCREATE);
-    EXPECT_EQ(trace.seen[1].message, WM_CREATE);
+    // The size limits are asked for first, as the system does for an overlapped window.
+    ASSERT_GE(trace.seen.size(), 3u);
+    EXPECT_EQ(trace.seen[0].message, WM_GETMINMAXINFO);
+    EXPECT_EQ(trace.seen[1].message, WM_NCCREATE);
+    EXPECT_EQ(trace.seen[2].message, WM_CREATE);
     for (const Seen& seen : trace.seen)
         EXPECT_TRUE(seen.duringCreation) << seen.message;
 

@@ -1,0 +1,105 @@
+#include "program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+
+std::vector<char*> PointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+Program::Program(const std::string& path, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment, const std::filesystem::path& output)
+{
+    std::vector<std::string> argv = {path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    // The entries given replace the test's own of the same name.
+    std::vector<std::string> envp = environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string inherited = *entry;
+        const std::string name = inherited.substr(0, inherited.find('=') + 1);
+        const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& given) {
+            return given.compare(0, name.size(), name) == 0;
+        });
+        if (!replaced)
+            envp.push_back(inherited);
+    }
+    std::vector<char*> argvPointers = PointersTo(argv);
+    std::vector<char*> envpPointers = PointersTo(envp);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data()) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+Program::~Program()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+void Program::Signal(int number)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, number);
+}
+
+int Program::WaitForExit(std::chrono::seconds limit)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0) {
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (ended < 0 || std::chrono::steady_clock::now() >= giveUp)
+            return -1;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return -1;
+}
+
+bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size > 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+}  // namespace testsupport

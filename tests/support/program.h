@@ -1,0 +1,38 @@
+#pragma once
+// A program run by a test in the background while the test acts on it, as a shell does: it can
+// be signalled and waited for. The waits have limits only so that a hung program fails its test
+// rather than hanging it; they are never conditions on speed.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class Program {
+public:
+    // Starts the program with the arguments and the test's environment with the "NAME=value"
+    // entries given; its output and errors go to the output file.
+    Program(const std::string& path, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment, const std::filesystem::path& output);
+    // A program still running is killed.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int number);
+    // The exit code; -1 when the program was ended by a signal or is still running at the limit.
+    int WaitForExit(std::chrono::seconds limit);
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Whether the file exists and holds something by the limit.
+bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit);
+
+}  // namespace testsupport
