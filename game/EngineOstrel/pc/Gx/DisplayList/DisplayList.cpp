@@ -321,6 +321,7 @@ void DisplayList::Reset()
     m_projections[0].Identity();
     m_views.resize(1);
     m_views[0].Identity();
+    ++m_generation;
 }
 
 }  // namespace Ostrel::Gx
