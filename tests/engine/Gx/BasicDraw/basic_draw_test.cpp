@@ -4,17 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Gx/BasicDraw/BasicDraw.h"
+#include "Gx/BasicDraw/ObjectTable.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/Device/D3d.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/AdvanceFrame.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/ThreadContextRecord.h"
 #include "d3d11/recording.h"
 
 namespace Ostrel::BasicDraw {
@@ -211,6 +215,62 @@ TEST_F(BasicDrawTest, BarriersKeepNonOpaqueOrUnwrittenDepthInOrder)
     EXPECT_EQ(context->GetDisplayList().CommandCount(), 0u);
 }
 
+ID3D11ShaderResourceView* g_earlyView;
+
+void DrawEarly()
+{
+    void* extra =
+        AddCommand(Key{.view = g_earlyView, .depth = kDepthTestWrite}, Block(), Write, sizeof(Request));
+    const Request request = {3, 3};
+    std::memcpy(extra, &request, sizeof request);
+}
+
+// Whatever is drawn after the flush and before the next frame starts goes into the next
+// frame's list, so its key must still name its own texture when that list executes.
+TEST_F(BasicDrawTest, DrawsBetweenFlushAndFrameStartKeepTheirTextures)
+{
+    ID3D11Device* device = context->GetDevice().Get();
+    ComPtr<ID3D11ShaderResourceView> views[2];
+    for (auto& view : views) {
+        const std::uint32_t texel = 0xFFFFFFFFu;
+        const D3D11_TEXTURE2D_DESC desc = {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
+                                           D3D11_BIND_SHADER_RESOURCE};
+        const D3D11_SUBRESOURCE_DATA initial = {&texel, 4, 0};
+        ComPtr<ID3D11Texture2D> texture;
+        ASSERT_EQ(device->CreateTexture2D(&desc, &initial, texture.Put()), S_OK);
+        ASSERT_EQ(device->CreateShaderResourceView(texture.Get(), nullptr, view.Put()), S_OK);
+    }
+    g_earlyView = views[0].Get();
+    ThreadContextRecord& record = *ThreadContextRecord::Find();
+    enum Window { kAfterFlush, kEndOfFrame, kAfterPump, kBeginOfFrame };
+    for (const Window window : {kAfterFlush, kEndOfFrame, kAfterPump, kBeginOfFrame}) {
+        FrameCallback node;
+        if (window == kAfterFlush || window == kAfterPump)
+            node.Register(window == kAfterFlush ? 1 : 0, DrawEarly);
+        else if (window == kEndOfFrame)
+            record.endFrameFunctions.push_back(DrawEarly);
+        else
+            AddBeginFrameFunction(DrawEarly);
+        AdvanceFrame();
+        node.Unlink();
+        record.endFrameFunctions.clear();
+        RemoveBeginFrameFunction(DrawEarly);
+        recorder->ClearLog();
+
+        Immediate(Key{.view = views[1].Get(), .depth = kDepthTestWrite}, {3, 3});
+        std::vector<std::string> calls;
+        for (const std::string& call : Submit())
+            if (call.starts_with("PSSetShaderResources") || call.starts_with("Draw"))
+                calls.push_back(call);
+        const auto bind = [](ID3D11ShaderResourceView* view) {
+            return "PSSetShaderResources(0, [" + platform::d3d11::Recorder::Name(view) + "])";
+        };
+        EXPECT_THAT(calls, ElementsAre(bind(views[0].Get()), "DrawIndexed(3, 0, 0)", bind(views[1].Get()),
+                                       "DrawIndexed(3, 3, 0)"))
+            << "window " << window;
+    }
+}
+
 class InstancedTest : public BasicDrawTest {
 protected:
     void SetUp() override
@@ -295,6 +355,26 @@ TEST_F(InstancedTest, InstanceBufferFillsThenRestarts)
         EXPECT_THAT(maps[1], testing::EndsWith(c.secondMap)) << c.second;
         EXPECT_THAT(calls, testing::Contains("DrawIndexedInstanced(3, " + std::to_string(c.second) + ", 0, 0, 0)"));
     }
+}
+
+TEST(ObjectTableTest, IdsNameTheirObjectsUntilTheListMovesOn)
+{
+    std::vector<std::max_align_t> objects(1000);
+    ObjectTable table;
+    table.StartRecording(7);
+    EXPECT_EQ(table.IdOf(nullptr), 0u);
+    for (std::uint32_t i = 0; i < objects.size(); ++i)
+        ASSERT_EQ(table.IdOf(&objects[i]), i + 1);
+    // Growing the table kept every id.
+    table.StartRecording(7);
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(table.IdOf(&objects[i]), i + 1);
+        EXPECT_EQ(table.At(i + 1), &objects[i]);
+    }
+    table.StartRecording(8);
+    EXPECT_EQ(table.IdOf(&objects[500]), 1u);
+    EXPECT_EQ(table.At(1), &objects[500]);
+    EXPECT_EQ(table.At(2), nullptr);
 }
 
 TEST(PackTest, MatricesBecomeShaderRows)

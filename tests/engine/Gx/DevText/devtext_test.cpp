@@ -216,6 +216,18 @@ TEST_F(DevTextTest, EmptyTextRecordsACommandThatDrawsNothing)
         EXPECT_EQ(line.find("DrawIndexed"), std::string::npos) << line;
 }
 
+TEST_F(DevTextTest, CommandHoldsItsFontTextureUntilExecuted)
+{
+    SelectFont(2);
+    CountedHeader* texture = GetFont(2).texture.Get();
+    const LONG before = texture->referenceCount;
+    Draw(placement, "ab", -1, kNoWrap, 0, 0);
+    EXPECT_EQ(context->GetDisplayList().HeldReferenceCount(), 1u);
+    EXPECT_EQ(texture->referenceCount, before + 1);
+    context->Submit();
+    EXPECT_EQ(texture->referenceCount, before);
+}
+
 TEST_F(DevTextTest, HugeTextIsDrawnInPieces)
 {
     const std::string text(5000, 'x');

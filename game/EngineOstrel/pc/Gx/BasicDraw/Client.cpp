@@ -181,7 +181,6 @@ void BeginFrame(void* data)
     s.instancesUsed = 0;
     s.displayList = &s.context->GetDisplayList();
     s.deferred = s.context->GetDeviceContext();
-    s.objects.Clear();
 }
 
 void EndFrame(void* data)

@@ -26,6 +26,8 @@ void* Record(const char* caller, const Key& key, std::size_t payloadSize)
                     unsigned(key.blend), unsigned(key.depth));
     }
     ThreadState& s = CallerState(caller);
+    Gx::DisplayList& list = s.context->GetDisplayList();
+    s.objects.StartRecording(list.Generation());
     const std::uint32_t words[kKeyWords] = {
         s.objects.IdOf(key.view),
         std::uint32_t(key.topology) << 8 | std::uint32_t(key.blend) << 16 | std::uint32_t(key.depth) << 24,
@@ -34,32 +36,10 @@ void* Record(const char* caller, const Key& key, std::size_t payloadSize)
         s.objects.IdOf(key.indexBuffer),
     };
     const bool barrier = key.blend != kBlendOpaque || key.depth != kDepthTestWrite;
-    return s.context->GetDisplayList().AddCommand(barrier, s.clientIndex, words, kKeyWords, payloadSize);
+    return list.AddCommand(barrier, s.clientIndex, words, kKeyWords, payloadSize);
 }
 
 }  // namespace
-
-std::uint32_t ObjectTable::IdOf(void* object)
-{
-    if (object == nullptr)
-        return 0;
-    CacheEntry& cached = m_cache[(reinterpret_cast<std::uintptr_t>(object) >> 4) & 0xFF];
-    if (cached.object == object)
-        return cached.id;
-    auto [it, added] = m_ids.try_emplace(object, static_cast<std::uint32_t>(m_objects.size()));
-    if (added)
-        m_objects.push_back(object);
-    cached = {object, it->second};
-    return it->second;
-}
-
-void ObjectTable::Clear()
-{
-    m_objects.resize(1);
-    m_ids.clear();
-    for (CacheEntry& entry : m_cache)
-        entry = {};
-}
 
 void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, std::size_t extraBytes)
 {

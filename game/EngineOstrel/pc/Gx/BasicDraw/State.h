@@ -2,10 +2,9 @@
 // BasicDraw's process-wide and per-thread state.
 
 #include <cstdint>
-#include <unordered_map>
-#include <vector>
 
 #include "Gx/BasicDraw/BasicDraw.h"
+#include "Gx/BasicDraw/ObjectTable.h"
 #include "Win/Thread/ComPtr.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "d3d11/d3d11.h"
@@ -38,25 +37,6 @@ struct GlobalState {
     ComPtr<ID3D11RasterizerState> rasterizer;
     ComPtr<ID3D11DepthStencilState> depthStates[3];
     ComPtr<ID3D11BlendState> blendStates[3];
-};
-
-// Display-list keys hold 32-bit words, so the Direct3D objects of a thread's keys get ids in a
-// table that lives from one frame start to the next. Id 0 is "none".
-class ObjectTable {
-public:
-    std::uint32_t IdOf(void* object);
-    // Null for an id the table does not hold (none is recorded before the frame starts).
-    void* At(std::uint32_t id) const { return id < m_objects.size() ? m_objects[id] : nullptr; }
-    void Clear();
-
-private:
-    struct CacheEntry {
-        void* object = nullptr;
-        std::uint32_t id = 0;
-    };
-    std::vector<void*> m_objects{nullptr};
-    std::unordered_map<void*, std::uint32_t> m_ids;
-    CacheEntry m_cache[256];
 };
 
 struct SlotBinding {

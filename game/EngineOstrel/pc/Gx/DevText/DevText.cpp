@@ -6,11 +6,13 @@
 
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/Context/GlobalContext.h"
-#include "Win/Thread/FrameCallback.h"
+#include "Gx/Context/ThreadContext.h"
+#include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Registry/Subsystem.h"
 #include "Win/Os/Exception.h"
 #include "Win/Os/Memory.h"
 #include "Win/Thread/DataStack.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 
 namespace Ostrel::DevText {
@@ -241,6 +243,8 @@ void Draw(const Xfm<2, float>& placement, const char* text, int length, int wrap
         block.textureSlice = 0;
         block.colour = 0x00FFFFFFu;
 
+        // Held before the command exists, so that no command draws with a texture it does not hold.
+        Gx::ThreadContext::Require("DevText::Draw()").GetDisplayList().HoldReference(font.texture.Get());
         const std::uint32_t glyphs = backdropGlyphs + normalGlyphs;
         auto* extra = static_cast<std::uint8_t*>(
             BasicDraw::AddCommand(key, block, DrawGlyphs, sizeof(GlyphPayload) + glyphs * sizeof(GlyphRecord)));

@@ -235,7 +235,10 @@ void DisplayList::Sort()
     };
     auto first = m_commands.begin();
     for (std::uint32_t size : m_groupSizes) {
-        std::sort(first, first + size, less);
+        // Runs of equal commands (many instances of one mesh) are common and already in order.
+        if (!std::is_sorted(first, first + size, less)) {
+            std::sort(first, first + size, less);
+        }
         first += size;
     }
 
@@ -321,6 +324,7 @@ void DisplayList::Reset()
     m_projections[0].Identity();
     m_views.resize(1);
     m_views[0].Identity();
+    ++m_generation;
 }
 
 }  // namespace Ostrel::Gx

@@ -62,6 +62,10 @@ public:
     void Execute(std::span<const GpuClient> clients, std::span<void* const> clientData);
     void Reset();
 
+    // Changes at every reset. Commands recorded under one value are executed (or dropped)
+    // together, so what a renderer hands out for them (ids in key words) has to live as long.
+    std::uint32_t Generation() const { return m_generation; }
+
     // The recorded state, for the matrix stacks and for tests.
     std::size_t CommandCount() const { return m_commands.size(); }
     std::size_t ProjectionCount() const { return m_projections.size(); }
@@ -94,6 +98,7 @@ private:
     std::size_t m_arenaCapacity = 0;
     std::vector<std::uint32_t> m_batchSizes;
     std::vector<void*> m_payloads;
+    std::uint32_t m_generation = 0;
 };
 
 }  // namespace Ostrel::Gx
