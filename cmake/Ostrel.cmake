@@ -47,6 +47,8 @@ function(ostrel_publish_headers target)
     if(inside)
       cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${root} OUTPUT_VARIABLE relative)
       set(published ${CMAKE_BINARY_DIR}/include/${target})
+      # Anew at every configure: a component that moved must not leave its old link behind.
+      file(REMOVE_RECURSE ${published})
       cmake_path(GET relative PARENT_PATH parent)
       file(MAKE_DIRECTORY ${published}/${parent})
       file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${published}/${relative} SYMBOLIC)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Audio/Adpcm.h"
-#include "Audio/WaveFormat.h"
+#include "Audio/Format/WaveFormat.h"
 
 using namespace Ostrel::Audio;
 

@@ -1,7 +1,6 @@
 #include "testhooks/testhooks.h"
 
 #include <SDL.h>
-#include <png.h>
 
 #include <cctype>
 #include <cstdio>
@@ -12,7 +11,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "d3d11/opengl.h"
 #include "testhooks/input_script.h"
 #include "user32/message.h"
 #include "user32/sdl_window.h"
@@ -68,11 +66,6 @@ std::string Variable(const char* name)
     return value ? value : "";
 }
 
-[[noreturn]] void Fail(const std::string& text)
-{
-    std::fprintf(stderr, "test hooks: %s\n", text.c_str());
-    std::exit(1);
-}
 
 // Lock held. Frames after the close are not captured: the program may present a few more before
 // the close reaches it, and a run asked for N frames leaves N.
@@ -144,16 +137,6 @@ void ConfigureFromEnvironment(Hooks& hooks)
     }
 }
 
-// Hands the OpenGL backend's presents to the hooks.
-class PresentWatch final : public d3d11::PresentObserver {
-public:
-    bool WantsPixels() override { return CapturesFrames(); }
-    void Presented(HWND window, const std::uint8_t* rgba, UINT width, UINT height) override
-    {
-        FramePresented(window, rgba, width, height);
-    }
-};
-
 void Replay(const ScriptEvent& event, HWND window, ScriptedPads* pads)
 {
     if (event.kind == ScriptEvent::kPad) {
@@ -169,6 +152,12 @@ void Replay(const ScriptEvent& event, HWND window, ScriptedPads* pads)
 
 }  // namespace
 
+void Fail(const std::string& text)
+{
+    std::fprintf(stderr, "test hooks: %s\n", text.c_str());
+    std::exit(1);
+}
+
 void StartFromEnvironment()
 {
     Hooks& hooks = TheHooks();
@@ -176,7 +165,6 @@ void StartFromEnvironment()
         std::lock_guard<std::mutex> guard(hooks.lock);
         ConfigureFromEnvironment(hooks);
     }
-    d3d11::SetPresentObserver(std::make_shared<PresentWatch>());
 }
 
 bool CapturesFrames()
@@ -186,7 +174,7 @@ bool CapturesFrames()
     return Captures(hooks, hooks.frames + 1);
 }
 
-void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT height)
+std::string FramePresented(HWND window)
 {
     Hooks& hooks = TheHooks();
     std::vector<ScriptEvent> due;
@@ -206,12 +194,11 @@ void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT heig
             capture = hooks.captureFolder + name;
         }
     }
-    if (!capture.empty() && rgba != nullptr && !WritePng(capture, rgba, width, height))
-        Fail("cannot write \"" + capture + "\"");
     for (const ScriptEvent& event : due)
         Replay(event, window, pads.get());
     if (close)
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return capture;
 }
 
 std::uint32_t PresentedFrames()
@@ -219,22 +206,6 @@ std::uint32_t PresentedFrames()
     Hooks& hooks = TheHooks();
     std::lock_guard<std::mutex> guard(hooks.lock);
     return hooks.frames;
-}
-
-bool WritePng(const std::string& path, const std::uint8_t* rgba, UINT width, UINT height)
-{
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
-        rgb[i * 3 + 0] = rgba[i * 4 + 0];
-        rgb[i * 3 + 1] = rgba[i * 4 + 1];
-        rgb[i * 3 + 2] = rgba[i * 4 + 2];
-    }
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText)

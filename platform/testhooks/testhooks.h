@@ -8,7 +8,8 @@
 //                                user had clicked its close box; later frames are not captured
 //   OSTREL_INPUT_SCRIPT=<file>   timed input replayed into the windows (input_script.h)
 // Every program that links this library reads them before main and ends at once, with a message
-// on stderr, when one is bad; it then watches the presents of the graphics stand-in.
+// on stderr, when one is bad. Presents reach the hooks through frame_capture, which programs that
+// draw link as well.
 
 #include <cstdint>
 #include <string>
@@ -17,22 +18,21 @@
 
 namespace platform::testhooks {
 
-// Reads the variables and watches the presents; a bad value ends the program with exit code 1.
+// Reads the variables; a bad value ends the program with exit code 1.
 void StartFromEnvironment();
+
+// Ends the program with exit code 1, the text on stderr.
+[[noreturn]] void Fail(const std::string& text);
 
 // Whether presented frames must be handed over with their pixels.
 bool CapturesFrames();
 
-// A frame of the window was presented; its pixels are RGBA rows from the top (null when frames
-// are not captured). Writes the capture, replays the input due by this frame, closes the
-// window when its count has come.
-void FramePresented(HWND window, const std::uint8_t* rgba, UINT width, UINT height);
+// A frame of the window was presented: replays the input due by this frame and closes the window
+// when its count has come. Gives the file the frame is to be captured to, or "" when it is not.
+std::string FramePresented(HWND window);
 
 // The number of frames presented so far.
 std::uint32_t PresentedFrames();
-
-// Writes RGBA rows from the top as an RGB PNG file; false when the file cannot be written.
-bool WritePng(const std::string& path, const std::uint8_t* rgba, UINT width, UINT height);
 
 // For tests: the hooks as if the variables held these values ("" or 0: off), the frame count
 // back at 0. Script text rather than a file name. Throws, naming the fault, for a script it

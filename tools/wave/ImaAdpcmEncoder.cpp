@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "Audio/AdpcmTables.h"
+#include "Audio/Format/AdpcmTables.h"
 #include "wave/Encoders.h"
 
 namespace wavekit {

@@ -13,8 +13,7 @@
 
 #include <sndfile.h>
 
-#include "Audio/GlobalData.h"
-#include "Audio/WaveFormat.h"
+#include "Audio/Format/WaveFormat.h"
 #include "command_line/CommandLine.h"
 #include "wave_vorbis/VorbisEncoder.h"
 

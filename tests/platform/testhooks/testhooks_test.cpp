@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "frame_capture/frame_capture.h"
 #include "testhooks/testhooks.h"
 #include "user32/message.h"
 #include "user32/window.h"
@@ -23,8 +24,8 @@ TEST(TestHooks, CapturesEachFrameToNumberedPngFiles)
     EXPECT_TRUE(platform::testhooks::CapturesFrames());
     // 2 x 1: red, then blue with an alpha the file does not keep.
     const std::uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 7};
-    platform::testhooks::FramePresented(nullptr, pixels, 2, 1);
-    platform::testhooks::FramePresented(nullptr, pixels, 2, 1);
+    platform::frame_capture::Presented(nullptr, pixels, 2, 1);
+    platform::frame_capture::Presented(nullptr, pixels, 2, 1);
     EXPECT_EQ(platform::testhooks::PresentedFrames(), 2u);
 
     png_image image = {};
@@ -45,13 +46,13 @@ TEST(TestHooks, ScriptedPadsReplaceTheControllersUntilReset)
 {
     platform::testhooks::Configure("", 0, "2 pad 1 1000 0 32767\n3 pad 1 off\n");
     XINPUT_STATE state = {};
-    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    platform::frame_capture::Presented(nullptr, nullptr, 0, 0);
     EXPECT_EQ(XInputGetState(1, &state), ERROR_DEVICE_NOT_CONNECTED);
-    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    platform::frame_capture::Presented(nullptr, nullptr, 0, 0);
     ASSERT_EQ(XInputGetState(1, &state), ERROR_SUCCESS);
     EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_A);
     EXPECT_EQ(state.Gamepad.sThumbLY, 32767);
-    platform::testhooks::FramePresented(nullptr, nullptr, 0, 0);
+    platform::frame_capture::Presented(nullptr, nullptr, 0, 0);
     EXPECT_EQ(XInputGetState(1, &state), ERROR_DEVICE_NOT_CONNECTED);
     platform::testhooks::Configure("", 0, "");
 }
@@ -81,14 +82,14 @@ TEST(TestHooks, ClosesTheWindowAfterItsFrameCount)
     ASSERT_NE(window, nullptr);
     platform::testhooks::Configure("", 2, "");
     MSG message;
-    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    platform::frame_capture::Presented(window, nullptr, 0, 0);
     EXPECT_FALSE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE));
-    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    platform::frame_capture::Presented(window, nullptr, 0, 0);
     ASSERT_TRUE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE));
     DispatchMessageW(&message);
     EXPECT_EQ(g_lastMessage, WM_SYSCOMMAND);
     EXPECT_EQ(g_lastWParam, SC_CLOSE);
-    platform::testhooks::FramePresented(window, nullptr, 0, 0);
+    platform::frame_capture::Presented(window, nullptr, 0, 0);
     EXPECT_FALSE(PeekMessageW(&message, window, 0, 0xFFFF, PM_REMOVE)) << "once";
     platform::testhooks::Configure("", 0, "");
     DestroyWindow(window);
@@ -111,7 +112,7 @@ TEST(TestHooks, FramesAfterTheCloseAreNotCaptured)
     // The program goes on presenting until the close reaches its window.
     for (int frame = 1; frame <= 4; ++frame) {
         EXPECT_EQ(platform::testhooks::CapturesFrames(), frame <= 2) << frame;
-        platform::testhooks::FramePresented(window, pixel, 1, 1);
+        platform::frame_capture::Presented(window, pixel, 1, 1);
     }
     EXPECT_TRUE(fs::exists(folder / "frame_000002.png"));
     EXPECT_FALSE(fs::exists(folder / "frame_000003.png"));

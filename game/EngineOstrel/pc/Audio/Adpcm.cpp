@@ -1,5 +1,5 @@
 #include "Audio/Adpcm.h"
-#include "Audio/AdpcmTables.h"
+#include "Audio/Format/AdpcmTables.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Audio/Format/WaveFormat.h"
 #include "Audio/List.h"
 #include "Audio/LogicalDevice.h"
 #include "Audio/Voice.h"
@@ -19,7 +20,6 @@ namespace Ostrel::Audio {
 
 inline constexpr std::uint32_t kVoiceCount = 48;
 inline constexpr std::uint32_t kHandleSlotCount = 128;
-inline constexpr std::uint32_t kQueueEntryCount = 1536;
 inline constexpr std::uint32_t kPendingNodeCount = 1536;
 inline constexpr std::uint32_t kWaveBuckets = 1024;
 

@@ -8,7 +8,7 @@
 
 #include "Audio/Adpcm.h"
 #include "Audio/Resampler.h"
-#include "Audio/WaveFormat.h"
+#include "Audio/Format/WaveFormat.h"
 
 namespace Ostrel::Audio {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Audio/WaveFormat.h"
+#include "Audio/Format/WaveFormat.h"
 #include "Ostrel/core/Counted.h"
 #include "Ostrel/core/Reference.h"
 

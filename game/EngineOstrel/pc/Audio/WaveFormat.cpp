@@ -1,4 +1,4 @@
-#include "Audio/WaveFormat.h"
+#include "Audio/Format/WaveFormat.h"
 
 #include "Audio/Adpcm.h"
 

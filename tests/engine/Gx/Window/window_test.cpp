@@ -177,7 +177,7 @@ TEST_F(GxWindowTest, ModifiersAreThoseOfTheTimeOfEachKeyMessage)
                                    "1 key down shift\n1 key down ctrl\n1 key down b\n"
                                    "1 key up shift\n1 key up ctrl\n1 key up b\n"
                                    "1 mouse down right 64 64\n1 key down alt\n1 mouse up right 64 64\n");
-    platform::testhooks::FramePresented(Impl().Handle(), nullptr, 0, 0);
+    platform::testhooks::FramePresented(Impl().Handle());
     const std::vector<Event> expected = {
         {0, 1, 0, 1, VK_SHIFT, 0, 0, 0, 0, 0},   {0, 1, 0, 3, VK_CONTROL, 0, 0, 0, 0, 0},
         {0, 1, 0, 3, 'B', 0, 0, 0, 0, 0},        {0, 0, 0, 2, VK_SHIFT, 0, 0, 0, 0, 0},
@@ -272,7 +272,7 @@ TEST_F(GxWindowTest, ScriptedInputReachesTheQueueAsLiveInputDoes)
                                    "1 mouse up left 74 60\n"
                                    "1 wheel -1\n"
                                    "2 key down space\n");
-    platform::testhooks::FramePresented(Impl().Handle(), nullptr, 0, 0);
+    platform::testhooks::FramePresented(Impl().Handle());
     const std::vector<Event> expected = {
         {0, 1, 0, 0, 'A', 0, 0, 0, 0, 0},   {1, 0, 0, 0, 0, 'a', 0, 0, 0, 0},
         {3, 0, 0, 0, 0, 0, 0, 10, 4, 0},    {2, 1, 0, 0, 0, 0, 1, 10, 4, 0},

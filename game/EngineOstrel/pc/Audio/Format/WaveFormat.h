@@ -22,6 +22,8 @@ bool IsStreamCodec(std::uint32_t code);
 
 inline constexpr std::uint32_t kMaxWaveChannels = 8;
 inline constexpr std::uint32_t kMaxWaveSampleRate = 384000;
+// Segments queued for playing at once across all voices: a wave with more cannot be played.
+inline constexpr std::uint32_t kQueueEntryCount = 1536;
 inline constexpr std::size_t kWaveHeaderBytes = 20;
 inline constexpr std::size_t kSegmentRecordBytes = 16;
 
