@@ -171,6 +171,8 @@ void StepGridAgainstBruteForce(benchmark::State& state)
         reference += t2 - t1;
     }
     const double gridSeconds = std::chrono::duration<double>(grid).count();
+    state.SetLabel("Space3::Step");
+    state.counters["ratio_brute_force"] = gridSeconds / std::chrono::duration<double>(reference).count();
     state.counters["speedup"] = std::chrono::duration<double>(reference).count() / gridSeconds;
     state.counters["ns_per_object"] = gridSeconds * 1e9 / (static_cast<double>(state.iterations()) * kSpheres);
     state.counters["grid_us_per_step"] = gridSeconds * 1e6 / static_cast<double>(state.iterations());
