@@ -2,7 +2,7 @@
 // three pitches) mixed into one second of 48 kHz stereo float in 10 ms calls, by the engine's
 // mixer and by OpenAL Soft's loopback device with its linear resampler, alternately in the same
 // iterations. The engine decodes its waves' IMA ADPCM as it mixes; OpenAL Soft is given the
-// same tones as 16-bit PCM, as a program that chose it would give them. "ratio_openal_soft" is
+// same tones as 16-bit PCM, as a program that chose it would give them. "ratio_OpenAL_Soft" is
 // the engine's mixing time over OpenAL Soft's; "realtime_fraction" is the engine's CPU time for
 // that second over one second. Vorbis: the decoder glue (locked library scope, memory
 // callbacks) against a plain ov_read loop over the same Ogg stream in the same iterations;
@@ -292,7 +292,7 @@ void Mix48Voices(benchmark::State& state)
         state.SkipWithError("a mix came out silent");
     const double engineSeconds = std::chrono::duration<double>(engineTime).count();
     state.SetLabel("MixVoices");
-    state.counters["ratio_openal_soft"] = engineSeconds / std::chrono::duration<double>(openAlTime).count();
+    state.counters["ratio_OpenAL_Soft"] = engineSeconds / std::chrono::duration<double>(openAlTime).count();
     state.counters["realtime_fraction"] = engineSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(Mix48Voices)->Unit(benchmark::kMillisecond);
