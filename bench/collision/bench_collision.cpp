@@ -3,7 +3,7 @@
 // (a static btBvhTriangleMeshShape and 200 sphere bodies, single precision) in the same
 // iterations. Each iteration builds both scenes afresh and steps each through the whole episode.
 //
-// Counters: "engine_over_bullet" is the engine's time per step over Bullet's (below 1 means the
+// Counters: "ratio_Bullet" is the engine's time per step over Bullet's (below 1 means the
 // engine is faster); "engine_us_per_step" and "bullet_us_per_step" are the times themselves;
 // "engine_contacts" and "bullet_contacts" are the touching pairs per step, averaged over the
 // episode, as a check that both do comparable work: the run fails when they differ by more than
@@ -246,7 +246,8 @@ void CollisionStepEngineVsBullet(benchmark::State& state)
     const double steps = static_cast<double>(state.iterations()) * kSteps;
     const double engineSeconds = std::chrono::duration<double>(engineTime).count();
     const double bulletSeconds = std::chrono::duration<double>(bulletTime).count();
-    state.counters["engine_over_bullet"] = engineSeconds / bulletSeconds;
+    state.SetLabel("collision space step vs Bullet's dynamics world");
+    state.counters["ratio_Bullet"] = engineSeconds / bulletSeconds;
     state.counters["engine_us_per_step"] = engineSeconds * 1e6 / steps;
     state.counters["bullet_us_per_step"] = bulletSeconds * 1e6 / steps;
     state.counters["engine_contacts"] = static_cast<double>(engineContacts) / steps;

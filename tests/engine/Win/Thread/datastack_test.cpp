@@ -76,6 +76,24 @@ TEST(DataStack, FreePushesCountsTheLiveAllocationsLeft)
     });
 }
 
+TEST(DataStack, KeepsItsThreadsRecordWhileAPushIsLive)
+{
+    OnFreshThread([] {
+        Ostrel::ThreadContextRecord* record = Ostrel::ThreadContextRecord::Acquire();
+        void* outer = DataStack::Push(64, 8);
+        Ostrel::ThreadContextRecord::Release();  // the live push alone keeps the record now
+        EXPECT_EQ(Ostrel::ThreadContextRecord::Find(), record);
+        {
+            DataStack::Allocation inner(16, 16);
+            EXPECT_EQ(record->dataStackPushes, 2u);
+        }
+        EXPECT_EQ(Ostrel::ThreadContextRecord::Find(), record);
+        EXPECT_EQ(DataStack::FreeBytes(1), DataStack::kCapacity - 64);
+        DataStack::Pop(outer);
+        EXPECT_EQ(Ostrel::ThreadContextRecord::Find(), nullptr);
+    });
+}
+
 TEST(DataStack, ResizeTopMovesTheNextPush)
 {
     OnFreshThread([] {

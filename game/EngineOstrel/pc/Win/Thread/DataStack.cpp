@@ -47,36 +47,51 @@ void DataStack::Drop(ThreadContextRecord& record)
     record.dataStack = nullptr;
 }
 
-std::uint8_t* DataStack::Align(std::size_t alignment) const
+inline std::uint8_t* DataStack::Align(std::size_t alignment) const
 {
     const auto top = reinterpret_cast<std::uintptr_t>(m_top);
     return reinterpret_cast<std::uint8_t*>((top + alignment - 1) & ~(alignment - 1));
 }
 
+inline void* DataStack::PushFrame(std::size_t size, std::size_t alignment)
+{
+    std::uint8_t* const aligned = Align(alignment);
+    if (m_frameCount == kMaxFrames || aligned > m_dataEnd ||
+        size > static_cast<std::size_t>(m_dataEnd - aligned)) {
+        Overflow();
+    }
+    m_frames[m_frameCount++] = {static_cast<std::uint32_t>(aligned - m_top),
+                                static_cast<std::uint32_t>(size)};
+    m_top = aligned + size;
+    return aligned;
+}
+
+// A live stack holds one reference to its thread's record, taken by the push that made it and
+// released by the pop that frees it: the record outlives every pushed block, and pushes and
+// pops on a live stack take neither a reference nor the holder's lock.
 void* DataStack::Push(std::size_t size, std::size_t alignment)
 {
-    ThreadContextRecord& record = *ThreadContextRecord::Acquire();
-    std::uint8_t* aligned = nullptr;
-    DataStack* stack = nullptr;
+    ThreadContextRecord* record = ThreadContextRecord::Current();
+    if (record == nullptr || record->dataStack == nullptr) [[unlikely]] {
+        return PushOnNewStack(size, alignment);
+    }
+    void* const address = record->dataStack->PushFrame(size, alignment);
+    ++record->dataStackPushes;
+    return address;
+}
+
+void* DataStack::PushOnNewStack(std::size_t size, std::size_t alignment)
+{
+    ThreadContextRecord* record = ThreadContextRecord::Acquire();
     try {
-        stack = &Get(record);
-        aligned = stack->Align(alignment);
-        if (stack->m_frameCount == kMaxFrames || aligned > stack->m_dataEnd ||
-            size > static_cast<std::size_t>(stack->m_dataEnd - aligned)) {
-            Overflow();
-        }
+        void* const address = Get(*record).PushFrame(size, alignment);
+        record->dataStackPushes = 1;
+        return address;
     } catch (...) {
-        if (record.dataStackPushes == 0) {
-            Drop(record);
-        }
+        Drop(*record);
         ThreadContextRecord::Release();
         throw;
     }
-    ++record.dataStackPushes;
-    stack->m_frames[stack->m_frameCount++] = {static_cast<std::uint32_t>(aligned - stack->m_top),
-                                              static_cast<std::uint32_t>(size)};
-    stack->m_top = aligned + size;
-    return aligned;
 }
 
 void DataStack::Pop(void*)
@@ -88,8 +103,8 @@ void DataStack::Pop(void*)
     stack.m_top -= frame.padding;
     if (--record.dataStackPushes == 0) {
         Drop(record);
+        ThreadContextRecord::Release();
     }
-    ThreadContextRecord::Release();
 }
 
 void DataStack::ResizeTop(void*, std::size_t newSize)

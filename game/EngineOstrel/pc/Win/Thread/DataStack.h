@@ -57,6 +57,10 @@ private:
     static DataStack& Get(ThreadContextRecord& record);
     static void Drop(ThreadContextRecord& record);
     std::uint8_t* Align(std::size_t alignment) const;
+    // Throws "DataStack overflow" when the push does not fit.
+    void* PushFrame(std::size_t size, std::size_t alignment);
+    // The thread's first live push: makes the stack, which takes a reference to the record.
+    static void* PushOnNewStack(std::size_t size, std::size_t alignment);
 
     std::uint8_t* m_block;
     std::uint32_t m_frameCount = 0;

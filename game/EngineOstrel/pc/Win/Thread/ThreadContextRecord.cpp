@@ -56,6 +56,8 @@ LONGLONG PerformanceCounter()
 
 }  // namespace
 
+constinit thread_local ThreadContextRecord* ThreadContextRecord::s_current = nullptr;
+
 ThreadContextRecord::ThreadContextRecord()
     : counterFrequency(PerformanceFrequency()),
       counterFrequencyDouble(static_cast<double>(counterFrequency)),
@@ -85,6 +87,7 @@ ThreadContextRecord* ThreadContextRecord::Acquire()
         throw;
     }
     TlsSet(s_holder.tlsIndex.load(std::memory_order_relaxed), counted);
+    s_current = &counted->record;
     return &counted->record;
 }
 
@@ -97,6 +100,7 @@ void ThreadContextRecord::Release()
     if (--counted->references == 0) {
         delete counted;
         TlsSet(s_holder.tlsIndex.load(std::memory_order_relaxed), nullptr);
+        s_current = nullptr;
     }
     DropUser();
 }
@@ -107,12 +111,6 @@ ThreadContextRecord* ThreadContextRecord::Find()
     if (s_holder.users == 0) {
         return nullptr;
     }
-    CountedRecord* counted = SlotValue();
-    return counted != nullptr ? &counted->record : nullptr;
-}
-
-ThreadContextRecord* ThreadContextRecord::Current()
-{
     CountedRecord* counted = SlotValue();
     return counted != nullptr ? &counted->record : nullptr;
 }

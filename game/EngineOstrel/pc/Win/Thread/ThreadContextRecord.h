@@ -96,9 +96,15 @@ struct ThreadContextRecord {
     static void Release();
     // The calling thread's record without making one or taking a reference; null when none.
     static ThreadContextRecord* Find();
-    // The calling thread's record, for code that runs while its thread holds a reference:
-    // read straight from the slot, without the holder's lock.
-    static ThreadContextRecord* Current();
+    // The calling thread's record without making one or taking a reference, and without the
+    // holder's lock; null when the thread holds no reference. Code that runs while its thread
+    // holds a reference reaches its record this way.
+    static ThreadContextRecord* Current() { return s_current; }
+
+private:
+    // The calling thread's record as the thread itself knows it, so that the thread reaches its
+    // record without the holder's lock whatever other threads do with the TLS index meanwhile.
+    static constinit thread_local ThreadContextRecord* s_current;
 };
 
 // One reference to the calling thread's record, kept by a long-lived owner on that thread.
