@@ -1,11 +1,13 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
-// tiles over a gradient, with a thin frame so that its edges show.
+// tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
+// with an effect of every emitter kind, and its textures.
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "DemoParticles.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -44,6 +46,10 @@ int main(int argc, char** argv)
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     if (!out) {
         std::fprintf(stderr, "demo_data: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    if (!WriteDemoParticles(argv[1])) {
+        std::fprintf(stderr, "demo_data: cannot write the particle demo into %s\n", argv[1]);
         return 1;
     }
     return 0;
