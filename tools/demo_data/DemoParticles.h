@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// Writes "demo.pfb" and the textures its renderers name ("spark.texture", "beam.texture") into
+// the folder; false when a file cannot be written.
+bool WriteDemoParticles(const std::string& folder);

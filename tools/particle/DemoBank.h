@@ -1,0 +1,12 @@
+#pragma once
+// The demo particle bank: an effect of every emitter kind (burst, fan, ray, region, beam, combo)
+// whose properties and modules between them use all forty value types, drawn with the textures
+// "spark.texture" and "beam.texture".
+
+#include "particle/ParticleBankWriter.h"
+
+namespace tools::particle {
+
+ParticleBank DemoParticleBank();
+
+} // namespace tools::particle
