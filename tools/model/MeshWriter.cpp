@@ -16,6 +16,7 @@ namespace tools {
 namespace {
 
 constexpr unsigned kMaxWidth = 24;
+constexpr std::size_t kMaxFragmentTriangles = 0xFFFF;
 
 unsigned WidthFor(double range, const MeshOptions& options)
 {
@@ -152,7 +153,7 @@ std::vector<Fragment> Split(const MeshInput& input, const MeshOptions& options)
                 bonesOf(corner[k], bones);
             }
             fits = f.vertices.size() + added <= options.maxFragmentVertices &&
-                   bones.size() <= options.maxFragmentBones;
+                   f.indices.size() / 3 < kMaxFragmentTriangles && bones.size() <= options.maxFragmentBones;
         }
         if (!fits) {
             if (!fragments.empty())
@@ -355,8 +356,6 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options)
         for (std::size_t i = 0; i < box.Size(); ++i)
             out.Patch8(at + 12 + i, box.Data()[i]);
         out.Patch16(at + 52, std::uint16_t(fragment.vertices.size()));
-        if (fragment.indices.size() / 3 > 0xFFFF)
-            throw std::length_error("a fragment holds at most 65535 triangles");
         out.Patch16(at + 54, std::uint16_t(fragment.indices.size() / 3));
 
         const std::uint32_t base = *std::min_element(fragment.vertices.begin(), fragment.vertices.end());

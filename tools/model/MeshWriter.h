@@ -1,8 +1,8 @@
 #pragma once
 // Writes mesh records for resource blocks from plain vertex arrays: every attribute becomes
 // one stream shared by all fragments (quantised with widths chosen per component, or raw
-// floats), and the triangles are split into fragments within the vertex and bone-palette
-// limits, each fragment a bit stream of per-vertex element fields and vertex-number indices.
+// floats), and the triangles are split into fragments within the vertex, triangle (65535) and
+// bone-palette limits, each fragment a bit stream of per-vertex element fields and vertex-number indices.
 // Input the format cannot hold (more than 65535 vertices, attributes of the wrong length,
 // indices past the vertices, values that are not finite) throws std::invalid_argument or
 // std::length_error.

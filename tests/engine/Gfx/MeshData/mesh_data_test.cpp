@@ -366,6 +366,19 @@ TEST(MeshDecodeTest, OneAndTwoVertexFragments)
     EXPECT_THAT(triangle, testing::ElementsAre(1, 2, 2));
 }
 
+TEST(MeshDecodeTest, FragmentsHoldAtMost65535Triangles)
+{
+    tools::MeshInput input;
+    input.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int t = 0; t < 70000; ++t)
+        input.indices.insert(input.indices.end(), {0, 1, 2});
+    Block block(tools::WriteMesh(input).record);
+    const MeshRecord& mesh = block.Open();
+    ASSERT_EQ(mesh.FragmentCount(), 2u);
+    EXPECT_EQ(mesh.Fragment(0).triangleCount, 65535u);
+    EXPECT_EQ(mesh.Fragment(1).triangleCount, 70000u - 65535u);
+}
+
 TEST(MeshDecodeTest, ColoursClampToBytes)
 {
     tools::MeshInput input;
