@@ -1,6 +1,6 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
-// with an effect of every emitter kind, and its textures.
+// with an effect of every emitter kind, and its textures; "demo.model", a cube.
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoModel.h"
 #include "DemoParticles.h"
 #include "command_line/CommandLine.h"
 #include "texture/TextureWriter.h"
@@ -46,6 +47,8 @@ int WriteDemoData(const std::vector<std::string>& args)
     out.close();
     if (!out)
         throw std::runtime_error("cannot write \"" + path + "\"");
+    if (!WriteDemoModel(args[0]))
+        throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     return 0;

@@ -1,0 +1,83 @@
+// fuzz_model_seeds <folder>: writes a few kit-made .model files to start the fuzz corpus:
+// quantised and raw meshes, with normals, sets, skins and several fragments.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/MeshWriter.h"
+#include "model/ResourceWriter.h"
+
+namespace {
+
+tools::MeshInput Strip(int quads, bool skinned)
+{
+    tools::MeshInput mesh;
+    mesh.texCoords.resize(1);
+    mesh.colours.resize(1);
+    mesh.tangents.resize(skinned ? 1 : 0);
+    for (int i = 0; i <= quads; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const float x = float(i), y = float(side);
+            mesh.positions.push_back({x, y, x * 0.25f});
+            mesh.normals.push_back({0, 0, 1});
+            mesh.texCoords[0].push_back({x / float(quads), y});
+            mesh.colours[0].push_back({x / float(quads), 1 - y, 0.5f, 1});
+            if (skinned) {
+                mesh.tangents[0].push_back({1, 0, 0, 1});
+                tools::MeshSkinWeight weight;
+                weight.bones[0] = std::uint16_t(i % 3);
+                weight.weights[0] = 200;
+                weight.bones[1] = std::uint16_t((i + 1) % 3);
+                weight.weights[1] = 55;
+                mesh.skin.push_back(weight);
+            }
+        }
+    }
+    if (skinned)
+        mesh.bones.resize(3);
+    for (int i = 0; i < quads; ++i) {
+        const std::uint32_t a = 2 * i;
+        for (std::uint32_t corner : {a, a + 2, a + 1, a + 1, a + 2, a + 3})
+            mesh.indices.push_back(corner);
+    }
+    return mesh;
+}
+
+std::vector<std::uint8_t> Model(const tools::MeshInput& input, const tools::MeshOptions& options)
+{
+    tools::ResourceWriter writer;
+    const tools::MeshRecordBytes mesh = tools::WriteMesh(input, options);
+    writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
+    writer.AddAnimation("Idle", std::vector<std::uint8_t>(8, 0));
+    writer.AddModel("seed", -1, writer.AddMesh(mesh.record),
+                    std::vector<std::uint32_t>(mesh.fragmentGroups.size(), 0));
+    return writer.Write();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_model_seeds <folder>\n");
+        return 2;
+    }
+    tools::MeshOptions quantised, raw, small;
+    raw.quantise = false;
+    small.maxFragmentVertices = 6;
+    const std::vector<std::vector<std::uint8_t>> seeds = {
+        Model(Strip(1, false), quantised), Model(Strip(4, true), quantised), Model(Strip(3, false), raw),
+        Model(Strip(8, true), small)};
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + ".model";
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+        if (!out) {
+            std::fprintf(stderr, "fuzz_model_seeds: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

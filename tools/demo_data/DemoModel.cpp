@@ -1,0 +1,86 @@
+// "demo.model": a cube with a colour per face, normals and texture coordinates, in one
+// untextured white material.
+
+#include "DemoModel.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/MeshWriter.h"
+#include "model/ResourceWriter.h"
+
+namespace {
+
+tools::MeshInput DemoCube()
+{
+    // Per face: the normal axis and sign, and the colour.
+    struct Face {
+        int axis;
+        float sign;
+        float colour[4];
+    };
+    const Face faces[6] = {{0, 1, {0.9f, 0.2f, 0.2f, 1}}, {0, -1, {0.2f, 0.9f, 0.9f, 1}},
+                           {1, 1, {0.2f, 0.9f, 0.2f, 1}}, {1, -1, {0.9f, 0.2f, 0.9f, 1}},
+                           {2, 1, {0.2f, 0.2f, 0.9f, 1}}, {2, -1, {0.9f, 0.9f, 0.2f, 1}}};
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    tools::MeshInput cube;
+    cube.texCoords.resize(1);
+    cube.colours.resize(1);
+    for (const Face& face : faces) {
+        const int u = (face.axis + 1) % 3, v = (face.axis + 2) % 3;
+        const std::uint32_t first = static_cast<std::uint32_t>(cube.positions.size());
+        for (const auto& corner : corners) {
+            std::array<float, 3> position = {};
+            position[face.axis] = face.sign;
+            position[u] = corner[0] * face.sign;
+            position[v] = corner[1];
+            std::array<float, 3> normal = {};
+            normal[face.axis] = face.sign;
+            cube.positions.push_back(position);
+            cube.normals.push_back(normal);
+            cube.texCoords[0].push_back({(corner[0] + 1) / 2, (1 - corner[1]) / 2});
+            cube.colours[0].push_back({face.colour[0], face.colour[1], face.colour[2], face.colour[3]});
+        }
+        for (std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+            cube.indices.push_back(first + corner);
+    }
+    return cube;
+}
+
+// An untextured white material drawn from the front: name offset at 8, face flags at 12, no
+// layer definitions (each layer's index 255), then the name.
+std::vector<std::uint8_t> WhiteMaterial()
+{
+    std::vector<std::uint8_t> record(36, 0);
+    record[8] = 36;
+    record[12] = 1;
+    for (int i = 28; i < 34; ++i)
+        record[i] = 255;
+    for (char c : std::string("demo_white"))
+        record.push_back(static_cast<std::uint8_t>(c));
+    record.push_back(0);
+    return record;
+}
+
+std::vector<std::uint8_t> DemoModel()
+{
+    tools::ResourceWriter resource;
+    const tools::MeshRecordBytes mesh = tools::WriteMesh(DemoCube());
+    const std::uint32_t material = resource.AddMaterial(WhiteMaterial());
+    resource.AddModel("demo_cube", -1, resource.AddMesh(mesh.record),
+                      std::vector<std::uint32_t>(mesh.fragmentGroups.size(), material));
+    return resource.Write();
+}
+
+}  // namespace
+
+bool WriteDemoModel(const std::string& folder)
+{
+    const std::vector<std::uint8_t> bytes = DemoModel();
+    std::ofstream out(folder + "/demo.model", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
