@@ -1,15 +1,17 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
-// with an effect of every emitter kind, and its textures; "demo.model", a cube.
+// with an effect of every emitter kind, and its textures; "demo.model", a cube; "coin.image",
+// "pc_cursor.image" and "loading.anim".
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DemoModel.h"
 #include "DemoParticles.h"
+#include "DemoPictures.h"
+#include "SaveFile.h"
 #include "command_line/CommandLine.h"
 #include "texture/TextureWriter.h"
 
@@ -41,12 +43,8 @@ int WriteDemoData(const std::vector<std::string>& args)
     std::filesystem::create_directories(args[0]);
     const std::vector<std::uint8_t> picture = DemoPicture();
     const std::vector<std::uint8_t> file = tools::WriteTexture(picture.data(), kSide, kSide, tools::TextureFormat::Bc1);
-    const std::string path = args[0] + "/demo.texture";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write \"" + path + "\"");
+    SaveFile(args[0] + "/demo.texture", file);
+    WriteDemoPictures(args[0]);
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
     if (!WriteDemoParticles(args[0]))
@@ -54,7 +52,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,8 @@
 // texture_viewer: shows a .texture data file in the engine's game window, scaled to fit, with a
 // line of developer text giving its name, size and the frame rate, until the window is closed.
+// An .image or .anim file is shown by the picture mode (PictureMode.h).
 //
-//   texture_viewer [--data folder] name.texture
+//   texture_viewer [--data folder] name.texture|name.image|name.anim
 //
 // The file is found as every data file is (volumes, then loose files in the data folder);
 // --data names the data folder. Without it, a path to a texture file shows that file. With the
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Texture/Texture.h"
 #include "Gx/Window/Window.h"
+#include "PictureMode.h"
 #include "Win/DataFile/Manager.h"
 #include "Win/Os/Exception.h"
 #include "Win/Os/Format.h"
@@ -32,9 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: texture_viewer [--data folder] name.texture\n"
-    "  shows a texture of the data folder (--data, or the one the engine finds), or the texture\n"
-    "  file a path names, until the window is closed\n";
+    "usage: texture_viewer [--data folder] name.texture|name.image|name.anim\n"
+    "  shows a texture, image or anim of the data folder (--data, or the one the engine finds),\n"
+    "  or the file a path names, until the window is closed; an anim plays its sequences\n";
 
 std::string g_name;
 bool g_failed = true;
@@ -48,10 +51,10 @@ std::string SearchedFolders()
     return "searched the data folder \"" + fs::absolute(folder).lexically_normal().string() + "\"";
 }
 
-Ostrel::Reference<Ostrel::Texture> FindTexture()
+template <class Load> auto Find(Load load)
 {
     try {
-        return Ostrel::GetTextureByName(g_name.c_str());
+        return load();
     } catch (const Ostrel::Exception& error) {
         Ostrel::ThrowString(error.Message() + "\n" + SearchedFolders());
     }
@@ -69,7 +72,12 @@ void Main()
     window.reset();
     Ostrel::Gx::SetTargetFrameRate(60.0f);
 
-    const Ostrel::Reference<Ostrel::Texture> texture = FindTexture();
+    std::unique_ptr<viewer::PictureMode> picture;
+    Ostrel::Reference<Ostrel::Texture> texture;
+    if (viewer::PictureMode::Handles(g_name))
+        picture = Find([] { return std::make_unique<viewer::PictureMode>(g_name); });
+    else
+        texture = Find([] { return Ostrel::GetTextureByName(g_name.c_str()); });
     g_failed = false;
     for (;;) {
         const float width = Ostrel::Gx::GetWindowWidthF();
@@ -78,18 +86,25 @@ void Main()
 
         // Fit the picture below the text line, keeping its proportions.
         const float room = height - 48.0f;
-        const float scale = std::min((width - 32.0f) / texture->GetWidthF(), room / texture->GetHeightF());
-        Ostrel::Xfm<2, float> centre;
-        centre.Identity();
-        centre.t = {0.0f, -16.0f};
-        Ostrel::GfxPrimitives::DrawQuad2D(centre, texture->GetWidthF() * scale, texture->GetHeightF() * scale,
-                                          texture.Get(), 0xFFFFFF, 255);
+        std::string caption;
+        if (picture) {
+            caption = picture->DrawFrame(width - 32.0f, room, 0.0f, -16.0f);
+        } else {
+            const float scale =
+                std::min((width - 32.0f) / texture->GetWidthF(), room / texture->GetHeightF());
+            Ostrel::Xfm<2, float> centre;
+            centre.Identity();
+            centre.t = {0.0f, -16.0f};
+            Ostrel::GfxPrimitives::DrawQuad2D(centre, texture->GetWidthF() * scale,
+                                              texture->GetHeightF() * scale, texture.Get(), 0xFFFFFF, 255);
+            caption = Ostrel::FormatString("%s  %d x %d", g_name.c_str(), texture->GetWidth(),
+                                           texture->GetHeight());
+        }
 
         // The average comes once a second; until then the last frame's rate.
         const Ostrel::ThreadContextRecord& record = *Ostrel::ThreadContextRecord::Current();
         const float rate = record.averageFrameRate > 0.0f ? record.averageFrameRate : record.frameRateFloat;
-        const std::string line = Ostrel::FormatString("%s  %d x %d  %.1f fps", g_name.c_str(), texture->GetWidth(),
-                                                      texture->GetHeight(), double(rate));
+        const std::string line = Ostrel::FormatString("%s  %.1f fps", caption.c_str(), double(rate));
         Ostrel::Xfm<2, float> corner;
         corner.Identity();
         corner.t = {-width / 2.0f + 8.0f, height / 2.0f - 8.0f};
@@ -130,7 +145,7 @@ int View(const std::vector<std::string>& args)
     return g_failed ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,0 +1,138 @@
+// picture_convert: makes ".image" and ".anim" files from PNG pictures.
+
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "command_line/CommandLine.h"
+#include "picture/PictureWriter.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: picture_convert image [options] [--origin X Y] in.png out.image\n"
+    "       picture_convert anim [options] out.anim --sequence NAME [--origin X Y] frame.png...\n"
+    "                            [--sequence NAME ...]\n"
+    "  options: --format rgba8|bc1|bc2|bc3 (rgba8), --piece-size N (a power of two, 256)\n"
+    "  An origin is a pixel counted from the picture's top left, x right and y down (0 0); in an\n"
+    "  anim it holds for the frames after it. Frames naming the same PNG share its picture.\n";
+
+void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write \"" + path + "\"");
+}
+
+int ParseInt(const std::string& option, const std::string& text)
+{
+    const double value = tools::ParseNumber(option, text);
+    if (value != double(int(value)))
+        throw tools::xUsage(option + " needs whole numbers, not \"" + text + "\"");
+    return int(value);
+}
+
+// Reads the options common to both kinds; true when args[at] was one.
+bool CommonOption(const std::vector<std::string>& args, std::size_t& at, tools::PictureOptions& options)
+{
+    if (args[at] == "--format") {
+        try {
+            options.format = tools::ParseTextureFormat(tools::OptionValue(args, at));
+        } catch (const std::invalid_argument& error) {
+            throw tools::xUsage(error.what());
+        }
+    } else if (args[at] == "--piece-size") {
+        options.pieceSide = tools::ParseCount("--piece-size", tools::OptionValue(args, at));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+tools::Origin ParseOrigin(const std::vector<std::string>& args, std::size_t& at)
+{
+    const int x = ParseInt("--origin", tools::OptionValue(args, at));
+    const int y = ParseInt("--origin", tools::OptionValue(args, at));
+    return {x, y};
+}
+
+int MakeImage(const std::vector<std::string>& args)
+{
+    tools::PictureOptions options;
+    tools::Origin origin;
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (CommonOption(args, i, options))
+            continue;
+        if (args[i] == "--origin")
+            origin = ParseOrigin(args, i);
+        else if (args[i].size() > 1 && args[i][0] == '-')
+            throw tools::xUsage("unknown option \"" + args[i] + "\"");
+        else
+            paths.push_back(args[i]);
+    }
+    if (paths.size() != 2)
+        throw tools::xUsage("give one PNG and the image to write");
+    Save(paths[1], tools::WriteImage(tools::ReadPng(paths[0]), origin, options));
+    return 0;
+}
+
+int MakeAnim(const std::vector<std::string>& args)
+{
+    tools::PictureOptions options;
+    std::string output;
+    tools::Origin origin;
+    std::vector<tools::RgbaImage> pictures;
+    std::map<std::string, unsigned> pictureOf;
+    std::vector<tools::AnimSequenceSource> sequences;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (CommonOption(args, i, options))
+            continue;
+        if (args[i] == "--sequence") {
+            sequences.push_back({tools::OptionValue(args, i), {}});
+        } else if (args[i] == "--origin") {
+            origin = ParseOrigin(args, i);
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            throw tools::xUsage("unknown option \"" + args[i] + "\"");
+        } else if (output.empty()) {
+            output = args[i];
+        } else {
+            if (sequences.empty())
+                throw tools::xUsage("name a --sequence before its frames");
+            const auto [at, added] = pictureOf.emplace(args[i], unsigned(pictures.size()));
+            if (added)
+                pictures.push_back(tools::ReadPng(args[i]));
+            sequences.back().frames.push_back({at->second, origin});
+        }
+    }
+    if (output.empty() || sequences.empty())
+        throw tools::xUsage("give the anim to write and at least one --sequence");
+    Save(output, tools::WriteAnim(pictures, sequences, options));
+    return 0;
+}
+
+int Convert(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        throw tools::xUsage("say image or anim");
+    try {
+        if (args[0] == "image")
+            return MakeImage(args);
+        if (args[0] == "anim")
+            return MakeAnim(args);
+    } catch (const std::invalid_argument& error) {
+        throw std::runtime_error(error.what());
+    }
+    throw tools::xUsage("say image or anim, not \"" + args[0] + "\"");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return tools::RunCommandLine("picture_convert", kUsage, argc, argv, Convert);
+}
