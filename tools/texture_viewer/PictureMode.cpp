@@ -4,6 +4,9 @@
 
 #include "Gfx/Image/Anim.h"
 #include "Gfx/Image/Image.h"
+#include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "Modes.h"
 #include "Win/Os/Format.h"
 
 namespace viewer {
@@ -91,4 +94,23 @@ std::string PictureMode::DrawFrame(float roomWidth, float roomHeight, float cx, 
                                 step % length + 1, length);
 }
 
-} // namespace viewer
+bool ShowsPicture(const std::string& name)
+{
+    return PictureMode::Handles(name);
+}
+
+void ShowPicture(const std::string& name)
+{
+    OpenWindow("Texture viewer - " + name);
+    PictureMode picture(name);
+    g_started = true;
+    for (;;) {
+        Ostrel::Gx::ClearRenderTarget(0x303030);
+        // Fitted below the text line.
+        DrawStatusLine(picture.DrawFrame(Ostrel::Gx::GetWindowWidthF() - 32.0f,
+                                         Ostrel::Gx::GetWindowHeightF() - 48.0f, 0.0f, -16.0f));
+        Ostrel::AdvanceFrame();
+    }
+}
+
+}  // namespace viewer

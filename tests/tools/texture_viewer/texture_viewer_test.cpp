@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "program.h"
+#include "font/FontBuilder.h"
+#include "font/FontWriter.h"
+#include "text_sheet/TextSheetWriter.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
 
@@ -72,6 +75,12 @@ protected:
         const std::uint8_t* centre =
             &frame.pixels[(std::size_t(frame.height / 2 + 8) * frame.width + frame.width / 2) * 4];
         return {centre[0], centre[1], centre[2]};
+    }
+
+    void Write(const std::string& name, const std::vector<std::uint8_t>& file) const
+    {
+        std::ofstream(m_dir / "data" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     }
 
     fs::path m_dir;
@@ -133,4 +142,54 @@ TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
     EXPECT_EQ(viewer.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
-}  // namespace
+TEST_F(TextureViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
+{
+    for (const unsigned size : {24u, 16u}) {
+        tools::FontBuildOptions options;
+        options.pixelSize = size;
+        options.codePoints = tools::DefaultFontCodePoints();
+        Write("face" + std::to_string(size) + ".font",
+              tools::WriteFont(tools::BuildFontSource(OSTREL_TEST_TTF, options)));
+    }
+    tools::TextSheetSource sheet;
+    sheet.languages = {"English", "German"};
+    sheet.keys = {"title", "body"};
+    sheet.strings = {{"<b>Title</b>", "Titel"},
+                     {"A line long enough to wrap within its column of the window", "Eine Zeile"}};
+    Write("demo.text", tools::WriteTextSheet(sheet));
+
+    ASSERT_EQ(
+        Run("--data " + (m_dir / "data").string() + " --text demo.text english face24.font face16.font"), 0);
+    const tools::RgbaImage frame = tools::ReadPng((m_dir / "frames" / "frame_000004.png").string());
+    // Text is light on a blue-grey ground and outlined in black: each half of the window below the
+    // status line shows both.
+    for (unsigned half = 0; half < 2; ++half) {
+        int light = 0, black = 0;
+        for (unsigned y = 40; y < frame.height; ++y)
+            for (unsigned x = half * frame.width / 2; x < (half + 1) * frame.width / 2; ++x) {
+                const std::uint8_t* p = &frame.pixels[(std::size_t(y) * frame.width + x) * 4];
+                light += p[0] > 230 && p[1] > 220 && p[2] > 150;
+                black += p[0] < 10 && p[1] < 10 && p[2] < 10;
+            }
+        EXPECT_GT(light, 300) << "half " << half;
+        EXPECT_GT(black, 300) << "half " << half;
+    }
+}
+
+TEST_F(TextureViewerTest, TextModeWithoutTheLanguageEndsWithAnError)
+{
+    tools::TextSheetSource sheet;
+    sheet.languages = {"English"};
+    sheet.keys = {"title"};
+    sheet.strings = {{"Title"}};
+    Write("demo.text", tools::WriteTextSheet(sheet));
+    tools::FontBuildOptions options;
+    options.codePoints = {'T', 'i', 't', 'l', 'e'};
+    Write("face.font", tools::WriteFont(tools::BuildFontSource(OSTREL_TEST_TTF, options)));
+    EXPECT_EQ(Run("--data " + (m_dir / "data").string() + " --text demo.text Klingon face.font"), 1);
+    std::ifstream in(m_dir / "output.txt");
+    const std::string output((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(output.find("has no language \"Klingon\""), std::string::npos) << output;
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Outlined text drawn through basic drawing on the OpenGL backend (offscreen Mesa), read back
+// from a 64x64 render target: the glyphs land where the layout puts them and the outline shows
+// around them, behind the glyphs.
+
+#include <gtest/gtest.h>
+
+#include "Gx/Context/ThreadContext.h"
+#include "Gx/Device/D3d.h"
+#include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "Ui/GlyphTexture/GlyphTexture.h"
+#include "Ui/TextLayout/DrawText.h"
+#include "UiFixtures.h"
+#include "d3d11/opengl.h"
+
+namespace Ostrel {
+namespace {
+
+constexpr UINT kSize = 64;
+
+class OutlinedTextTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.Write("blocks.font", tools::WriteFont(Testing::BlockFont(6)));
+        font = Font::CreateByName("blocks.font");
+        context = Gx::ThreadContext::MakeRef();
+        ID3D11Device* device = context->GetDevice().Get();
+        D3D11_TEXTURE2D_DESC desc = {};
+        desc.Width = desc.Height = kSize;
+        desc.MipLevels = desc.ArraySize = 1;
+        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.SampleDesc = {1, 0};
+        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, target.Put()), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put()), S_OK);
+        depth = D3d::CreateDepthTexture(device, kSize, kSize);
+        depthView = D3d::CreateDepthStencilView(device, depth.Get());
+    }
+    void TearDown() override
+    {
+        context.reset();
+        font.Reset();
+        EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
+    }
+
+    // A frame into the target cleared to blue, one unit per pixel, origin at the centre.
+    void Begin()
+    {
+        Gx::BeginThreadFrame(*context);
+        Gx::HACK_SetRenderTarget(targetView.Get(), depthView.Get());
+        Gx::SetViewport(float(kSize), float(kSize));
+        Gx::ClearRenderTarget(0x0000FF);
+        const float half = kSize / 2.0f;
+        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-half, half, -half, half, 0, 1));
+        Xfm<3, float> view;
+        Gx::SetViewXfm(view.Identity());
+    }
+
+    // The colour of the pixel that covers the unit square above and right of (x, y).
+    std::array<int, 3> At(int x, int y) const
+    {
+        const std::uint8_t* p =
+            &pixels[(std::size_t(kSize / 2 - 1 - y) * kSize + std::size_t(kSize / 2 + x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    Testing::DataFolder folder;
+    Reference<Font> font;
+    std::shared_ptr<Gx::ThreadContext> context;
+    ComPtr<ID3D11Texture2D> target;
+    ComPtr<ID3D11RenderTargetView> targetView;
+    ComPtr<ID3D11Texture2D> depth;
+    ComPtr<ID3D11DepthStencilView> depthView;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(OutlinedTextTest, GlyphsSitWhereTheLayoutSaysOverTheirOutline)
+{
+    TextLayout layout;
+    LayoutText("XX", kNoLimit, kNoLimit, font, 0, -1, Format::kAlignLeft,
+               TextLayout::kLeft | TextLayout::kBottom, layout);
+    ASSERT_EQ(layout.GlyphCount(), 2u);
+    // Glyphs 6 x 8 at (0, 2) and (6, 2); their outlines 10 x 12 start 2 further left and down.
+    EXPECT_EQ(layout.Glyph(1).x, 6);
+    EXPECT_EQ(layout.Glyph(0).y, 2);
+
+    Begin();
+    Xfm<2, float> placement;
+    placement.Identity();
+    placement.t = {-10.0f, -10.0f};
+    DrawTextOutlined2D(placement, layout, std::uint32_t(-1), 0, -1, 0xFFFFFF, 0xFF0000, 0x00FF00, 255);
+    context->Submit();
+    ASSERT_EQ(platform::d3d11::ReadBack(target.Get(), pixels), S_OK);
+
+    const std::array<int, 3> white = {255, 255, 255}, red = {255, 0, 0}, blue = {0, 0, 255};
+    EXPECT_EQ(At(-10, -8), white) << "first glyph's lower-left pixel";
+    EXPECT_EQ(At(-7, -4), white);
+    EXPECT_EQ(At(1, -1), white) << "second glyph's upper-right pixel";
+    EXPECT_EQ(At(-12, -4), red) << "outline left of the text";
+    EXPECT_EQ(At(-7, 1), red) << "outline above the text";
+    EXPECT_EQ(At(3, -4), red) << "outline right of the text";
+    EXPECT_EQ(At(-13, -4), blue);
+    EXPECT_EQ(At(4, -4), blue);
+    EXPECT_EQ(At(-7, 3), blue);
+}
+
+TEST_F(OutlinedTextTest, AlphaZeroRecordsNothing)
+{
+    TextLayout layout;
+    LayoutText("XX", kNoLimit, kNoLimit, font, 0, -1, Format::kAlignLeft, 0, layout);
+    Begin();
+    const std::size_t before = context->GetDisplayList().CommandCount();
+    Xfm<2, float> placement;
+    DrawText2D(placement.Identity(), layout, std::uint32_t(-1), 0xFFFFFF, 0);
+    EXPECT_EQ(context->GetDisplayList().CommandCount(), before);
+    DrawText2D(placement, layout, 1, 0xFFFFFF, 255);
+    EXPECT_EQ(context->GetDisplayList().CommandCount(), before + 1) << "the glyph limit counts";
+    context->Submit();
+}
+
+} // namespace
+} // namespace Ostrel

@@ -1,0 +1,132 @@
+// Glyph textures on the recording Direct3D backend: the expansion of 4-bit coverage, the
+// texture sizes, one shared texture per glyph, and two threads getting and releasing the same
+// glyph while the cache builds and destroys it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Gx/Context/GlobalContext.h"
+#include "Ui/GlyphTexture/GlyphTexture.h"
+#include "UiFixtures.h"
+#include "d3d11/recording.h"
+
+namespace Ostrel {
+namespace {
+
+TEST(GlyphBitmapTest, EachNibbleBecomesWhiteWithItsAlpha)
+{
+    // Three pixels a row, low nibble first: 0, 15, 1 | 14, 7, (pad).
+    const std::uint8_t bitmap[] = {0xF0, 0x01, 0x7E, 0x00};
+    const std::vector<std::uint8_t> texels = ExpandGlyphBitmap(bitmap, 3, 2, 8, 8);
+    ASSERT_EQ(texels.size(), 8u * 8u * 4u);
+    const auto alpha = [&](int x, int y) { return texels[(y * 8 + x) * 4 + 3]; };
+    const int expected[2][4] = {{0, 255, 17, 0}, {238, 119, 0, 0}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(alpha(x, y), expected[y][x]) << x << ", " << y;
+            EXPECT_EQ(texels[(y * 8 + x) * 4], 255);
+        }
+    for (int x = 4; x < 8; ++x)
+        EXPECT_EQ(texels[x * 4], 0) << "beyond the bitmap's bytes";
+    EXPECT_EQ(texels[(2 * 8) * 4], 0) << "below the bitmap";
+}
+
+TEST(GlyphBitmapTest, TexturesAreLargerThanTheirGlyphAndAtLeastEight)
+{
+    const unsigned sides[][2] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 32}, {100, 128}};
+    for (const auto& side : sides)
+        EXPECT_EQ(1u << GlyphTextureSideLog2(side[0]), side[1]) << side[0];
+}
+
+class GlyphTextureTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
+        context = Gx::GlobalContext::MakeRefDefault();
+        tools::FontSource source = Testing::BlockFont(7);
+        source.glyphs[0].bitmap.width = 8; // the space
+        source.glyphs[0].bitmap.coverage.assign(64, 0);
+        folder.Write("blocks.font", tools::WriteFont(source));
+        font = Font::CreateByName("blocks.font");
+    }
+    void TearDown() override
+    {
+        font.Reset();
+        EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
+        EXPECT_EQ(GetTextureShardPageCount(), 0u);
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+    }
+
+    Testing::DataFolder folder;
+    std::shared_ptr<Gx::GlobalContext> context;
+    Reference<Font> font;
+};
+
+TEST_F(GlyphTextureTest, SizesAndCornersFollowTheBitmap)
+{
+    struct Case {
+        std::uint32_t index;
+        int variant;
+        unsigned width, height;
+        float x0, y0;
+    };
+    const std::uint32_t a = font->FindGlyph('a', 0), space = font->FindGlyph(' ', 0);
+    const Case cases[] = {
+        {0, -1, 8, 8, 0, 0},    {a, -1, 8, 16, 0, 0}, {space, -1, 16, 16, 0, 0},
+        {a, 0, 16, 16, -2, -2}, {0, 0, 8, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Reference<GlyphTexture> texture = GlyphTexture::Get(*font, c.index, c.variant);
+        EXPECT_EQ(texture->Shard().GetWidth(), c.width) << c.index << " " << c.variant;
+        EXPECT_EQ(texture->Shard().GetHeight(), c.height) << c.index << " " << c.variant;
+        const GlyphTexture::Corner* corners = texture->Corners();
+        EXPECT_EQ(corners[0].x, c.x0);
+        EXPECT_EQ(corners[0].y, c.y0);
+        EXPECT_EQ(corners[3].x, c.x0 + float(texture->Width()));
+        EXPECT_EQ(corners[3].y, c.y0 + float(texture->Height()));
+        // The first row is at the top: the upper corners take the shard's smallest v.
+        EXPECT_EQ(corners[1].v, texture->Shard().MapV(0));
+        EXPECT_LE(corners[1].v, corners[0].v);
+    }
+}
+
+TEST_F(GlyphTextureTest, OneSharedTexturePerGlyphAndVariant)
+{
+    const std::uint32_t a = font->FindGlyph('a', 0), b = font->FindGlyph('b', 0);
+    Reference<GlyphTexture> first = GlyphTexture::Get(*font, a, -1);
+    const Reference<GlyphTexture> again = GlyphTexture::Get(*font, a, -1);
+    const Reference<GlyphTexture> outline = GlyphTexture::Get(*font, a, 0);
+    const Reference<GlyphTexture> other = GlyphTexture::Get(*font, b, -1);
+    EXPECT_EQ(first.Get(), again.Get());
+    EXPECT_NE(first.Get(), outline.Get());
+    EXPECT_NE(first.Get(), other.Get());
+    EXPECT_EQ(GlyphTexture::LiveCount(), 3u);
+    EXPECT_EQ(first->FontNameHash(), font->File().NameHash());
+    first.Reset();
+    EXPECT_EQ(GlyphTexture::LiveCount(), 3u);
+}
+
+TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
+{
+    const std::uint32_t a = font->FindGlyph('a', 0);
+    std::atomic<bool> wrong{false};
+    const auto work = [&] {
+        for (int i = 0; i < 300; ++i) {
+            const Reference<GlyphTexture> texture = GlyphTexture::Get(*font, a, i % 2 - 1);
+            if (texture->GlyphIndex() != a || texture->Variant() != i % 2 - 1 || texture->referenceCount < 1)
+                wrong = true;
+        }
+    };
+    std::thread one(work), two(work);
+    one.join();
+    two.join();
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
+}
+
+} // namespace
+} // namespace Ostrel

@@ -1,0 +1,72 @@
+#include "DemoText.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "SaveFile.h"
+#include "font/FontBuilder.h"
+#include "font/FontWriter.h"
+#include "text_sheet/TextSheetWriter.h"
+
+namespace {
+
+struct DemoFont {
+    const char* name;
+    unsigned pixelSize;
+    unsigned outline;
+};
+
+constexpr DemoFont kFonts[] = {
+    {"DedorivIvodor_BTN_Wide_Small.font", 26, 2},
+    {"DedorivIvodor_BTN_Wide_XS.font", 19, 2},
+    {"DedorivIvodor_BTN_Wide_XXS.font", 14, 1},
+};
+
+// Rows of key, English, French, Spanish; markup switches to the bold face and to font slot 1.
+constexpr const char* kTalvenor[][4] = {
+    {"menu_new_game", "<b>New game</b>", "<b>Nouvelle partie</b>", "<b>Nueva partida</b>"},
+    {"menu_continue", "Continue", "Continuer", "Continuar"},
+    {"menu_options", "Options", "Options", "Opciones"},
+    {"menu_quit", "Quit", "Quitter", "Salir"},
+    {"hud_coins", "Coins: <b>*</b> 0/100", "Pièces : <b>*</b> 0/100", "Monedas: <b>*</b> 0/100"},
+    {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
+     "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
+     "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
+    {"level_complete", "Stage complete!\n<1>Press any button</1>",
+     "Niveau terminé !\n<1>Appuyez sur un bouton</1>", "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
+};
+
+constexpr const char* kPc[][4] = {
+    {"pc_press_key", "Press <b>Enter</b> to start", "Appuyez sur <b>Entrée</b> pour commencer",
+     "Pulsa <b>Intro</b> para empezar"},
+    {"pc_controls", "Arrow keys move - Space jumps - <i>Esc</i> pauses",
+     "Flèches : bouger - Espace : sauter - <i>Échap</i> : pause",
+     "Flechas: mover - Espacio: saltar - <i>Esc</i>: pausa"},
+    {"pc_resolution", "Resolution", "Résolution", "Resolución"},
+};
+
+template <std::size_t N> tools::TextSheetSource Sheet(const char* const (&rows)[N][4])
+{
+    tools::TextSheetSource sheet;
+    sheet.languages = {"English", "French", "Spanish"};
+    for (const auto& row : rows) {
+        sheet.keys.push_back(row[0]);
+        sheet.strings.emplace_back(row + 1, row + 4);
+    }
+    return sheet;
+}
+
+}  // namespace
+
+void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
+{
+    for (const DemoFont& font : kFonts) {
+        tools::FontBuildOptions options;
+        options.pixelSize = font.pixelSize;
+        options.outlineRadius = font.outline;
+        options.codePoints = tools::DefaultFontCodePoints();
+        SaveFile(folder + "/" + font.name, tools::WriteFont(tools::BuildFontSource(trueTypeFont, options)));
+    }
+    SaveFile(folder + "/Talvenor.text", tools::WriteTextSheet(Sheet(kTalvenor)));
+    SaveFile(folder + "/pc.text", tools::WriteTextSheet(Sheet(kPc)));
+}

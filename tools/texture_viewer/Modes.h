@@ -1,0 +1,26 @@
+#pragma once
+// The viewer's modes. Each opens what it shows (a missing or bad file throws, which ends the
+// program with the error), then marks the start as done and draws until the window closes.
+
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+// Set once the mode has opened its files.
+extern bool g_started;
+
+void ShowTexture(const std::string& name);
+// ".image" and ".anim" names: an image is shown still, an anim plays its sequences.
+bool ShowsPicture(const std::string& name);
+void ShowPicture(const std::string& name);
+// The sheet's strings of the language, one column per font, each laid out with markup in a
+// font set whose slot 0 is the column's font (bold: the first font) and slot 1 the last font.
+void ShowText(const std::string& sheet, const std::string& language, const std::vector<std::string>& fonts);
+
+// Opens the game window at 960 x 540, 16:9, 60 frames a second.
+void OpenWindow(const std::string& title);
+// The developer-text line at the top left, with the frame rate appended.
+void DrawStatusLine(const std::string& text);
+
+} // namespace viewer
