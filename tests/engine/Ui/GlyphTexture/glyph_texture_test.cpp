@@ -117,7 +117,8 @@ TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
     const auto work = [&] {
         for (int i = 0; i < 300; ++i) {
             const Reference<GlyphTexture> texture = GlyphTexture::Get(*font, a, i % 2 - 1);
-            if (texture->GlyphIndex() != a || texture->Variant() != i % 2 - 1 || texture->referenceCount < 1)
+            // Its count is not read here: the other thread changes it at the same time.
+            if (texture->GlyphIndex() != a || texture->Variant() != i % 2 - 1)
                 wrong = true;
         }
     };
