@@ -341,6 +341,14 @@ int qpParticleManager::LiveCountOf(const EmitterRecord* record) const
     return count;
 }
 
+int qpParticleManager::LimitedLifeCountOf(const EmitterRecord* record) const
+{
+    int count = 0;
+    for (int position = 0; position < m_live; ++position)
+        count += m_particleRecords[m_ids[position]] == record && !Unlimited(position);
+    return count;
+}
+
 float qpParticleManager::NormalisedAge(int position) const
 {
     const float initial = m_spawnRecords[m_ids[position]].initialLife;

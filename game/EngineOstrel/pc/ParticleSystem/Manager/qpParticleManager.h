@@ -75,6 +75,8 @@ public:
     std::size_t RecordCount() const { return m_records.size(); }
     // A record's live particles.
     int LiveCountOf(const EmitterRecord* record) const;
+    // A record's live particles of limited life.
+    int LimitedLifeCountOf(const EmitterRecord* record) const;
 
     // By position, 0 to LiveCount() - 1.
     std::uint32_t IdAt(int position) const { return m_ids[position]; }
