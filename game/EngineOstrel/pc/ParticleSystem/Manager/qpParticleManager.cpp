@@ -1,0 +1,360 @@
+#include "ParticleSystem/Manager/qpParticleManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ParticleSystem/EffectFile/ParticleBankLayout.h"
+#include "ParticleSystem/Module/PropertyValueEvaluate.h"
+#include "ParticleSystem/Module/PropertyValueLayout.h"
+#include "ParticleSystem/Rotation/qpRotation.h"
+#include "Win/Hash/Random.h"
+
+namespace Ostrel {
+
+namespace {
+
+// What a pool rolls from before it is given a block: factors of 1, no angles or rates, white.
+std::vector<std::uint8_t> DefaultPropertyBlock()
+{
+    std::vector<std::uint8_t> block(ParticleBank::kPropertyBlockSize, 0);
+    for (std::uint32_t at : {4u, 8u, ParticleBank::kBlockEntries, ParticleBank::kBlockEntries + 4})
+        StoreField(block.data() + at, 1.0f);
+    StoreField(block.data() + ParticleBank::kBlockUniform, std::uint32_t{1});
+    std::memset(block.data() + ParticleBank::kBlockColourMin, 255, 8);
+    return block;
+}
+
+bool IsIdentity(const Quaternion& q)
+{
+    return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+}
+
+float& Component(Matrix<1, 3, float>& v, std::uint32_t axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+} // namespace
+
+void qpParticleManager::Setup(const ParticleHeaderFields& header, const std::uint8_t* propertyBlock)
+{
+    Init(header);
+    m_propertyBlock.assign(propertyBlock, propertyBlock + ParticleBank::kPropertyBlockSize);
+}
+
+void qpParticleManager::AddModule(EmitterRecord* record, const std::uint8_t* value)
+{
+    record->modules.push_back(value);
+    record->moduleRandoms.push_back(RandomFloat(1.0f));
+}
+
+void qpParticleManager::Init(const ParticleHeaderFields& header)
+{
+    Release();
+    if (m_propertyBlock.empty())
+        m_propertyBlock = DefaultPropertyBlock();
+    m_header = header;
+    m_capacity = static_cast<int>(header.capacity);
+    m_arrayFlags = header.arrayFlags | kArrayPositions | kArrayVelocities | kArrayLives |
+                   kArrayEmitterRecords | kArraySpawnRecords;
+    if (header.subEffectFlag != 0)
+        m_arrayFlags |= kArraySubEffects;
+    const std::size_t n = header.capacity;
+    const auto sized = [&](auto& array, std::uint32_t flag) {
+        array.assign(m_arrayFlags & flag ? n : 0, {});
+    };
+    m_ids.assign(n, 0);
+    sized(m_positions, kArrayPositions);
+    sized(m_previousPositions, kArrayPreviousPositions);
+    sized(m_velocities, kArrayVelocities);
+    sized(m_lives, kArrayLives);
+    sized(m_ages, kArrayAges);
+    sized(m_spawnScales, kArraySpawnScales);
+    sized(m_particleRecords, kArrayEmitterRecords);
+    sized(m_spawnRecords, kArraySpawnRecords);
+}
+
+void qpParticleManager::Release()
+{
+    m_records.clear();
+    m_emitterCount = 0;
+    m_capacity = 0;
+    m_arrayFlags = 0;
+    m_live = 0;
+    m_hasParticles = false;
+    m_nextFreshId = 0;
+    m_freeCount = 0;
+}
+
+EmitterRecord* qpParticleManager::AttachEmitter(const qpEmitterState* emitter)
+{
+    EmitterRecord& record = m_records.emplace_back();
+    record.emitter = emitter;
+    ++m_emitterCount;
+    return &record;
+}
+
+void qpParticleManager::DetachEmitter(EmitterRecord* record, bool keepRecord)
+{
+    --m_emitterCount;
+    record->emitter = nullptr;
+    if (keepRecord)
+        return;
+    for (int position = 0; position < m_live; ++position)
+        if (m_particleRecords[m_ids[position]] == record)
+            m_particleRecords[m_ids[position]] = nullptr;
+    m_records.remove_if([&](const EmitterRecord& r) { return &r == record; });
+}
+
+std::uint32_t qpParticleManager::NextId()
+{
+    if (m_freeCount > 0)
+        return m_ids[m_capacity - m_freeCount--];
+    return m_nextFreshId++;
+}
+
+void qpParticleManager::Spawn(EmitterRecord* record, int count, float maximumLife, const Vec3* positions,
+                              const Vec3* velocities, const float* lives, const Vec3* birthPositions)
+{
+    if (count > 0)
+        m_hasParticles = true;
+    const int k = std::max(0, std::min(count, m_capacity - m_live));
+    const bool lifeFromRecord = m_header.lifeFromRecordFlag != 0;
+    for (int i = 0; i < k; ++i) {
+        const int position = m_live + i;
+        const std::uint32_t id = NextId();
+        m_ids[position] = id;
+        m_positions[position] = positions[i];
+        m_velocities[position] = velocities[i];
+        const float initialLife = lives[i] > 0 ? lives[i] : lifeFromRecord ? maximumLife : 0.0f;
+        // With the flag the record's initial life is the one the particle lives by.
+        m_lives[position] = lifeFromRecord ? initialLife : lives[i];
+        SpawnRecord& spawn = m_spawnRecords[id];
+        spawn = {maximumLife, initialLife, positions[i], birthPositions[i],
+                 RollParticleRandoms(m_propertyBlock.data())};
+        const qpEmitterState* emitter = record != nullptr ? record->emitter : nullptr;
+        if (emitter != nullptr && emitter->options[1] == 1 && !IsIdentity(emitter->rotation)) {
+            Quaternion angles;
+            QuaternionFromAngles(angles, spawn.randoms.angles[0], spawn.randoms.angles[1],
+                                 spawn.randoms.angles[2]);
+            const Quaternion turned = QuaternionMultiply(angles, emitter->rotation);
+            float ax, ay, az;
+            AnglesFromQuaternion(turned, ax, ay, az);
+            spawn.randoms.angles[0] = -ax;
+            spawn.randoms.angles[1] = -ay;
+            spawn.randoms.angles[2] = -az;
+        }
+        m_particleRecords[id] = record;
+        if (!m_spawnScales.empty())
+            m_spawnScales[id] =
+                record != nullptr && record->emitter != nullptr ? record->emitter->scale : Vec3{1, 1, 1};
+        if (!m_ages.empty())
+            m_ages[id] = 0;
+        if (!m_previousPositions.empty())
+            m_previousPositions[id] = positions[i];
+    }
+    const int first = m_live;
+    m_live += k;
+    if (record == nullptr)
+        return;
+    for (std::size_t m = 0; m < record->modules.size(); ++m) {
+        const std::uint8_t* module = record->modules[m];
+        const std::uint32_t type = TypeOf(module);
+        if (type != kVelocityOffset && type != kVelocityOffsetAxis)
+            continue;
+        for (int position = first; position < m_live; ++position) {
+            const Vec3 offset =
+                ModuleValue(module, m_ids[position], record->moduleRandoms[m], NormalisedAge(position));
+            Vec3& v = m_velocities[position];
+            v = {v.x + offset.x, v.y + offset.y, v.z + offset.z};
+        }
+    }
+}
+
+qpParticleManager::Vec3 qpParticleManager::ModuleValue(const std::uint8_t* module, std::uint32_t id,
+                                                       float random, float age) const
+{
+    const float r = RandomTableLookup(random, id);
+    const std::uint32_t type = TypeOf(module);
+    if (type == kVelocityOffset || type == kAcceleration)
+        return EvaluateVector(SubValue(module, 4), age, r);
+    Vec3 value{0, 0, 0};
+    Component(value, LoadField<std::uint32_t>(module + 4)) = EvaluateScalar(SubValue(module, 8), age, r);
+    return value;
+}
+
+void qpParticleManager::ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random,
+                                    float dt)
+{
+    const std::uint32_t type = TypeOf(module);
+    if (type == kAttractor) {
+        Vec3 centre = EvaluateVector(SubValue(module, 8), record.elapsed, random);
+        if ((record.flags & kRecordRelative) == 0)
+            centre = {centre.x + record.position.x, centre.y + record.position.y,
+                      centre.z + record.position.z};
+        MultiplyComponents(centre, centre, record.scale);
+        if ((record.flags & kRecordRotatedFrame) == 0)
+            centre = VectorTimesMatrix3x3(centre, QuaternionToMatrix(record.rotation));
+        const float strength = EvaluateScalar(SubValue(module, 12), record.elapsed, random);
+        const float radius = EvaluateScalar(SubValue(module, 16), record.elapsed, random);
+        const std::uint32_t mode = LoadField<std::uint32_t>(module + 4);
+        const Vec3 scale{std::fabs(record.scale.x), std::fabs(record.scale.y), std::fabs(record.scale.z)};
+        for (int position = 0; position < m_live; ++position) {
+            if (m_particleRecords[m_ids[position]] != &record)
+                continue;
+            const Vec3 p = m_positions[position];
+            const Vec3 d{centre.x - p.x, centre.y - p.y, centre.z - p.z};
+            const float q = LengthSquared(d);
+            if (q <= 0 || (radius != 0 && q > radius))
+                continue;
+            const float dist = std::sqrt(q);
+            float s = dt * strength;
+            if (mode == 1)
+                s /= dist;
+            else if (mode == 2)
+                s /= q;
+            s = std::min(s, dist / dt) / dist;
+            Vec3& v = m_velocities[position];
+            v = {v.x + d.x * s * scale.x, v.y + d.y * s * scale.y, v.z + d.z * s * scale.z};
+        }
+        return;
+    }
+    const bool offset = type == kVelocityOffset || type == kVelocityOffsetAxis;
+    if (!offset && type != kAcceleration && type != kAccelerationAxis)
+        return;
+    for (int position = 0; position < m_live; ++position) {
+        const std::uint32_t id = m_ids[position];
+        if (m_particleRecords[id] != &record)
+            continue;
+        const float initial = m_spawnRecords[id].initialLife;
+        const float age = NormalisedAge(position);
+        Vec3 change = ModuleValue(module, id, random, age);
+        if (offset) {
+            const float earlier = initial > 0 ? (initial - (m_lives[position] + dt)) / initial : 0.0f;
+            const Vec3 before = ModuleValue(module, id, random, earlier);
+            change = {change.x - before.x, change.y - before.y, change.z - before.z};
+        } else {
+            change = {change.x * dt, change.y * dt, change.z * dt};
+        }
+        Vec3& v = m_velocities[position];
+        v = {v.x + change.x, v.y + change.y, v.z + change.z};
+    }
+}
+
+bool qpParticleManager::Unlimited(int position) const
+{
+    return m_lives[position] < 0;
+}
+
+void qpParticleManager::Integrate(float dt)
+{
+    Vec3 a = m_header.acceleration;
+    if (m_header.gravityFlag != 0)
+        a.y -= kParticleGravity;
+    a = {a.x * dt, a.y * dt, a.z * dt};
+    const float cap = m_header.stepLimitNumerator / m_header.stepLimitDivisor;
+    const float k = m_header.drag * dt;
+    const int limit = m_capacity - m_capacity / 10;
+    int w = 0;
+    for (int r = 0; r < m_live; ++r) {
+        const std::uint32_t id = m_ids[r];
+        bool dies;
+        if (Unlimited(r)) {
+            const EmitterRecord* record = m_particleRecords[id];
+            const bool emitting =
+                record != nullptr && record->emitter != nullptr && record->emitter->emitting;
+            m_lives[w] = m_lives[r];
+            dies = !emitting || w > limit;
+        } else {
+            m_lives[w] = m_lives[r] - dt;
+            dies = m_lives[w] <= 0 || w > limit;
+        }
+        if (dies) {
+            ++m_freeCount;
+            m_ids[m_capacity - m_freeCount] = id;
+            continue;
+        }
+        m_ids[w] = id;
+        Vec3 v = m_velocities[r];
+        v = {(v.x + a.x) * dt, (v.y + a.y) * dt, (v.z + a.z) * dt};
+        const float s = Length(v);
+        if (s != 0) {
+            const float scaled = std::min(s - k * s, cap) / s;
+            v = {v.x * scaled, v.y * scaled, v.z * scaled};
+        }
+        m_velocities[w] = {v.x / dt, v.y / dt, v.z / dt};
+        const Vec3 p = m_positions[r];
+        m_positions[w] = {p.x + v.x, p.y + v.y, p.z + v.z};
+        ++w;
+    }
+    m_live = w;
+}
+
+void qpParticleManager::UpdateRecords(float dt)
+{
+    for (EmitterRecord& record : m_records) {
+        if (record.emitter != nullptr) {
+            const qpEmitterState& emitter = *record.emitter;
+            const Vec3 moved = {emitter.position.x - record.position.x,
+                                emitter.position.y - record.position.y,
+                                emitter.position.z - record.position.z};
+            record.point = {record.point.x + moved.x, record.point.y + moved.y, record.point.z + moved.z};
+            record.position = emitter.position;
+            record.scale = emitter.scale;
+            record.rotation = emitter.rotation;
+            record.elapsed = emitter.elapsed;
+            record.depthOffset = emitter.depthOffset;
+            record.flags = RecordFlagsOf(emitter);
+        }
+        record.quadsThisFrame = 0;
+        for (std::size_t m = 0; m < record.modules.size(); ++m)
+            ApplyModule(record, record.modules[m], record.moduleRandoms[m], dt);
+    }
+}
+
+void qpParticleManager::Update(float dt)
+{
+    if (m_capacity > 0 && m_hasParticles)
+        Integrate(dt);
+    UpdateRecords(dt);
+    if (!m_ages.empty())
+        for (int position = 0; position < m_live; ++position)
+            m_ages[m_ids[position]] += dt;
+    // Until a renderer counts quads, a record's quads are its live particles.
+    for (int position = 0; position < m_live; ++position)
+        if (EmitterRecord* record = m_particleRecords[m_ids[position]])
+            ++record->quadsThisFrame;
+    m_records.remove_if([](const EmitterRecord& r) { return r.emitter == nullptr && r.quadsThisFrame == 0; });
+    if (!m_previousPositions.empty())
+        for (int position = 0; position < m_live; ++position)
+            m_previousPositions[m_ids[position]] = m_positions[position];
+    if (m_hasParticles && m_live == 0)
+        m_hasParticles = false;
+}
+
+int qpParticleManager::LiveCountOf(const EmitterRecord* record) const
+{
+    int count = 0;
+    for (int position = 0; position < m_live; ++position)
+        count += m_particleRecords[m_ids[position]] == record;
+    return count;
+}
+
+int qpParticleManager::LimitedLifeCountOf(const EmitterRecord* record) const
+{
+    int count = 0;
+    for (int position = 0; position < m_live; ++position)
+        count += m_particleRecords[m_ids[position]] == record && !Unlimited(position);
+    return count;
+}
+
+float qpParticleManager::NormalisedAge(int position) const
+{
+    const float initial = m_spawnRecords[m_ids[position]].initialLife;
+    if (initial <= 0)
+        return 0;
+    return (initial - m_lives[position]) / initial;
+}
+
+} // namespace Ostrel

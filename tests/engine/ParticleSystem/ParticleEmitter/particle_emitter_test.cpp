@@ -1,0 +1,129 @@
+// The emitter base: placement from a transform, its scale rules, the emission window, and when an
+// emitter counts as finished.
+
+#include <gtest/gtest.h>
+
+#include "ParticleSystem/Emitter/qpParticleEmitterBase.h"
+
+namespace {
+
+using namespace Ostrel;
+using Vec3 = qpParticleEmitterBase::Vec3;
+
+// Spawns one particle of the given life per update.
+class Dripper : public qpParticleEmitterBase {
+public:
+    Dripper(qpParticleManager* pool, float life) : qpParticleEmitterBase(pool, 0), m_life(life) {}
+    int updates = 0;
+
+protected:
+    void KindUpdate(float& elapsed, float dt) override
+    {
+        elapsed += dt;
+        ++updates;
+        StorePrevious();
+        const Vec3 position = Committed().position, velocity{0, 0, 0};
+        Pool()->Spawn(Record(), 1, m_life, &position, &velocity, &m_life, &position);
+    }
+
+private:
+    float m_life;
+};
+
+ParticleHeaderFields Header()
+{
+    ParticleHeaderFields header{};
+    header.capacity = 1000;
+    header.stepLimitDivisor = 1;
+    header.stepLimitNumerator = 1000;
+    return header;
+}
+
+TEST(ParticleEmitter, MirroredAndZeroScale)
+{
+    Dripper emitter(nullptr, 1);
+    Xfm<3, float> mirrored;
+    mirrored.Identity();
+    mirrored.basis.m[0][0] = -2;
+    mirrored.basis.m[2][2] = 3;
+    mirrored.t = {1, 2, 3};
+    emitter.SetTransform(mirrored);
+    EXPECT_FLOAT_EQ(emitter.PendingScale().x, -2);
+    EXPECT_FLOAT_EQ(emitter.PendingScale().y, 1);
+    EXPECT_FLOAT_EQ(emitter.PendingScale().z, 3);
+    EXPECT_EQ(emitter.Pending().t.z, 3);
+
+    Dripper flat(nullptr, 1);
+    flat.SetScale({0, 1, 1});
+    EXPECT_EQ(flat.Pending().basis.m[0][0], 0);
+    flat.SetScale({4, 1, 1});
+    EXPECT_FLOAT_EQ(flat.Pending().basis.m[0][0], 4) << "a row of scale 0 starts again from the identity";
+    flat.SetScale({2, 1, 1});
+    EXPECT_FLOAT_EQ(flat.Pending().basis.m[0][0], 2);
+}
+
+TEST(ParticleEmitter, WindowThenFinishedWhenItsParticlesHaveDied)
+{
+    qpParticleManager pool;
+    pool.Init(Header());
+    Dripper emitter(&pool, 0.5f);
+    emitter.SetDuration(2.0f);
+    int frames = 0;
+    while (!emitter.IsFinished() && frames < 1000) {
+        emitter.Tick(1.0f / 60);
+        pool.Update(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(emitter.updates, 121) << "updates while elapsed <= 2";
+    EXPECT_EQ(pool.LiveCount(), 0);
+    EXPECT_NEAR(frames, 121 + 30, 2);
+}
+
+TEST(ParticleEmitter, EndlessEmitterNeverFinishesWhileActive)
+{
+    qpParticleManager pool;
+    pool.Init(Header());
+    Dripper emitter(&pool, 0.1f);
+    for (int frame = 0; frame < 300; ++frame) {
+        emitter.Tick(1.0f / 60);
+        pool.Update(1.0f / 60);
+        ASSERT_FALSE(emitter.IsFinished());
+    }
+    EXPECT_EQ(emitter.updates, 300);
+}
+
+TEST(ParticleEmitter, StoppedEmitterIsFinishedAndTakesItsUnlimitedParticles)
+{
+    qpParticleManager pool;
+    pool.Init(Header());
+    Dripper emitter(&pool, -1);
+    for (int frame = 0; frame < 10; ++frame) {
+        emitter.Tick(1.0f / 60);
+        pool.Update(1.0f / 60);
+    }
+    EXPECT_EQ(pool.LiveCount(), 10);
+    emitter.Activate(false);
+    EXPECT_TRUE(emitter.IsFinished());
+    emitter.Tick(1.0f / 60);
+    pool.Update(1.0f / 60);
+    EXPECT_EQ(pool.LiveCount(), 0);
+}
+
+TEST(ParticleEmitter, DeletedEmitterLeavesItsParticlesMoving)
+{
+    qpParticleManager pool;
+    pool.Init(Header());
+    {
+        Dripper emitter(&pool, 0.5f);
+        emitter.Tick(1.0f / 60);
+    }
+    EXPECT_EQ(pool.EmitterCount(), 0);
+    pool.Update(0.25f);
+    EXPECT_EQ(pool.LiveCount(), 1);
+    EXPECT_EQ(pool.RecordCount(), 1u);
+    pool.Update(0.25f);
+    EXPECT_EQ(pool.LiveCount(), 0);
+    EXPECT_EQ(pool.RecordCount(), 0u);
+}
+
+} // namespace
