@@ -1,11 +1,22 @@
-// Mixing: 48 looping voices (ADPCM at 44.1 kHz, resampled) mixed into one second of 48 kHz
-// stereo in 10 ms calls; "realtime_fraction" is the CPU time of that second's mixing over one
-// second. Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
-// allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
-// the same Ogg stream in the same iterations; "ratio" is glue over plain.
+// Mixing: 48 looping voices of 48 distinct waves (mono and stereo, at four source rates and
+// three pitches) mixed into one second of 48 kHz stereo float in 10 ms calls, by the engine's
+// mixer and by OpenAL Soft's loopback device with its linear resampler, alternately in the same
+// iterations. The engine decodes its waves' IMA ADPCM as it mixes; OpenAL Soft is given the
+// same tones as 16-bit PCM, as a program that chose it would give them. "ratio_openal_soft" is
+// the engine's mixing time over OpenAL Soft's; "realtime_fraction" is the engine's CPU time for
+// that second over one second. Vorbis: the decoder glue (locked library scope, memory
+// callbacks, the library's copy allocating from the decoder's arena) against a plain ov_read
+// loop of the system's Tremor over the same Ogg stream in the same iterations; "ratio" is glue
+// over plain.
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -38,7 +49,8 @@ std::vector<std::int16_t> Tone(std::uint32_t frames, unsigned channels, std::uin
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * channels);
     for (std::uint32_t f = 0; f < frames; ++f)
         for (unsigned c = 0; c < channels; ++c)
-            out[f * channels + c] = static_cast<std::int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate));
+            out[f * channels + c] =
+                static_cast<std::int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate));
     return out;
 }
 
@@ -70,35 +82,219 @@ Device_impl* MakeIdleDevice()
     return new IdleDevice;
 }
 
+constexpr std::uint32_t kOutputRate = 48000;
+constexpr std::uint32_t kCallFrames = 480;
+constexpr int kCallsPerSecond = 100;
+constexpr int kVoices = 48;
+constexpr float kVolume = 0.5f;
+
+// Voice i's sound: its own tone, length, channel count, source rate and pitch.
+struct VoiceSound {
+    unsigned channels;
+    std::uint32_t rate;
+    float pitch;
+    std::vector<std::int16_t> frames;
+};
+
+std::vector<VoiceSound> VoiceSounds()
+{
+    constexpr std::uint32_t kRates[] = {22050, 32000, 44100, 48000};
+    constexpr float kPitches[] = {1.0f, 0.8f, 1.25f};
+    std::vector<VoiceSound> sounds;
+    for (int i = 0; i < kVoices; ++i) {
+        VoiceSound sound{static_cast<unsigned>(i % 2 + 1), kRates[i / 2 % 4], kPitches[i % 3], {}};
+        const auto length = static_cast<std::uint32_t>(sound.rate * (1.0 + 0.05 * (i % 7)));
+        sound.frames = Tone(length, sound.channels, sound.rate, 110.0 + 17.0 * i);
+        sounds.push_back(std::move(sound));
+    }
+    return sounds;
+}
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0.0f;
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+// The engine's mixer over the voices, as the output thread calls it.
+class EngineMix {
+public:
+    explicit EngineMix(const std::vector<VoiceSound>& sounds)
+    {
+        LogicalDevice::SetRealDeviceFactory(&MakeIdleDevice);
+        for (const VoiceSound& sound : sounds) {
+            wavekit::WaveWriter writer(sound.channels, sound.rate);
+            writer.AddAdpcm(sound.frames);
+            const auto wave = Wave::Create(InMemory(writer.Build(), "mix.wave"));
+            PlayParams params;
+            params.loopCount = -1;
+            params.volume = kVolume;
+            params.pitch = sound.pitch;
+            PlayWave(wave, params);
+        }
+        global_ = GlobalData::TryGet().Get();
+    }
+
+    ~EngineMix()
+    {
+        StopAllSounds();
+        RunDeferredReleases();
+        LogicalDevice::SetRealDeviceFactory(nullptr);
+    }
+
+    void MixOneSecond()
+    {
+        float* outputs[2] = {left_.data(), right_.data()};
+        for (int call = 0; call < kCallsPerSecond; ++call)
+            MixVoices(global_, 2, outputs, kCallFrames, kOutputRate);
+        benchmark::DoNotOptimize(left_.data());
+        benchmark::DoNotOptimize(right_.data());
+    }
+
+    bool Audible() const { return Peak(left_) > 0.0f && Peak(right_) > 0.0f; }
+
+private:
+    GlobalData* global_;
+    std::vector<float> left_ = std::vector<float>(kCallFrames);
+    std::vector<float> right_ = std::vector<float>(kCallFrames);
+};
+
+// OpenAL Soft rendering the same voices into a loopback device: no output thread, the caller
+// asks for the samples. Each source plays its buffer straight to the output channels (no
+// spatialisation, as the engine mixes) through the linear resampler.
+class OpenAlMix {
+public:
+    explicit OpenAlMix(const std::vector<VoiceSound>& sounds)
+    {
+        device_ = alcLoopbackOpenDeviceSOFT(nullptr);
+        if (!device_ ||
+            !alcIsRenderFormatSupportedSOFT(device_, kOutputRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+            error_ = "no OpenAL Soft loopback device for 48 kHz stereo float";
+            return;
+        }
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kOutputRate,
+                                     ALC_MONO_SOURCES,
+                                     kVoices,
+                                     ALC_STEREO_SOURCES,
+                                     kVoices,
+                                     ALC_HRTF_SOFT,
+                                     ALC_FALSE,
+                                     0};
+        context_ = alcCreateContext(device_, attributes);
+        if (!context_ || !alcMakeContextCurrent(context_)) {
+            error_ = "no OpenAL Soft context";
+            return;
+        }
+        const ALint linear = LinearResampler();
+        if (linear < 0) {
+            error_ = "OpenAL Soft has no linear resampler";
+            return;
+        }
+        const float gain = std::sqrt(kVolume) * kMasterGain;
+        for (const VoiceSound& sound : sounds) {
+            ALuint buffer = 0, source = 0;
+            alGenBuffers(1, &buffer);
+            alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                         sound.frames.data(),
+                         static_cast<ALsizei>(sound.frames.size() * sizeof(std::int16_t)),
+                         static_cast<ALsizei>(sound.rate));
+            alGenSources(1, &source);
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+            alSourcei(source, AL_LOOPING, AL_TRUE);
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+            alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, linear);
+            alSourcef(source, AL_PITCH, sound.pitch);
+            alSourcef(source, AL_GAIN, gain);
+            alSourcePlay(source);
+            buffers_.push_back(buffer);
+            sources_.push_back(source);
+        }
+        if (alGetError() != AL_NO_ERROR)
+            error_ = "OpenAL Soft refused a buffer or a source";
+    }
+
+    ~OpenAlMix()
+    {
+        if (context_) {
+            alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+            alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context_);
+        }
+        if (device_)
+            alcCloseDevice(device_);
+    }
+
+    const char* Error() const { return error_; }
+
+    void MixOneSecond()
+    {
+        for (int call = 0; call < kCallsPerSecond; ++call)
+            alcRenderSamplesSOFT(device_, interleaved_.data(), kCallFrames);
+        benchmark::DoNotOptimize(interleaved_.data());
+    }
+
+    bool Audible() const { return Peak(interleaved_) > 0.0f; }
+
+private:
+    static ALint LinearResampler()
+    {
+        const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+        for (ALint i = 0; i < count; ++i)
+            if (std::strcmp(alGetStringiSOFT(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0)
+                return i;
+        return -1;
+    }
+
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    const char* error_ = nullptr;
+    std::vector<ALuint> buffers_, sources_;
+    std::vector<float> interleaved_ = std::vector<float>(kCallFrames * 2);
+};
+
 void Mix48Voices(benchmark::State& state)
 {
-    LogicalDevice::SetRealDeviceFactory(&MakeIdleDevice);
-    wavekit::WaveWriter writer(2, 44100);
-    writer.AddAdpcm(Tone(44100, 2, 44100, 330.0));
-    auto wave = Wave::Create(InMemory(writer.Build(), "mix.wave"));
-    PlayParams params;
-    params.loopCount = -1;
-    params.volume = 0.5f;
-    for (int i = 0; i < 48; ++i)
-        PlayWave(wave, params);
-    GlobalData* global = GlobalData::TryGet().Get();
-
-    std::vector<float> left(480), right(480);
-    float* outputs[2] = {left.data(), right.data()};
-    double seconds = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int call = 0; call < 100; ++call)
-            MixVoices(global, 2, outputs, 480, 48000);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(left.data());
+    const std::vector<VoiceSound> sounds = VoiceSounds();
+    EngineMix engine(sounds);
+    OpenAlMix openAl(sounds);
+    if (openAl.Error()) {
+        state.SkipWithError(openAl.Error());
+        return;
     }
-    state.counters["realtime_fraction"] = seconds / static_cast<double>(state.iterations());
-
-    StopAllSounds();
-    wave.Reset();
-    RunDeferredReleases();
-    LogicalDevice::SetRealDeviceFactory(nullptr);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{}, openAlTime{};
+    auto timed = [](Clock::duration& total, auto&& mix) {
+        const auto start = Clock::now();
+        mix.MixOneSecond();
+        total += Clock::now() - start;
+    };
+    // Alternating which goes first keeps cache warmth from favouring either.
+    bool engineFirst = true;
+    for (auto _ : state) {
+        if (engineFirst) {
+            timed(engineTime, engine);
+            timed(openAlTime, openAl);
+        } else {
+            timed(openAlTime, openAl);
+            timed(engineTime, engine);
+        }
+        engineFirst = !engineFirst;
+    }
+    if (!engine.Audible() || !openAl.Audible())
+        state.SkipWithError("a mix came out silent");
+    const double engineSeconds = std::chrono::duration<double>(engineTime).count();
+    state.SetLabel("MixVoices");
+    state.counters["ratio_openal_soft"] = engineSeconds / std::chrono::duration<double>(openAlTime).count();
+    state.counters["realtime_fraction"] = engineSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(Mix48Voices)->Unit(benchmark::kMillisecond);
 
@@ -108,7 +304,8 @@ std::vector<std::uint8_t> VorbisStream(std::uint32_t* frames)
     const std::vector<std::uint8_t> wav = wavekit::EncodeWav(Tone(441000, 2, 44100, 440.0), 2, 44100);
     std::ofstream(base + ".wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    const std::string command = std::string(WAVE_CONVERT) + " --codec vorbis " + base + ".wav " + base + ".wave";
+    const std::string command =
+        std::string(WAVE_CONVERT) + " --codec vorbis " + base + ".wav " + base + ".wave";
     if (std::system(command.c_str()) != 0)
         std::abort();
     std::ifstream in(base + ".wave", std::ios::binary);
@@ -138,7 +335,7 @@ void PlainDecode(const std::vector<std::uint8_t>& ogg, std::vector<std::int16_t>
         },
         [](void* source, ogg_int64_t offset, int whence) -> int {
             auto* m = static_cast<Memory*>(source);
-            m->position = static_cast<size_t>(whence == 1 ? m->position + offset
+            m->position = static_cast<size_t>(whence == 1   ? m->position + offset
                                               : whence == 2 ? m->bytes->size() + offset
                                                             : offset);
             return 0;
@@ -175,7 +372,8 @@ void VorbisGlueAgainstPlainOvRead(benchmark::State& state)
         decoder->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2);
         // In the pieces the decoder thread asks for.
         for (std::uint32_t at = 0; at < frames; at += 2000)
-            decoder->Read(out.data() + static_cast<std::size_t>(at) * 2, std::min<std::uint32_t>(2000, frames - at));
+            decoder->Read(out.data() + static_cast<std::size_t>(at) * 2,
+                          std::min<std::uint32_t>(2000, frames - at));
         decoder->Clear();
         glue += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(out.data());
@@ -193,9 +391,10 @@ void VorbisGlueAgainstPlainOvRead(benchmark::State& state)
         plainFirst = !plainFirst;
     }
     decoder->Release();
+    state.SetLabel("Vorbis decoder glue vs plain ov_read");
     state.counters["ratio"] = glue / plain;
     state.counters["seconds_of_audio"] = frames / 44100.0;
 }
 BENCHMARK(VorbisGlueAgainstPlainOvRead)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -252,6 +252,7 @@ void BasicDrawInstancedQuads(benchmark::State& state)
     state.counters["engine_ms"] = engineSeconds / frames * 1000;
     state.counters["reference_ms"] = referenceSeconds / frames * 1000;
     state.counters["ratio"] = engineSeconds / referenceSeconds;
+    state.SetLabel("basic drawing instanced quads vs hand-written OpenGL");
 }
 BENCHMARK(BasicDrawInstancedQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -48,6 +48,8 @@ void NestedScratch(benchmark::State& state)
         stack += t1 - t0;
         heap += t2 - t1;
     }
+    state.SetLabel(keepBlock ? "scratch stack push/pop, outer push alive, vs malloc/free"
+                             : "scratch stack push/pop, block made each time, vs malloc/free");
     state.counters["ratio"] =
         std::chrono::duration<double>(stack).count() / std::chrono::duration<double>(heap).count();
     state.SetItemsProcessed(state.iterations() * 8);

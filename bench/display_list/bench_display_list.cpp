@@ -135,6 +135,7 @@ void DisplayListFrame(benchmark::State& state)
     if (listSum != referenceSum) {
         state.SkipWithError("the display list drew other payloads than the reference");
     }
+    state.SetLabel("display list record and submit vs one std::sort of the keys");
     state.counters["ratio"] =
         std::chrono::duration<double>(listTime).count() / std::chrono::duration<double>(referenceTime).count();
     state.SetItemsProcessed(state.iterations() * kCommands);

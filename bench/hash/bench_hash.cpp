@@ -53,6 +53,7 @@ void HashFileNameAgainstPrefolded(benchmark::State& state)
         fileName += t1 - t0;
         reference += t2 - t1;
     }
+    state.SetLabel("HashFileName vs lookup2 of pre-folded names");
     state.counters["ratio"] = std::chrono::duration<double>(fileName).count() /
                               std::chrono::duration<double>(reference).count();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.mixed.size()));

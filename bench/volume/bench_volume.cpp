@@ -1,9 +1,11 @@
 // Loading and mounting a loose volume of a few MB of mixed content on the VolumeLoader thread,
-// against reading the same file and inflating its stream with zlib in one piece, in the same
-// run. The loader reads and inflates 1 MB chunks, checks the image and mounts it; its time over
-// the reference's is printed at the end and should stay under 1.10.
+// against reading the same file and inflating its stream with zlib in one piece, alternately in
+// the same iterations. The loader reads and inflates 1 MB chunks, checks the image and mounts
+// it; both sides free their image inside the timing. "ratio" is the loader's time over the
+// reference's and should stay under 1.10.
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,9 +46,16 @@ const Content& TheContent()
             for (std::size_t k = 0; k < data.size(); ++k) {
                 seed = seed * 1664525u + 1013904223u;
                 switch (i % 3) {
-                case 0: data[k] = static_cast<std::uint8_t>(seed >> 24); break;
-                case 1: data[k] = static_cast<std::uint8_t>("the quick brown fox jumps "[(k * 7 + (seed >> 29)) % 26]); break;
-                default: data[k] = static_cast<std::uint8_t>(k / 512); break;
+                case 0:
+                    data[k] = static_cast<std::uint8_t>(seed >> 24);
+                    break;
+                case 1:
+                    data[k] =
+                        static_cast<std::uint8_t>("the quick brown fox jumps "[(k * 7 + (seed >> 29)) % 26]);
+                    break;
+                default:
+                    data[k] = static_cast<std::uint8_t>(k / 512);
+                    break;
                 }
             }
             writer.Add("file" + std::to_string(i) + ".bin", std::move(data));
@@ -55,90 +64,91 @@ const Content& TheContent()
         made.unpacked = image.size();
         const Bytes loose = tools::LooseVolume(image);
         made.file = made.folder / "bench.vol";
-        std::ofstream(made.file, std::ios::binary).write(reinterpret_cast<const char*>(loose.data()),
-                                                         static_cast<std::streamsize>(loose.size()));
+        std::ofstream(made.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(loose.data()), static_cast<std::streamsize>(loose.size()));
         ::setenv("OSTREL_RESOURCE_PATH", made.folder.c_str(), 1);
         return made;
     }();
     return content;
 }
 
-void Reference(benchmark::State& state)
+// Reads the file and inflates its stream into a new image, as the loader makes one per load;
+// the image is freed before the clock stops, as the loader's is.
+bool ReferenceLoad(const Content& content, std::vector<unsigned char>& stored)
+{
+    const std::unique_ptr<unsigned char[]> image(new unsigned char[content.unpacked]);
+    FILE* file = std::fopen(content.file.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    stored.resize(static_cast<std::size_t>(std::ftell(file)));
+    std::fseek(file, 0, SEEK_SET);
+    std::fread(stored.data(), 1, stored.size(), file);
+    std::fclose(file);
+    z_stream stream = {};
+    inflateInit2(&stream, -15);
+    stream.next_in = stored.data() + 16;
+    stream.avail_in = static_cast<uInt>(stored.size() - 16);
+    stream.next_out = image.get();
+    stream.avail_out = static_cast<uInt>(content.unpacked);
+    const bool inflated = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+    inflateEnd(&stream);
+    benchmark::DoNotOptimize(image.get());
+    return inflated;
+}
+
+// Loads and mounts the volume, then drops it; the last holder frees it.
+void LoaderLoad()
+{
+    auto volume = Ostrel::DataFile::LoadVolume("bench.vol");
+    while (!volume->IsMounted())
+        std::this_thread::yield();
+    volume.Reset();
+    while (Ostrel::DataFile::IsLoading())
+        std::this_thread::yield();
+}
+
+void LoadAndMountAgainstInflate(benchmark::State& state)
 {
     const Content& content = TheContent();
+    // The manager and its thread live across iterations, as in the game.
+    const auto manager = Ostrel::DataFile::Manager::Get();
     std::vector<unsigned char> stored;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration loader{}, reference{};
+    auto timed = [](Clock::duration& total, auto&& load) {
+        const auto start = Clock::now();
+        load();
+        total += Clock::now() - start;
+    };
+    // Alternating which goes first keeps cache warmth from favouring either.
+    bool loaderFirst = true;
+    bool inflated = true;
+    auto referenceLoad = [&] { inflated = ReferenceLoad(content, stored) && inflated; };
     for (auto _ : state) {
-        // Every load makes a new image, as the loader does.
-        const std::unique_ptr<unsigned char[]> image(new unsigned char[content.unpacked]);
-        FILE* file = std::fopen(content.file.c_str(), "rb");
-        std::fseek(file, 0, SEEK_END);
-        stored.resize(static_cast<std::size_t>(std::ftell(file)));
-        std::fseek(file, 0, SEEK_SET);
-        std::fread(stored.data(), 1, stored.size(), file);
-        std::fclose(file);
-        z_stream stream = {};
-        inflateInit2(&stream, -15);
-        stream.next_in = stored.data() + 16;
-        stream.avail_in = static_cast<uInt>(stored.size() - 16);
-        stream.next_out = image.get();
-        stream.avail_out = static_cast<uInt>(content.unpacked);
-        if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
-            state.SkipWithError("inflate failed");
-        inflateEnd(&stream);
-        benchmark::DoNotOptimize(image.get());
+        if (loaderFirst) {
+            timed(loader, LoaderLoad);
+            timed(reference, referenceLoad);
+        } else {
+            timed(reference, referenceLoad);
+            timed(loader, LoaderLoad);
+        }
+        loaderFirst = !loaderFirst;
     }
+    if (!inflated)
+        state.SkipWithError("inflate failed");
+    state.SetLabel("volume load and mount vs fread and one zlib inflate");
+    state.counters["ratio"] =
+        std::chrono::duration<double>(loader).count() / std::chrono::duration<double>(reference).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.unpacked));
 }
 
-void LoadAndMount(benchmark::State& state)
-{
-    TheContent();
-    // The manager and its thread live across iterations, as in the game.
-    const auto manager = Ostrel::DataFile::Manager::Get();
-    for (auto _ : state) {
-        auto volume = Ostrel::DataFile::LoadVolume("bench.vol");
-        while (!volume->IsMounted())
-            std::this_thread::yield();
-        state.PauseTiming();
-        volume.Reset();
-        while (Ostrel::DataFile::IsLoading())
-            std::this_thread::yield();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TheContent().unpacked));
-}
+} // namespace
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            (run.benchmark_name().rfind("LoadAndMount", 0) == 0 ? m_loader : m_reference) = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_reference > 0 && m_loader > 0)
-            std::printf("\nloader time / zlib inflation time: %.3f\n", m_loader / m_reference);
-    }
-
-private:
-    double m_loader = 0;
-    double m_reference = 0;
-};
-
-}  // namespace
-
-BENCHMARK(Reference)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadAndMount)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndMountAgainstInflate)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove_all(TheContent().folder);
     return 0;
