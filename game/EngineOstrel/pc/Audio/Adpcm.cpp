@@ -2,25 +2,18 @@
 #include "Audio/Format/AdpcmTables.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Ostrel::Audio {
 
-void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
-                 std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data)
-{
-    const std::uint32_t blockSamples = blockBytes * 2;
-    for (unsigned c = 0; c < channels; ++c) {
-        AdpcmState& state = states[c];
-        int predictor = state.predictor;
-        // Content is checked at load; the clamp keeps a corrupt state from reading outside the table.
-        int index = std::min<int>(state.stepIndex & 0xFF, kAdpcmMaxStepIndex);
-        std::int16_t* dst = out[c];
-        for (std::uint32_t i = 0; i < frames; ++i) {
-            const std::uint32_t f = startFrame + i;
-            const std::uint32_t block = f / blockSamples;
-            const std::uint32_t sample = f % blockSamples;
-            const std::uint8_t byte = data[(block * channels + c) * blockBytes + sample / 2];
-            const int code = (sample & 1) ? byte >> 4 : byte & 15;
+namespace {
+
+// The signed difference each code adds to the predictor at each step index, as the step's
+// shifted parts add up: one lookup in place of the sums on every sample.
+constexpr auto kDifferences = [] {
+    std::array<std::array<int, 16>, kAdpcmMaxStepIndex + 1> table{};
+    for (unsigned index = 0; index <= kAdpcmMaxStepIndex; ++index)
+        for (int code = 0; code < 16; ++code) {
             const int step = kStepTable[index];
             int diff = step >> 3;
             if (code & 4)
@@ -29,9 +22,54 @@ void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels
                 diff += step >> 1;
             if (code & 1)
                 diff += step >> 2;
-            predictor = std::clamp(code & 8 ? predictor - diff : predictor + diff, -32768, 32767);
-            dst[i] = static_cast<std::int16_t>(predictor);
-            index = std::clamp(index + kIndexTable[code], 0, static_cast<int>(kAdpcmMaxStepIndex));
+            table[index][code] = code & 8 ? -diff : diff;
+        }
+    return table;
+}();
+
+// One code applied to the running predictor and step index; returns the new sample.
+inline std::int16_t ApplyAdpcmCode(int code, int& predictor, int& index)
+{
+    predictor = std::clamp(predictor + kDifferences[index][code], -32768, 32767);
+    index = std::clamp(index + kIndexTable[code], 0, static_cast<int>(kAdpcmMaxStepIndex));
+    return static_cast<std::int16_t>(predictor);
+}
+
+}  // namespace
+
+void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
+                 std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data)
+{
+    // A channel's codes are contiguous within a block, and a lone channel's blocks follow each
+    // other, so they are one run: the codes are walked a run at a time, a byte (two codes) per
+    // step, without locating every sample anew.
+    const std::uint64_t runSamples = channels == 1 ? UINT32_MAX + std::uint64_t(1) : blockBytes * 2u;
+    const std::uint64_t end = std::uint64_t(startFrame) + frames;
+    for (unsigned c = 0; c < channels; ++c) {
+        AdpcmState& state = states[c];
+        int predictor = state.predictor;
+        // Content is checked at load; the clamp keeps a corrupt state from reading outside the table.
+        int index = std::min<int>(state.stepIndex & 0xFF, kAdpcmMaxStepIndex);
+        std::int16_t* dst = out[c];
+        for (std::uint64_t f = startFrame; f < end;) {
+            const std::uint64_t run = f / runSamples;
+            const std::uint8_t* codes = data + (run * channels + c) * blockBytes;
+            const std::uint64_t runEnd = std::min(end, (run + 1) * runSamples);
+            std::uint64_t sample = f - run * runSamples;
+            if (sample & 1) {
+                *dst++ = ApplyAdpcmCode(codes[sample / 2] >> 4, predictor, index);
+                ++sample;
+                ++f;
+            }
+            for (; f + 2 <= runEnd; f += 2, sample += 2) {
+                const std::uint8_t byte = codes[sample / 2];
+                *dst++ = ApplyAdpcmCode(byte & 15, predictor, index);
+                *dst++ = ApplyAdpcmCode(byte >> 4, predictor, index);
+            }
+            if (f < runEnd) {
+                *dst++ = ApplyAdpcmCode(codes[sample / 2] & 15, predictor, index);
+                ++f;
+            }
         }
         state.predictor = static_cast<std::int16_t>(predictor);
         state.stepIndex = static_cast<std::uint16_t>(index);
