@@ -73,7 +73,7 @@ void DecodeRunsTogether(AdpcmState* states, std::int16_t* const* out, std::uint3
     }
 }
 
-} // namespace
+}  // namespace
 
 void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
                  std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data)
@@ -138,4 +138,4 @@ void DecodeDspAdpcm(const std::int16_t* coefficients, DspAdpcmState& state, cons
         out[i] = DecodeDspAdpcmSample(coefficients, state, data, nibble);
 }
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

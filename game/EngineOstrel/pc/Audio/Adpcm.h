@@ -43,4 +43,4 @@ std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmStat
 void DecodeDspAdpcm(const std::int16_t* coefficients, DspAdpcmState& state, const std::uint8_t* data,
                     std::uint32_t startFrame, std::uint32_t frames, std::int16_t* out);
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

@@ -37,9 +37,10 @@ struct GlobalData {
 
     Reference<LogicalDevice> device;
 
-    // Mixer scratch: 16-bit and float channel areas.
+    // Mixer scratch: 16-bit and float channel areas, and a mono voice resampled.
     std::vector<std::int16_t> scratch16;
     std::vector<float> scratchFloat;
+    std::vector<float> monoMix;
 
     CriticalSection waveLock;
     struct Bucket {
@@ -73,4 +74,4 @@ struct GlobalData {
 // Above 0 while muted: the mixer then plays every voice at gain 0 but still advances it.
 std::atomic<std::int32_t>& MuteCount();
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

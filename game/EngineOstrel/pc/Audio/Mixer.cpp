@@ -33,22 +33,27 @@ void ConvertAtAmplitude(float* out, const std::int16_t* in, float amplitude, std
         out[i] = S16AsFloat(in[i]) * scale * amplitude;
 }
 
-// Resamples a voice's channels straight into the outputs at the master amplitude: a mono voice
-// into every output, channel c of a wider one into output c modulo the outputs. Each output
-// sample receives its voice's channels in channel order. Kept out of the voice loop, whose
-// values would otherwise crowd the per-frame loops' registers.
+void AddTo(float* out, const float* in, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        out[i] += in[i];
+}
+
+// Resamples a voice's channels into the outputs at the master amplitude: a mono voice once into
+// `mono` and from there into every output, channel c of a wider one straight into output c
+// modulo the outputs. Each output sample receives its voice's channels in channel order. Kept
+// out of the voice loop, whose values would otherwise crowd the per-frame loops' registers.
 [[gnu::noinline]] void ResampleInto(Voice& voice, const float* const* in, std::uint32_t inCount,
                                     std::uint32_t outputChannels, float* const* outputs, std::uint32_t frames,
-                                    float master)
+                                    float master, float* mono)
 {
     switch (voice.channels) {
     case 1:
-        Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
-                                      [=](std::uint32_t o, const float* sample) {
-                                          const float value = master * sample[0];
-                                          for (std::uint32_t k = 0; k < outputChannels; ++k)
-                                              outputs[k][o] += value;
-                                      });
+        Resampler::ProcessTogether<1>(
+            voice.resamplers, in, inCount, frames,
+            [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
+        for (std::uint32_t k = 0; k < outputChannels; ++k)
+            AddTo(outputs[k], mono, frames);
         break;
     case 2: {
         float* const first = outputs[0];
@@ -70,7 +75,7 @@ void ConvertAtAmplitude(float* out, const std::int16_t* in, float amplitude, std
     }
 }
 
-} // namespace
+}  // namespace
 
 void ConvertS16ToFloat(float* out, const std::int16_t* in, float gain, std::uint32_t count)
 {
@@ -95,6 +100,8 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
         global->scratch16.resize(kMaxWaveChannels * area);
     if (global->scratchFloat.size() < kMaxWaveChannels * area)
         global->scratchFloat.resize(kMaxWaveChannels * area);
+    if (global->monoMix.size() < frames)
+        global->monoMix.resize(frames);
     for (std::uint32_t c = 0; c < outputChannels; ++c)
         std::fill_n(outputs[c], frames, 0.0f);
 
@@ -122,7 +129,7 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
         const float volume = std::atomic_ref<float>(voice->volume).load(std::memory_order_relaxed);
         for (std::uint32_t c = 0; c < channels; ++c)
             ConvertAtAmplitude(inFloat[c], in16[c], ChannelAmplitude(voice->channelGain[c], volume), got);
-        ResampleInto(*voice, inFloat, got, outputChannels, outputs, frames, master);
+        ResampleInto(*voice, inFloat, got, outputChannels, outputs, frames, master, global->monoMix.data());
     }
 
     bool freed = false;
@@ -139,4 +146,4 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
         ScheduleDeferredReleases();
 }
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

@@ -50,4 +50,4 @@ void Resampler::CarryFrom(float position, const float* in, std::uint32_t inCount
     carried_ = keep;
 }
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

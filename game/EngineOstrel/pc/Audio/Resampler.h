@@ -97,4 +97,4 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
     }
 }
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio

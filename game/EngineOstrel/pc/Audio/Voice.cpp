@@ -22,7 +22,7 @@ SegmentView SegmentOf(const QueueEntry* entry)
     return entry->wave->Segment(entry->segment);
 }
 
-} // namespace
+}  // namespace
 
 void Voice::Construct(GlobalData& global)
 {
@@ -265,4 +265,4 @@ std::uint32_t Voice::Decode(GlobalData& global, std::int16_t* const* out, std::u
     return written;
 }
 
-} // namespace Ostrel::Audio
+}  // namespace Ostrel::Audio
