@@ -35,45 +35,75 @@ inline std::int16_t ApplyAdpcmCode(int code, int& predictor, int& index)
     return static_cast<std::int16_t>(predictor);
 }
 
+// Decodes `frames` samples from sample `start` of Channels runs of codes at once, run c from
+// states[c] into out[c]: the channels' predictor chains are independent, so the processor
+// overlaps them.
+template <unsigned Channels>
+void DecodeRunsTogether(AdpcmState* states, std::int16_t* const* out, std::uint32_t start,
+                        std::uint32_t frames, const std::uint8_t* const* codes)
+{
+    int predictor[Channels];
+    int index[Channels];
+    std::int16_t* dst[Channels];
+    for (unsigned c = 0; c < Channels; ++c) {
+        predictor[c] = states[c].predictor;
+        // Content is checked at load; the clamp keeps a corrupt state from reading outside the table.
+        index[c] = std::min<int>(states[c].stepIndex & 0xFF, kAdpcmMaxStepIndex);
+        dst[c] = out[c];
+    }
+    std::uint64_t sample = start;
+    const std::uint64_t end = sample + frames;
+    if ((sample & 1) && sample < end) {
+        for (unsigned c = 0; c < Channels; ++c)
+            *dst[c]++ = ApplyAdpcmCode(codes[c][sample / 2] >> 4, predictor[c], index[c]);
+        ++sample;
+    }
+    for (; sample + 2 <= end; sample += 2)
+        for (unsigned c = 0; c < Channels; ++c) {
+            const std::uint8_t byte = codes[c][sample / 2];
+            *dst[c]++ = ApplyAdpcmCode(byte & 15, predictor[c], index[c]);
+            *dst[c]++ = ApplyAdpcmCode(byte >> 4, predictor[c], index[c]);
+        }
+    if (sample < end)
+        for (unsigned c = 0; c < Channels; ++c)
+            *dst[c]++ = ApplyAdpcmCode(codes[c][sample / 2] & 15, predictor[c], index[c]);
+    for (unsigned c = 0; c < Channels; ++c) {
+        states[c].predictor = static_cast<std::int16_t>(predictor[c]);
+        states[c].stepIndex = static_cast<std::uint16_t>(index[c]);
+    }
+}
+
 }  // namespace
 
 void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
                  std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data)
 {
     // A channel's codes are contiguous within a block, and a lone channel's blocks follow each
-    // other, so they are one run: the codes are walked a run at a time, a byte (two codes) per
-    // step, without locating every sample anew.
+    // other, so they are one run: the codes are walked a run at a time.
     const std::uint64_t runSamples = channels == 1 ? UINT32_MAX + std::uint64_t(1) : blockBytes * 2u;
     const std::uint64_t end = std::uint64_t(startFrame) + frames;
     for (unsigned c = 0; c < channels; ++c) {
-        AdpcmState& state = states[c];
-        int predictor = state.predictor;
-        // Content is checked at load; the clamp keeps a corrupt state from reading outside the table.
-        int index = std::min<int>(state.stepIndex & 0xFF, kAdpcmMaxStepIndex);
         std::int16_t* dst = out[c];
         for (std::uint64_t f = startFrame; f < end;) {
             const std::uint64_t run = f / runSamples;
             const std::uint8_t* codes = data + (run * channels + c) * blockBytes;
-            const std::uint64_t runEnd = std::min(end, (run + 1) * runSamples);
-            std::uint64_t sample = f - run * runSamples;
-            if (sample & 1) {
-                *dst++ = ApplyAdpcmCode(codes[sample / 2] >> 4, predictor, index);
-                ++sample;
-                ++f;
-            }
-            for (; f + 2 <= runEnd; f += 2, sample += 2) {
-                const std::uint8_t byte = codes[sample / 2];
-                *dst++ = ApplyAdpcmCode(byte & 15, predictor, index);
-                *dst++ = ApplyAdpcmCode(byte >> 4, predictor, index);
-            }
-            if (f < runEnd) {
-                *dst++ = ApplyAdpcmCode(codes[sample / 2] & 15, predictor, index);
-                ++f;
-            }
+            const auto count = static_cast<std::uint32_t>(std::min(end, (run + 1) * runSamples) - f);
+            DecodeRunsTogether<1>(&states[c], &dst, static_cast<std::uint32_t>(f - run * runSamples), count,
+                                  &codes);
+            dst += count;
+            f += count;
         }
-        state.predictor = static_cast<std::int16_t>(predictor);
-        state.stepIndex = static_cast<std::uint16_t>(index);
     }
+}
+
+void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels,
+                         std::uint32_t startFrame, std::uint32_t frames, const std::uint8_t* const* data)
+{
+    unsigned c = 0;
+    for (; c + 2 <= channels; c += 2)
+        DecodeRunsTogether<2>(states + c, out + c, startFrame, frames, data + c);
+    if (c < channels)
+        DecodeRunsTogether<1>(states + c, out + c, startFrame, frames, data + c);
 }
 
 std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state,

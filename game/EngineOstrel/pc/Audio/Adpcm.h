@@ -29,6 +29,10 @@ inline constexpr unsigned kDspAdpcmFrameSamples = 14;
 void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
                  std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data);
 
+// As DecodeAdpcm for `channels` channels each stored as one run of codes, channel c's at data[c].
+void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels,
+                         std::uint32_t startFrame, std::uint32_t frames, const std::uint8_t* const* data);
+
 // One DSP ADPCM sample at `nibbleIndex` (header nibbles included); advances the index. `coefficients`
 // holds the eight {c1, c2} pairs.
 std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state,

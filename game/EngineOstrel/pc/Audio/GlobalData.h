@@ -37,10 +37,10 @@ struct GlobalData {
 
     Reference<LogicalDevice> device;
 
-    // Mixer scratch: 16-bit and float channel areas, and the resampled mix buffer.
+    // Mixer scratch: 16-bit and float channel areas, and a mono voice resampled.
     std::vector<std::int16_t> scratch16;
     std::vector<float> scratchFloat;
-    std::vector<float> mixBuffer;
+    std::vector<float> monoMix;
 
     CriticalSection waveLock;
     struct Bucket {

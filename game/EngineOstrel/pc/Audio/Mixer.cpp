@@ -8,6 +8,7 @@
 #include "Audio/DeferredRelease.h"
 #include "Audio/GlobalData.h"
 #include "Audio/Sound.h"
+#include "Audio/Voice.h"
 #include "Win/Thread/DataStack.h"
 
 namespace Ostrel::Audio {
@@ -16,51 +17,71 @@ namespace {
 // The most input frames a voice supplies per output frame.
 constexpr std::uint32_t kMaxStep = 8;
 
-void Scale(float* samples, float gain, std::uint32_t count)
+// 0x4B008000 is 8388608 + 32768 as a float: adding the sample to its low bits gives
+// 8421376 + s exactly, without an integer-to-float conversion.
+inline float S16AsFloat(std::int16_t s)
 {
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        samples[i] *= gain;
-        samples[i + 1] *= gain;
-        samples[i + 2] *= gain;
-        samples[i + 3] *= gain;
-    }
-    for (; i < count; ++i)
-        samples[i] *= gain;
+    return std::bit_cast<float>(static_cast<std::uint32_t>(0x4B008000 + s)) - 8421376.0f;
 }
 
-void AddScaled(float* out, const float* in, float gain, std::uint32_t count)
+// A voice channel's samples as floats at its amplitude, rounded as converting at full scale
+// and then scaling would round them.
+void ConvertAtAmplitude(float* out, const std::int16_t* in, float amplitude, std::uint32_t count)
 {
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        out[i] += gain * in[i];
-        out[i + 1] += gain * in[i + 1];
-        out[i + 2] += gain * in[i + 2];
-        out[i + 3] += gain * in[i + 3];
+    const float scale = 1.0f / 32767.0f;
+    for (std::uint32_t i = 0; i < count; ++i)
+        out[i] = S16AsFloat(in[i]) * scale * amplitude;
+}
+
+void AddTo(float* out, const float* in, std::uint32_t count)
+{
+    for (std::uint32_t i = 0; i < count; ++i)
+        out[i] += in[i];
+}
+
+// Resamples a voice's channels into the outputs at the master amplitude: a mono voice once into
+// `mono` and from there into every output, channel c of a wider one straight into output c
+// modulo the outputs. Each output sample receives its voice's channels in channel order. Kept
+// out of the voice loop, whose values would otherwise crowd the per-frame loops' registers.
+[[gnu::noinline]] void ResampleInto(Voice& voice, const float* const* in, std::uint32_t inCount,
+                                    std::uint32_t outputChannels, float* const* outputs, std::uint32_t frames,
+                                    float master, float* mono)
+{
+    switch (voice.channels) {
+    case 1:
+        Resampler::ProcessTogether<1>(
+            voice.resamplers, in, inCount, frames,
+            [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
+        for (std::uint32_t k = 0; k < outputChannels; ++k)
+            AddTo(outputs[k], mono, frames);
+        break;
+    case 2: {
+        float* const first = outputs[0];
+        float* const second = outputs[1 % outputChannels];
+        Resampler::ProcessTogether<2>(voice.resamplers, in, inCount, frames,
+                                      [=](std::uint32_t o, const float* sample) {
+                                          first[o] += master * sample[0];
+                                          second[o] += master * sample[1];
+                                      });
+        break;
     }
-    for (; i < count; ++i)
-        out[i] += gain * in[i];
+    default:
+        for (std::uint32_t c = 0; c < voice.channels; ++c) {
+            float* const output = outputs[c % outputChannels];
+            Resampler::ProcessTogether<1>(
+                &voice.resamplers[c], &in[c], inCount, frames,
+                [=](std::uint32_t o, const float* sample) { output[o] += master * sample[0]; });
+        }
+    }
 }
 
 }  // namespace
 
 void ConvertS16ToFloat(float* out, const std::int16_t* in, float gain, std::uint32_t count)
 {
-    // 0x4B008000 is 8388608 + 32768 as a float: adding the sample to its low bits gives
-    // 8421376 + s exactly, without an integer-to-float conversion.
     const float scale = gain / 32767.0f;
-    auto convert = [](std::int16_t s) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(0x4B008000 + s)) - 8421376.0f;
-    };
-    std::uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        out[i] = convert(in[i]) * scale;
-        out[i + 1] = convert(in[i + 1]) * scale;
-        out[i + 2] = convert(in[i + 2]) * scale;
-        out[i + 3] = convert(in[i + 3]) * scale;
-    }
-    for (; i < count; ++i)
-        out[i] = convert(in[i]) * scale;
+    for (std::uint32_t i = 0; i < count; ++i)
+        out[i] = S16AsFloat(in[i]) * scale;
 }
 
 float ChannelAmplitude(float channelGain, float volume)
@@ -79,8 +100,8 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
         global->scratch16.resize(kMaxWaveChannels * area);
     if (global->scratchFloat.size() < kMaxWaveChannels * area)
         global->scratchFloat.resize(kMaxWaveChannels * area);
-    if (global->mixBuffer.size() < frames)
-        global->mixBuffer.resize(frames);
+    if (global->monoMix.size() < frames)
+        global->monoMix.resize(frames);
     for (std::uint32_t c = 0; c < outputChannels; ++c)
         std::fill_n(outputs[c], frames, 0.0f);
 
@@ -94,11 +115,11 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
     }
 
     const float master = muted ? 0.0f : kMasterGain;
-    float* mix = global->mixBuffer.data();
     for (Voice* voice = global->activeHead; voice; voice = voice->next) {
         if (voice->pauseCount > 0)
             continue;
-        const float ratio = static_cast<float>(voice->sourceRate) * voice->pitch / static_cast<float>(outputRate);
+        const float ratio =
+            static_cast<float>(voice->sourceRate) * voice->pitch / static_cast<float>(outputRate);
         const std::uint32_t channels = voice->channels;
         for (std::uint32_t c = 0; c < channels; ++c)
             voice->resamplers[c].SetStep(ratio);
@@ -106,19 +127,9 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
             channels ? std::min(voice->resamplers[0].FramesNeeded(frames), kMaxStep * frames) : 0;
         const std::uint32_t got = voice->Decode(*global, in16, wanted);
         const float volume = std::atomic_ref<float>(voice->volume).load(std::memory_order_relaxed);
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            ConvertS16ToFloat(inFloat[c], in16[c], 1.0f, got);
-            Scale(inFloat[c], ChannelAmplitude(voice->channelGain[c], volume), got);
-        }
-        for (std::uint32_t c = 0; c < channels; ++c) {
-            voice->resamplers[c].Process(inFloat[c], got, mix, frames);
-            if (channels == 1) {
-                for (std::uint32_t o = 0; o < outputChannels; ++o)
-                    AddScaled(outputs[o], mix, master, frames);
-            } else {
-                AddScaled(outputs[c % outputChannels], mix, master, frames);
-            }
-        }
+        for (std::uint32_t c = 0; c < channels; ++c)
+            ConvertAtAmplitude(inFloat[c], in16[c], ChannelAmplitude(voice->channelGain[c], volume), got);
+        ResampleInto(*voice, inFloat, got, outputChannels, outputs, frames, master, global->monoMix.data());
     }
 
     bool freed = false;

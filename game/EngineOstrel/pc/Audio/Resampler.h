@@ -21,15 +21,80 @@ public:
     // input runs out the last sample is held for the rest of the output.
     void Process(const float* in, std::uint32_t inCount, float* out, std::uint32_t outCount);
 
+    // Process for the Channels resamplers of one voice at once, channel c reading in[c]: they
+    // move in lockstep (same step, fraction and carried count), so each output frame's
+    // position is worked out once. emit(o, samples) receives output frame o, one sample per
+    // channel.
+    template <std::uint32_t Channels, class Emit>
+    static void ProcessTogether(Resampler* resamplers, const float* const* in, std::uint32_t inCount,
+                                std::uint32_t outCount, Emit&& emit);
+
     std::uint32_t Carried() const { return carried_; }
     float Fraction() const { return fraction_; }
 
 private:
+    // Keeps what the position has not passed of the history followed by in[0..inCount).
+    void CarryFrom(float position, const float* in, std::uint32_t inCount);
+
     float step_ = 1.0f;
     float history_[kHistory] = {};
     std::uint32_t carried_ = 0;
     float fraction_ = 0.0f;
     float last_ = 0.0f;
 };
+
+template <std::uint32_t Channels, class Emit>
+void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, std::uint32_t inCount,
+                                std::uint32_t outCount, Emit&& emit)
+{
+    const Resampler& lead = resamplers[0];
+    const std::uint32_t carried = lead.carried_;
+    const std::uint32_t total = carried + inCount;
+    auto x = [&](std::uint32_t c, std::uint32_t i) {
+        return i < carried ? resamplers[c].history_[i] : in[c][i - carried];
+    };
+
+    // A step at position p reads samples i = floor(p) and i + 1, so it has both while
+    // p < total - 1; the first steps may start in the carried history, the rest read the input
+    // alone. The step and the last samples stay in locals: emit may write where the members are.
+    const float lastStep = static_cast<float>(total) - 1.0f;
+    const float step = lead.step_;
+    float last[Channels];
+    for (std::uint32_t c = 0; c < Channels; ++c)
+        last[c] = resamplers[c].last_;
+    float position = lead.fraction_;
+    std::uint32_t o = 0;
+    for (; o < outCount && position < lastStep && static_cast<std::uint32_t>(position) < carried; ++o) {
+        const auto i = static_cast<std::uint32_t>(position);
+        const float f = position - static_cast<float>(i);
+        for (std::uint32_t c = 0; c < Channels; ++c)
+            last[c] = (1.0f - f) * x(c, i) + f * x(c, i + 1);
+        emit(o, last);
+        position += step;
+    }
+    for (; o < outCount && position < lastStep; ++o) {
+        const auto i = static_cast<std::uint32_t>(position);
+        const float f = position - static_cast<float>(i);
+        for (std::uint32_t c = 0; c < Channels; ++c) {
+            const float* const pair = in[c] + (i - carried);
+            last[c] = (1.0f - f) * pair[0] + f * pair[1];
+        }
+        emit(o, last);
+        position += step;
+    }
+    if (o < outCount && position < static_cast<float>(total)) {
+        // Only the last sample is left: it is held from here on, and passed.
+        const auto i = static_cast<std::uint32_t>(position);
+        for (std::uint32_t c = 0; c < Channels; ++c)
+            last[c] = x(c, i);
+        position = static_cast<float>(i + 1);
+    }
+    for (; o < outCount; ++o)
+        emit(o, last);
+    for (std::uint32_t c = 0; c < Channels; ++c) {
+        resamplers[c].last_ = last[c];
+        resamplers[c].CarryFrom(position, in[c], inCount);
+    }
+}
 
 }  // namespace Ostrel::Audio

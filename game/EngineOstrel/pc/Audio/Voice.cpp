@@ -223,12 +223,15 @@ std::uint32_t Voice::Decode(GlobalData& global, std::int16_t* const* out, std::u
         for (std::uint32_t c = 0; c < channels; ++c)
             at[c] = out[c] + written;
         switch (segment.Codec()) {
-        case kAdpcm:
+        case kAdpcm: {
             if (segment.Interleaved())
                 FatalError("Interleaved adpcm!");
+            const std::uint8_t* data[kMaxWaveChannels];
             for (std::uint32_t c = 0; c < channels; ++c)
-                DecodeAdpcm(&adpcm[c], &at[c], 1, readPosition, n, 8, segment.ChannelData(c));
+                data[c] = segment.ChannelData(c);
+            DecodeAdpcmChannels(adpcm, at, channels, readPosition, n, data);
             break;
+        }
         case kDspAdpcm: {
             if (segment.Interleaved())
                 FatalError("Interleaved dspadpcm!");
