@@ -140,24 +140,18 @@ public:
 
     HRESULT GetBufferSize(UINT* frames) override
     {
-        if (frames == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        *frames = bufferFrames_;
-        return S_OK;
+        return WhileUsable(frames, [&] {
+            *frames = bufferFrames_;
+            return S_OK;
+        });
     }
 
     HRESULT GetCurrentPadding(UINT* frames) override
     {
-        if (frames == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        *frames = queued_;
-        return S_OK;
+        return WhileUsable(frames, [&] {
+            *frames = queued_;
+            return S_OK;
+        });
     }
 
     HRESULT GetMixFormat(WAVEFORMATEX** format) override
@@ -184,29 +178,28 @@ public:
     {
         if (event == nullptr || event == INVALID_HANDLE_VALUE)
             return E_INVALIDARG;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        event_ = event;
-        return S_OK;
+        return WhileUsable([&] {
+            event_ = event;
+            return S_OK;
+        });
     }
 
     HRESULT GetService(REFIID interfaceId, void** object) override;
 
     HRESULT Start() override
     {
-        SDL_AudioDeviceID device;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (HRESULT failure = Usable(); failure != S_OK)
-                return failure;
+        SDL_AudioDeviceID device = 0;
+        const HRESULT result = WhileUsable([&] {
             if (started_)
                 return AUDCLNT_E_NOT_STOPPED;
             if (event_ == nullptr)
                 return AUDCLNT_E_EVENTHANDLE_NOT_SET;
             started_ = true;
             device = device_;
-        }
+            return S_OK;
+        });
+        if (result != S_OK)
+            return result;
         NoteSdlThread();
         SDL_PauseAudioDevice(device, 0);
         return S_OK;
@@ -214,16 +207,16 @@ public:
 
     HRESULT Stop() override
     {
-        SDL_AudioDeviceID device;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (HRESULT failure = Usable(); failure != S_OK)
-                return failure;
+        SDL_AudioDeviceID device = 0;
+        const HRESULT result = WhileUsable([&] {
             if (!started_)
                 return S_FALSE;
             started_ = false;
             device = device_;
-        }
+            return S_OK;
+        });
+        if (result != S_OK)
+            return result;
         NoteSdlThread();
         SDL_PauseAudioDevice(device, 1);
         return S_OK;
@@ -231,38 +224,34 @@ public:
 
     HRESULT GetBuffer(UINT frames, BYTE** data)
     {
-        if (data == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        if (handedOut_)
-            return AUDCLNT_E_OUT_OF_ORDER;
-        if (frames > bufferFrames_ - queued_)
-            return AUDCLNT_E_BUFFER_TOO_LARGE;
-        staging_.resize(std::max<std::size_t>(1, static_cast<std::size_t>(frames) * channels_));
-        handedOut_ = true;
-        handedFrames_ = frames;
-        *data = reinterpret_cast<BYTE*>(staging_.data());
-        return S_OK;
+        return WhileUsable(data, [&] {
+            if (handedOut_)
+                return AUDCLNT_E_OUT_OF_ORDER;
+            if (frames > bufferFrames_ - queued_)
+                return AUDCLNT_E_BUFFER_TOO_LARGE;
+            staging_.resize(std::max<std::size_t>(1, static_cast<std::size_t>(frames) * channels_));
+            handedOut_ = true;
+            handedFrames_ = frames;
+            *data = reinterpret_cast<BYTE*>(staging_.data());
+            return S_OK;
+        });
     }
 
     HRESULT ReleaseBuffer(UINT frames, DWORD flags)
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        if (!handedOut_ || frames > handedFrames_)
-            return handedOut_ ? AUDCLNT_E_INVALID_SIZE : AUDCLNT_E_OUT_OF_ORDER;
-        handedOut_ = false;
-        for (UINT f = 0; f < frames; ++f) {
-            float* to = &ring_[static_cast<std::size_t>((writeFrame_ + f) % bufferFrames_) * channels_];
-            for (WORD c = 0; c < channels_; ++c)
-                to[c] = (flags & AUDCLNT_BUFFERFLAGS_SILENT) ? 0.0f : staging_[f * channels_ + c];
-        }
-        writeFrame_ = (writeFrame_ + frames) % bufferFrames_;
-        queued_ += frames;
-        return S_OK;
+        return WhileUsable([&] {
+            if (!handedOut_ || frames > handedFrames_)
+                return handedOut_ ? AUDCLNT_E_INVALID_SIZE : AUDCLNT_E_OUT_OF_ORDER;
+            handedOut_ = false;
+            for (UINT f = 0; f < frames; ++f) {
+                float* to = &ring_[static_cast<std::size_t>((writeFrame_ + f) % bufferFrames_) * channels_];
+                for (WORD c = 0; c < channels_; ++c)
+                    to[c] = (flags & AUDCLNT_BUFFERFLAGS_SILENT) ? 0.0f : staging_[f * channels_ + c];
+            }
+            writeFrame_ = (writeFrame_ + frames) % bufferFrames_;
+            queued_ += frames;
+            return S_OK;
+        });
     }
 
     // The endpoint went away: every call fails from now on and no event comes any more.
@@ -290,6 +279,26 @@ private:
         if (device_ != 0)
             SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The start every call on a set-up client shares: under the lock, `action` runs only while
+    // the client is usable, and the call fails with the reason when it is not.
+    template <class Action>
+    HRESULT WhileUsable(Action&& action)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (HRESULT failure = Usable(); failure != S_OK)
+            return failure;
+        return action();
+    }
+
+    // The same for a call that writes its answer through `out`.
+    template <class Action>
+    HRESULT WhileUsable(const void* out, Action&& action)
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        return WhileUsable(std::forward<Action>(action));
     }
 
     // The lock is held.
@@ -368,11 +377,8 @@ HRESULT Client::GetService(REFIID interfaceId, void** object)
     if (object == nullptr)
         return E_POINTER;
     *object = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-    }
+    if (HRESULT failure = WhileUsable([] { return S_OK; }); failure != S_OK)
+        return failure;
     if (!(interfaceId == IID_IAudioRenderClient))
         return E_NOINTERFACE;
     *object = static_cast<IAudioRenderClient*>(new RenderClient(this));
