@@ -1,19 +1,13 @@
-// Keeps the OpenGL driver loaded for the whole run. The driver holds some allocations only
-// through its own globals; unloaded between tests, those would look leaked to the leak check.
+#include "driver_environment.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
 
-namespace {
+namespace testsupport {
 
-class DriverEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_CreateWindow("driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }
-};
+void DriverEnvironment::SetUp()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        SDL_CreateWindow("driver", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+}
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new DriverEnvironment);
-
-}  // namespace
+}  // namespace testsupport
