@@ -6,16 +6,16 @@ namespace Ostrel::Audio {
 
 void Resampler::Reset()
 {
-    step_ = 1.0f;
-    carried_ = 0;
-    fraction_ = 0.0f;
-    last_ = 0.0f;
+    m_step = 1.0f;
+    m_carried = 0;
+    m_fraction = 0.0f;
+    m_last = 0.0f;
 }
 
 std::uint32_t Resampler::FramesNeeded(std::uint32_t n) const
 {
     const float needed =
-        std::trunc(std::ceil(static_cast<float>(n) * step_ - (static_cast<float>(carried_) - fraction_))) + 1.0f;
+        std::trunc(std::ceil(static_cast<float>(n) * m_step - (static_cast<float>(m_carried) - m_fraction))) + 1.0f;
     if (!(needed > 0.0f))
         return 0;
     return needed >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<std::uint32_t>(needed);
@@ -23,36 +23,36 @@ std::uint32_t Resampler::FramesNeeded(std::uint32_t n) const
 
 void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std::uint32_t outCount)
 {
-    const std::uint32_t total = carried_ + inCount;
-    auto x = [&](std::uint32_t i) { return i < carried_ ? history_[i] : in[i - carried_]; };
+    const std::uint32_t total = m_carried + inCount;
+    auto x = [&](std::uint32_t i) { return i < m_carried ? m_history[i] : in[i - m_carried]; };
 
-    float position = fraction_;
+    float position = m_fraction;
     std::uint32_t o = 0;
     for (; o < outCount; ++o) {
         if (!(position < static_cast<float>(total)))
             break;
         const auto i = static_cast<std::uint32_t>(position);
         if (i + 1 >= total) {
-            last_ = x(i);
+            m_last = x(i);
             position = static_cast<float>(i + 1);
             break;
         }
         const float f = position - static_cast<float>(i);
-        last_ = (1.0f - f) * x(i) + f * x(i + 1);
-        out[o] = last_;
-        position += step_;
+        m_last = (1.0f - f) * x(i) + f * x(i + 1);
+        out[o] = m_last;
+        position += m_step;
     }
     for (; o < outCount; ++o)
-        out[o] = last_;
+        out[o] = m_last;
 
     if (!(position < static_cast<float>(total))) {
         // Everything was passed; keep only the fraction (none when the position is out of range).
-        fraction_ = position < 16777216.0f ? position - std::floor(position) : 0.0f;
-        carried_ = 0;
+        m_fraction = position < 16777216.0f ? position - std::floor(position) : 0.0f;
+        m_carried = 0;
         return;
     }
     const auto d = static_cast<std::uint32_t>(position);
-    fraction_ = position - static_cast<float>(d);
+    m_fraction = position - static_cast<float>(d);
     std::uint32_t keep = total - d;
     if (keep > kHistory)
         keep = kHistory;
@@ -60,8 +60,8 @@ void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std:
     for (std::uint32_t k = 0; k < keep; ++k)
         moved[k] = x(d + k);
     for (std::uint32_t k = 0; k < keep; ++k)
-        history_[k] = moved[k];
-    carried_ = keep;
+        m_history[k] = moved[k];
+    m_carried = keep;
 }
 
 }  // namespace Ostrel::Audio

@@ -12,8 +12,8 @@ public:
 
     void Reset();
     // Input frames per output frame.
-    void SetStep(float step) { step_ = step; }
-    float Step() const { return step_; }
+    void SetStep(float step) { m_step = step; }
+    float Step() const { return m_step; }
 
     // Input frames the next Process needs to produce n outputs.
     std::uint32_t FramesNeeded(std::uint32_t n) const;
@@ -21,15 +21,15 @@ public:
     // input runs out the last sample is held for the rest of the output.
     void Process(const float* in, std::uint32_t inCount, float* out, std::uint32_t outCount);
 
-    std::uint32_t Carried() const { return carried_; }
-    float Fraction() const { return fraction_; }
+    std::uint32_t Carried() const { return m_carried; }
+    float Fraction() const { return m_fraction; }
 
 private:
-    float step_ = 1.0f;
-    float history_[kHistory] = {};
-    std::uint32_t carried_ = 0;
-    float fraction_ = 0.0f;
-    float last_ = 0.0f;
+    float m_step = 1.0f;
+    float m_history[kHistory] = {};
+    std::uint32_t m_carried = 0;
+    float m_fraction = 0.0f;
+    float m_last = 0.0f;
 };
 
 }  // namespace Ostrel::Audio
