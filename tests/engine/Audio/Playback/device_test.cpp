@@ -11,8 +11,8 @@
 
 #include "Audio/Device.h"
 #include "Audio/Mixer.h"
-#include "AudioFixtures.h"
-#include "AudioTest.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 #include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "AudioTest.h"
 #include "Win/DataFile/DataFile.h"
+#include "audio_test_base.h"
 #include "volume/VolumeWriter.h"
 #include "wave/WaveWriter.h"
 

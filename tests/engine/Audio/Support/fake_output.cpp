@@ -1,4 +1,4 @@
-#include "FakeOutput.h"
+#include "fake_output.h"
 
 #include <memory>
 #include <mutex>
