@@ -25,10 +25,10 @@ constexpr WORD kDefaultChannels = 2;
 template <class Interface>
 class Counted : public Interface {
 public:
-    ULONG AddRef() override { return ++references_; }
+    ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
     {
-        const ULONG left = --references_;
+        const ULONG left = --m_references;
         if (left == 0)
             delete this;
         return left;
@@ -50,7 +50,7 @@ protected:
     }
 
 private:
-    std::atomic<ULONG> references_{1};
+    std::atomic<ULONG> m_references{1};
 };
 
 // SDL keeps data per calling thread (its error text) and frees it only for the threads it
@@ -85,7 +85,7 @@ EndpointState& State()
 class Client final : public Counted<IAudioClient> {
 public:
     Client(DWORD rate, WORD channels, WORD bits, bool isFloat)
-        : rate_(rate), channels_(channels), bits_(bits), isFloat_(isFloat)
+        : m_rate(rate), m_channels(channels), m_bits(bits), m_isFloat(isFloat)
     {
         std::lock_guard<std::mutex> guard(State().lock);
         State().clients.insert(this);
@@ -102,26 +102,26 @@ public:
         if (format == nullptr)
             return E_POINTER;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (invalidated_)
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_invalidated)
                 return AUDCLNT_E_DEVICE_INVALIDATED;
-            if (device_ != 0)
+            if (m_device != 0)
                 return AUDCLNT_E_ALREADY_INITIALIZED;
         }
         if (mode != AUDCLNT_SHAREMODE_SHARED || !(flags & AUDCLNT_STREAMFLAGS_EVENTCALLBACK) || bufferDuration <= 0)
             return E_INVALIDARG;
-        if (!isFloat_ || bits_ != 32 || format->nChannels != channels_ || format->nSamplesPerSec != rate_ ||
+        if (!m_isFloat || m_bits != 32 || format->nChannels != m_channels || format->nSamplesPerSec != m_rate ||
             format->wBitsPerSample != 32)
             return AUDCLNT_E_UNSUPPORTED_FORMAT;
 
-        const auto frames = static_cast<UINT>(bufferDuration * rate_ / 10000000);
+        const auto frames = static_cast<UINT>(bufferDuration * m_rate / 10000000);
         if (frames == 0)
             return E_INVALIDARG;
         NoteSdlThread();
         SDL_AudioSpec want{};
-        want.freq = static_cast<int>(rate_);
+        want.freq = static_cast<int>(m_rate);
         want.format = AUDIO_F32SYS;
-        want.channels = static_cast<Uint8>(channels_);
+        want.channels = static_cast<Uint8>(m_channels);
         // A period of about a third of the buffer keeps it topped up without running dry.
         Uint16 period = 64;
         while (period * 2 <= frames / 3 && period < 4096)
@@ -129,35 +129,29 @@ public:
         want.samples = period;
         want.callback = &Client::Drain;
         want.userdata = this;
-        std::lock_guard<std::mutex> guard(lock_);
-        bufferFrames_ = frames;
-        ring_.assign(static_cast<std::size_t>(frames) * channels_, 0.0f);
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device_ == 0)
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bufferFrames = frames;
+        m_ring.assign(static_cast<std::size_t>(frames) * m_channels, 0.0f);
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (m_device == 0)
             return AUDCLNT_E_DEVICE_INVALIDATED;
         return S_OK;
     }
 
     HRESULT GetBufferSize(UINT* frames) override
     {
-        if (frames == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        *frames = bufferFrames_;
-        return S_OK;
+        return WhileUsable(frames, [&] {
+            *frames = m_bufferFrames;
+            return S_OK;
+        });
     }
 
     HRESULT GetCurrentPadding(UINT* frames) override
     {
-        if (frames == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        *frames = queued_;
-        return S_OK;
+        return WhileUsable(frames, [&] {
+            *frames = m_queued;
+            return S_OK;
+        });
     }
 
     HRESULT GetMixFormat(WAVEFORMATEX** format) override
@@ -167,15 +161,15 @@ public:
         auto* mix = static_cast<WAVEFORMATEXTENSIBLE*>(CoTaskMemAlloc(sizeof(WAVEFORMATEXTENSIBLE)));
         std::memset(mix, 0, sizeof *mix);
         mix->Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
-        mix->Format.nChannels = channels_;
-        mix->Format.nSamplesPerSec = rate_;
-        mix->Format.wBitsPerSample = bits_;
-        mix->Format.nBlockAlign = static_cast<WORD>(channels_ * bits_ / 8);
-        mix->Format.nAvgBytesPerSec = rate_ * mix->Format.nBlockAlign;
+        mix->Format.nChannels = m_channels;
+        mix->Format.nSamplesPerSec = m_rate;
+        mix->Format.wBitsPerSample = m_bits;
+        mix->Format.nBlockAlign = static_cast<WORD>(m_channels * m_bits / 8);
+        mix->Format.nAvgBytesPerSec = m_rate * mix->Format.nBlockAlign;
         mix->Format.cbSize = sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX);
-        mix->Samples.wValidBitsPerSample = bits_;
-        mix->dwChannelMask = channels_ == 2 ? 0x3 : 0;
-        mix->SubFormat = isFloat_ ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
+        mix->Samples.wValidBitsPerSample = m_bits;
+        mix->dwChannelMask = m_channels == 2 ? 0x3 : 0;
+        mix->SubFormat = m_isFloat ? KSDATAFORMAT_SUBTYPE_IEEE_FLOAT : KSDATAFORMAT_SUBTYPE_PCM;
         *format = &mix->Format;
         return S_OK;
     }
@@ -184,29 +178,28 @@ public:
     {
         if (event == nullptr || event == INVALID_HANDLE_VALUE)
             return E_INVALIDARG;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        event_ = event;
-        return S_OK;
+        return WhileUsable([&] {
+            m_event = event;
+            return S_OK;
+        });
     }
 
     HRESULT GetService(REFIID interfaceId, void** object) override;
 
     HRESULT Start() override
     {
-        SDL_AudioDeviceID device;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (HRESULT failure = Usable(); failure != S_OK)
-                return failure;
-            if (started_)
+        SDL_AudioDeviceID device = 0;
+        const HRESULT result = WhileUsable([&] {
+            if (m_started)
                 return AUDCLNT_E_NOT_STOPPED;
-            if (event_ == nullptr)
+            if (m_event == nullptr)
                 return AUDCLNT_E_EVENTHANDLE_NOT_SET;
-            started_ = true;
-            device = device_;
-        }
+            m_started = true;
+            device = m_device;
+            return S_OK;
+        });
+        if (result != S_OK)
+            return result;
         NoteSdlThread();
         SDL_PauseAudioDevice(device, 0);
         return S_OK;
@@ -214,16 +207,16 @@ public:
 
     HRESULT Stop() override
     {
-        SDL_AudioDeviceID device;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            if (HRESULT failure = Usable(); failure != S_OK)
-                return failure;
-            if (!started_)
+        SDL_AudioDeviceID device = 0;
+        const HRESULT result = WhileUsable([&] {
+            if (!m_started)
                 return S_FALSE;
-            started_ = false;
-            device = device_;
-        }
+            m_started = false;
+            device = m_device;
+            return S_OK;
+        });
+        if (result != S_OK)
+            return result;
         NoteSdlThread();
         SDL_PauseAudioDevice(device, 1);
         return S_OK;
@@ -231,38 +224,34 @@ public:
 
     HRESULT GetBuffer(UINT frames, BYTE** data)
     {
-        if (data == nullptr)
-            return E_POINTER;
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        if (handedOut_)
-            return AUDCLNT_E_OUT_OF_ORDER;
-        if (frames > bufferFrames_ - queued_)
-            return AUDCLNT_E_BUFFER_TOO_LARGE;
-        staging_.resize(std::max<std::size_t>(1, static_cast<std::size_t>(frames) * channels_));
-        handedOut_ = true;
-        handedFrames_ = frames;
-        *data = reinterpret_cast<BYTE*>(staging_.data());
-        return S_OK;
+        return WhileUsable(data, [&] {
+            if (m_handedOut)
+                return AUDCLNT_E_OUT_OF_ORDER;
+            if (frames > m_bufferFrames - m_queued)
+                return AUDCLNT_E_BUFFER_TOO_LARGE;
+            m_staging.resize(std::max<std::size_t>(1, static_cast<std::size_t>(frames) * m_channels));
+            m_handedOut = true;
+            m_handedFrames = frames;
+            *data = reinterpret_cast<BYTE*>(m_staging.data());
+            return S_OK;
+        });
     }
 
     HRESULT ReleaseBuffer(UINT frames, DWORD flags)
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-        if (!handedOut_ || frames > handedFrames_)
-            return handedOut_ ? AUDCLNT_E_INVALID_SIZE : AUDCLNT_E_OUT_OF_ORDER;
-        handedOut_ = false;
-        for (UINT f = 0; f < frames; ++f) {
-            float* to = &ring_[static_cast<std::size_t>((writeFrame_ + f) % bufferFrames_) * channels_];
-            for (WORD c = 0; c < channels_; ++c)
-                to[c] = (flags & AUDCLNT_BUFFERFLAGS_SILENT) ? 0.0f : staging_[f * channels_ + c];
-        }
-        writeFrame_ = (writeFrame_ + frames) % bufferFrames_;
-        queued_ += frames;
-        return S_OK;
+        return WhileUsable([&] {
+            if (!m_handedOut || frames > m_handedFrames)
+                return m_handedOut ? AUDCLNT_E_INVALID_SIZE : AUDCLNT_E_OUT_OF_ORDER;
+            m_handedOut = false;
+            for (UINT f = 0; f < frames; ++f) {
+                float* to = &m_ring[static_cast<std::size_t>((m_writeFrame + f) % m_bufferFrames) * m_channels];
+                for (WORD c = 0; c < m_channels; ++c)
+                    to[c] = (flags & AUDCLNT_BUFFERFLAGS_SILENT) ? 0.0f : m_staging[f * m_channels + c];
+            }
+            m_writeFrame = (m_writeFrame + frames) % m_bufferFrames;
+            m_queued += frames;
+            return S_OK;
+        });
     }
 
     // The endpoint went away: every call fails from now on and no event comes any more.
@@ -270,9 +259,9 @@ public:
     {
         SDL_AudioDeviceID device;
         {
-            std::lock_guard<std::mutex> guard(lock_);
-            invalidated_ = true;
-            device = std::exchange(device_, 0);
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_invalidated = true;
+            device = std::exchange(m_device, 0);
         }
         NoteSdlThread();
         if (device != 0)
@@ -287,18 +276,38 @@ private:
             State().clients.erase(this);
         }
         NoteSdlThread();
-        if (device_ != 0)
-            SDL_CloseAudioDevice(device_);
+        if (m_device != 0)
+            SDL_CloseAudioDevice(m_device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The start every call on a set-up client shares: under the lock, `action` runs only while
+    // the client is usable, and the call fails with the reason when it is not.
+    template <class Action>
+    HRESULT WhileUsable(Action&& action)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (HRESULT failure = Usable(); failure != S_OK)
+            return failure;
+        return action();
+    }
+
+    // The same for a call that writes its answer through `out`.
+    template <class Action>
+    HRESULT WhileUsable(const void* out, Action&& action)
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        return WhileUsable(std::forward<Action>(action));
     }
 
     // The lock is held.
     HRESULT Usable()
     {
         NoteSdlThread();
-        if (invalidated_ || (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED))
+        if (m_invalidated || (m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED))
             return AUDCLNT_E_DEVICE_INVALIDATED;
-        if (device_ == 0)
+        if (m_device == 0)
             return AUDCLNT_E_NOT_INITIALIZED;
         return S_OK;
     }
@@ -310,57 +319,57 @@ private:
         auto* out = reinterpret_cast<float*>(stream);
         HANDLE event;
         {
-            std::lock_guard<std::mutex> guard(client->lock_);
-            const UINT channels = client->channels_;
+            std::lock_guard<std::mutex> guard(client->m_lock);
+            const UINT channels = client->m_channels;
             const UINT wanted = static_cast<UINT>(bytes) / (4 * channels);
-            const UINT played = std::min(wanted, client->queued_);
+            const UINT played = std::min(wanted, client->m_queued);
             for (UINT f = 0; f < played; ++f) {
-                const std::size_t from = static_cast<std::size_t>(client->readFrame_) * channels;
-                std::memcpy(out + static_cast<std::size_t>(f) * channels, &client->ring_[from], 4 * channels);
-                client->readFrame_ = (client->readFrame_ + 1) % client->bufferFrames_;
+                const std::size_t from = static_cast<std::size_t>(client->m_readFrame) * channels;
+                std::memcpy(out + static_cast<std::size_t>(f) * channels, &client->m_ring[from], 4 * channels);
+                client->m_readFrame = (client->m_readFrame + 1) % client->m_bufferFrames;
             }
             std::memset(out + static_cast<std::size_t>(played) * channels, 0,
                         static_cast<std::size_t>(bytes) - static_cast<std::size_t>(played) * channels * 4);
-            client->queued_ -= played;
-            event = client->started_ ? client->event_ : nullptr;
+            client->m_queued -= played;
+            event = client->m_started ? client->m_event : nullptr;
         }
         if (event != nullptr)
             SetEvent(event);
     }
 
-    const DWORD rate_;
-    const WORD channels_;
-    const WORD bits_;
-    const bool isFloat_;
-    std::mutex lock_;
-    SDL_AudioDeviceID device_ = 0;
-    bool invalidated_ = false;
-    bool started_ = false;
-    HANDLE event_ = nullptr;
-    UINT bufferFrames_ = 0;
-    std::vector<float> ring_;
-    UINT readFrame_ = 0;
-    UINT writeFrame_ = 0;
-    UINT queued_ = 0;
-    std::vector<float> staging_;
-    bool handedOut_ = false;
-    UINT handedFrames_ = 0;
+    const DWORD m_rate;
+    const WORD m_channels;
+    const WORD m_bits;
+    const bool m_isFloat;
+    std::mutex m_lock;
+    SDL_AudioDeviceID m_device = 0;
+    bool m_invalidated = false;
+    bool m_started = false;
+    HANDLE m_event = nullptr;
+    UINT m_bufferFrames = 0;
+    std::vector<float> m_ring;
+    UINT m_readFrame = 0;
+    UINT m_writeFrame = 0;
+    UINT m_queued = 0;
+    std::vector<float> m_staging;
+    bool m_handedOut = false;
+    UINT m_handedFrames = 0;
 };
 
 class RenderClient final : public Counted<IAudioRenderClient> {
 public:
-    explicit RenderClient(Client* client) : client_(client) { client_->AddRef(); }
+    explicit RenderClient(Client* client) : m_client(client) { m_client->AddRef(); }
 
     HRESULT QueryInterface(REFIID interfaceId, void** object) override
     {
         return Query(interfaceId, IID_IAudioRenderClient, object);
     }
-    HRESULT GetBuffer(UINT frames, BYTE** data) override { return client_->GetBuffer(frames, data); }
-    HRESULT ReleaseBuffer(UINT frames, DWORD flags) override { return client_->ReleaseBuffer(frames, flags); }
+    HRESULT GetBuffer(UINT frames, BYTE** data) override { return m_client->GetBuffer(frames, data); }
+    HRESULT ReleaseBuffer(UINT frames, DWORD flags) override { return m_client->ReleaseBuffer(frames, flags); }
 
 private:
-    ~RenderClient() override { client_->Release(); }
-    Client* client_;
+    ~RenderClient() override { m_client->Release(); }
+    Client* m_client;
 };
 
 HRESULT Client::GetService(REFIID interfaceId, void** object)
@@ -368,11 +377,8 @@ HRESULT Client::GetService(REFIID interfaceId, void** object)
     if (object == nullptr)
         return E_POINTER;
     *object = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (HRESULT failure = Usable(); failure != S_OK)
-            return failure;
-    }
+    if (HRESULT failure = WhileUsable([] { return S_OK; }); failure != S_OK)
+        return failure;
     if (!(interfaceId == IID_IAudioRenderClient))
         return E_NOINTERFACE;
     *object = static_cast<IAudioRenderClient*>(new RenderClient(this));

@@ -33,30 +33,30 @@ void Align4(std::vector<std::uint8_t>& out)
 
 }  // namespace
 
-WaveWriter::WaveWriter(unsigned channels, std::uint32_t sampleRate) : channels_(channels), rate_(sampleRate) {}
+WaveWriter::WaveWriter(unsigned channels, std::uint32_t sampleRate) : m_channels(channels), m_rate(sampleRate) {}
 
 void WaveWriter::AddAdpcm(std::span<const std::int16_t> frames)
 {
     RawSegment segment;
     segment.codec = static_cast<std::uint8_t>(Codec::Adpcm);
-    segment.frames = static_cast<std::uint32_t>(frames.size() / channels_);
-    for (unsigned c = 0; c < channels_; ++c) {
-        ImaChannel channel = EncodeImaAdpcm(frames.data() + c, segment.frames, channels_);
+    segment.frames = static_cast<std::uint32_t>(frames.size() / m_channels);
+    for (unsigned c = 0; c < m_channels; ++c) {
+        ImaChannel channel = EncodeImaAdpcm(frames.data() + c, segment.frames, m_channels);
         Append16(segment.state, channel.predictor);
         Append16(segment.state, channel.stepIndex);
         segment.channelData.push_back(std::move(channel.codes));
     }
-    segments_.push_back(std::move(segment));
+    m_segments.push_back(std::move(segment));
 }
 
 void WaveWriter::AddDspAdpcm(std::span<const std::int16_t> frames)
 {
     RawSegment segment;
     segment.codec = static_cast<std::uint8_t>(Codec::DspAdpcm);
-    segment.frames = static_cast<std::uint32_t>(frames.size() / channels_);
+    segment.frames = static_cast<std::uint32_t>(frames.size() / m_channels);
     std::vector<std::uint8_t> coefficients;
-    for (unsigned c = 0; c < channels_; ++c) {
-        DspChannel channel = EncodeDspAdpcm(frames.data() + c, segment.frames, channels_);
+    for (unsigned c = 0; c < m_channels; ++c) {
+        DspChannel channel = EncodeDspAdpcm(frames.data() + c, segment.frames, m_channels);
         Append16(segment.state, channel.header);
         Append16(segment.state, 0);
         Append16(segment.state, 0);
@@ -65,7 +65,7 @@ void WaveWriter::AddDspAdpcm(std::span<const std::int16_t> frames)
         segment.channelData.push_back(std::move(channel.frames));
     }
     segment.state.insert(segment.state.end(), coefficients.begin(), coefficients.end());
-    segments_.push_back(std::move(segment));
+    m_segments.push_back(std::move(segment));
 }
 
 void WaveWriter::AddVorbis(std::uint32_t frames, std::span<const std::uint8_t> ogg)
@@ -79,40 +79,40 @@ void WaveWriter::AddVorbis(std::uint32_t frames, std::span<const std::uint8_t> o
         block[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
     block.insert(block.end(), ogg.begin(), ogg.end());
     segment.channelData.push_back(std::move(block));
-    segments_.push_back(std::move(segment));
+    m_segments.push_back(std::move(segment));
 }
 
 void WaveWriter::AddRaw(RawSegment segment)
 {
-    segments_.push_back(std::move(segment));
+    m_segments.push_back(std::move(segment));
 }
 
 void WaveWriter::SetLoop(std::uint16_t start, std::uint16_t end)
 {
-    loopSet_ = true;
-    loopStart_ = start;
-    loopEnd_ = end;
+    m_loopSet = true;
+    m_loopStart = start;
+    m_loopEnd = end;
 }
 
 std::vector<std::uint8_t> WaveWriter::Build() const
 {
-    if (segments_.size() > 0xFFFF)
+    if (m_segments.size() > 0xFFFF)
         throw std::length_error("a wave holds at most 65535 segments");
     constexpr std::size_t kHeader = 20;
     constexpr std::size_t kRecord = 16;
-    std::vector<std::uint8_t> out(kHeader + kRecord * segments_.size(), 0);
+    std::vector<std::uint8_t> out(kHeader + kRecord * m_segments.size(), 0);
     const char signature[5] = {'O', 'W', 'A', 'V', 1};
     for (int i = 0; i < 5; ++i)
         out[i] = static_cast<std::uint8_t>(signature[i]);
-    out[5] = static_cast<std::uint8_t>(channels_);
-    Put16(out, 6, static_cast<std::uint32_t>(segments_.size()));
-    Put16(out, 8, loopSet_ ? loopStart_ : 0);
-    Put16(out, 10, loopSet_ ? loopEnd_ : static_cast<std::uint32_t>(segments_.size()));
+    out[5] = static_cast<std::uint8_t>(m_channels);
+    Put16(out, 6, static_cast<std::uint32_t>(m_segments.size()));
+    Put16(out, 8, m_loopSet ? m_loopStart : 0);
+    Put16(out, 10, m_loopSet ? m_loopEnd : static_cast<std::uint32_t>(m_segments.size()));
     Put32(out, 12, kHeader);
-    Put32(out, 16, rate_);
+    Put32(out, 16, m_rate);
 
-    for (std::size_t s = 0; s < segments_.size(); ++s) {
-        const RawSegment& segment = segments_[s];
+    for (std::size_t s = 0; s < m_segments.size(); ++s) {
+        const RawSegment& segment = m_segments[s];
         const std::size_t record = kHeader + kRecord * s;
         out[record] = segment.codec;
         out[record + 1] = segment.interleaved;

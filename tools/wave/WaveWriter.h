@@ -35,16 +35,16 @@ public:
     // The loop region [start, end) in segments. Without a call it is the whole wave.
     void SetLoop(std::uint16_t start, std::uint16_t end);
 
-    std::size_t SegmentCount() const { return segments_.size(); }
+    std::size_t SegmentCount() const { return m_segments.size(); }
     std::vector<std::uint8_t> Build() const;
 
 private:
-    unsigned channels_;
-    std::uint32_t rate_;
-    bool loopSet_ = false;
-    std::uint16_t loopStart_ = 0;
-    std::uint16_t loopEnd_ = 0;
-    std::vector<RawSegment> segments_;
+    unsigned m_channels;
+    std::uint32_t m_rate;
+    bool m_loopSet = false;
+    std::uint16_t m_loopStart = 0;
+    std::uint16_t m_loopEnd = 0;
+    std::vector<RawSegment> m_segments;
 };
 
 // A plain 16-bit PCM RIFF WAV file of the interleaved frames.

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "Fixtures.h"
 #include "Win/Os/Exception.h"
+#include "fixtures.h"
 
 namespace {
 

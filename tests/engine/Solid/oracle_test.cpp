@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "Fixtures.h"
+#include "fixtures.h"
 
 namespace {
 

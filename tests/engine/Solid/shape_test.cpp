@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "Fixtures.h"
 #include "Win/Math/Xfm.h"
 #include "Win/Os/Exception.h"
+#include "fixtures.h"
 
 namespace {
 

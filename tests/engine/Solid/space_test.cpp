@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
 #include "Solid/Space3.h"
 #include "Win/Thread/DataStack.h"
+#include "fixtures.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "RunProgram.h"
 #include "command_line/CommandLine.h"
+#include "run_program.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ TEST(KitPrograms, HelpPrintsTheUsageAndSucceeds)
 {
     for (const char* program : {KIT_PROGRAMS}) {
         for (const char* option : {"--help", "-h"}) {
-            const toolstest::ProgramResult result =
-                toolstest::RunProgram(std::string(program) + " " + option + " 2>/dev/null");
+            const testsupport::ProgramResult result =
+                testsupport::RunProgram(std::string(program) + " " + option + " 2>/dev/null");
             EXPECT_EQ(result.status, 0) << program << " " << option;
             EXPECT_THAT(result.output, testing::StartsWith("usage: ")) << program << " " << option;
         }

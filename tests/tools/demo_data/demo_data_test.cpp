@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
+#include "run_program.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ TEST(DemoData, WritesIntoAFolderItMakes)
 {
     const fs::path root = fs::temp_directory_path() / ("demo_data_" + std::to_string(::getpid()));
     const fs::path folder = root / "Build" / "DataPc";
-    const toolstest::ProgramResult result =
-        toolstest::RunProgram(std::string(DEMO_DATA) + " " + folder.string());
+    const testsupport::ProgramResult result =
+        testsupport::RunProgram(std::string(DEMO_DATA) + " " + folder.string());
     EXPECT_EQ(result.status, 0) << result.output;
     std::ifstream in(folder / "demo.texture", std::ios::binary);
     const std::vector<char> texture((std::istreambuf_iterator<char>(in)), {});

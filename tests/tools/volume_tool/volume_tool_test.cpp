@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "RunProgram.h"
 #include "Win/Hash/Hash.h"
+#include "run_program.h"
 #include "volume/VolumeWriter.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // The tool's exit status and what it printed.
 std::pair<int, std::string> RunTool(const std::string& arguments)
 {
-    const toolstest::ProgramResult result = toolstest::RunProgram(std::string(OSTREL_VOLUME_TOOL) + " " + arguments);
+    const testsupport::ProgramResult result = testsupport::RunProgram(std::string(OSTREL_VOLUME_TOOL) + " " + arguments);
     return {result.status, result.output};
 }
 

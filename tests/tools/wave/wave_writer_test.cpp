@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "RunProgram.h"
+#include "run_program.h"
 #include "wave/WaveWriter.h"
 
 namespace {
@@ -103,9 +103,9 @@ protected:
         std::ifstream in(m_dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    toolstest::ProgramResult Convert(const std::string& arguments)
+    testsupport::ProgramResult Convert(const std::string& arguments)
     {
-        return toolstest::RunProgram(std::string(WAVE_CONVERT) + " " + arguments);
+        return testsupport::RunProgram(std::string(WAVE_CONVERT) + " " + arguments);
     }
 
     fs::path m_dir;
@@ -218,7 +218,7 @@ TEST_F(WaveConvert, RefusesWhatAWaveCannotHoldAndBadCommandLines)
         {Path("mono.wav"), 2, "usage: wave_convert"},
     };
     for (const Case& c : cases) {
-        const toolstest::ProgramResult result = Convert(c.arguments);
+        const testsupport::ProgramResult result = Convert(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.arguments;
         EXPECT_THAT(result.output, testing::HasSubstr(c.says)) << c.arguments;
     }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RunProgram.h"
+#include "run_program.h"
 #include "wave/WaveWriter.h"
 
 namespace {
@@ -41,9 +41,9 @@ protected:
     }
 
     // The memory the audio output's libraries keep at exit is theirs, not the player's.
-    toolstest::ProgramResult Play(const std::string& arguments, const std::string& driver = "dummy")
+    testsupport::ProgramResult Play(const std::string& arguments, const std::string& driver = "dummy")
     {
-        return toolstest::RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=" + driver + " " +
+        return testsupport::RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=" + driver + " " +
                                      WAVE_PLAYER + " " + arguments);
     }
 
@@ -53,7 +53,7 @@ protected:
 TEST_F(WavePlayer, PlaysAWaveToTheEnd)
 {
     WriteWave("short.wave", 10);
-    const toolstest::ProgramResult result = Play(Path("short.wave"));
+    const testsupport::ProgramResult result = Play(Path("short.wave"));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_THAT(result.output, testing::HasSubstr("short.wave: 1 channel(s), 44100 Hz, 10 segment(s)"));
 }
@@ -63,10 +63,10 @@ TEST_F(WavePlayer, SaysWhyNothingWouldBeHeard)
     WriteWave("short.wave", 10);
     // More segments than a voice can queue: the engine plays nothing and gives no handle.
     WriteWave("long.wave", 1537);
-    const toolstest::ProgramResult noDevice = Play(Path("short.wave"), "no-such-driver");
+    const testsupport::ProgramResult noDevice = Play(Path("short.wave"), "no-such-driver");
     EXPECT_EQ(noDevice.status, 1);
     EXPECT_THAT(noDevice.output, testing::HasSubstr("wave_player: no audio output device could be opened"));
-    const toolstest::ProgramResult noHandle = Play(Path("long.wave"));
+    const testsupport::ProgramResult noHandle = Play(Path("long.wave"));
     EXPECT_EQ(noHandle.status, 1);
     EXPECT_THAT(noHandle.output, testing::HasSubstr("wave_player: the engine gave no sound handle"));
 }
@@ -96,7 +96,7 @@ TEST_F(WavePlayer, RefusesBadFilesAndCommandLines)
         {"", 2, "usage: wave_player"},
     };
     for (const Case& c : cases) {
-        const toolstest::ProgramResult result = Play(c.arguments);
+        const testsupport::ProgramResult result = Play(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.arguments << "\n" << result.output;
         EXPECT_THAT(result.output, testing::HasSubstr(c.says)) << c.arguments;
     }

@@ -84,7 +84,7 @@ int AsyncDecoder::Run(void* self)
             std::uint32_t fewest = 0;
             for (DecodeStream* stream = decoder->activeHead; stream; stream = stream->next) {
                 const std::uint32_t buffered = stream->Buffered();
-                if (stream->queued_.load(std::memory_order_acquire) == 0 || buffered >= stream->ringFrames_)
+                if (stream->m_queued.load(std::memory_order_acquire) == 0 || buffered >= stream->m_ringFrames)
                     continue;
                 if (!chosen || buffered < fewest) {
                     chosen = stream;
@@ -109,21 +109,21 @@ int AsyncDecoder::Run(void* self)
 }
 
 DecodeStream::DecodeStream(std::uint32_t channels, std::uint32_t packetCapacity, std::uint32_t ringFrames)
-    : CountedHeader(&DecodeStream::Destroy, this), decoder_(nullptr), channels_(channels),
-      packetCapacity_(packetCapacity), packets_(new Packet[packetCapacity]()), vorbis_(VorbisDecoder::Create()),
-      ringFrames_(ringFrames), ring_(new std::int16_t[static_cast<std::size_t>(ringFrames) * channels]())
+    : CountedHeader(&DecodeStream::Destroy, this), m_decoder(nullptr), m_channels(channels),
+      m_packetCapacity(packetCapacity), m_packets(new Packet[packetCapacity]()), m_vorbis(VorbisDecoder::Create()),
+      m_ringFrames(ringFrames), m_ring(new std::int16_t[static_cast<std::size_t>(ringFrames) * channels]())
 {
 }
 
 DecodeStream::~DecodeStream()
 {
-    for (; queued_ > 0; --queued_) {
-        ReleaseWaveLater(packets_[readIndex_].owner);
-        readIndex_ = (readIndex_ + 1) % packetCapacity_;
+    for (; m_queued > 0; --m_queued) {
+        ReleaseWaveLater(m_packets[m_readIndex].owner);
+        m_readIndex = (m_readIndex + 1) % m_packetCapacity;
     }
-    vorbis_->Release();
-    delete[] packets_;
-    delete[] ring_;
+    m_vorbis->Release();
+    delete[] m_packets;
+    delete[] m_ring;
 }
 
 Reference<DecodeStream> DecodeStream::Create(std::uint32_t channels, std::uint32_t packetCapacity,
@@ -132,7 +132,7 @@ Reference<DecodeStream> DecodeStream::Create(std::uint32_t channels, std::uint32
     auto* stream = new (AllocTag{"AsyncDecoder"}) DecodeStream(channels, std::max(packetCapacity, 1u),
                                                                std::max(ringFrames, 1u));
     AsyncDecoder* decoder = s_decoder.Acquire();
-    stream->decoder_ = decoder;
+    stream->m_decoder = decoder;
     CriticalSection::Lock guard(decoder->lock);
     AppendNode(decoder->activeHead, decoder->activeTail, stream);
     return Reference<DecodeStream>::Adopt(stream);
@@ -141,7 +141,7 @@ Reference<DecodeStream> DecodeStream::Create(std::uint32_t channels, std::uint32
 void DecodeStream::Destroy(void* self)
 {
     auto* stream = static_cast<DecodeStream*>(self);
-    AsyncDecoder* decoder = stream->decoder_;
+    AsyncDecoder* decoder = stream->m_decoder;
     {
         CriticalSection::Lock guard(decoder->lock);
         UnlinkNode(decoder->activeHead, decoder->activeTail, stream);
@@ -162,13 +162,13 @@ bool DecodeStream::Referenced() const
 
 bool DecodeStream::Push(Wave* owner, const std::uint8_t* data, std::uint32_t bytes, std::uint32_t frames)
 {
-    if (queued_.load(std::memory_order_acquire) == packetCapacity_)
+    if (m_queued.load(std::memory_order_acquire) == m_packetCapacity)
         return false;
     AddReference(owner);
-    packets_[writeIndex_] = {owner, data, bytes, frames};
-    writeIndex_ = (writeIndex_ + 1) % packetCapacity_;
-    queued_.fetch_add(1, std::memory_order_acq_rel);
-    decoder_->work.Release(1);
+    m_packets[m_writeIndex] = {owner, data, bytes, frames};
+    m_writeIndex = (m_writeIndex + 1) % m_packetCapacity;
+    m_queued.fetch_add(1, std::memory_order_acq_rel);
+    m_decoder->work.Release(1);
     return true;
 }
 
@@ -176,43 +176,43 @@ std::uint32_t DecodeStream::Read(std::int16_t* const* out, std::uint32_t wanted)
 {
     const std::uint32_t n = std::min(wanted, Buffered());
     for (std::uint32_t i = 0; i < n; ++i) {
-        const std::int16_t* frame = ring_ + static_cast<std::size_t>(ringRead_) * channels_;
-        for (std::uint32_t c = 0; c < channels_; ++c)
+        const std::int16_t* frame = m_ring + static_cast<std::size_t>(m_ringRead) * m_channels;
+        for (std::uint32_t c = 0; c < m_channels; ++c)
             out[c][i] = frame[c];
-        ringRead_ = ringRead_ + 1 == ringFrames_ ? 0 : ringRead_ + 1;
+        m_ringRead = m_ringRead + 1 == m_ringFrames ? 0 : m_ringRead + 1;
     }
-    buffered_.fetch_sub(n, std::memory_order_acq_rel);
-    decoder_->work.Release(1);
+    m_buffered.fetch_sub(n, std::memory_order_acq_rel);
+    m_decoder->work.Release(1);
     return n;
 }
 
 bool DecodeStream::DecodeTurn(std::uint32_t budget)
 {
-    while (Referenced() && queued_.load(std::memory_order_acquire) > 0) {
-        const std::uint32_t space = ringFrames_ - Buffered();
+    while (Referenced() && m_queued.load(std::memory_order_acquire) > 0) {
+        const std::uint32_t space = m_ringFrames - Buffered();
         std::uint32_t d = std::min(budget, space);
         if (d == 0)
             return true;
-        const Packet& packet = packets_[readIndex_];
+        const Packet& packet = m_packets[m_readIndex];
         const std::uint32_t before = d;
-        while (packetDecoded_ < packet.frames && Referenced() && d > 0) {
-            if (packetDecoded_ == 0)
-                vorbis_->Open(packet.data, packet.bytes, channels_);
-            const std::uint32_t g = std::min({d, ringFrames_ - ringWrite_, packet.frames - packetDecoded_});
-            vorbis_->Read(ring_ + static_cast<std::size_t>(ringWrite_) * channels_, g);
-            ringWrite_ = ringWrite_ + g == ringFrames_ ? 0 : ringWrite_ + g;
-            packetDecoded_ += g;
+        while (m_packetDecoded < packet.frames && Referenced() && d > 0) {
+            if (m_packetDecoded == 0)
+                m_vorbis->Open(packet.data, packet.bytes, m_channels);
+            const std::uint32_t g = std::min({d, m_ringFrames - m_ringWrite, packet.frames - m_packetDecoded});
+            m_vorbis->Read(m_ring + static_cast<std::size_t>(m_ringWrite) * m_channels, g);
+            m_ringWrite = m_ringWrite + g == m_ringFrames ? 0 : m_ringWrite + g;
+            m_packetDecoded += g;
             d -= g;
         }
         budget -= before - d;
-        buffered_.fetch_add(before - d, std::memory_order_acq_rel);
-        if (packetDecoded_ == packet.frames) {
-            packetDecoded_ = 0;
-            vorbis_->Clear();
+        m_buffered.fetch_add(before - d, std::memory_order_acq_rel);
+        if (m_packetDecoded == packet.frames) {
+            m_packetDecoded = 0;
+            m_vorbis->Clear();
             ReleaseWaveLater(packet.owner);
             ScheduleDeferredReleases();
-            readIndex_ = (readIndex_ + 1) % packetCapacity_;
-            queued_.fetch_sub(1, std::memory_order_acq_rel);
+            m_readIndex = (m_readIndex + 1) % m_packetCapacity;
+            m_queued.fetch_sub(1, std::memory_order_acq_rel);
         }
         if (budget == 0 || !Referenced())
             return true;

@@ -29,9 +29,9 @@ public:
     // Moves up to `wanted` decoded frames to out[c]; returns how many.
     std::uint32_t Read(std::int16_t* const* out, std::uint32_t wanted);
 
-    std::uint32_t FreePackets() const { return packetCapacity_ - queued_.load(std::memory_order_acquire); }
-    std::uint32_t Capacity() const { return ringFrames_; }
-    std::uint32_t Buffered() const { return buffered_.load(std::memory_order_acquire); }
+    std::uint32_t FreePackets() const { return m_packetCapacity - m_queued.load(std::memory_order_acquire); }
+    std::uint32_t Capacity() const { return m_ringFrames; }
+    std::uint32_t Buffered() const { return m_buffered.load(std::memory_order_acquire); }
 
     // Streams on the decoder's active list.
     static std::uint32_t ActiveCount();
@@ -56,7 +56,7 @@ private:
 
     friend struct AsyncDecoder;
 
-    AsyncDecoder* decoder_;
+    AsyncDecoder* m_decoder;
 
 public:
     // Links on the decoder's lists, under its lock.
@@ -64,19 +64,19 @@ public:
     DecodeStream* previous = nullptr;
 
 private:
-    std::uint32_t channels_;
-    std::uint32_t packetCapacity_;
-    std::atomic<std::uint32_t> queued_{0};
-    std::uint32_t readIndex_ = 0;
-    std::uint32_t writeIndex_ = 0;
-    Packet* packets_;
-    std::uint32_t packetDecoded_ = 0;
-    VorbisDecoder* vorbis_;
-    std::uint32_t ringFrames_;
-    std::atomic<std::uint32_t> buffered_{0};
-    std::uint32_t ringRead_ = 0;
-    std::uint32_t ringWrite_ = 0;
-    std::int16_t* ring_;
+    std::uint32_t m_channels;
+    std::uint32_t m_packetCapacity;
+    std::atomic<std::uint32_t> m_queued{0};
+    std::uint32_t m_readIndex = 0;
+    std::uint32_t m_writeIndex = 0;
+    Packet* m_packets;
+    std::uint32_t m_packetDecoded = 0;
+    VorbisDecoder* m_vorbis;
+    std::uint32_t m_ringFrames;
+    std::atomic<std::uint32_t> m_buffered{0};
+    std::uint32_t m_ringRead = 0;
+    std::uint32_t m_ringWrite = 0;
+    std::int16_t* m_ring;
 };
 
 }  // namespace Ostrel::Audio

@@ -15,36 +15,36 @@ namespace {
 
 class Releaser {
 public:
-    Releaser() { thread_.Start(&Releaser::Run, this, {THREAD_PRIORITY_NORMAL, 0}); }
+    Releaser() { m_thread.Start(&Releaser::Run, this, {THREAD_PRIORITY_NORMAL, 0}); }
     ~Releaser()
     {
-        quit_ = true;
-        work_.Release(1);
+        m_quit = true;
+        m_work.Release(1);
         try {
-            thread_.Join();
+            m_thread.Join();
         } catch (...) {
         }
     }
 
     void Add(Wave* wave, std::uint32_t users)
     {
-        CriticalSection::Lock guard(lock_);
+        CriticalSection::Lock guard(m_lock);
         if (wave)
-            waves_.push_back(wave);
-        users_ += users;
+            m_waves.push_back(wave);
+        m_users += users;
     }
 
     // Runs are serialised, so a caller returns only once everything handed over before its
     // call has been released, whichever thread took it.
     void RunNow()
     {
-        CriticalSection::Lock running(runLock_);
+        CriticalSection::Lock running(m_runLock);
         std::vector<Wave*> waves;
         std::uint32_t users;
         {
-            CriticalSection::Lock guard(lock_);
-            waves.swap(waves_);
-            users = std::exchange(users_, 0);
+            CriticalSection::Lock guard(m_lock);
+            waves.swap(m_waves);
+            users = std::exchange(m_users, 0);
         }
         for (Wave* wave : waves)
             ReleaseReference(wave);
@@ -52,7 +52,7 @@ public:
             GlobalData::Release();
     }
 
-    void Wake() { work_.Release(1); }
+    void Wake() { m_work.Release(1); }
 
 private:
     static int Run(void* self)
@@ -60,20 +60,20 @@ private:
         auto* releaser = static_cast<Releaser*>(self);
         SetThreadName("Ostrel::Audio::Release");
         for (;;) {
-            releaser->work_.Wait();
-            if (releaser->quit_)
+            releaser->m_work.Wait();
+            if (releaser->m_quit)
                 return 0;
             releaser->RunNow();
         }
     }
 
-    CriticalSection runLock_;
-    CriticalSection lock_;
-    std::vector<Wave*> waves_;
-    std::uint32_t users_ = 0;
-    Semaphore work_;
-    std::atomic<bool> quit_{false};
-    Ostrel::Thread thread_;
+    CriticalSection m_runLock;
+    CriticalSection m_lock;
+    std::vector<Wave*> m_waves;
+    std::uint32_t m_users = 0;
+    Semaphore m_work;
+    std::atomic<bool> m_quit{false};
+    Ostrel::Thread m_thread;
 };
 
 Releaser& TheReleaser()

@@ -36,15 +36,15 @@ Device::~Device()
 
 bool Device::TryAddRef()
 {
-    std::uint32_t seen = references_.load(std::memory_order_relaxed);
-    while (seen > 0 && !references_.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
+    std::uint32_t seen = m_references.load(std::memory_order_relaxed);
+    while (seen > 0 && !m_references.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
     }
     return seen > 0;
 }
 
 void Device::Release()
 {
-    if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (m_references.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     // Lookups under the shared lock take references only through TryAddRef, so the count
     // stays at 0 and this release destroys the device.
@@ -56,52 +56,52 @@ void Device::Release()
     ReleaseSharedDeviceLock();
 }
 
-Device_impl::Device_impl(std::uint32_t rate, std::uint32_t channels) : rate_(rate), channels_(channels) {}
+Device_impl::Device_impl(std::uint32_t rate, std::uint32_t channels) : m_rate(rate), m_channels(channels) {}
 
 Device_impl::~Device_impl() = default;
 
 bool Device_impl::Failed()
 {
-    CriticalSection::Lock lock(errorLock_);
-    return !error_.empty();
+    CriticalSection::Lock lock(m_errorLock);
+    return !m_error.empty();
 }
 
 std::string Device_impl::ErrorText()
 {
-    CriticalSection::Lock lock(errorLock_);
-    return error_;
+    CriticalSection::Lock lock(m_errorLock);
+    return m_error;
 }
 
 void Device_impl::SetError(const std::string& text)
 {
-    CriticalSection::Lock lock(lock_);
+    CriticalSection::Lock lock(m_lock);
     {
-        CriticalSection::Lock errorLock(errorLock_);
-        error_ = text.empty() ? "An unknown exception was thrown" : text;
+        CriticalSection::Lock errorLock(m_errorLock);
+        m_error = text.empty() ? "An unknown exception was thrown" : text;
     }
-    for (DeviceSource* source = sourceHead_; source; source = source->next)
+    for (DeviceSource* source = m_sourceHead; source; source = source->next)
         if (source->notify)
             source->notify();
 }
 
 void Device_impl::ResizeBuffers(std::uint32_t frames)
 {
-    CriticalSection::Lock lock(lock_);
-    bufferFrames_ = frames;
-    sourceBuffers_.assign(channels_, std::vector<float>(frames, 0.0f));
-    accumulators_.assign(channels_, std::vector<float>(frames, 0.0f));
-    sourcePointers_.resize(channels_);
-    accumulatorPointers_.resize(channels_);
-    for (std::uint32_t c = 0; c < channels_; ++c) {
-        sourcePointers_[c] = sourceBuffers_[c].data();
-        accumulatorPointers_[c] = accumulators_[c].data();
+    CriticalSection::Lock lock(m_lock);
+    m_bufferFrames = frames;
+    m_sourceBuffers.assign(m_channels, std::vector<float>(frames, 0.0f));
+    m_accumulators.assign(m_channels, std::vector<float>(frames, 0.0f));
+    m_sourcePointers.resize(m_channels);
+    m_accumulatorPointers.resize(m_channels);
+    for (std::uint32_t c = 0; c < m_channels; ++c) {
+        m_sourcePointers[c] = m_sourceBuffers[c].data();
+        m_accumulatorPointers[c] = m_accumulators[c].data();
     }
 }
 
 void Device_impl::FadeOut()
 {
-    CriticalSection::Lock lock(lock_);
-    masterTarget_ = 0.0f;
+    CriticalSection::Lock lock(m_lock);
+    m_masterTarget = 0.0f;
     CheckFadedOut();
 }
 
@@ -109,11 +109,11 @@ void Device_impl::FadeOut()
 // half a second, the device and every source on it are faded out.
 void Device_impl::CheckFadedOut()
 {
-    if (masterTarget_ > 0.0f || (masterGain_ != 0.0f && masterSilentFrames_ <= rate_ / 2))
+    if (m_masterTarget > 0.0f || (m_masterGain != 0.0f && m_masterSilentFrames <= m_rate / 2))
         return;
-    masterGain_ = 0.0f;
-    fadedOut_.Set();
-    for (DeviceSource* source = sourceHead_; source; source = source->next) {
+    m_masterGain = 0.0f;
+    m_fadedOut.Set();
+    for (DeviceSource* source = m_sourceHead; source; source = source->next) {
         source->gain = source->target = 0.0f;
         source->fadedOut.Set();
     }
@@ -121,13 +121,13 @@ void Device_impl::CheckFadedOut()
 
 bool Device_impl::WaitFadedOut(DWORD timeoutMs)
 {
-    return WaitForSingleObject(fadedOut_.GetHandle(), timeoutMs) == WAIT_OBJECT_0;
+    return WaitForSingleObject(m_fadedOut.GetHandle(), timeoutMs) == WAIT_OBJECT_0;
 }
 
 void Device_impl::ApplyGain(float* const* buffers, std::uint32_t n, float& gain, float target, float step)
 {
     for (std::uint32_t i = 0; i < n; ++i) {
-        for (std::uint32_t c = 0; c < channels_; ++c)
+        for (std::uint32_t c = 0; c < m_channels; ++c)
             buffers[c][i] *= gain;
         if (gain < target)
             gain = std::min(gain + step, target);
@@ -138,7 +138,7 @@ void Device_impl::ApplyGain(float* const* buffers, std::uint32_t n, float& gain,
 
 bool Device_impl::ProbesSilent(float* const* buffers, const std::uint32_t* probes, std::uint32_t probeCount)
 {
-    for (std::uint32_t c = 0; c < channels_; ++c)
+    for (std::uint32_t c = 0; c < m_channels; ++c)
         for (std::uint32_t p = 0; p < probeCount; ++p)
             if (buffers[c][probes[p]] != 0.0f)
                 return false;
@@ -155,33 +155,33 @@ void Device_impl::Mix(std::uint32_t n)
         for (; probeCount < 8; ++probeCount)
             probes[probeCount] = static_cast<std::uint32_t>(RandomInt(1, static_cast<int>(n - 1)));
 
-    CriticalSection::Lock lock(lock_);
-    if (n > bufferFrames_)
+    CriticalSection::Lock lock(m_lock);
+    if (n > m_bufferFrames)
         ResizeBuffers(n);
-    const float step = 1.0f / (static_cast<float>(rate_) * 0.005f);
-    if (!sourceHead_) {
-        for (std::uint32_t c = 0; c < channels_; ++c)
-            std::fill_n(accumulatorPointers_[c], n, 0.0f);
+    const float step = 1.0f / (static_cast<float>(m_rate) * 0.005f);
+    if (!m_sourceHead) {
+        for (std::uint32_t c = 0; c < m_channels; ++c)
+            std::fill_n(m_accumulatorPointers[c], n, 0.0f);
     }
-    for (DeviceSource* source = sourceHead_; source; source = source->next) {
-        const bool first = source == sourceHead_;
-        float* const* buffers = first ? accumulatorPointers_.data() : sourcePointers_.data();
+    for (DeviceSource* source = m_sourceHead; source; source = source->next) {
+        const bool first = source == m_sourceHead;
+        float* const* buffers = first ? m_accumulatorPointers.data() : m_sourcePointers.data();
         source->render(buffers, n);
         if (!(source->gain == source->target && source->gain >= 1.0f))
             ApplyGain(buffers, n, source->gain, source->target, step);
         source->silentFrames = ProbesSilent(buffers, probes, probeCount) ? source->silentFrames + n : 0;
-        if (!(source->target > 0.0f) && (source->gain == 0.0f || source->silentFrames > rate_ / 2)) {
+        if (!(source->target > 0.0f) && (source->gain == 0.0f || source->silentFrames > m_rate / 2)) {
             source->gain = 0.0f;
             source->fadedOut.Set();
         }
         if (!first)
-            for (std::uint32_t c = 0; c < channels_; ++c)
+            for (std::uint32_t c = 0; c < m_channels; ++c)
                 for (std::uint32_t i = 0; i < n; ++i)
-                    accumulatorPointers_[c][i] += buffers[c][i];
+                    m_accumulatorPointers[c][i] += buffers[c][i];
     }
-    if (!(masterGain_ == masterTarget_ && masterGain_ >= 1.0f))
-        ApplyGain(accumulatorPointers_.data(), n, masterGain_, masterTarget_, step);
-    masterSilentFrames_ = ProbesSilent(accumulatorPointers_.data(), probes, probeCount) ? masterSilentFrames_ + n : 0;
+    if (!(m_masterGain == m_masterTarget && m_masterGain >= 1.0f))
+        ApplyGain(m_accumulatorPointers.data(), n, m_masterGain, m_masterTarget, step);
+    m_masterSilentFrames = ProbesSilent(m_accumulatorPointers.data(), probes, probeCount) ? m_masterSilentFrames + n : 0;
     CheckFadedOut();
 }
 
@@ -193,8 +193,8 @@ DeviceSource* DeviceSource::Create(Device_impl* device, Device_impl::RenderFunct
     source->device = device;
     source->render = std::move(render);
     source->notify = std::move(notify);
-    CriticalSection::Lock lock(device->lock_);
-    AppendNode(device->sourceHead_, device->sourceTail_, source);
+    CriticalSection::Lock lock(device->m_lock);
+    AppendNode(device->m_sourceHead, device->m_sourceTail, source);
     return source;
 }
 
@@ -204,8 +204,8 @@ void DeviceSource::Release()
         return;
     Device_impl* owner = device;
     {
-        CriticalSection::Lock lock(owner->lock_);
-        UnlinkNode(owner->sourceHead_, owner->sourceTail_, this);
+        CriticalSection::Lock lock(owner->m_lock);
+        UnlinkNode(owner->m_sourceHead, owner->m_sourceTail, this);
         render = nullptr;
         notify = nullptr;
     }

@@ -21,7 +21,7 @@ namespace Ostrel::Audio {
 // device under the shared device lock.
 class Device {
 public:
-    void AddRef() { references_.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef() { m_references.fetch_add(1, std::memory_order_relaxed); }
     // A reference taken only from a count above 0: a device whose last release has begun is
     // never revived, since that release goes on to destroy it.
     bool TryAddRef();
@@ -32,7 +32,7 @@ protected:
     ~Device();
 
 private:
-    std::atomic<std::uint32_t> references_{1};
+    std::atomic<std::uint32_t> m_references{1};
 };
 
 struct DeviceSource;
@@ -44,8 +44,8 @@ public:
 
     virtual ~Device_impl();
 
-    std::uint32_t SampleRate() const { return rate_; }
-    std::uint32_t ChannelCount() const { return channels_; }
+    std::uint32_t SampleRate() const { return m_rate; }
+    std::uint32_t ChannelCount() const { return m_channels; }
 
     // True once the device's thread has recorded an error.
     bool Failed();
@@ -59,8 +59,8 @@ public:
 
     // The mix step for n frames, on the device's thread.
     void Mix(std::uint32_t n);
-    float* const* Accumulators() const { return accumulatorPointers_.data(); }
-    std::uint32_t MasterSilentFrames() const { return masterSilentFrames_; }
+    float* const* Accumulators() const { return m_accumulatorPointers.data(); }
+    std::uint32_t MasterSilentFrames() const { return m_masterSilentFrames; }
 
     // Gives both buffer sets `frames` floats per channel.
     void ResizeBuffers(std::uint32_t frames);
@@ -68,7 +68,7 @@ public:
 protected:
     Device_impl(std::uint32_t rate, std::uint32_t channels);
     // Marks the device faded out at once (nothing audible to fade).
-    void SetFadedOut() { fadedOut_.Set(); }
+    void SetFadedOut() { m_fadedOut.Set(); }
 
 private:
     friend struct DeviceSource;
@@ -76,22 +76,22 @@ private:
     void CheckFadedOut();
     bool ProbesSilent(float* const* buffers, const std::uint32_t* probes, std::uint32_t probeCount);
 
-    std::uint32_t rate_;
-    std::uint32_t channels_;
-    CriticalSection lock_;
-    DeviceSource* sourceHead_ = nullptr;
-    DeviceSource* sourceTail_ = nullptr;
-    std::uint32_t bufferFrames_ = 0;
-    std::vector<std::vector<float>> sourceBuffers_;
-    std::vector<float*> sourcePointers_;
-    std::vector<std::vector<float>> accumulators_;
-    std::vector<float*> accumulatorPointers_;
-    std::uint32_t masterSilentFrames_ = 0;
-    float masterGain_ = 1.0f;
-    float masterTarget_ = 1.0f;
-    Signal fadedOut_;
-    CriticalSection errorLock_;
-    std::string error_;
+    std::uint32_t m_rate;
+    std::uint32_t m_channels;
+    CriticalSection m_lock;
+    DeviceSource* m_sourceHead = nullptr;
+    DeviceSource* m_sourceTail = nullptr;
+    std::uint32_t m_bufferFrames = 0;
+    std::vector<std::vector<float>> m_sourceBuffers;
+    std::vector<float*> m_sourcePointers;
+    std::vector<std::vector<float>> m_accumulators;
+    std::vector<float*> m_accumulatorPointers;
+    std::uint32_t m_masterSilentFrames = 0;
+    float m_masterGain = 1.0f;
+    float m_masterTarget = 1.0f;
+    Signal m_fadedOut;
+    CriticalSection m_errorLock;
+    std::string m_error;
 };
 
 // One registration of a source on a device. Counted; the last release unlinks it.
@@ -122,8 +122,8 @@ private:
     NullDevice_impl(std::uint32_t rate, std::uint32_t channels);
     static int Run(void* self);
 
-    HANDLE stop_ = nullptr;
-    Ostrel::Thread thread_;
+    HANDLE m_stop = nullptr;
+    Ostrel::Thread m_thread;
 };
 
 // The lock under which devices die and the one WASAPI device is looked up; every device holds

@@ -56,13 +56,13 @@ GlobalData::~GlobalData()
 
 void GlobalData::LinkWave(Wave* wave)
 {
-    Bucket& bucket = waves[wave->key_ & (kWaveBuckets - 1)];
+    Bucket& bucket = waves[wave->m_key & (kWaveBuckets - 1)];
     AppendNode(bucket.head, bucket.tail, wave);
 }
 
 void GlobalData::UnlinkWave(Wave* wave)
 {
-    Bucket& bucket = waves[wave->key_ & (kWaveBuckets - 1)];
+    Bucket& bucket = waves[wave->m_key & (kWaveBuckets - 1)];
     UnlinkNode(bucket.head, bucket.tail, wave);
 }
 

@@ -121,7 +121,7 @@ int LogicalDevice_impl::Run(void* self)
     }
 }
 
-LogicalDevice::LogicalDevice(LogicalDevice_impl* impl) : CountedHeader(&LogicalDevice::Destroy, this), impl_(impl) {}
+LogicalDevice::LogicalDevice(LogicalDevice_impl* impl) : CountedHeader(&LogicalDevice::Destroy, this), m_impl(impl) {}
 
 Reference<LogicalDevice> LogicalDevice::Create(SourceFunction source)
 {
@@ -145,19 +145,19 @@ Reference<LogicalDevice> LogicalDevice::Create(SourceFunction source)
 
 Device_impl* LogicalDevice::CurrentDevice(bool* real)
 {
-    CriticalSection::Lock guard(impl_->lock);
+    CriticalSection::Lock guard(m_impl->lock);
     if (real)
-        *real = impl_->onReal;
-    if (!impl_->current)
+        *real = m_impl->onReal;
+    if (!m_impl->current)
         return nullptr;
-    impl_->current->device->AddRef();
-    return impl_->current->device;
+    m_impl->current->device->AddRef();
+    return m_impl->current->device;
 }
 
 void LogicalDevice::Destroy(void* self)
 {
     auto* logical = static_cast<LogicalDevice*>(self);
-    LogicalDevice_impl* impl = logical->impl_;
+    LogicalDevice_impl* impl = logical->m_impl;
     // The thread stops first, so no Step can put a new source in place behind the shutdown.
     SetEvent(impl->quit);
     try {

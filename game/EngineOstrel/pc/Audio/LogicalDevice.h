@@ -35,7 +35,7 @@ public:
 private:
     explicit LogicalDevice(LogicalDevice_impl* impl);
     static void Destroy(void* self);
-    LogicalDevice_impl* impl_;
+    LogicalDevice_impl* m_impl;
 };
 
 }  // namespace Ostrel::Audio

@@ -25,20 +25,20 @@ NullDevice_impl::NullDevice_impl(std::uint32_t rate, std::uint32_t channels) : D
 {
     ResizeBuffers(kPeriodFrames);
     SetFadedOut();
-    stop_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!stop_)
+    m_stop = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!m_stop)
         ThrowFormat("CreateEvent() failed - %s", LastErrorText().c_str());
-    thread_.Start(&NullDevice_impl::Run, this, {THREAD_PRIORITY_HIGHEST, 0});
+    m_thread.Start(&NullDevice_impl::Run, this, {THREAD_PRIORITY_HIGHEST, 0});
 }
 
 NullDevice_impl::~NullDevice_impl()
 {
-    SetEvent(stop_);
+    SetEvent(m_stop);
     try {
-        thread_.Join();
+        m_thread.Join();
     } catch (...) {
     }
-    CloseHandle(stop_);
+    CloseHandle(m_stop);
 }
 
 int NullDevice_impl::Run(void* self)
@@ -51,7 +51,7 @@ int NullDevice_impl::Run(void* self)
     std::uint32_t counted = 0;
     for (;;) {
         while (counted < kPeriodMs) {
-            if (WaitForSingleObject(device->stop_, kPeriodMs - counted) == WAIT_OBJECT_0)
+            if (WaitForSingleObject(device->m_stop, kPeriodMs - counted) == WAIT_OBJECT_0)
                 return 0;
             const DWORD now = GetTickCount();
             counted += now - last;

@@ -6,16 +6,16 @@ namespace Ostrel::Audio {
 
 void Resampler::Reset()
 {
-    step_ = 1.0f;
-    carried_ = 0;
-    fraction_ = 0.0f;
-    last_ = 0.0f;
+    m_step = 1.0f;
+    m_carried = 0;
+    m_fraction = 0.0f;
+    m_last = 0.0f;
 }
 
 std::uint32_t Resampler::FramesNeeded(std::uint32_t n) const
 {
     const float needed =
-        std::trunc(std::ceil(static_cast<float>(n) * step_ - (static_cast<float>(carried_) - fraction_))) +
+        std::trunc(std::ceil(static_cast<float>(n) * m_step - (static_cast<float>(m_carried) - m_fraction))) +
         1.0f;
     if (!(needed > 0.0f))
         return 0;
@@ -30,24 +30,24 @@ void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std:
 
 void Resampler::CarryFrom(float position, const float* in, std::uint32_t inCount)
 {
-    const std::uint32_t total = carried_ + inCount;
+    const std::uint32_t total = m_carried + inCount;
     if (!(position < static_cast<float>(total))) {
         // Everything was passed; keep only the fraction (none when the position is out of range).
-        fraction_ = position < 16777216.0f ? position - std::floor(position) : 0.0f;
-        carried_ = 0;
+        m_fraction = position < 16777216.0f ? position - std::floor(position) : 0.0f;
+        m_carried = 0;
         return;
     }
     const auto d = static_cast<std::uint32_t>(position);
-    fraction_ = position - static_cast<float>(d);
+    m_fraction = position - static_cast<float>(d);
     std::uint32_t keep = total - d;
     if (keep > kHistory)
         keep = kHistory;
     float moved[kHistory];
     for (std::uint32_t k = 0; k < keep; ++k)
-        moved[k] = d + k < carried_ ? history_[d + k] : in[d + k - carried_];
+        moved[k] = d + k < m_carried ? m_history[d + k] : in[d + k - m_carried];
     for (std::uint32_t k = 0; k < keep; ++k)
-        history_[k] = moved[k];
-    carried_ = keep;
+        m_history[k] = moved[k];
+    m_carried = keep;
 }
 
 }  // namespace Ostrel::Audio

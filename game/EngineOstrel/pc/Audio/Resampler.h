@@ -12,8 +12,8 @@ public:
 
     void Reset();
     // Input frames per output frame.
-    void SetStep(float step) { step_ = step; }
-    float Step() const { return step_; }
+    void SetStep(float step) { m_step = step; }
+    float Step() const { return m_step; }
 
     // Input frames the next Process needs to produce n outputs.
     std::uint32_t FramesNeeded(std::uint32_t n) const;
@@ -29,18 +29,18 @@ public:
     static void ProcessTogether(Resampler* resamplers, const float* const* in, std::uint32_t inCount,
                                 std::uint32_t outCount, Emit&& emit);
 
-    std::uint32_t Carried() const { return carried_; }
-    float Fraction() const { return fraction_; }
+    std::uint32_t Carried() const { return m_carried; }
+    float Fraction() const { return m_fraction; }
 
 private:
     // Keeps what the position has not passed of the history followed by in[0..inCount).
     void CarryFrom(float position, const float* in, std::uint32_t inCount);
 
-    float step_ = 1.0f;
-    float history_[kHistory] = {};
-    std::uint32_t carried_ = 0;
-    float fraction_ = 0.0f;
-    float last_ = 0.0f;
+    float m_step = 1.0f;
+    float m_history[kHistory] = {};
+    std::uint32_t m_carried = 0;
+    float m_fraction = 0.0f;
+    float m_last = 0.0f;
 };
 
 template <std::uint32_t Channels, class Emit>
@@ -48,21 +48,21 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
                                 std::uint32_t outCount, Emit&& emit)
 {
     const Resampler& lead = resamplers[0];
-    const std::uint32_t carried = lead.carried_;
+    const std::uint32_t carried = lead.m_carried;
     const std::uint32_t total = carried + inCount;
     auto x = [&](std::uint32_t c, std::uint32_t i) {
-        return i < carried ? resamplers[c].history_[i] : in[c][i - carried];
+        return i < carried ? resamplers[c].m_history[i] : in[c][i - carried];
     };
 
     // A step at position p reads samples i = floor(p) and i + 1, so it has both while
     // p < total - 1; the first steps may start in the carried history, the rest read the input
     // alone. The step and the last samples stay in locals: emit may write where the members are.
     const float lastStep = static_cast<float>(total) - 1.0f;
-    const float step = lead.step_;
+    const float step = lead.m_step;
     float last[Channels];
     for (std::uint32_t c = 0; c < Channels; ++c)
-        last[c] = resamplers[c].last_;
-    float position = lead.fraction_;
+        last[c] = resamplers[c].m_last;
+    float position = lead.m_fraction;
     std::uint32_t o = 0;
     for (; o < outCount && position < lastStep && static_cast<std::uint32_t>(position) < carried; ++o) {
         const auto i = static_cast<std::uint32_t>(position);
@@ -92,7 +92,7 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
     for (; o < outCount; ++o)
         emit(o, last);
     for (std::uint32_t c = 0; c < Channels; ++c) {
-        resamplers[c].last_ = last[c];
+        resamplers[c].m_last = last[c];
         resamplers[c].CarryFrom(position, in[c], inCount);
     }
 }

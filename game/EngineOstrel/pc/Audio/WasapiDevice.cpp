@@ -90,38 +90,38 @@ Device_impl* WasapiDevice_impl::Create()
 }
 
 WasapiDevice_impl::WasapiDevice_impl(Endpoint& endpoint)
-    : Device_impl(endpoint.format->nSamplesPerSec, endpoint.format->nChannels), com_(std::move(endpoint.com)),
-      device_(std::exchange(endpoint.device, nullptr)), client_(std::exchange(endpoint.client, nullptr)),
-      format_(std::exchange(endpoint.format, nullptr))
+    : Device_impl(endpoint.format->nSamplesPerSec, endpoint.format->nChannels), m_com(std::move(endpoint.com)),
+      m_device(std::exchange(endpoint.device, nullptr)), m_client(std::exchange(endpoint.client, nullptr)),
+      m_format(std::exchange(endpoint.format, nullptr))
 {
     try {
-        if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kBufferDuration,
-                                       0, format_, nullptr)))
+        if (FAILED(m_client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kBufferDuration,
+                                       0, m_format, nullptr)))
             Throw("IAudioClient::Initialize() failed");
-        event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-        if (!event_)
+        m_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        if (!m_event)
             ThrowFormat("CreateEvent() failed - %s", LastErrorText().c_str());
-        if (FAILED(client_->SetEventHandle(event_)))
+        if (FAILED(m_client->SetEventHandle(m_event)))
             Throw("IAudioClient::SetEventHandle() failed");
-        if (FAILED(client_->GetBufferSize(&bufferFrames_)))
+        if (FAILED(m_client->GetBufferSize(&m_bufferFrames)))
             Throw("IAudioClient::GetBufferSize() failed");
-        if (FAILED(client_->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&render_))))
+        if (FAILED(m_client->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&m_render))))
             Throw("IAudioRenderClient::GetService() failed");
 
         BYTE* data = nullptr;
-        if (SUCCEEDED(render_->GetBuffer(bufferFrames_, &data))) {
-            std::memset(data, 0, static_cast<std::size_t>(format_->wBitsPerSample) * format_->nChannels * bufferFrames_ / 8);
-            render_->ReleaseBuffer(bufferFrames_, AUDCLNT_BUFFERFLAGS_SILENT);
+        if (SUCCEEDED(m_render->GetBuffer(m_bufferFrames, &data))) {
+            std::memset(data, 0, static_cast<std::size_t>(m_format->wBitsPerSample) * m_format->nChannels * m_bufferFrames / 8);
+            m_render->ReleaseBuffer(m_bufferFrames, AUDCLNT_BUFFERFLAGS_SILENT);
         }
-        ResizeBuffers(bufferFrames_);
+        ResizeBuffers(m_bufferFrames);
 
         Signal started;
         bool failed = false;
-        thread_.Start([this, &started, &failed] { Run(started, failed); },
+        m_thread.Start([this, &started, &failed] { Run(started, failed); },
                       {THREAD_PRIORITY_TIME_CRITICAL, 0});
         started.Wait();
         if (failed)
-            thread_.Join();
+            m_thread.Join();
     } catch (...) {
         ReleaseInterfaces();
         throw;
@@ -139,9 +139,9 @@ WasapiDevice_impl::~WasapiDevice_impl()
         }
         ReleaseSharedDeviceLock();
     }
-    stop_ = true;
+    m_stop = true;
     try {
-        thread_.Join();
+        m_thread.Join();
     } catch (...) {
     }
     ReleaseInterfaces();
@@ -150,12 +150,12 @@ WasapiDevice_impl::~WasapiDevice_impl()
 void WasapiDevice_impl::ReleaseInterfaces()
 {
     // The client goes before its event, so the endpoint never signals a closed handle.
-    ReleaseInterface(render_);
-    ReleaseInterface(client_);
-    if (event_)
-        CloseHandle(std::exchange(event_, nullptr));
-    CoTaskMemFree(std::exchange(format_, nullptr));
-    ReleaseInterface(device_);
+    ReleaseInterface(m_render);
+    ReleaseInterface(m_client);
+    if (m_event)
+        CloseHandle(std::exchange(m_event, nullptr));
+    CoTaskMemFree(std::exchange(m_format, nullptr));
+    ReleaseInterface(m_device);
 }
 
 void WasapiDevice_impl::Run(Signal& started, bool& failed)
@@ -168,7 +168,7 @@ void WasapiDevice_impl::Run(Signal& started, bool& failed)
         task = AvSetMmThreadCharacteristicsW(u"Audio", &taskIndex);
         if (!task)
             ThrowFormat("AvSetMmThreadCharacteristics() failed - %s", LastErrorText().c_str());
-        if (FAILED(client_->Start()))
+        if (FAILED(m_client->Start()))
             Throw("IAudioClient::Start() failed");
         failed = false;
         started.Set();
@@ -180,31 +180,31 @@ void WasapiDevice_impl::Run(Signal& started, bool& failed)
 
     try {
         const std::uint32_t channels = ChannelCount();
-        while (!stop_) {
-            if (WaitForSingleObject(event_, 1000) != WAIT_OBJECT_0)
+        while (!m_stop) {
+            if (WaitForSingleObject(m_event, 1000) != WAIT_OBJECT_0)
                 Throw("Timed out in audio thread waiting for buffer event");
             UINT padding = 0;
-            if (FAILED(client_->GetCurrentPadding(&padding)))
+            if (FAILED(m_client->GetCurrentPadding(&padding)))
                 Throw("IAudioClient::GetCurrentPadding() failed");
-            const UINT frames = bufferFrames_ - padding;
+            const UINT frames = m_bufferFrames - padding;
             if (frames == 0)
                 continue;
             Mix(frames);
             BYTE* data = nullptr;
-            if (FAILED(render_->GetBuffer(frames, &data)))
+            if (FAILED(m_render->GetBuffer(frames, &data)))
                 Throw("IAudioRenderClient::GetBuffer() failed");
             auto* out = reinterpret_cast<float*>(data);
             float* const* accumulators = Accumulators();
             for (UINT f = 0; f < frames; ++f)
                 for (std::uint32_t c = 0; c < channels; ++c)
                     *out++ = accumulators[c][f];
-            if (FAILED(render_->ReleaseBuffer(frames, 0)))
+            if (FAILED(m_render->ReleaseBuffer(frames, 0)))
                 Throw("IAudioRenderClient::ReleaseBuffer() failed");
         }
         // Let what is queued play out unless the output has been silent for three buffers.
-        if (MasterSilentFrames() < 3 * bufferFrames_)
-            Sleep(static_cast<DWORD>(static_cast<double>(bufferFrames_) / SampleRate() * 3 * 1000));
-        if (FAILED(client_->Stop()))
+        if (MasterSilentFrames() < 3 * m_bufferFrames)
+            Sleep(static_cast<DWORD>(static_cast<double>(m_bufferFrames) / SampleRate() * 3 * 1000));
+        if (FAILED(m_client->Stop()))
             Throw("IAudioClient::Stop() failed");
     } catch (const std::exception& e) {
         SetError(e.what());

@@ -33,15 +33,15 @@ private:
     void ReleaseInterfaces();
     void Run(Signal& started, bool& failed);
 
-    ComInit com_;
-    IMMDevice* device_ = nullptr;
-    IAudioClient* client_ = nullptr;
-    WAVEFORMATEX* format_ = nullptr;
-    HANDLE event_ = nullptr;
-    IAudioRenderClient* render_ = nullptr;
-    Ostrel::Thread thread_;
-    std::atomic<bool> stop_{false};
-    UINT bufferFrames_ = 0;
+    ComInit m_com;
+    IMMDevice* m_device = nullptr;
+    IAudioClient* m_client = nullptr;
+    WAVEFORMATEX* m_format = nullptr;
+    HANDLE m_event = nullptr;
+    IAudioRenderClient* m_render = nullptr;
+    Ostrel::Thread m_thread;
+    std::atomic<bool> m_stop{false};
+    UINT m_bufferFrames = 0;
 };
 
 }  // namespace Ostrel::Audio

@@ -29,7 +29,7 @@ Reference<Wave> Wave::Create(WaveFile file)
         CriticalSection::Lock lock(global.waveLock);
         const std::uint32_t key = file.nameHash;
         for (Wave* wave = global.waves[key & (kWaveBuckets - 1)].head; wave; wave = wave->next) {
-            if (wave->key_ == key && wave->file_.identity == file.identity) {
+            if (wave->m_key == key && wave->m_file.identity == file.identity) {
                 // A wave whose count already reached 0 is on its way out: a new one replaces it.
                 std::atomic_ref<LONG> count(wave->referenceCount);
                 LONG seen = count.load();
@@ -43,10 +43,10 @@ Reference<Wave> Wave::Create(WaveFile file)
         }
         if (!result) {
             auto* wave = new (AllocTag{"Wave"}) Wave;
-            wave->file_ = std::move(file);
-            wave->header_ = wave->file_.data;
-            wave->segments_ = wave->file_.data + ReadU32(wave->file_.data + 12);
-            wave->key_ = wave->file_.nameHash;
+            wave->m_file = std::move(file);
+            wave->m_header = wave->m_file.data;
+            wave->m_segments = wave->m_file.data + ReadU32(wave->m_file.data + 12);
+            wave->m_key = wave->m_file.nameHash;
             global.LinkWave(wave);
             ++g_liveWaves;
             GlobalData::Acquire();  // the wave's own user, until Wave::Release

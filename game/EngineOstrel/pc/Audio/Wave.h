@@ -34,13 +34,13 @@ public:
     // The destroy callback of the last reference.
     static void Release(void* wave);
 
-    const char* Name() const { return file_.name.c_str(); }
-    std::uint32_t Channels() const { return header_[5]; }
-    std::uint32_t SampleRate() const { return ReadU32(header_ + 16); }
-    std::uint32_t SegmentCount() const { return ReadU16(header_ + 6); }
-    std::uint32_t LoopStart() const { return ReadU16(header_ + 8); }
-    std::uint32_t LoopEnd() const { return ReadU16(header_ + 10); }
-    SegmentView Segment(std::uint32_t index) const { return {header_, segments_ + index * kSegmentRecordBytes}; }
+    const char* Name() const { return m_file.name.c_str(); }
+    std::uint32_t Channels() const { return m_header[5]; }
+    std::uint32_t SampleRate() const { return ReadU32(m_header + 16); }
+    std::uint32_t SegmentCount() const { return ReadU16(m_header + 6); }
+    std::uint32_t LoopStart() const { return ReadU16(m_header + 8); }
+    std::uint32_t LoopEnd() const { return ReadU16(m_header + 10); }
+    SegmentView Segment(std::uint32_t index) const { return {m_header, m_segments + index * kSegmentRecordBytes}; }
     // The codec of the last segment, 0 when there are none.
     std::uint32_t LastCodec() const { return SegmentCount() ? Segment(SegmentCount() - 1).Codec() : 0; }
 
@@ -54,10 +54,10 @@ public:
 private:
     Wave() : CountedHeader(&Wave::Release, this) {}
 
-    std::uint32_t key_ = 0;
-    WaveFile file_;
-    const std::uint8_t* header_ = nullptr;
-    const std::uint8_t* segments_ = nullptr;
+    std::uint32_t m_key = 0;
+    WaveFile m_file;
+    const std::uint8_t* m_header = nullptr;
+    const std::uint8_t* m_segments = nullptr;
 
     friend struct GlobalData;
 };

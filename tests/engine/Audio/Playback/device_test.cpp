@@ -11,8 +11,8 @@
 
 #include "Audio/Device.h"
 #include "Audio/Mixer.h"
-#include "AudioFixtures.h"
-#include "AudioTest.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 #include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;
@@ -44,7 +44,7 @@ PlayParams Looping()
 
 TEST_F(Devices, WithoutAnOutputTheNullDeviceRunsAndTheRealOneIsTakenOnceItAppears)
 {
-    output_.SetAvailable(false);
+    m_output.SetAvailable(false);
     auto wave = AdpcmWave({Level(4800, 1, 5000)}, 1, 48000);
     EXPECT_FALSE(OnReal());
     const SoundHandle handle = PlayWave(wave, Looping());
@@ -55,7 +55,7 @@ TEST_F(Devices, WithoutAnOutputTheNullDeviceRunsAndTheRealOneIsTakenOnceItAppear
         return VoiceOf(handle)->readPosition > 0;
     }));
 
-    output_.SetAvailable(true);
+    m_output.SetAvailable(true);
     // Tried again once a second.
     ASSERT_TRUE(audiotest::Eventually([] { return OnReal(); }));
     EXPECT_TRUE(IsSoundPlaying(handle));
@@ -68,25 +68,25 @@ TEST_F(Devices, AFailingOutputFallsBackAtOnceAndComesBackOnTheNextTry)
     const SoundHandle handle = PlayWave(wave, Looping());
 
     // The manual device renders the mix through the logical device.
-    audiotest::ManualDevice* manual = output_.Device();
+    audiotest::ManualDevice* manual = m_output.Device();
     manual->Mix(480);
     EXPECT_NEAR(manual->Accumulators()[0][400], 5000 / 32767.0f * kMasterGain, 0.01f);
 
-    output_.SetAvailable(false);
+    m_output.SetAvailable(false);
     manual->SetError("the endpoint went away");
     ASSERT_TRUE(audiotest::Eventually([] { return !OnReal(); }));
     EXPECT_TRUE(IsSoundPlaying(handle)) << "voices live on through the switch";
 
-    output_.SetAvailable(true);
+    m_output.SetAvailable(true);
     ASSERT_TRUE(audiotest::Eventually([&] { return OnReal(); }));
-    EXPECT_EQ(output_.Created(), 2u) << "a failed device is never reused";
+    EXPECT_EQ(m_output.Created(), 2u) << "a failed device is never reused";
 }
 
 TEST_F(Devices, FadingOutRampsTheMasterGainToZeroInFiveMilliseconds)
 {
     auto wave = AdpcmWave({Level(9600, 1, 8000)}, 1, 48000);
     PlayWave(wave, Looping());
-    audiotest::ManualDevice* manual = output_.Device();
+    audiotest::ManualDevice* manual = m_output.Device();
     manual->Mix(480);
     manual->FadeOut();
     manual->Mix(480);
@@ -103,7 +103,7 @@ TEST_F(Devices, FadingOutRampsTheMasterGainToZeroInFiveMilliseconds)
 TEST_F(Devices, FadingOutAnOutputSilentForHalfASecondStopsEverySourceAtOnce)
 {
     auto wave = AdpcmWave({Level(100, 1, 0)}, 1, 48000);
-    audiotest::ManualDevice* manual = output_.Device();
+    audiotest::ManualDevice* manual = m_output.Device();
     DeviceSource* source = DeviceSource::Create(
         manual, [](float* const* buffers, std::uint32_t frames) { std::fill_n(buffers[0], frames, 0.0f); }, nullptr);
     for (int call = 0; call < 6; ++call)
@@ -162,7 +162,7 @@ TEST(RealOutput, TheDiskDriverRecordsWhatTheEnginePlays)
 TEST_F(Devices, AOneShotWhoseWaveWasDroppedTakesTheAudioStateWithItWhenItEnds)
 {
     // The null device's own thread mixes the sound to its end; the last users go from there.
-    output_.SetAvailable(false);
+    m_output.SetAvailable(false);
     {
         auto wave = AdpcmWave({Level(2000, 1, 3000)}, 1, 44100);
         ASSERT_NE(PlayWave(wave, PlayParams{}), 0u);

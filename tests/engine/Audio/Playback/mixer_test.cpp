@@ -2,8 +2,8 @@
 
 #include "Audio/Adpcm.h"
 #include "Audio/Mixer.h"
-#include "AudioFixtures.h"
-#include "AudioTest.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 #include "wave/Encoders.h"
 
 using namespace Ostrel::Audio;

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "Audio/DecodeStream.h"
-#include "AudioFixtures.h"
-#include "AudioTest.h"
 #include "Win/Thread/Sync.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 
 using namespace Ostrel::Audio;
 using Ostrel::SoundHandle;

@@ -3,10 +3,10 @@
 
 #include "Audio/Device.h"
 #include "Audio/WasapiDevice.h"
-#include "AudioFixtures.h"
-#include "AudioTest.h"
-#include "wave/WaveWriter.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 #include "wasapi/endpoint.h"
+#include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;
 

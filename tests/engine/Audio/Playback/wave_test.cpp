@@ -2,8 +2,8 @@
 #include <fstream>
 #include <string>
 
-#include "AudioFixtures.h"
-#include "AudioTest.h"
+#include "audio_fixtures.h"
+#include "audio_test_base.h"
 #include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "AudioTest.h"
 #include "Win/DataFile/DataFile.h"
+#include "audio_test_base.h"
 #include "volume/VolumeWriter.h"
 #include "wave/WaveWriter.h"
 
@@ -44,24 +44,24 @@ class DroppedWaves : public audiotest::AudioTest {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("dropped_waves_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
+        m_folder = fs::temp_directory_path() / ("dropped_waves_" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
         tools::VolumeWriter volume;
         for (int i = 0; i < kWaves; ++i) {
-            WriteFile(folder_ / Name("Loose", i, ".wave"), ShortWave(i));
-            WriteFile(folder_ / Name("other", i, ".txt"), Text("other " + std::to_string(i)));
+            WriteFile(m_folder / Name("Loose", i, ".wave"), ShortWave(i));
+            WriteFile(m_folder / Name("other", i, ".txt"), Text("other " + std::to_string(i)));
             volume.Add(Name("Packed", i, ".wave"), ShortWave(i));
             volume.Add(Name("packed", i, ".txt"), Text("packed " + std::to_string(i)));
         }
-        WriteFile(folder_ / "sounds.vol", tools::LooseVolume(volume.Image()));
-        ::setenv("OSTREL_RESOURCE_PATH", folder_.c_str(), 1);
+        WriteFile(m_folder / "sounds.vol", tools::LooseVolume(volume.Image()));
+        ::setenv("OSTREL_RESOURCE_PATH", m_folder.c_str(), 1);
     }
 
     void TearDown() override
     {
         AudioTest::TearDown();
         ::unsetenv("OSTREL_RESOURCE_PATH");
-        fs::remove_all(folder_);
+        fs::remove_all(m_folder);
     }
 
     static std::string Name(const char* stem, int index, const char* extension)
@@ -69,12 +69,12 @@ protected:
         return stem + std::to_string(index) + extension;
     }
 
-    fs::path folder_;
+    fs::path m_folder;
 };
 
 TEST_F(DroppedWaves, OneShotsDroppedWhilePlayingLetGoOfTheirFilesOnTheAudioThreads)
 {
-    output_.SetAvailable(false);
+    m_output.SetAvailable(false);
     auto volume = DataFile::LoadVolume("sounds.vol");
     ASSERT_TRUE(audiotest::Eventually([&] { return volume->IsMounted(); }));
 

@@ -22,10 +22,13 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Texture/Texture.h"
 #include "d3d11/opengl.h"
+#include "driver_environment.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {
 namespace {
+
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
 
 namespace fs = std::filesystem;
 

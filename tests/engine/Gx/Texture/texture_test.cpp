@@ -17,6 +17,7 @@
 #include "Gx/Texture/TextureFile.h"
 #include "Win/DataFile/Manager.h"
 #include "d3d11/recording.h"
+#include "error_text.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {
@@ -24,16 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Action>
-std::string ErrorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
+using testsupport::ErrorOf;
 
 std::vector<std::uint8_t> Header(std::uint8_t format, std::uint8_t widthLog2, std::uint8_t heightLog2,
                                  std::size_t pixelBytes)

@@ -15,6 +15,7 @@
 #include "Gx/TextureShard/TextureShard.h"
 #include "Gx/TextureShard/TextureShardPage.h"
 #include "d3d11/recording.h"
+#include "error_text.h"
 
 namespace Ostrel {
 namespace {
@@ -205,20 +206,12 @@ TEST_F(TextureShardTest, UploadWritesTheShardsBlock)
 
 TEST_F(TextureShardTest, RefusedRequestsThrowAndLeaveNothing)
 {
-    const auto message = [](auto&& action) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            return std::string(error.what());
-        }
-        return std::string("(no exception)");
-    };
-    EXPECT_EQ(message([] { TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, 12, 4); }),
+    EXPECT_EQ(testsupport::ErrorOf([] { TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, 12, 4); }),
               "Texture size of 4096 x 16 is too large for d3d device.  Max dimension is 2048");
-    EXPECT_EQ(message([] { TextureShard::Create(DXGI_FORMAT_R32_FLOAT, 4, 4); }),
+    EXPECT_EQ(testsupport::ErrorOf([] { TextureShard::Create(DXGI_FORMAT_R32_FLOAT, 4, 4); }),
               "TextureShard : format 41 has no shard pages");
     recorder->FailNext("CreateTexture2D", E_OUTOFMEMORY);
-    EXPECT_THAT(message([] { TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 4); }),
+    EXPECT_THAT(testsupport::ErrorOf([] { TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 4); }),
                 testing::StartsWith("TextureShard : ID3D11Device::CreateTexture2D() failed\nE_OUTOFMEMORY"));
     EXPECT_EQ(GetTextureShardPageCount(), 0u);
 }

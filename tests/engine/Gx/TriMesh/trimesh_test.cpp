@@ -17,22 +17,14 @@
 #include "Gx/TriMesh/TriMesh.h"
 #include "Win/Os/Exception.h"
 #include "d3d11/recording.h"
+#include "error_text.h"
 
 namespace Ostrel {
 namespace {
 
 using testing::ElementsAre;
 
-template <class Action>
-std::string ErrorOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
+using testsupport::ErrorOf;
 
 std::vector<TriMesh::Vertex> Vertices(std::uint32_t count, float alpha = 1.0f)
 {

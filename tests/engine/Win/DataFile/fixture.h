@@ -16,6 +16,7 @@
 
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
+#include "error_text.h"
 #include "volume/VolumeWriter.h"
 
 namespace datafile_test {
@@ -81,15 +82,7 @@ inline bool WaitIdle()
     return WaitFor([] { return !Ostrel::DataFile::IsLoading(); });
 }
 
-inline std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
+using testsupport::ErrorOf;
 
 // A private data folder named by OSTREL_RESOURCE_PATH. Every test must leave nothing open, so
 // that the manager is gone again and the next test's folder is read afresh.

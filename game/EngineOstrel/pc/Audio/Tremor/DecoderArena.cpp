@@ -28,30 +28,30 @@ DecoderArena::DecoderArena(void* memory, std::size_t bytes)
     const std::uintptr_t aligned = (address + kGranule - 1) & ~std::uintptr_t{kGranule - 1};
     const std::size_t skip = aligned - address;
     const std::size_t length = bytes > skip ? (bytes - skip) & ~std::size_t{kGranule - 1} : 0;
-    base_ = reinterpret_cast<std::uint8_t*>(aligned);
-    end_ = static_cast<std::uint32_t>(std::min<std::size_t>(length, 0x80000000u));
-    if (end_ < 2 * kGranule) {
-        end_ = 0;
-        freeHead_ = kNone;
+    m_base = reinterpret_cast<std::uint8_t*>(aligned);
+    m_end = static_cast<std::uint32_t>(std::min<std::size_t>(length, 0x80000000u));
+    if (m_end < 2 * kGranule) {
+        m_end = 0;
+        m_freeHead = kNone;
         return;
     }
     Header* block = At(0);
-    block->next = end_ | kLast;
+    block->next = m_end | kLast;
     block->previous = 0;
     FreeLink(block) = kNone;
-    freeHead_ = 0;
-    freeBytes_ = end_;
-    freeBlocks_ = 1;
+    m_freeHead = 0;
+    m_freeBytes = m_end;
+    m_freeBlocks = 1;
 }
 
 DecoderArena::Header* DecoderArena::At(std::uint32_t offset) const
 {
-    return reinterpret_cast<Header*>(base_ + offset);
+    return reinterpret_cast<Header*>(m_base + offset);
 }
 
 std::uint32_t DecoderArena::OffsetOf(const Header* block) const
 {
-    return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(block) - base_);
+    return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(block) - m_base);
 }
 
 std::uint32_t DecoderArena::SizeOf(const Header* block) const
@@ -66,19 +66,19 @@ std::uint32_t& DecoderArena::FreeLink(Header* block)
 
 std::uint32_t DecoderArena::FirstFreeBlockSize() const
 {
-    return freeHead_ == kNone ? 0 : SizeOf(At(freeHead_));
+    return m_freeHead == kNone ? 0 : SizeOf(At(m_freeHead));
 }
 
 void* DecoderArena::Allocate(std::size_t bytes)
 {
-    if (bytes > end_)
+    if (bytes > m_end)
         return nullptr;
     std::uint32_t need = static_cast<std::uint32_t>(std::max<std::size_t>(bytes, 1));
     need = (need + 3) & ~3u;
     need = ((need + kGranule - 1) & ~(kGranule - 1)) + kGranule;
 
     std::uint32_t before = kNone;
-    std::uint32_t offset = freeHead_;
+    std::uint32_t offset = m_freeHead;
     while (offset != kNone && SizeOf(At(offset)) < need) {
         before = offset;
         offset = FreeLink(At(offset));
@@ -96,23 +96,23 @@ void* DecoderArena::Allocate(std::size_t bytes)
         rest->previous = offset;
         FreeLink(rest) = FreeLink(block);
         if (rest->next & kLast)
-            last_ = restOffset;
+            m_last = restOffset;
         else
             At(rest->next & ~kFlags)->previous = restOffset;
         block->next = restOffset | kInUse;
         successor = restOffset;
-        freeBytes_ -= need;
-        usedBytes_ += need;
+        m_freeBytes -= need;
+        m_usedBytes += need;
     } else {
         block->next |= kInUse;
         successor = FreeLink(block);
-        freeBytes_ -= size;
-        usedBytes_ += size;
-        --freeBlocks_;
+        m_freeBytes -= size;
+        m_usedBytes += size;
+        --m_freeBlocks;
     }
-    ++usedBlocks_;
+    ++m_usedBlocks;
     if (before == kNone)
-        freeHead_ = successor;
+        m_freeHead = successor;
     else
         FreeLink(At(before)) = successor;
     return reinterpret_cast<std::uint8_t*>(block) + kGranule;
@@ -120,7 +120,7 @@ void* DecoderArena::Allocate(std::size_t bytes)
 
 void* DecoderArena::AllocateZeroed(std::size_t count, std::size_t size)
 {
-    if (size != 0 && count > end_ / size)
+    if (size != 0 && count > m_end / size)
         return nullptr;
     void* payload = Allocate(count * size);
     if (payload)
@@ -149,20 +149,20 @@ void DecoderArena::Free(void* payload)
     const std::uint32_t offset = OffsetOf(block);
     block->next &= ~kInUse;
     const std::uint32_t size = SizeOf(block);
-    usedBytes_ -= size;
-    freeBytes_ += size;
-    --usedBlocks_;
-    ++freeBlocks_;
+    m_usedBytes -= size;
+    m_freeBytes += size;
+    --m_usedBlocks;
+    ++m_freeBlocks;
 
     std::uint32_t before = kNone;
-    std::uint32_t after = freeHead_;
+    std::uint32_t after = m_freeHead;
     while (after != kNone && after < offset) {
         before = after;
         after = FreeLink(At(after));
     }
     FreeLink(block) = after;
     if (before == kNone)
-        freeHead_ = offset;
+        m_freeHead = offset;
     else
         FreeLink(At(before)) = offset;
 
@@ -172,17 +172,17 @@ void DecoderArena::Free(void* payload)
         low->next = high->next;
         FreeLink(low) = FreeLink(high);
         if (high->next & kLast)
-            last_ = OffsetOf(low);
+            m_last = OffsetOf(low);
         else
             At(high->next & ~kFlags)->previous = OffsetOf(low);
-        --freeBlocks_;
+        --m_freeBlocks;
     };
     if (!(block->next & kLast)) {
         Header* next = At(block->next & ~kFlags);
         if (!(next->next & kInUse))
             merge(block, next);
     }
-    if (offset != first_) {
+    if (offset != m_first) {
         Header* previous = At(block->previous);
         if (!(previous->next & kInUse))
             merge(previous, block);

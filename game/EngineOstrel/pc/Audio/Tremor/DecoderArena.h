@@ -21,10 +21,10 @@ public:
     void* Reallocate(void* payload, std::size_t bytes);
     void Free(void* payload);
 
-    std::uint32_t FreeBytes() const { return freeBytes_; }
-    std::uint32_t UsedBytes() const { return usedBytes_; }
-    std::uint32_t FreeBlocks() const { return freeBlocks_; }
-    std::uint32_t UsedBlocks() const { return usedBlocks_; }
+    std::uint32_t FreeBytes() const { return m_freeBytes; }
+    std::uint32_t UsedBytes() const { return m_usedBytes; }
+    std::uint32_t FreeBlocks() const { return m_freeBlocks; }
+    std::uint32_t UsedBlocks() const { return m_usedBlocks; }
     // Size (header included) of the first block on the free list, 0 when none.
     std::uint32_t FirstFreeBlockSize() const;
 
@@ -36,15 +36,15 @@ private:
     std::uint32_t SizeOf(const Header* block) const;
     static std::uint32_t& FreeLink(Header* block);
 
-    std::uint8_t* base_ = nullptr;
-    std::uint32_t first_ = 0;
-    std::uint32_t last_ = 0;
-    std::uint32_t freeHead_ = 0;
-    std::uint32_t end_ = 0;
-    std::uint32_t freeBytes_ = 0;
-    std::uint32_t usedBytes_ = 0;
-    std::uint32_t freeBlocks_ = 0;
-    std::uint32_t usedBlocks_ = 0;
+    std::uint8_t* m_base = nullptr;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_last = 0;
+    std::uint32_t m_freeHead = 0;
+    std::uint32_t m_end = 0;
+    std::uint32_t m_freeBytes = 0;
+    std::uint32_t m_usedBytes = 0;
+    std::uint32_t m_freeBlocks = 0;
+    std::uint32_t m_usedBlocks = 0;
 };
 
 }  // namespace Ostrel::Audio

@@ -29,23 +29,23 @@ struct MemorySource {
 // Every library call runs inside one of these: one decoder at a time, its arena current.
 class LibraryScope {
 public:
-    explicit LibraryScope(DecoderArena& arena) : lock_(s_libraryLock.Acquire())
+    explicit LibraryScope(DecoderArena& arena) : m_lock(s_libraryLock.Acquire())
     {
-        lock_.Enter();
+        m_lock.Enter();
         g_currentArena = &arena;
     }
     ~LibraryScope()
     {
         g_currentArena = nullptr;
         g_exhaustedExit = nullptr;
-        lock_.Leave();
+        m_lock.Leave();
         s_libraryLock.Release();
     }
     LibraryScope(const LibraryScope&) = delete;
     LibraryScope& operator=(const LibraryScope&) = delete;
 
 private:
-    CriticalSection& lock_;
+    CriticalSection& m_lock;
 };
 
 // Runs `call` on the library in a scope of `arena`. The library does not check its allocations,
@@ -126,7 +126,7 @@ struct VorbisDecoder::Impl {
     }
 };
 
-VorbisDecoder::VorbisDecoder() : impl_(std::make_unique<Impl>()) {}
+VorbisDecoder::VorbisDecoder() : m_impl(std::make_unique<Impl>()) {}
 
 VorbisDecoder::~VorbisDecoder() = default;
 
@@ -137,18 +137,18 @@ VorbisDecoder* VorbisDecoder::Create()
 
 bool VorbisDecoder::IsOpen() const
 {
-    return impl_->open;
+    return m_impl->open;
 }
 
 DecoderArena& VorbisDecoder::Arena()
 {
-    return impl_->arena;
+    return m_impl->arena;
 }
 
 void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels)
 {
     Clear();
-    Impl& impl = *impl_;
+    Impl& impl = *m_impl;
     impl.source = MemorySource{data, size, 0};
     impl.channels = channels;
     impl.open = true;
@@ -164,7 +164,7 @@ void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint
 
 std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
 {
-    Impl& impl = *impl_;
+    Impl& impl = *m_impl;
     const std::uint32_t channels = impl.channels;
     std::uint32_t delivered = 0;
     if (impl.open && impl.usable && channels) {
@@ -193,7 +193,7 @@ std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
 
 void VorbisDecoder::Clear()
 {
-    Impl& impl = *impl_;
+    Impl& impl = *m_impl;
     if (!impl.open)
         return;
     // Clearing only frees: it cannot be abandoned.
@@ -203,7 +203,7 @@ void VorbisDecoder::Clear()
 
 void VorbisDecoder::Release()
 {
-    if (--impl_->references == 0) {
+    if (--m_impl->references == 0) {
         Clear();
         delete this;
     }

@@ -39,7 +39,7 @@ private:
     VorbisDecoder();
     ~VorbisDecoder();
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Allocation hooks of the library, served by the arena of the decoder whose call is running.

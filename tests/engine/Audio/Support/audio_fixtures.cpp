@@ -1,4 +1,4 @@
-#include "AudioFixtures.h"
+#include "audio_fixtures.h"
 
 #include <cmath>
 #include <filesystem>

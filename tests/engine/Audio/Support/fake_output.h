@@ -30,15 +30,15 @@ public:
     FakeOutput();
     ~FakeOutput();
 
-    void SetAvailable(bool available) { available_ = available; }
+    void SetAvailable(bool available) { m_available = available; }
     // The device the factory handed out last (one reference of the test's), or null.
     ManualDevice* Device() const;
-    std::uint32_t Created() const { return created_; }
+    std::uint32_t Created() const { return m_created; }
 
 private:
     static Ostrel::Audio::Device_impl* Make();
-    std::atomic<bool> available_{true};
-    std::atomic<std::uint32_t> created_{0};
+    std::atomic<bool> m_available{true};
+    std::atomic<std::uint32_t> m_created{0};
 };
 
 // A wave file held in memory under a name (hashed as data-file names are).

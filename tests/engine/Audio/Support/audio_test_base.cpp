@@ -1,4 +1,4 @@
-#include "AudioTest.h"
+#include "audio_test_base.h"
 
 #include "Audio/Mixer.h"
 #include "wave/WaveWriter.h"

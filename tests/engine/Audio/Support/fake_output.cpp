@@ -1,4 +1,4 @@
-#include "FakeOutput.h"
+#include "fake_output.h"
 
 #include <memory>
 #include <mutex>
@@ -40,13 +40,13 @@ ManualDevice* FakeOutput::Device() const
 Ostrel::Audio::Device_impl* FakeOutput::Make()
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    if (!g_output || !g_output->available_)
+    if (!g_output || !g_output->m_available)
         return nullptr;
     if (!g_device || g_device->Failed()) {
         if (g_device)
             g_device->Release();
         g_device = new ManualDevice(48000, 2);
-        ++g_output->created_;
+        ++g_output->m_created;
     }
     g_device->AddRef();
     return g_device;

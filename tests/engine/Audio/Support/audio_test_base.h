@@ -11,7 +11,7 @@
 #include "Audio/GlobalData.h"
 #include "Audio/Sound.h"
 #include "Audio/Wave.h"
-#include "FakeOutput.h"
+#include "fake_output.h"
 
 namespace audiotest {
 
@@ -35,7 +35,7 @@ protected:
     static std::vector<std::vector<float>> Mix(std::uint32_t outputChannels, std::uint32_t frames,
                                                std::uint32_t rate = 48000);
 
-    FakeOutput output_;
+    FakeOutput m_output;
 };
 
 }  // namespace audiotest

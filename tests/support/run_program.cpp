@@ -1,11 +1,11 @@
-#include "RunProgram.h"
+#include "run_program.h"
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 
-namespace toolstest {
+namespace testsupport {
 
 ProgramResult RunProgram(const std::string& commandLine)
 {
@@ -25,4 +25,4 @@ ProgramResult RunProgram(const std::string& commandLine)
     return result;
 }
 
-} // namespace toolstest
+}  // namespace testsupport
