@@ -9,6 +9,11 @@ cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH OSTREL_ROOT)
 add_compile_options(-Wall -Wextra)
 # Win32-style records are zero-initialised with "= {}" and partial initialisers throughout.
 add_compile_options(-Wno-missing-field-initializers)
+# The test build stops at the first warning, so that none settles in unnoticed. Headers of other
+# projects come in as system headers, whose warnings the compiler does not report.
+if(OSTREL_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(OSTREL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
