@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Gfx/Image/PictureFile.h"
-#include "RunProgram.h"
+#include "run_program.h"
 
 namespace {
 
@@ -54,20 +54,20 @@ TEST_F(PictureKitTest, ConvertsAndLists)
 {
     const std::string a = Png("a.png", 300, 20), b = Png("b.png", 10, 10);
     const std::string image = (m_dir / "a.image").string(), anim = (m_dir / "x.anim").string();
-    auto result = toolstest::RunProgram(std::string(PICTURE_CONVERT) + " image --origin 4 5 --format bc1 " +
+    auto result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image --origin 4 5 --format bc1 " +
                                         a + " " + image);
     ASSERT_EQ(result.status, 0) << result.output;
-    result = toolstest::RunProgram(std::string(PICTURE_LIST) + " " + image);
+    result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + image);
     ASSERT_EQ(result.status, 0) << result.output;
     // 300 pixels wide in tiles of 254 (a 256 piece less the border): two quads.
     EXPECT_NE(result.output.find("image, origin 4 15"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("300 x 20, 2 quads"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("bc1"), std::string::npos) << result.output;
 
-    result = toolstest::RunProgram(std::string(PICTURE_CONVERT) + " anim " + anim + " --sequence idle " + b +
+    result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " anim " + anim + " --sequence idle " + b +
                                    " " + b + " --sequence walk --origin 1 2 " + a + " " + b);
     ASSERT_EQ(result.status, 0) << result.output;
-    result = toolstest::RunProgram(std::string(PICTURE_LIST) + " " + anim);
+    result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + anim);
     ASSERT_EQ(result.status, 0) << result.output;
     for (const char* line : {"2 sequences, 4 frames, 2 pictures", "sequence 1 \"walk\": frames 2 to 4",
                              "frame 2: picture 1, origin 1 18"})
@@ -78,22 +78,22 @@ TEST_F(PictureKitTest, ListerRefusesWhatTheReaderRefuses)
 {
     const std::string image = (m_dir / "a.image").string();
     ASSERT_EQ(
-        toolstest::RunProgram(std::string(PICTURE_CONVERT) + " image " + Png("a.png", 8, 8) + " " + image)
+        testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image " + Png("a.png", 8, 8) + " " + image)
             .status,
         0);
     std::vector<std::uint8_t> bytes = Read(image);
     bytes.resize(bytes.size() - 1);
     std::ofstream(image, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const auto result = toolstest::RunProgram(std::string(PICTURE_LIST) + " " + image);
+    const auto result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + image);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find("atlas piece pixels"), std::string::npos) << result.output;
-    EXPECT_EQ(toolstest::RunProgram(std::string(PICTURE_CONVERT) + " anim " + image + " " + image).status, 2);
+    EXPECT_EQ(testsupport::RunProgram(std::string(PICTURE_CONVERT) + " anim " + image + " " + image).status, 2);
 }
 
 TEST_F(PictureKitTest, DemoPicturesLoad)
 {
-    ASSERT_EQ(toolstest::RunProgram(std::string(DEMO_DATA) + " " + m_dir.string()).status, 0);
+    ASSERT_EQ(testsupport::RunProgram(std::string(DEMO_DATA) + " " + m_dir.string()).status, 0);
     for (const char* name : {"coin.image", "pc_cursor.image"}) {
         const auto bytes = Read(m_dir / name);
         EXPECT_NO_THROW(Ostrel::ReadImageFile(Ostrel::PictureBytes(bytes.data(), bytes.size(), name)))
