@@ -49,8 +49,7 @@ std::vector<std::int16_t> Tone(std::uint32_t frames, unsigned channels, std::uin
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * channels);
     for (std::uint32_t f = 0; f < frames; ++f)
         for (unsigned c = 0; c < channels; ++c)
-            out[f * channels + c] =
-                static_cast<std::int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate));
+            out[f * channels + c] = static_cast<std::int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate));
     return out;
 }
 
@@ -134,7 +133,7 @@ public:
             params.pitch = sound.pitch;
             PlayWave(wave, params);
         }
-        global_ = GlobalData::TryGet().Get();
+        m_global = GlobalData::TryGet().Get();
     }
 
     ~EngineMix()
@@ -146,19 +145,19 @@ public:
 
     void MixOneSecond()
     {
-        float* outputs[2] = {left_.data(), right_.data()};
+        float* outputs[2] = {m_left.data(), m_right.data()};
         for (int call = 0; call < kCallsPerSecond; ++call)
-            MixVoices(global_, 2, outputs, kCallFrames, kOutputRate);
-        benchmark::DoNotOptimize(left_.data());
-        benchmark::DoNotOptimize(right_.data());
+            MixVoices(m_global, 2, outputs, kCallFrames, kOutputRate);
+        benchmark::DoNotOptimize(m_left.data());
+        benchmark::DoNotOptimize(m_right.data());
     }
 
-    bool Audible() const { return Peak(left_) > 0.0f && Peak(right_) > 0.0f; }
+    bool Audible() const { return Peak(m_left) > 0.0f && Peak(m_right) > 0.0f; }
 
 private:
-    GlobalData* global_;
-    std::vector<float> left_ = std::vector<float>(kCallFrames);
-    std::vector<float> right_ = std::vector<float>(kCallFrames);
+    GlobalData* m_global;
+    std::vector<float> m_left = std::vector<float>(kCallFrames);
+    std::vector<float> m_right = std::vector<float>(kCallFrames);
 };
 
 // OpenAL Soft rendering the same voices into a loopback device: no output thread, the caller
@@ -168,10 +167,9 @@ class OpenAlMix {
 public:
     explicit OpenAlMix(const std::vector<VoiceSound>& sounds)
     {
-        device_ = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (!device_ ||
-            !alcIsRenderFormatSupportedSOFT(device_, kOutputRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-            error_ = "no OpenAL Soft loopback device for 48 kHz stereo float";
+        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
+        if (!m_device || !alcIsRenderFormatSupportedSOFT(m_device, kOutputRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+            m_error = "no OpenAL Soft loopback device for 48 kHz stereo float";
             return;
         }
         const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
@@ -187,22 +185,21 @@ public:
                                      ALC_HRTF_SOFT,
                                      ALC_FALSE,
                                      0};
-        context_ = alcCreateContext(device_, attributes);
-        if (!context_ || !alcMakeContextCurrent(context_)) {
-            error_ = "no OpenAL Soft context";
+        m_context = alcCreateContext(m_device, attributes);
+        if (!m_context || !alcMakeContextCurrent(m_context)) {
+            m_error = "no OpenAL Soft context";
             return;
         }
         const ALint linear = LinearResampler();
         if (linear < 0) {
-            error_ = "OpenAL Soft has no linear resampler";
+            m_error = "OpenAL Soft has no linear resampler";
             return;
         }
         const float gain = std::sqrt(kVolume) * kMasterGain;
         for (const VoiceSound& sound : sounds) {
             ALuint buffer = 0, source = 0;
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                         sound.frames.data(),
+            alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, sound.frames.data(),
                          static_cast<ALsizei>(sound.frames.size() * sizeof(std::int16_t)),
                          static_cast<ALsizei>(sound.rate));
             alGenSources(1, &source);
@@ -214,35 +211,35 @@ public:
             alSourcef(source, AL_PITCH, sound.pitch);
             alSourcef(source, AL_GAIN, gain);
             alSourcePlay(source);
-            buffers_.push_back(buffer);
-            sources_.push_back(source);
+            m_buffers.push_back(buffer);
+            m_sources.push_back(source);
         }
         if (alGetError() != AL_NO_ERROR)
-            error_ = "OpenAL Soft refused a buffer or a source";
+            m_error = "OpenAL Soft refused a buffer or a source";
     }
 
     ~OpenAlMix()
     {
-        if (context_) {
-            alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
-            alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+        if (m_context) {
+            alDeleteSources(static_cast<ALsizei>(m_sources.size()), m_sources.data());
+            alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
             alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context_);
+            alcDestroyContext(m_context);
         }
-        if (device_)
-            alcCloseDevice(device_);
+        if (m_device)
+            alcCloseDevice(m_device);
     }
 
-    const char* Error() const { return error_; }
+    const char* Error() const { return m_error; }
 
     void MixOneSecond()
     {
         for (int call = 0; call < kCallsPerSecond; ++call)
-            alcRenderSamplesSOFT(device_, interleaved_.data(), kCallFrames);
-        benchmark::DoNotOptimize(interleaved_.data());
+            alcRenderSamplesSOFT(m_device, m_interleaved.data(), kCallFrames);
+        benchmark::DoNotOptimize(m_interleaved.data());
     }
 
-    bool Audible() const { return Peak(interleaved_) > 0.0f; }
+    bool Audible() const { return Peak(m_interleaved) > 0.0f; }
 
 private:
     static ALint LinearResampler()
@@ -254,11 +251,11 @@ private:
         return -1;
     }
 
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
-    const char* error_ = nullptr;
-    std::vector<ALuint> buffers_, sources_;
-    std::vector<float> interleaved_ = std::vector<float>(kCallFrames * 2);
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    const char* m_error = nullptr;
+    std::vector<ALuint> m_buffers, m_sources;
+    std::vector<float> m_interleaved = std::vector<float>(kCallFrames * 2);
 };
 
 void Mix48Voices(benchmark::State& state)
@@ -304,8 +301,7 @@ std::vector<std::uint8_t> VorbisStream(std::uint32_t* frames)
     const std::vector<std::uint8_t> wav = wavekit::EncodeWav(Tone(441000, 2, 44100, 440.0), 2, 44100);
     std::ofstream(base + ".wav", std::ios::binary)
         .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    const std::string command =
-        std::string(WAVE_CONVERT) + " --codec vorbis " + base + ".wav " + base + ".wave";
+    const std::string command = std::string(WAVE_CONVERT) + " --codec vorbis " + base + ".wav " + base + ".wave";
     if (std::system(command.c_str()) != 0)
         std::abort();
     std::ifstream in(base + ".wave", std::ios::binary);
@@ -372,8 +368,7 @@ void VorbisGlueAgainstPlainOvRead(benchmark::State& state)
         decoder->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2);
         // In the pieces the decoder thread asks for.
         for (std::uint32_t at = 0; at < frames; at += 2000)
-            decoder->Read(out.data() + static_cast<std::size_t>(at) * 2,
-                          std::min<std::uint32_t>(2000, frames - at));
+            decoder->Read(out.data() + static_cast<std::size_t>(at) * 2, std::min<std::uint32_t>(2000, frames - at));
         decoder->Clear();
         glue += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(out.data());
@@ -397,4 +392,4 @@ void VorbisGlueAgainstPlainOvRead(benchmark::State& state)
 }
 BENCHMARK(VorbisGlueAgainstPlainOvRead)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

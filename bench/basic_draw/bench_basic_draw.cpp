@@ -34,8 +34,10 @@ constexpr UINT kHeight = 720;
 struct QuadVertex {
     float x, y, z, u, v, r, g, b, a;
 };
-const QuadVertex kQuad[4] = {{-4, -4, 0, 0, 1, 1, 1, 1, 1}, {-4, 4, 0, 0, 0, 1, 1, 1, 1},
-                             {4, 4, 0, 1, 0, 1, 1, 1, 1},   {4, -4, 0, 1, 1, 1, 1, 1, 1}};
+const QuadVertex kQuad[4] = {{-4, -4, 0, 0, 1, 1, 1, 1, 1},
+                             {-4, 4, 0, 0, 0, 1, 1, 1, 1},
+                             {4, 4, 0, 1, 0, 1, 1, 1, 1},
+                             {4, -4, 0, 1, 1, 1, 1, 1, 1}};
 const std::uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
 
 Xfm<3, float> QuadPlacement(int i)
@@ -54,7 +56,8 @@ public:
         context = Gx::ThreadContext::MakeRef();
         ID3D11Device* device = context->GetDevice().Get();
         const D3D11_INPUT_ELEMENT_DESC elements[] = {
-            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+             0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
              0},
@@ -63,13 +66,13 @@ public:
         vertices = D3d::CreateVertexBuffer(device, kQuad, sizeof kQuad);
         indices = D3d::CreateIndexBuffer(device, kIndices, sizeof kIndices);
         const std::vector<std::uint32_t> texels(16, 0xFF80C0FFu);
-        D3D11_TEXTURE2D_DESC desc = {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                     D3D11_BIND_SHADER_RESOURCE};
+        D3D11_TEXTURE2D_DESC desc = {
+            4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE};
         const D3D11_SUBRESOURCE_DATA initial = {texels.data(), 16, 0};
         device->CreateTexture2D(&desc, &initial, texture.Put());
         device->CreateShaderResourceView(texture.Get(), nullptr, view.Put());
-        desc = {kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                D3D11_BIND_RENDER_TARGET};
+        desc = {
+            kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET};
         device->CreateTexture2D(&desc, nullptr, target.Put());
         device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put());
         depth = D3d::CreateDepthTexture(device, kWidth, kHeight);
@@ -142,7 +145,8 @@ public:
         glContext = SDL_GL_CreateContext(window);
         SDL_GL_MakeCurrent(window, glContext);
         program = glCreateProgram();
-        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, kVertexSource}, {GL_FRAGMENT_SHADER, kPixelSource}}) {
+        for (const auto& [type, source] :
+             {std::pair{GL_VERTEX_SHADER, kVertexSource}, {GL_FRAGMENT_SHADER, kPixelSource}}) {
             const GLuint shader = glCreateShader(type);
             glShaderSource(shader, 1, &source, nullptr);
             glCompileShader(shader);
@@ -161,8 +165,8 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
         glBindTexture(GL_TEXTURE_2D, textures[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, textures[1], 0);
         glBindTexture(GL_TEXTURE_2D, textures[2]);
         const std::vector<std::uint32_t> texels(16, 0xFF80C0FFu);

@@ -159,7 +159,8 @@ struct BulletTerrain {
 class BulletScene {
 public:
     explicit BulletScene(BulletTerrain& terrain)
-        : m_dispatcher(&m_configuration), m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
+        : m_dispatcher(&m_configuration),
+          m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration),
           m_sphere(kRadius)
     {
         m_world.setGravity({0, kGravity, 0});
@@ -258,4 +259,4 @@ void CollisionStepEngineVsBullet(benchmark::State& state)
 }
 BENCHMARK(CollisionStepEngineVsBullet)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -38,8 +38,8 @@ void HeapRounds()
     void* blocks[8];
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 8; ++i) {
-            blocks[i] = std::aligned_alloc(kAlignments[i],
-                                           (kSizes[i] + kAlignments[i] - 1) / kAlignments[i] * kAlignments[i]);
+            blocks[i] =
+                std::aligned_alloc(kAlignments[i], (kSizes[i] + kAlignments[i] - 1) / kAlignments[i] * kAlignments[i]);
             benchmark::DoNotOptimize(blocks[i]);
         }
         for (int i = 7; i >= 0; --i) {

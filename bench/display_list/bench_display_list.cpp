@@ -44,11 +44,13 @@ void Nothing(void*) {}
 unsigned g_client;
 void* BenchGlobalInit(unsigned)
 {
-    g_client = Ostrel::Gx::RegisterGpuClient(Ostrel::Gx::GpuClient{"Bench", Nothing, Nothing, Nothing, nullptr, Draw, Nothing});
+    g_client = Ostrel::Gx::RegisterGpuClient(
+        Ostrel::Gx::GpuClient{"Bench", Nothing, Nothing, Nothing, nullptr, Draw, Nothing});
     return nullptr;
 }
 Ostrel::Gx::Subsystem g_subsystem;
-const bool g_registered = (Ostrel::Gx::RegisterSubsystem(g_subsystem, BenchGlobalInit, nullptr, nullptr, nullptr), true);
+const bool g_registered =
+    (Ostrel::Gx::RegisterSubsystem(g_subsystem, BenchGlobalInit, nullptr, nullptr, nullptr), true);
 
 // A fixed frame of commands: 64 materials times a few meshes, drawn in a shuffled order.
 struct Command {

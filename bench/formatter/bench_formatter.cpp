@@ -30,7 +30,8 @@ const char* const kCaseNames[] = {"error_message", "window_class", "integers", "
 constexpr int kBatch = 64;
 
 // One batch of a case, both sides through the same call shape; i makes the arguments vary.
-template <typename Format> void FormatBatch(Format format, int which, int i)
+template <typename Format>
+void FormatBatch(Format format, int which, int i)
 {
     for (const int end = i + kBatch; i < end; ++i) {
         std::string out;
@@ -48,8 +49,7 @@ template <typename Format> void FormatBatch(Format format, int which, int i)
             out = format("position %f %f %.2f", 1.5, -20.25 + i, 3.14159);
             break;
         case 4:
-            out = format("Could not open file \"%s\" - %s (%d)", "levels/w1/l2.lvl.scene",
-                         "Access is denied.", 5);
+            out = format("Could not open file \"%s\" - %s (%d)", "levels/w1/l2.lvl.scene", "Access is denied.", 5);
             break;
         }
         benchmark::DoNotOptimize(out);
@@ -97,4 +97,4 @@ const bool g_registered = [] {
     return true;
 }();
 
-} // namespace
+}  // namespace

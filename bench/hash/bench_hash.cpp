@@ -54,11 +54,11 @@ void HashFileNameAgainstPrefolded(benchmark::State& state)
         reference += t2 - t1;
     }
     state.SetLabel("HashFileName vs lookup2 of pre-folded names");
-    state.counters["ratio"] = std::chrono::duration<double>(fileName).count() /
-                              std::chrono::duration<double>(reference).count();
+    state.counters["ratio"] =
+        std::chrono::duration<double>(fileName).count() / std::chrono::duration<double>(reference).count();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.mixed.size()));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(HashFileNameAgainstPrefolded)->Arg(8)->Arg(24)->Arg(64)->Arg(256);

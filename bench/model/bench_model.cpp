@@ -36,7 +36,7 @@ struct Clock {
 };
 
 constexpr int kMeshes = 4;
-constexpr int kSide = 245; // 245 x 245 = 60,025 vertices per mesh
+constexpr int kSide = 245;  // 245 x 245 = 60,025 vertices per mesh
 
 tools::MeshInput Terrain(int seed)
 {
@@ -91,15 +91,15 @@ inline std::uint32_t PlainBits(const std::uint8_t* data, std::size_t bit, unsign
 
 // One quantised stream, as the reference unpacks it.
 struct PlainStream {
-    std::vector<std::uint8_t> data; // padded copy
+    std::vector<std::uint8_t> data;  // padded copy
     unsigned components, count;
     float bias[4], scale[4], step[4];
     unsigned width[4];
-    bool bytes; // colours: clamped bytes
+    bool bytes;  // colours: clamped bytes
 };
 
 struct PlainFragment {
-    std::vector<std::uint8_t> bits; // padded copy
+    std::vector<std::uint8_t> bits;  // padded copy
     unsigned vertices, triangles, stride;
     std::uint32_t base[4];
     unsigned width[4];
@@ -107,7 +107,7 @@ struct PlainFragment {
 };
 
 struct PlainMesh {
-    PlainStream streams[4]; // positions, normals, texture coordinates, colours
+    PlainStream streams[4];  // positions, normals, texture coordinates, colours
     std::vector<PlainFragment> fragments;
 };
 
@@ -166,8 +166,7 @@ PlainMesh MakePlain(const ResourceFile& block, std::uint32_t index)
         unsigned indexBits = 0;
         for (unsigned v = fragment.vertices - 1; v != 0; v >>= 1)
             ++indexBits;
-        const std::size_t bits =
-            84 + std::size_t(vertexBits) * fragment.vertices + 3 * fragment.triangles * indexBits;
+        const std::size_t bits = 84 + std::size_t(vertexBits) * fragment.vertices + 3 * fragment.triangles * indexBits;
         fragment.bits.assign(source.bits, source.bits + (bits + 7) / 8);
         fragment.bits.push_back(0);
         mesh.fragments.push_back(std::move(fragment));
@@ -194,16 +193,12 @@ void DecodePlain(const PlainMesh& mesh, Output& out)
             for (unsigned j = 0; j < stream.components; ++j, ++i) {
                 float value = stream.bias[j];
                 if (const unsigned w = stream.width[j]; w != 0) {
-                    const std::int32_t v =
-                        std::int32_t(PlainBits(stream.data.data(), bit, w) << (32 - w)) >> (32 - w);
+                    const std::int32_t v = std::int32_t(PlainBits(stream.data.data(), bit, w) << (32 - w)) >> (32 - w);
                     value = float(v) * stream.step[j] * stream.scale[j] + stream.bias[j];
                     bit += w;
                 }
                 if (stream.bytes)
-                    decoded[s][i] = std::uint8_t((value > 1.0f   ? 1.0f
-                                                  : value > 0.0f ? value
-                                                                 : 0.0f) *
-                                                 255.0f);
+                    decoded[s][i] = std::uint8_t((value > 1.0f ? 1.0f : value > 0.0f ? value : 0.0f) * 255.0f);
                 else
                     floats[i] = value;
             }
@@ -289,9 +284,8 @@ void DecodeLargeModelAgainstPlainLoop(benchmark::State& state)
     state.counters["engine_ms"] = engineSeconds * 1e3 / double(state.iterations());
     state.counters["plain_ms"] = referenceSeconds * 1e3 / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * vertices);
-    state.SetLabel(std::to_string(vertices) + " vertices in " + std::to_string(block.MeshCount()) +
-                   " meshes");
+    state.SetLabel(std::to_string(vertices) + " vertices in " + std::to_string(block.MeshCount()) + " meshes");
 }
 BENCHMARK(DecodeLargeModelAgainstPlainLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -71,14 +71,8 @@ public:
 
         m_context = Gx::ThreadContext::MakeRef();
         ID3D11Device* device = m_context->GetDevice().Get();
-        D3D11_TEXTURE2D_DESC desc = {kWidth,
-                                     kHeight,
-                                     1,
-                                     1,
-                                     DXGI_FORMAT_R8G8B8A8_UNORM,
-                                     {1, 0},
-                                     D3D11_USAGE_DEFAULT,
-                                     D3D11_BIND_RENDER_TARGET};
+        D3D11_TEXTURE2D_DESC desc = {
+            kWidth, kHeight, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET};
         device->CreateTexture2D(&desc, nullptr, m_target.Put());
         device->CreateRenderTargetView(m_target.Get(), nullptr, m_targetView.Put());
         m_depth = D3d::CreateDepthTexture(device, kWidth, kHeight);
@@ -168,4 +162,4 @@ void TextLayoutAndDraw(benchmark::State& state)
 }
 BENCHMARK(TextLayoutAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-} // namespace
+}  // namespace

@@ -50,8 +50,7 @@ const Content& TheContent()
                     data[k] = static_cast<std::uint8_t>(seed >> 24);
                     break;
                 case 1:
-                    data[k] =
-                        static_cast<std::uint8_t>("the quick brown fox jumps "[(k * 7 + (seed >> 29)) % 26]);
+                    data[k] = static_cast<std::uint8_t>("the quick brown fox jumps "[(k * 7 + (seed >> 29)) % 26]);
                     break;
                 default:
                     data[k] = static_cast<std::uint8_t>(k / 512);
@@ -141,7 +140,7 @@ void LoadAndMountAgainstInflate(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.unpacked));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(LoadAndMountAgainstInflate)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,7 @@ void Touch(const std::uint8_t* bitmap, unsigned width, unsigned height)
         sum = sum + bitmap[i];
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

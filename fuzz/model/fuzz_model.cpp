@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A copy of exactly the input's size, so a read past it is one the sanitizer sees.
     const std::vector<std::uint8_t> bytes(data, data + size);
     try {
-        const Ostrel::ResourceFile block =
-            Ostrel::ResourceFile::Open(bytes.data(), bytes.size(), 0, "fuzz.model");
+        const Ostrel::ResourceFile block = Ostrel::ResourceFile::Open(bytes.data(), bytes.size(), 0, "fuzz.model");
         volatile std::size_t names = 0;
         for (std::uint32_t i = 0; i < block.ModelCount(); ++i)
             names = names + block.ModelName(i)[0];

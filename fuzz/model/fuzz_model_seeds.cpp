@@ -51,12 +51,11 @@ std::vector<std::uint8_t> Model(const tools::MeshInput& input, const tools::Mesh
     const tools::MeshRecordBytes mesh = tools::WriteMesh(input, options);
     writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
     writer.AddAnimation("Idle", std::vector<std::uint8_t>(8, 0));
-    writer.AddModel("seed", -1, writer.AddMesh(mesh.record),
-                    std::vector<std::uint32_t>(mesh.fragmentGroups.size(), 0));
+    writer.AddModel("seed", -1, writer.AddMesh(mesh.record), std::vector<std::uint32_t>(mesh.fragmentGroups.size(), 0));
     return writer.Write();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -67,9 +66,9 @@ int main(int argc, char** argv)
     tools::MeshOptions quantised, raw, small;
     raw.quantise = false;
     small.maxFragmentVertices = 6;
-    const std::vector<std::vector<std::uint8_t>> seeds = {
-        Model(Strip(1, false), quantised), Model(Strip(4, true), quantised), Model(Strip(3, false), raw),
-        Model(Strip(8, true), small)};
+    const std::vector<std::vector<std::uint8_t>> seeds = {Model(Strip(1, false), quantised),
+                                                          Model(Strip(4, true), quantised), Model(Strip(3, false), raw),
+                                                          Model(Strip(8, true), small)};
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + ".model";
         std::ofstream out(path, std::ios::binary);

@@ -22,8 +22,7 @@ void Touch(const std::uint8_t* value)
 {
     for (float time : {0.0f, 0.45f, 1.7f}) {
         g_sink = EvaluateScalar(value, time, 0.5f) + EvaluateVector(value, time, 0.5f).y +
-                 EvaluateColour(value, time, 0.5f)[0] +
-                 EvaluateScalarInterval(value, time - 0.1f, time, 0.5f);
+                 EvaluateColour(value, time, 0.5f)[0] + EvaluateScalarInterval(value, time - 0.1f, time, 0.5f);
     }
     const PropertyValue copy = PropertyValue::CopyOf(value);
     g_sink = float(PropertyValueTotalSize(copy.Bytes(), copy.Type()));
@@ -32,7 +31,7 @@ void Touch(const std::uint8_t* value)
         Touch(SubValue(value, layout.subValues[i].field));
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -43,17 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (int i = 0; i < bank.ParticleDefinitionCount(); ++i) {
-        g_sink = float(std::strlen(bank.ParticleDefinitionName(i)) +
-                       ReadParticleHeader(bank.ParticleHeader(i)).capacity +
-                       bank.PropertyBlock(i)[ParticleBank::kPropertyBlockSize - 1]);
+        g_sink =
+            float(std::strlen(bank.ParticleDefinitionName(i)) + ReadParticleHeader(bank.ParticleHeader(i)).capacity +
+                  bank.PropertyBlock(i)[ParticleBank::kPropertyBlockSize - 1]);
     }
     for (int i = 0; i < bank.RendererDefinitionCount(); ++i) {
         const std::uint8_t* payload = bank.RendererPayload(i);
-        g_sink =
-            float(std::strlen(bank.RendererName(i)) +
-                  std::strlen(reinterpret_cast<const char*>(payload + ParticleBank::kFirstTexturePath)) +
-                  std::strlen(reinterpret_cast<const char*>(payload + ParticleBank::kSecondTexturePath)) +
-                  payload[ParticleBank::kQuadPayloadSize - 1]);
+        g_sink = float(std::strlen(bank.RendererName(i)) +
+                       std::strlen(reinterpret_cast<const char*>(payload + ParticleBank::kFirstTexturePath)) +
+                       std::strlen(reinterpret_cast<const char*>(payload + ParticleBank::kSecondTexturePath)) +
+                       payload[ParticleBank::kQuadPayloadSize - 1]);
     }
     for (int i = 0; i < bank.EffectCount(); ++i) {
         g_sink = float(std::strlen(bank.EffectName(i)));

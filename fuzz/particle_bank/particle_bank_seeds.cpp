@@ -16,7 +16,7 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,8 +27,8 @@ int main(int argc, char** argv)
     using namespace tools::particle;
     const std::string folder = argv[1];
     const ParticleBank demo = DemoParticleBank();
-    bool written = Write(folder + "/demo.pfb", WriteParticleBank(demo)) &&
-                   Write(folder + "/empty.pfb", WriteParticleBank({}));
+    bool written =
+        Write(folder + "/demo.pfb", WriteParticleBank(demo)) && Write(folder + "/empty.pfb", WriteParticleBank({}));
     for (const Effect& effect : demo.effects) {
         // Alone, an effect keeps its kind and values; children it names are cut off.
         ParticleBank single = demo;

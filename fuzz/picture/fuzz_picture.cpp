@@ -38,7 +38,7 @@ void ReadMesh(const Ostrel::PictureBytes& file, const Ostrel::QuadMeshRecord& me
         file.U32(mesh.vertices + std::uint64_t(mesh.quadCount) * 4 * mesh.VertexSize() - 4);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

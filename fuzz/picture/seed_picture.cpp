@@ -13,8 +13,7 @@ tools::RgbaImage Picture(unsigned width, unsigned height)
 {
     tools::RgbaImage image{width, height, {}};
     for (unsigned i = 0; i < width * height; ++i)
-        image.pixels.insert(image.pixels.end(),
-                            {std::uint8_t(i), std::uint8_t(i * 7), 90, std::uint8_t(i * 3)});
+        image.pixels.insert(image.pixels.end(), {std::uint8_t(i), std::uint8_t(i * 7), 90, std::uint8_t(i * 3)});
     return image;
 }
 
@@ -24,7 +23,7 @@ void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,8 +38,7 @@ int main(int argc, char** argv)
     small.floatPositions = true;
     small.format = tools::TextureFormat::Bc3;
     Save(folder + "/float_bc3.image", tools::WriteImage(Picture(6, 6), {0, 0}, small));
-    Save(folder + "/two.anim",
-         tools::WriteAnim({Picture(4, 4), Picture(9, 3)},
-                          {{"a", {{0, {1, 1}}, {1, {0, 0}}}}, {"b", {{1, {4, 2}}}}}, small));
+    Save(folder + "/two.anim", tools::WriteAnim({Picture(4, 4), Picture(9, 3)},
+                                                {{"a", {{0, {1, 1}}, {1, {0, 0}}}}, {"b", {{1, {4, 2}}}}}, small));
     return 0;
 }

@@ -41,7 +41,7 @@ tools::FontSource Font(unsigned width, int drop)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t flags = data[1] >> 2 & 15;
     Ostrel::TextLayout layout;
     try {
-        Ostrel::LayoutMarkupText(reinterpret_cast<const char*>(data + 2), size - 2, Ostrel::kNoLimit,
-                                 *g_fonts, width, alignment, flags, layout);
+        Ostrel::LayoutMarkupText(reinterpret_cast<const char*>(data + 2), size - 2, Ostrel::kNoLimit, *g_fonts, width,
+                                 alignment, flags, layout);
     } catch (const Ostrel::Exception&) {
         return 0;
     }

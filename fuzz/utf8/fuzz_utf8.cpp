@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // And comes back to UTF-16 unchanged through UTF-8.
         std::string utf8;
-        const Ostrel::ConversionCounts counts = Ostrel::AppendUtf16AsUtf8(wide, length, utf8, Ostrel::kNoLimit,
-                                                                          Ostrel::kNoLimit);
+        const Ostrel::ConversionCounts counts =
+            Ostrel::AppendUtf16AsUtf8(wide, length, utf8, Ostrel::kNoLimit, Ostrel::kNoLimit);
         Check(counts.input == length && counts.output == utf8.size());
         WCHAR again[64];
         const Ostrel::ConversionCounts back =

@@ -291,11 +291,10 @@ struct ID3D11DeviceContext : ID3D11DeviceChild {
     virtual void OMSetDepthStencilState(ID3D11DepthStencilState* state, UINT stencilRef) = 0;
     virtual void RSSetState(ID3D11RasterizerState* state) = 0;
     virtual void RSSetViewports(UINT count, const D3D11_VIEWPORT* viewports) = 0;
-    virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box,
-                                   const void* data, UINT rowPitch, UINT depthPitch) = 0;
+    virtual void UpdateSubresource(ID3D11Resource* resource, UINT subresource, const D3D11_BOX* box, const void* data,
+                                   UINT rowPitch, UINT depthPitch) = 0;
     virtual void ClearRenderTargetView(ID3D11RenderTargetView* view, const FLOAT color[4]) = 0;
-    virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT clearFlags, FLOAT depth,
-                                       UINT8 stencil) = 0;
+    virtual void ClearDepthStencilView(ID3D11DepthStencilView* view, UINT clearFlags, FLOAT depth, UINT8 stencil) = 0;
     virtual void ExecuteCommandList(ID3D11CommandList* commandList, BOOL restoreContextState) = 0;
     virtual void OMGetRenderTargets(UINT count, ID3D11RenderTargetView** views,
                                     ID3D11DepthStencilView** depthStencilView) = 0;
@@ -315,16 +314,14 @@ struct ID3D11Device : IUnknown {
                                            ID3D11RenderTargetView** view) = 0;
     virtual HRESULT CreateDepthStencilView(ID3D11Resource* resource, const D3D11_DEPTH_STENCIL_VIEW_DESC* desc,
                                            ID3D11DepthStencilView** view) = 0;
-    virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count,
-                                      const void* shaderBytecode, SIZE_T bytecodeLength,
-                                      ID3D11InputLayout** layout) = 0;
+    virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* elements, UINT count, const void* shaderBytecode,
+                                      SIZE_T bytecodeLength, ID3D11InputLayout** layout) = 0;
     virtual HRESULT CreateVertexShader(const void* bytecode, SIZE_T length, ID3D11ClassLinkage* linkage,
                                        ID3D11VertexShader** shader) = 0;
     virtual HRESULT CreatePixelShader(const void* bytecode, SIZE_T length, ID3D11ClassLinkage* linkage,
                                       ID3D11PixelShader** shader) = 0;
     virtual HRESULT CreateBlendState(const D3D11_BLEND_DESC* desc, ID3D11BlendState** state) = 0;
-    virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc,
-                                            ID3D11DepthStencilState** state) = 0;
+    virtual HRESULT CreateDepthStencilState(const D3D11_DEPTH_STENCIL_DESC* desc, ID3D11DepthStencilState** state) = 0;
     virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* desc, ID3D11RasterizerState** state) = 0;
     virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* desc, ID3D11SamplerState** state) = 0;
     virtual HRESULT CreateDeferredContext(UINT flags, ID3D11DeviceContext** context) = 0;

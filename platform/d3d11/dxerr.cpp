@@ -30,8 +30,7 @@ constexpr ErrorText kErrors[] = {
     {DXGI_ERROR_NOT_FOUND, u"DXGI_ERROR_NOT_FOUND", u"The requested object or item was not found."},
     {DXGI_ERROR_UNSUPPORTED, u"DXGI_ERROR_UNSUPPORTED",
      u"The requested functionality is not supported by the device or the driver."},
-    {DXGI_ERROR_DEVICE_REMOVED, u"DXGI_ERROR_DEVICE_REMOVED",
-     u"The graphics device was removed or stopped working."},
+    {DXGI_ERROR_DEVICE_REMOVED, u"DXGI_ERROR_DEVICE_REMOVED", u"The graphics device was removed or stopped working."},
     {DXGI_ERROR_NOT_CURRENTLY_AVAILABLE, u"DXGI_ERROR_NOT_CURRENTLY_AVAILABLE",
      u"The resource or request is not available at this time; the call may succeed later."},
     {DXGI_STATUS_OCCLUDED, u"DXGI_STATUS_OCCLUDED",
@@ -40,21 +39,25 @@ constexpr ErrorText kErrors[] = {
      u"A display mode change is in progress; the call may succeed later."},
 };
 
-const ErrorText* Find(HRESULT hr) {
-    const auto it = std::find_if(std::begin(kErrors), std::end(kErrors),
-                                 [hr](const ErrorText& entry) { return entry.code == hr; });
+const ErrorText* Find(HRESULT hr)
+{
+    const auto it =
+        std::find_if(std::begin(kErrors), std::end(kErrors), [hr](const ErrorText& entry) { return entry.code == hr; });
     return it == std::end(kErrors) ? nullptr : it;
 }
 
 }  // namespace
 
-const WCHAR* DXGetErrorStringW(HRESULT hr) {
+const WCHAR* DXGetErrorStringW(HRESULT hr)
+{
     const ErrorText* entry = Find(hr);
     return entry ? entry->name : u"Unknown";
 }
 
-void DXGetErrorDescriptionW(HRESULT hr, WCHAR* description, DWORD count) {
-    if (!description || count == 0) return;
+void DXGetErrorDescriptionW(HRESULT hr, WCHAR* description, DWORD count)
+{
+    if (!description || count == 0)
+        return;
     std::u16string text;
     if (const ErrorText* entry = Find(hr)) {
         text = entry->description;

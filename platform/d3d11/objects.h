@@ -25,17 +25,22 @@ using SharedBytes = std::shared_ptr<Bytes>;
 template <class Interface>
 class Object : public Interface {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
         *object = Find(iid);
-        if (!*object) return E_NOINTERFACE;
+        if (!*object)
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }
     ULONG AddRef() override { return m_references.fetch_add(1) + 1; }
-    ULONG Release() override {
+    ULONG Release() override
+    {
         const ULONG left = m_references.fetch_sub(1) - 1;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
     ULONG References() const { return m_references.load(); }
@@ -90,7 +95,8 @@ public:
 // Finds the stand-in object behind an interface pointer (null for null or a foreign object).
 Child* ChildOf(IUnknown* object);
 template <class T>
-T* As(IUnknown* object) {
+T* As(IUnknown* object)
+{
     return dynamic_cast<T*>(ChildOf(object));
 }
 
@@ -118,7 +124,8 @@ public:
     std::vector<Bytes> initial;
 
 protected:
-    void* Find(REFIID iid) override {
+    void* Find(REFIID iid) override
+    {
         return iid == IID_ID3D11Texture2D ? static_cast<ID3D11Texture2D*>(this) : Object::Find(iid);
     }
 };
@@ -194,8 +201,8 @@ public:
 
 class CommandList;
 
-inline constexpr UINT kSlots = 16;           // input, shader-resource and sampler slots
-inline constexpr UINT kConstantSlots = 14;   // constant-buffer slots per stage
+inline constexpr UINT kSlots = 16;          // input, shader-resource and sampler slots
+inline constexpr UINT kConstantSlots = 14;  // constant-buffer slots per stage
 
 enum class Stage { Vertex, Pixel };
 
@@ -304,12 +311,11 @@ struct Execute {
 
 using Command =
     std::variant<command::SetVertexShader, command::SetPixelShader, command::SetConstantBuffers,
-                 command::SetShaderResources, command::SetSamplers, command::SetInputLayout,
-                 command::SetVertexBuffers, command::SetIndexBuffer, command::SetTopology,
-                 command::SetRenderTargets, command::SetBlendState, command::SetDepthStencilState,
-                 command::SetRasterizerState, command::SetViewport, command::Draw, command::ClearRenderTarget,
-                 command::ClearDepthStencil, command::ClearState, command::WriteBuffer, command::UpdateBuffer,
-                 command::UpdateTexture, command::Execute>;
+                 command::SetShaderResources, command::SetSamplers, command::SetInputLayout, command::SetVertexBuffers,
+                 command::SetIndexBuffer, command::SetTopology, command::SetRenderTargets, command::SetBlendState,
+                 command::SetDepthStencilState, command::SetRasterizerState, command::SetViewport, command::Draw,
+                 command::ClearRenderTarget, command::ClearDepthStencil, command::ClearState, command::WriteBuffer,
+                 command::UpdateBuffer, command::UpdateTexture, command::Execute>;
 
 class CommandList final : public ChildObject<ID3D11CommandList, Kind::CommandList> {
 public:

@@ -148,8 +148,7 @@ void OpenGlBackend::Destroyed(Child& object)
         case Kind::VertexShader:
         case Kind::PixelShader:
             std::erase_if(m_programs, [&](const auto& entry) {
-                const bool uses =
-                    kind == Kind::VertexShader ? entry.first.first == id : entry.first.second == id;
+                const bool uses = kind == Kind::VertexShader ? entry.first.first == id : entry.first.second == id;
                 if (!uses)
                     return false;
                 std::erase_if(m_locations, [&](const auto& l) { return l.first.first == entry.second; });
@@ -180,8 +179,7 @@ GLuint OpenGlBackend::EnsureBuffer(Buffer& buffer)
         return gl.name;
     glGenBuffers(1, &gl.name);
     glBindBuffer(GL_COPY_WRITE_BUFFER, gl.name);
-    glBufferData(GL_COPY_WRITE_BUFFER, buffer.desc.ByteWidth,
-                 buffer.initial ? buffer.initial->data() : nullptr,
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer.desc.ByteWidth, buffer.initial ? buffer.initial->data() : nullptr,
                  buffer.desc.Usage == D3D11_USAGE_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     if (buffer.desc.Usage == D3D11_USAGE_IMMUTABLE)
         buffer.initial.reset();
@@ -203,18 +201,16 @@ GLuint OpenGlBackend::EnsureTexture(Texture2D& texture)
         const GLsizei height = static_cast<GLsizei>(std::max(1u, d.Height >> mip));
         const void* data = mip < texture.initial.size() ? texture.initial[mip].data() : nullptr;
         if (f.compressed)
-            glCompressedTexImage2D(
-                GL_TEXTURE_2D, static_cast<GLint>(mip), f.internal, width, height, 0,
-                static_cast<GLsizei>(RowPitch(d.Format, width) * RowCount(d.Format, height)), data);
+            glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), f.internal, width, height, 0,
+                                   static_cast<GLsizei>(RowPitch(d.Format, width) * RowCount(d.Format, height)), data);
         else
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), static_cast<GLint>(f.internal), width,
-                         height, 0, f.format, f.type, data);
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), static_cast<GLint>(f.internal), width, height, 0,
+                         f.format, f.type, data);
     }
     // Without a sampler bound, Direct3D samples linearly and clamps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(d.MipLevels - 1));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    d.MipLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, d.MipLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -262,8 +258,7 @@ GLuint OpenGlBackend::EnsureShader(Child& shader, const std::string& source, boo
     if (!compiled) {
         char log[2048] = "";
         glGetShaderInfoLog(name, sizeof log, nullptr, log);
-        Diagnose(std::string("d3d11: ") + (vertexStage ? "vertex" : "pixel") + " shader does not compile:\n" +
-                 log);
+        Diagnose(std::string("d3d11: ") + (vertexStage ? "vertex" : "pixel") + " shader does not compile:\n" + log);
         glDeleteShader(name);
         gl.failed = true;
         return 0;
@@ -307,8 +302,7 @@ GLuint OpenGlBackend::Program()
                     glUniformBlockBinding(program, block, kPixelConstantBase + slot);
             }
             for (GLint slot = 0; slot < static_cast<GLint>(kSlots); ++slot)
-                if (const GLint at = glGetUniformLocation(program, ("PS_TEX" + std::to_string(slot)).c_str());
-                    at >= 0)
+                if (const GLint at = glGetUniformLocation(program, ("PS_TEX" + std::to_string(slot)).c_str()); at >= 0)
                     glUniform1i(at, slot);
         }
     }
@@ -346,8 +340,7 @@ HRESULT OpenGlBackend::ReadBack(Texture2D& texture, Bytes& pixels)
     if (texture.desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM)
         return E_INVALIDARG;
     Drain();
-    const auto width = static_cast<GLsizei>(texture.desc.Width),
-               height = static_cast<GLsizei>(texture.desc.Height);
+    const auto width = static_cast<GLsizei>(texture.desc.Width), height = static_cast<GLsizei>(texture.desc.Height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer(&texture, nullptr));
     pixels = ReadRows(width, height);
     m_dirty = true;
@@ -365,7 +358,7 @@ Bytes OpenGlBackend::ReadRows(GLsizei width, GLsizei height)
     return rows;
 }
 
-} // namespace gl
+}  // namespace gl
 
 std::shared_ptr<Backend> MakeOpenGlBackend()
 {
@@ -381,4 +374,4 @@ HRESULT ReadBack(ID3D11Texture2D* texture, std::vector<std::uint8_t>& pixels)
     return backend ? backend->ReadBack(*object, pixels) : E_NOTIMPL;
 }
 
-} // namespace platform::d3d11
+}  // namespace platform::d3d11

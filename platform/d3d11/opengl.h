@@ -36,4 +36,4 @@ public:
 // One observer for the process (null: none).
 void SetPresentObserver(std::shared_ptr<PresentObserver> observer);
 
-} // namespace platform::d3d11
+}  // namespace platform::d3d11

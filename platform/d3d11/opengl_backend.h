@@ -22,8 +22,8 @@ constexpr GLuint kPixelConstantBase = kConstantSlots;
 
 struct GlName final : Native {
     GLuint name = 0;
-    bool failed = false;             // a shader that did not compile
-    const Bytes* uploaded = nullptr; // a buffer's block last uploaded whole
+    bool failed = false;              // a shader that did not compile
+    const Bytes* uploaded = nullptr;  // a buffer's block last uploaded whole
 };
 
 GlName& NameOf(Child& object);
@@ -83,15 +83,15 @@ private:
 
     PipelineState m_state;
     bool m_dirty = true;
-    UINT m_startInstance = 0; // the first instance the bound attributes start at
+    UINT m_startInstance = 0;  // the first instance the bound attributes start at
     std::vector<GLuint> m_enabledAttributes;
-    std::map<std::pair<unsigned, unsigned>, GLuint> m_programs;            // vertex, pixel shader ids
-    std::map<std::pair<GLuint, unsigned>, std::vector<GLint>> m_locations; // program, layout id
-    std::map<std::pair<GLuint, GLuint>, GLuint> m_framebuffers;            // colour, depth texture
+    std::map<std::pair<unsigned, unsigned>, GLuint> m_programs;             // vertex, pixel shader ids
+    std::map<std::pair<GLuint, unsigned>, std::vector<GLint>> m_locations;  // program, layout id
+    std::map<std::pair<GLuint, GLuint>, GLuint> m_framebuffers;             // colour, depth texture
     int m_swapInterval = -1;
 };
 
 // The observer SetPresentObserver installed, if any.
 std::shared_ptr<PresentObserver> InstalledPresentObserver();
 
-} // namespace platform::d3d11::gl
+}  // namespace platform::d3d11::gl

@@ -31,9 +31,8 @@ HRESULT ChangeDisplay(const SwapChain& swapChain, bool fullscreen, int width, in
     const HWND window = swapChain.desc.OutputWindow;
     bool done = false;
     if (platform::SdlWindowOf(window) != nullptr) {
-        done = fullscreen || width == 0
-                   ? platform::SetSdlFullscreen(window, fullscreen, width, height, refresh)
-                   : platform::SetSdlClientSize(window, width, height);
+        done = fullscreen || width == 0 ? platform::SetSdlFullscreen(window, fullscreen, width, height, refresh)
+                                        : platform::SetSdlClientSize(window, width, height);
     } else if (!fullscreen && width != 0) {
         SDL_SetWindowSize(WindowOf(swapChain), width, height);
         done = true;
@@ -43,9 +42,7 @@ HRESULT ChangeDisplay(const SwapChain& swapChain, bool fullscreen, int width, in
         mode.w = width;
         mode.h = height;
         mode.refresh_rate = refresh;
-        const Uint32 flags = !fullscreen  ? 0
-                             : width == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP
-                                          : SDL_WINDOW_FULLSCREEN;
+        const Uint32 flags = !fullscreen ? 0 : width == 0 ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
         done = (flags != SDL_WINDOW_FULLSCREEN || SDL_SetWindowDisplayMode(sdl, &mode) == 0) &&
                SDL_SetWindowFullscreen(sdl, flags) == 0;
     }
@@ -54,9 +51,8 @@ HRESULT ChangeDisplay(const SwapChain& swapChain, bool fullscreen, int width, in
 
 int RefreshOf(const DXGI_MODE_DESC& mode)
 {
-    return mode.RefreshRate.Denominator
-               ? static_cast<int>(mode.RefreshRate.Numerator / mode.RefreshRate.Denominator)
-               : 0;
+    return mode.RefreshRate.Denominator ? static_cast<int>(mode.RefreshRate.Numerator / mode.RefreshRate.Denominator)
+                                        : 0;
 }
 
 bool AllowsModeSwitch(const SwapChain& swapChain)
@@ -72,7 +68,7 @@ int DisplayOf(HWND window)
     return index < 0 ? 0 : index;
 }
 
-} // namespace
+}  // namespace
 
 void SetWindowResolver(WindowResolver resolver)
 {
@@ -104,8 +100,7 @@ HRESULT OpenGlBackend::ClientSize(const SwapChain& swapChain, UINT& width, UINT&
 
 HRESULT OpenGlBackend::Present(SwapChain& swapChain, UINT syncInterval, UINT flags)
 {
-    const bool occluded =
-        SDL_GetWindowFlags(WindowOf(swapChain)) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
+    const bool occluded = SDL_GetWindowFlags(WindowOf(swapChain)) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
     if (occluded || (flags & 1))
         return occluded ? DXGI_STATUS_OCCLUDED : S_OK;
     if (!Holding()) {
@@ -140,8 +135,7 @@ void OpenGlBackend::PresentNow(SwapChain& swapChain, UINT syncInterval)
                       bufferWidth == width && bufferHeight == height ? GL_NEAREST : GL_LINEAR);
     // The observer sees the back buffer as presented, rows from the top.
     const std::shared_ptr<PresentObserver> observer = InstalledPresentObserver();
-    const Bytes captured =
-        observer && observer->WantsPixels() ? ReadRows(bufferWidth, bufferHeight) : Bytes();
+    const Bytes captured = observer && observer->WantsPixels() ? ReadRows(bufferWidth, bufferHeight) : Bytes();
     SDL_GL_SwapWindow(window);
     SDL_GL_MakeCurrent(m_hidden, m_context);
     m_dirty = true;
@@ -184,8 +178,7 @@ HRESULT OpenGlBackend::ClosestMode(HWND window, const DXGI_MODE_DESC& wanted, DX
         request.w = static_cast<int>(wanted.Width);
         request.h = static_cast<int>(wanted.Height);
         if (wanted.RefreshRate.Denominator)
-            request.refresh_rate =
-                static_cast<int>(wanted.RefreshRate.Numerator / wanted.RefreshRate.Denominator);
+            request.refresh_rate = static_cast<int>(wanted.RefreshRate.Numerator / wanted.RefreshRate.Denominator);
         SDL_DisplayMode closest = {};
         if (SDL_GetClosestDisplayMode(display, &request, &closest))
             mode = closest;
@@ -202,9 +195,8 @@ HRESULT OpenGlBackend::ClosestMode(HWND window, const DXGI_MODE_DESC& wanted, DX
 HRESULT OpenGlBackend::WaitForVBlank(HWND window)
 {
     SDL_DisplayMode mode = {};
-    const int rate = SDL_GetCurrentDisplayMode(DisplayOf(window), &mode) == 0 && mode.refresh_rate > 0
-                         ? mode.refresh_rate
-                         : 60;
+    const int rate =
+        SDL_GetCurrentDisplayMode(DisplayOf(window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     // Blanks fall on a fixed grid of the display's period.
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(1'000'000'000 / rate);
@@ -213,6 +205,6 @@ HRESULT OpenGlBackend::WaitForVBlank(HWND window)
     return S_OK;
 }
 
-} // namespace gl
+}  // namespace gl
 
-} // namespace platform::d3d11
+}  // namespace platform::d3d11

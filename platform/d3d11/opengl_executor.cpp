@@ -26,13 +26,12 @@ const char* MissingForDraw(const PipelineState& s)
         return "no viewport";
     if (!s.target && !s.depth)
         return "no render target";
-    if (s.topology != D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST &&
-        s.topology != D3D11_PRIMITIVE_TOPOLOGY_LINELIST)
+    if (s.topology != D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST && s.topology != D3D11_PRIMITIVE_TOPOLOGY_LINELIST)
         return "a topology other than triangle or line lists";
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void OpenGlBackend::Immediate(const Command& command)
 {
@@ -113,11 +112,10 @@ void OpenGlBackend::Update(const command::UpdateTexture& update)
     glBindTexture(GL_TEXTURE_2D, EnsureTexture(texture));
     const D3D11_BOX& b = update.box;
     const auto x = static_cast<GLint>(b.left), y = static_cast<GLint>(b.top);
-    const auto width = static_cast<GLsizei>(b.right - b.left),
-               height = static_cast<GLsizei>(b.bottom - b.top);
+    const auto width = static_cast<GLsizei>(b.right - b.left), height = static_cast<GLsizei>(b.bottom - b.top);
     if (f.compressed)
-        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(update.mip), x, y, width, height,
-                                  f.internal, static_cast<GLsizei>(update.bytes.size()), update.bytes.data());
+        glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(update.mip), x, y, width, height, f.internal,
+                                  static_cast<GLsizei>(update.bytes.size()), update.bytes.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(update.mip), x, y, width, height, f.format, f.type,
                         update.bytes.data());
@@ -172,8 +170,8 @@ void OpenGlBackend::Draw(const command::Draw& draw)
     }
     const std::uintptr_t first = s.indexOffset + std::uintptr_t{draw.startIndex} * 2;
     glDrawElementsInstancedBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
-                                      reinterpret_cast<const void*>(first),
-                                      static_cast<GLsizei>(draw.instanceCount), draw.baseVertex);
+                                      reinterpret_cast<const void*>(first), static_cast<GLsizei>(draw.instanceCount),
+                                      draw.baseVertex);
 }
 
 bool OpenGlBackend::Bind(UINT startInstance)
@@ -235,8 +233,8 @@ bool OpenGlBackend::Bind(UINT startInstance)
     const D3D11_RENDER_TARGET_BLEND_DESC& blend = s.blend ? s.blend->desc.RenderTarget[0] : kDefaultBlend;
     if (blend.BlendEnable) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(BlendFactor(blend.SrcBlend), BlendFactor(blend.DestBlend),
-                            BlendFactor(blend.SrcBlendAlpha), BlendFactor(blend.DestBlendAlpha));
+        glBlendFuncSeparate(BlendFactor(blend.SrcBlend), BlendFactor(blend.DestBlend), BlendFactor(blend.SrcBlendAlpha),
+                            BlendFactor(blend.DestBlendAlpha));
         glBlendEquationSeparate(BlendOp(blend.BlendOp), BlendOp(blend.BlendOpAlpha));
         glBlendColor(s.blendFactor[0], s.blendFactor[1], s.blendFactor[2], s.blendFactor[3]);
     } else {
@@ -303,4 +301,4 @@ void OpenGlBackend::BindAttributes(GLuint program, UINT startInstance)
     }
 }
 
-} // namespace platform::d3d11::gl
+}  // namespace platform::d3d11::gl

@@ -9,7 +9,7 @@ constexpr GLenum kCompressedDxt1 = 0x83F1;
 constexpr GLenum kCompressedDxt3 = 0x83F2;
 constexpr GLenum kCompressedDxt5 = 0x83F3;
 
-} // namespace
+}  // namespace
 
 const D3D11_RASTERIZER_DESC kDefaultRasterizer = {
     D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
@@ -116,4 +116,4 @@ GLint AddressMode(D3D11_TEXTURE_ADDRESS_MODE mode)
     }
 }
 
-} // namespace platform::d3d11::gl
+}  // namespace platform::d3d11::gl

@@ -36,4 +36,4 @@ extern const D3D11_RASTERIZER_DESC kDefaultRasterizer;
 extern const D3D11_DEPTH_STENCIL_DESC kDefaultDepth;
 extern const D3D11_RENDER_TARGET_BLEND_DESC kDefaultBlend;
 
-} // namespace platform::d3d11::gl
+}  // namespace platform::d3d11::gl

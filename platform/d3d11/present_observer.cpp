@@ -15,11 +15,11 @@ struct Slot {
 
 Slot& TheSlot()
 {
-    static Slot* slot = new Slot; // presents may come from threads still running at exit
+    static Slot* slot = new Slot;  // presents may come from threads still running at exit
     return *slot;
 }
 
-} // namespace
+}  // namespace
 
 void SetPresentObserver(std::shared_ptr<PresentObserver> observer)
 {
@@ -37,6 +37,6 @@ std::shared_ptr<PresentObserver> InstalledPresentObserver()
     return slot.observer;
 }
 
-} // namespace gl
+}  // namespace gl
 
-} // namespace platform::d3d11
+}  // namespace platform::d3d11

@@ -10,26 +10,32 @@ namespace platform::d3d11 {
 
 namespace {
 
-std::string NameOf(const Child* child) {
-    if (!child) return "null";
+std::string NameOf(const Child* child)
+{
+    if (!child)
+        return "null";
     if (child->kind == Kind::Context)
         return static_cast<const Context*>(child)->immediate ? "Immediate" : "Deferred#" + std::to_string(child->id);
     return std::string(KindName(child->kind)) + "#" + std::to_string(child->id);
 }
 
 template <class T>
-std::string NameOf(const ComPtr<T>& object) {
+std::string NameOf(const ComPtr<T>& object)
+{
     return NameOf(static_cast<const Child*>(object.Get()));
 }
 
 template <class T>
-std::string List(const std::vector<ComPtr<T>>& objects) {
+std::string List(const std::vector<ComPtr<T>>& objects)
+{
     std::string text = "[";
-    for (std::size_t i = 0; i < objects.size(); ++i) text += (i ? ", " : "") + NameOf(objects[i]);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        text += (i ? ", " : "") + NameOf(objects[i]);
     return text + "]";
 }
 
-std::string Floats(std::initializer_list<float> values) {
+std::string Floats(std::initializer_list<float> values)
+{
     std::string text;
     for (const float* v = values.begin(); v != values.end(); ++v) {
         char buffer[32];
@@ -39,42 +45,46 @@ std::string Floats(std::initializer_list<float> values) {
     return text;
 }
 
-std::string Numbers(std::initializer_list<long long> values) {
+std::string Numbers(std::initializer_list<long long> values)
+{
     std::string text;
     for (const long long* v = values.begin(); v != values.end(); ++v)
         text += (v == values.begin() ? "" : ", ") + std::to_string(*v);
     return text;
 }
 
-std::string DescribeObject(const Child& object) {
+std::string DescribeObject(const Child& object)
+{
     char buffer[160] = "";
     switch (object.kind) {
-        case Kind::Buffer: {
-            const auto& d = static_cast<const Buffer&>(object).desc;
-            std::snprintf(buffer, sizeof buffer, "{%u bytes, usage %u, bind 0x%X, cpu 0x%X}", d.ByteWidth,
-                          static_cast<unsigned>(d.Usage), d.BindFlags, d.CPUAccessFlags);
-            break;
-        }
-        case Kind::Texture2D: {
-            const auto& d = static_cast<const Texture2D&>(object).desc;
-            std::snprintf(buffer, sizeof buffer, "{%ux%u, format %u, usage %u, bind 0x%X}", d.Width, d.Height,
-                          static_cast<unsigned>(d.Format), static_cast<unsigned>(d.Usage), d.BindFlags);
-            break;
-        }
-        case Kind::ShaderResourceView:
-            return NameOf(&object) + " of " + NameOf(static_cast<const ShaderResourceView&>(object).texture);
-        case Kind::RenderTargetView:
-            return NameOf(&object) + " of " + NameOf(static_cast<const RenderTargetView&>(object).texture);
-        case Kind::DepthStencilView:
-            return NameOf(&object) + " of " + NameOf(static_cast<const DepthStencilView&>(object).texture);
-        default: break;
+    case Kind::Buffer: {
+        const auto& d = static_cast<const Buffer&>(object).desc;
+        std::snprintf(buffer, sizeof buffer, "{%u bytes, usage %u, bind 0x%X, cpu 0x%X}", d.ByteWidth,
+                      static_cast<unsigned>(d.Usage), d.BindFlags, d.CPUAccessFlags);
+        break;
+    }
+    case Kind::Texture2D: {
+        const auto& d = static_cast<const Texture2D&>(object).desc;
+        std::snprintf(buffer, sizeof buffer, "{%ux%u, format %u, usage %u, bind 0x%X}", d.Width, d.Height,
+                      static_cast<unsigned>(d.Format), static_cast<unsigned>(d.Usage), d.BindFlags);
+        break;
+    }
+    case Kind::ShaderResourceView:
+        return NameOf(&object) + " of " + NameOf(static_cast<const ShaderResourceView&>(object).texture);
+    case Kind::RenderTargetView:
+        return NameOf(&object) + " of " + NameOf(static_cast<const RenderTargetView&>(object).texture);
+    case Kind::DepthStencilView:
+        return NameOf(&object) + " of " + NameOf(static_cast<const DepthStencilView&>(object).texture);
+    default:
+        break;
     }
     return NameOf(&object) + (buffer[0] ? " " : "") + buffer;
 }
 
 }  // namespace
 
-std::string Describe(const Command& command) {
+std::string Describe(const Command& command)
+{
     return std::visit(
         [](const auto& c) -> std::string {
             using C = std::decay_t<decltype(c)>;
@@ -110,7 +120,8 @@ std::string Describe(const Command& command) {
             } else if constexpr (std::is_same_v<C, command::SetRasterizerState>) {
                 return "RSSetState(" + NameOf(c.state) + ")";
             } else if constexpr (std::is_same_v<C, command::SetViewport>) {
-                if (!c.set) return "RSSetViewports()";
+                if (!c.set)
+                    return "RSSetViewports()";
                 const D3D11_VIEWPORT& v = c.viewport;
                 return "RSSetViewports(" + Floats({v.TopLeftX, v.TopLeftY, v.Width, v.Height, v.MinDepth, v.MaxDepth}) +
                        ")";
@@ -143,69 +154,88 @@ std::string Describe(const Command& command) {
         command);
 }
 
-std::vector<std::string> Recorder::Log() const {
+std::vector<std::string> Recorder::Log() const
+{
     std::lock_guard lock(m_lock);
     return m_log;
 }
 
-void Recorder::ClearLog() {
+void Recorder::ClearLog()
+{
     std::lock_guard lock(m_lock);
     m_log.clear();
 }
 
-void Recorder::Write(std::string line) {
+void Recorder::Write(std::string line)
+{
     std::lock_guard lock(m_lock);
     m_log.push_back(std::move(line));
 }
 
-void Recorder::FailNext(const std::string& call, HRESULT hr) {
+void Recorder::FailNext(const std::string& call, HRESULT hr)
+{
     std::lock_guard lock(m_lock);
     m_failures[call].push_back(hr);
 }
 
-std::string Recorder::Name(IUnknown* object) { return NameOf(ChildOf(object)); }
+std::string Recorder::Name(IUnknown* object)
+{
+    return NameOf(ChildOf(object));
+}
 
-Bytes Recorder::Contents(IUnknown* buffer) const {
+Bytes Recorder::Contents(IUnknown* buffer) const
+{
     const Child* child = ChildOf(buffer);
     std::lock_guard lock(m_lock);
     const auto it = child ? m_contents.find(child->id) : m_contents.end();
     return it == m_contents.end() || !it->second ? Bytes{} : *it->second;
 }
 
-void Recorder::SetDrawObserver(std::function<void()> observer) {
+void Recorder::SetDrawObserver(std::function<void()> observer)
+{
     std::lock_guard lock(m_lock);
     m_observer = std::move(observer);
 }
 
-HRESULT Recorder::Check(std::string_view call) {
+HRESULT Recorder::Check(std::string_view call)
+{
     std::lock_guard lock(m_lock);
     m_log.emplace_back(call);
     const auto it = m_failures.find(call.substr(0, call.find('(')));
-    if (it == m_failures.end() || it->second.empty()) return S_OK;
+    if (it == m_failures.end() || it->second.empty())
+        return S_OK;
     const HRESULT hr = it->second.front();
     it->second.pop_front();
     return hr;
 }
 
-HRESULT Recorder::Created(Child& object) {
+HRESULT Recorder::Created(Child& object)
+{
     std::lock_guard lock(m_lock);
     m_log.push_back(DescribeObject(object));
-    if (object.kind == Kind::Buffer) m_contents[object.id] = static_cast<Buffer&>(object).initial;
+    if (object.kind == Kind::Buffer)
+        m_contents[object.id] = static_cast<Buffer&>(object).initial;
     return S_OK;
 }
 
-void Recorder::Destroyed(Child& object) {
+void Recorder::Destroyed(Child& object)
+{
     std::lock_guard lock(m_lock);
     m_contents.erase(object.id);
 }
 
-void Recorder::Recorded(const Context& context, const Command& command) {
+void Recorder::Recorded(const Context& context, const Command& command)
+{
     Write(NameOf(&context) + " " + Describe(command));
 }
 
-void Recorder::Immediate(const Command& command) { Run(command, "Immediate "); }
+void Recorder::Immediate(const Command& command)
+{
+    Run(command, "Immediate ");
+}
 
-void Recorder::Run(const Command& command, const char* prefix) {
+void Recorder::Run(const Command& command, const char* prefix)
+{
     Write(prefix + Describe(command));
     if (const auto* execute = std::get_if<command::Execute>(&command)) {
         PipelineState saved;
@@ -213,7 +243,8 @@ void Recorder::Run(const Command& command, const char* prefix) {
             std::lock_guard lock(m_lock);
             saved = std::exchange(m_state, PipelineState{});
         }
-        for (const Command& replayed : execute->list->commands) Run(replayed, "replay ");
+        for (const Command& replayed : execute->list->commands)
+            Run(replayed, "replay ");
         std::lock_guard lock(m_lock);
         m_state = execute->restore ? saved : PipelineState{};
         return;
@@ -233,34 +264,57 @@ void Recorder::Run(const Command& command, const char* prefix) {
             observer = m_observer;
         }
     }
-    if (observer) observer();
+    if (observer)
+        observer();
 }
 
-void Recorder::Flush() { Write("Immediate Flush()"); }
+void Recorder::Flush()
+{
+    Write("Immediate Flush()");
+}
 
-HRESULT Recorder::AttachWindow(SwapChain&) { return S_OK; }
+HRESULT Recorder::AttachWindow(SwapChain&)
+{
+    return S_OK;
+}
 
-HRESULT Recorder::ClientSize(const SwapChain&, UINT& width, UINT& height) {
+HRESULT Recorder::ClientSize(const SwapChain&, UINT& width, UINT& height)
+{
     width = windowWidth;
     height = windowHeight;
     return S_OK;
 }
 
-HRESULT Recorder::Present(SwapChain&, UINT, UINT) { return S_OK; }
-HRESULT Recorder::SetFullscreen(SwapChain&, bool) { return S_OK; }
-HRESULT Recorder::ResizeTarget(SwapChain&, const DXGI_MODE_DESC&) { return S_OK; }
+HRESULT Recorder::Present(SwapChain&, UINT, UINT)
+{
+    return S_OK;
+}
+HRESULT Recorder::SetFullscreen(SwapChain&, bool)
+{
+    return S_OK;
+}
+HRESULT Recorder::ResizeTarget(SwapChain&, const DXGI_MODE_DESC&)
+{
+    return S_OK;
+}
 
-HRESULT Recorder::ClosestMode(HWND, const DXGI_MODE_DESC& wanted, DXGI_MODE_DESC& found) {
+HRESULT Recorder::ClosestMode(HWND, const DXGI_MODE_DESC& wanted, DXGI_MODE_DESC& found)
+{
     found = wanted;
     if (found.Width == 0 || found.Height == 0) {
         found.Width = windowWidth;
         found.Height = windowHeight;
     }
-    if (found.RefreshRate.Numerator == 0) found.RefreshRate = refreshRate;
-    if (found.Format == DXGI_FORMAT_UNKNOWN) found.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    if (found.RefreshRate.Numerator == 0)
+        found.RefreshRate = refreshRate;
+    if (found.Format == DXGI_FORMAT_UNKNOWN)
+        found.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
     return S_OK;
 }
 
-HRESULT Recorder::WaitForVBlank(HWND) { return S_OK; }
+HRESULT Recorder::WaitForVBlank(HWND)
+{
+    return S_OK;
+}
 
 }  // namespace platform::d3d11

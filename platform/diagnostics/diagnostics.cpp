@@ -14,11 +14,11 @@ struct Channel {
 
 Channel& TheChannel()
 {
-    static Channel* channel = new Channel; // messages may come from threads still running at exit
+    static Channel* channel = new Channel;  // messages may come from threads still running at exit
     return *channel;
 }
 
-} // namespace
+}  // namespace
 
 void Diagnose(const std::string& message)
 {
@@ -42,4 +42,4 @@ DiagnosticSink SetDiagnosticSink(DiagnosticSink sink)
     return sink;
 }
 
-} // namespace platform
+}  // namespace platform

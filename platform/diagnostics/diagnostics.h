@@ -15,4 +15,4 @@ using DiagnosticSink = std::function<void(const std::string& message)>;
 // Sends every later message to the sink (null: stderr again) and gives back the one it replaces.
 DiagnosticSink SetDiagnosticSink(DiagnosticSink sink);
 
-} // namespace platform
+}  // namespace platform

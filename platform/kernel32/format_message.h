@@ -13,5 +13,5 @@ inline constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 // language gives the English text. Returns the units written (terminator not counted), or 0
 // with the last error ERROR_MR_MID_NOT_FOUND for a code without text, ERROR_INSUFFICIENT_BUFFER
 // when the text and its terminator do not fit, ERROR_INVALID_PARAMETER for other flags.
-DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
-                     DWORD size, va_list* arguments);
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
+                     va_list* arguments);

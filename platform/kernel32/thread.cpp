@@ -22,7 +22,9 @@ class ThreadObject final : public platform::WaitableObject {
 public:
     ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD suspendCount)
         : m_id(g_lastThreadId.fetch_add(4, std::memory_order_relaxed) + 4),
-          m_start(start), m_parameter(parameter), m_suspendCount(suspendCount)
+          m_start(start),
+          m_parameter(parameter),
+          m_suspendCount(suspendCount)
     {
     }
 
@@ -122,8 +124,10 @@ bool IsKnownPriority(int priority)
     case THREAD_PRIORITY_NORMAL:
     case THREAD_PRIORITY_ABOVE_NORMAL:
     case THREAD_PRIORITY_HIGHEST:
-    case THREAD_PRIORITY_TIME_CRITICAL: return true;
-    default: return false;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -151,8 +155,8 @@ void SetCallingThreadName(const char* name)
 
 }  // namespace
 
-HANDLE CreateThread(SECURITY_ATTRIBUTES*, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
-                    DWORD flags, DWORD* threadId)
+HANDLE CreateThread(SECURITY_ATTRIBUTES*, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD flags,
+                    DWORD* threadId)
 {
     if (start == nullptr || (flags & ~(CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION)) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -31,8 +31,8 @@ inline constexpr SIZE_T kMinimumThreadStackSize = 256 * 1024;
 // Stack size 0 takes the system default; others are raised to kMinimumThreadStackSize.
 // Security attributes are ignored. Flags other than CREATE_SUSPENDED and
 // STACK_SIZE_PARAM_IS_A_RESERVATION fail with ERROR_INVALID_PARAMETER.
-HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD flags, DWORD* threadId);
+HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                    DWORD flags, DWORD* threadId);
 // The previous suspend count, or (DWORD)-1 with the error set.
 DWORD ResumeThread(HANDLE thread);
 // STILL_ACTIVE while the thread runs, then its exit code.

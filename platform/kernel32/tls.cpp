@@ -27,8 +27,7 @@ bool IsAllocated(std::uint32_t generation)
 // The index's current generation, or 0 with ERROR_INVALID_PARAMETER when it is not allocated.
 std::uint32_t LiveGeneration(DWORD index)
 {
-    const std::uint32_t generation =
-        index < kTlsSlotCount ? g_generations[index].load(std::memory_order_acquire) : 0;
+    const std::uint32_t generation = index < kTlsSlotCount ? g_generations[index].load(std::memory_order_acquire) : 0;
     if (!IsAllocated(generation)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;

@@ -32,11 +32,11 @@ namespace platform::testhooks {
 struct ScriptEvent {
     std::uint32_t frame = 0;
     enum Kind { kFocus, kKey, kText, kMouseMove, kMouseButton, kWheel, kPad } kind = kFocus;
-    bool down = false;      // key, mouse button
-    int clicks = 1;         // mouse button: 2 for a double click
-    int code = 0;           // key: scancode; mouse button: SDL button; pad: slot
+    bool down = false;            // key, mouse button
+    int clicks = 1;               // mouse button: 2 for a double click
+    int code = 0;                 // key: scancode; mouse button: SDL button; pad: slot
     std::uint16_t modifiers = 0;  // key: SDL's modifier bits of the scripted keys held then
-    int x = 0, y = 0;       // mouse; wheel: y notches
+    int x = 0, y = 0;             // mouse; wheel: y notches
     std::string text;
     bool connected = false;  // pad
     XINPUT_GAMEPAD pad = {};

@@ -66,7 +66,6 @@ std::string Variable(const char* name)
     return value ? value : "";
 }
 
-
 // Lock held. Frames after the close are not captured: the program may present a few more before
 // the close reaches it, and a run asked for N frames leaves N.
 bool Captures(const Hooks& hooks, std::uint32_t frame)
@@ -124,8 +123,7 @@ void ConfigureFromEnvironment(Hooks& hooks)
     if (const std::string count = Variable("OSTREL_CLOSE_AFTER_FRAMES"); !count.empty()) {
         char* end = nullptr;
         const unsigned long value = std::strtoul(count.c_str(), &end, 10);
-        if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(count[0])) || value == 0 ||
-            value > 0xFFFFFFFFul)
+        if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(count[0])) || value == 0 || value > 0xFFFFFFFFul)
             Fail("OSTREL_CLOSE_AFTER_FRAMES must be a frame count above 0, not \"" + count + "\"");
         closeAfter = static_cast<std::uint32_t>(value);
     }

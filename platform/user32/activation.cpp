@@ -29,7 +29,7 @@ BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    *info = GUITHREADINFO{sizeof(GUITHREADINFO), 0, thread->active, thread->focus, thread->capture, nullptr, nullptr,
-                          nullptr, RECT{}};
+    *info = GUITHREADINFO{
+        sizeof(GUITHREADINFO), 0, thread->active, thread->focus, thread->capture, nullptr, nullptr, nullptr, RECT{}};
     return TRUE;
 }

@@ -165,7 +165,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
 {
     LRESULT result = FALSE;
     const PositionChange change{insertAfter, x, y, width, height, flags, std::nullopt};
-    if (!RunOnOwner(handle, [&] { return static_cast<LRESULT>(ChangePosition(handle, change)); }, &result))
+    if (!RunOnOwner(
+            handle, [&] { return static_cast<LRESULT>(ChangePosition(handle, change)); }, &result))
         return FALSE;
     return static_cast<BOOL>(result);
 }

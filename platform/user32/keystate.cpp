@@ -80,13 +80,29 @@ void NoteRetrievedMessage(const MSG& message)
         if (key < 256 && t_retrievedDown[key] > 0)
             --t_retrievedDown[key];
         break;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: t_retrievedDown[VK_LBUTTON] = 1; break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: t_retrievedDown[VK_RBUTTON] = 1; break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: t_retrievedDown[VK_MBUTTON] = 1; break;
-    case WM_LBUTTONUP: t_retrievedDown[VK_LBUTTON] = 0; break;
-    case WM_RBUTTONUP: t_retrievedDown[VK_RBUTTON] = 0; break;
-    case WM_MBUTTONUP: t_retrievedDown[VK_MBUTTON] = 0; break;
-    default: break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        t_retrievedDown[VK_LBUTTON] = 1;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        t_retrievedDown[VK_RBUTTON] = 1;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        t_retrievedDown[VK_MBUTTON] = 1;
+        break;
+    case WM_LBUTTONUP:
+        t_retrievedDown[VK_LBUTTON] = 0;
+        break;
+    case WM_RBUTTONUP:
+        t_retrievedDown[VK_RBUTTON] = 0;
+        break;
+    case WM_MBUTTONUP:
+        t_retrievedDown[VK_MBUTTON] = 0;
+        break;
+    default:
+        break;
     }
 }
 

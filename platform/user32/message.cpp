@@ -80,7 +80,8 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
-    RunOnOwner(window, [&] { return CallProcedure(window, message, wParam, lParam); }, &result);
+    RunOnOwner(
+        window, [&] { return CallProcedure(window, message, wParam, lParam); }, &result);
     return result;
 }
 

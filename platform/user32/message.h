@@ -20,5 +20,4 @@ DWORD QueueUserAPC(PAPCFUNC procedure, HANDLE thread, ULONG_PTR data);
 // Waits for input (posted or sent messages) or, with MWMO_ALERTABLE, for queued procedures,
 // which it runs before returning WAIT_IO_COMPLETION. Returns count (WAIT_OBJECT_0 + count)
 // when messages are waiting. Only count 0 is served: no caller waits for handles here.
-DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask,
-                                  DWORD flags);
+DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wakeMask, DWORD flags);

@@ -50,9 +50,7 @@ WPARAM MouseKeys()
 
 WPARAM MouseKeyOf(UINT downMessage)
 {
-    return downMessage == WM_LBUTTONDOWN   ? MK_LBUTTON
-           : downMessage == WM_RBUTTONDOWN ? MK_RBUTTON
-                                           : MK_MBUTTON;
+    return downMessage == WM_LBUTTONDOWN ? MK_LBUTTON : downMessage == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
 }
 
 // The SDL window's size is the client size the user dragged to: it becomes a size-move loop
@@ -87,13 +85,18 @@ void OnBackingResized(HWND handle, SDL_Window* sdl)
         LONG outerHeight = height + frame.top + frame.bottom;
         if (limits)
             ClampToSizeLimits(*limits, outerWidth, outerHeight, false);
-        drag = RECT{window->rect.left, window->rect.top, window->rect.left + outerWidth,
-                    window->rect.top + outerHeight};
+        drag =
+            RECT{window->rect.left, window->rect.top, window->rect.left + outerWidth, window->rect.top + outerHeight};
     }
     CallProcedure(handle, WM_ENTERSIZEMOVE, 0, 0);
     CallProcedure(handle, WM_SIZING, edge, reinterpret_cast<LPARAM>(&drag));
-    ChangePosition(handle, PositionChange{nullptr, 0, 0, drag.right - drag.left, drag.bottom - drag.top,
-                                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE, {}});
+    ChangePosition(handle, PositionChange{nullptr,
+                                          0,
+                                          0,
+                                          drag.right - drag.left,
+                                          drag.bottom - drag.top,
+                                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
+                                          {}});
     CallProcedure(handle, WM_EXITSIZEMOVE, 0, 0);
 }
 
@@ -120,8 +123,8 @@ void OnBackingMoved(HWND handle, SDL_Window* sdl)
 
 void OnIconic(HWND handle, bool iconic)
 {
-    ChangePosition(handle, PositionChange{nullptr, 0, 0, 0, 0,
-                                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, iconic});
+    ChangePosition(
+        handle, PositionChange{nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, iconic});
 }
 
 void OnFocus(HWND handle, bool gained)
@@ -265,10 +268,17 @@ void OnMouseButton(const SDL_MouseButtonEvent& event)
         return;
     UINT down = 0;
     switch (event.button) {
-    case SDL_BUTTON_LEFT: down = WM_LBUTTONDOWN; break;
-    case SDL_BUTTON_RIGHT: down = WM_RBUTTONDOWN; break;
-    case SDL_BUTTON_MIDDLE: down = WM_MBUTTONDOWN; break;
-    default: return;
+    case SDL_BUTTON_LEFT:
+        down = WM_LBUTTONDOWN;
+        break;
+    case SDL_BUTTON_RIGHT:
+        down = WM_RBUTTONDOWN;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        down = WM_MBUTTONDOWN;
+        break;
+    default:
+        return;
     }
     NoteCaptureButton(handle, MouseKeyOf(down), event.type == SDL_MOUSEBUTTONDOWN);
     UINT message = down;

@@ -130,8 +130,7 @@ void ServeSentMessages(ThreadState& self)
         LRESULT result = 0;
         try {
             result = message->task ? message->task()
-                                   : CallProcedure(message->window, message->message, message->wParam,
-                                                   message->lParam);
+                                   : CallProcedure(message->window, message->message, message->wParam, message->lParam);
         } catch (...) {
             // The sender must not wait for ever; the exception stays with this thread.
             lock.lock();

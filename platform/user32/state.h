@@ -78,7 +78,7 @@ struct ThreadState {
     bool ended = false;
     bool ownsVideo = false;
     bool usedVideo = false;  // has made SDL calls
-    HWND active = nullptr;  // the thread's active window, as its SDL window's focus says
+    HWND active = nullptr;   // the thread's active window, as its SDL window's focus says
     HWND focus = nullptr;
     HWND capture = nullptr;  // holds the mouse while the buttons below are down (capture.h)
     WPARAM captureButtons = 0;

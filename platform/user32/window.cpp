@@ -74,8 +74,8 @@ unsigned char* ExtraWord(Window& window, int index)
 
 }  // namespace
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     auto self = CurrentThread();
     if (className == nullptr) {
@@ -172,8 +172,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     CallProcedure(handle, WM_SIZE, SIZE_RESTORED, size);
     CallProcedure(handle, WM_MOVE, 0, origin);
     if ((style & WS_VISIBLE) && IsWindow(handle))
-        ChangePosition(handle, PositionChange{nullptr, 0, 0, 0, 0,
-                                              SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER, {}});
+        ChangePosition(
+            handle, PositionChange{nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER, {}});
     return IsWindow(handle) ? handle : nullptr;
 }
 

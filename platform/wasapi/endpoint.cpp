@@ -85,7 +85,10 @@ EndpointState& State()
 class Client final : public Counted<IAudioClient> {
 public:
     Client(DWORD rate, WORD channels, WORD bits, bool isFloat)
-        : m_rate(rate), m_channels(channels), m_bits(bits), m_isFloat(isFloat)
+        : m_rate(rate),
+          m_channels(channels),
+          m_bits(bits),
+          m_isFloat(isFloat)
     {
         std::lock_guard<std::mutex> guard(State().lock);
         State().clients.insert(this);

@@ -72,7 +72,8 @@ std::u16string WideFromUtf8(std::string_view text)
             else
                 c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         }
-        if (valid && ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF))))
+        if (valid && ((extra == 2 && (c < 0x800 || (c >= 0xD800 && c < 0xE000))) ||
+                      (extra == 3 && (c < 0x10000 || c > 0x10FFFF))))
             valid = false;
         if (!valid) {
             AppendUtf16(out, kReplacement);

@@ -14,16 +14,32 @@ namespace {
 
 // XInput's bit for each SDL_GameControllerButton, in SDL's order.
 constexpr WORD kButtonBits[15] = {
-    XINPUT_GAMEPAD_A,          XINPUT_GAMEPAD_B,           XINPUT_GAMEPAD_X,
-    XINPUT_GAMEPAD_Y,          XINPUT_GAMEPAD_BACK,        0,
-    XINPUT_GAMEPAD_START,      XINPUT_GAMEPAD_LEFT_THUMB,  XINPUT_GAMEPAD_RIGHT_THUMB,
-    XINPUT_GAMEPAD_LEFT_SHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER, XINPUT_GAMEPAD_DPAD_UP,
-    XINPUT_GAMEPAD_DPAD_DOWN,  XINPUT_GAMEPAD_DPAD_LEFT,   XINPUT_GAMEPAD_DPAD_RIGHT,
+    XINPUT_GAMEPAD_A,
+    XINPUT_GAMEPAD_B,
+    XINPUT_GAMEPAD_X,
+    XINPUT_GAMEPAD_Y,
+    XINPUT_GAMEPAD_BACK,
+    0,
+    XINPUT_GAMEPAD_START,
+    XINPUT_GAMEPAD_LEFT_THUMB,
+    XINPUT_GAMEPAD_RIGHT_THUMB,
+    XINPUT_GAMEPAD_LEFT_SHOULDER,
+    XINPUT_GAMEPAD_RIGHT_SHOULDER,
+    XINPUT_GAMEPAD_DPAD_UP,
+    XINPUT_GAMEPAD_DPAD_DOWN,
+    XINPUT_GAMEPAD_DPAD_LEFT,
+    XINPUT_GAMEPAD_DPAD_RIGHT,
 };
 
-SHORT Axis(int value) { return static_cast<SHORT>(std::clamp(value, -32768, 32767)); }
+SHORT Axis(int value)
+{
+    return static_cast<SHORT>(std::clamp(value, -32768, 32767));
+}
 
-BYTE Trigger(int value) { return static_cast<BYTE>(std::clamp(value, 0, 32767) * 255 / 32767); }
+BYTE Trigger(int value)
+{
+    return static_cast<BYTE>(std::clamp(value, 0, 32767) * 255 / 32767);
+}
 
 // Controllers are opened in the order SDL lists them; slot n is the n-th open controller.
 class SdlSource final : public Source {

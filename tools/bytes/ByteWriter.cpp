@@ -21,11 +21,26 @@ void ByteWriter::PatchLittle(std::size_t at, std::uint64_t value, std::size_t wi
         m_bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void ByteWriter::U8(std::uint8_t value) { PutLittle(value, 1); }
-void ByteWriter::U16(std::uint16_t value) { PutLittle(value, 2); }
-void ByteWriter::U32(std::uint32_t value) { PutLittle(value, 4); }
-void ByteWriter::U64(std::uint64_t value) { PutLittle(value, 8); }
-void ByteWriter::F32(float value) { PutLittle(std::bit_cast<std::uint32_t>(value), 4); }
+void ByteWriter::U8(std::uint8_t value)
+{
+    PutLittle(value, 1);
+}
+void ByteWriter::U16(std::uint16_t value)
+{
+    PutLittle(value, 2);
+}
+void ByteWriter::U32(std::uint32_t value)
+{
+    PutLittle(value, 4);
+}
+void ByteWriter::U64(std::uint64_t value)
+{
+    PutLittle(value, 8);
+}
+void ByteWriter::F32(float value)
+{
+    PutLittle(std::bit_cast<std::uint32_t>(value), 4);
+}
 
 void ByteWriter::Bytes(const void* data, std::size_t size)
 {
@@ -72,10 +87,22 @@ std::size_t ByteWriter::Reserve64()
     return at;
 }
 
-void ByteWriter::Patch8(std::size_t at, std::uint8_t value) { PatchLittle(at, value, 1); }
-void ByteWriter::Patch16(std::size_t at, std::uint16_t value) { PatchLittle(at, value, 2); }
-void ByteWriter::Patch32(std::size_t at, std::uint32_t value) { PatchLittle(at, value, 4); }
-void ByteWriter::Patch64(std::size_t at, std::uint64_t value) { PatchLittle(at, value, 8); }
+void ByteWriter::Patch8(std::size_t at, std::uint8_t value)
+{
+    PatchLittle(at, value, 1);
+}
+void ByteWriter::Patch16(std::size_t at, std::uint16_t value)
+{
+    PatchLittle(at, value, 2);
+}
+void ByteWriter::Patch32(std::size_t at, std::uint32_t value)
+{
+    PatchLittle(at, value, 4);
+}
+void ByteWriter::Patch64(std::size_t at, std::uint64_t value)
+{
+    PatchLittle(at, value, 8);
+}
 
 void ByteWriter::PatchHere32(std::size_t at)
 {

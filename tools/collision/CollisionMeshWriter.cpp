@@ -21,9 +21,18 @@ constexpr int kSplitterCandidates = 16;
 struct Vec {
     double x, y, z;
 };
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // One kept triangle with its coordinates relative to the mesh origin, rounded to float as they
 // are stored, and the plane the engine will read.
@@ -36,8 +45,14 @@ struct Tri {
     float lo[3], hi[3];
 };
 
-Vec At(const Tri& t, int i) { return {t.v[i][0], t.v[i][1], t.v[i][2]}; }
-Vec NormalOf(const Tri& t) { return {t.normal[0], t.normal[1], t.normal[2]}; }
+Vec At(const Tri& t, int i)
+{
+    return {t.v[i][0], t.v[i][1], t.v[i][2]};
+}
+Vec NormalOf(const Tri& t)
+{
+    return {t.normal[0], t.normal[1], t.normal[2]};
+}
 
 struct PlaneRecord {
     std::uint16_t child[2];
@@ -56,8 +71,7 @@ struct GridNode {
 
 class Writer {
 public:
-    Writer(const std::vector<CollisionTriangle>& input, const CollisionMeshOptions& options)
-        : m_options(options)
+    Writer(const std::vector<CollisionTriangle>& input, const CollisionMeshOptions& options) : m_options(options)
     {
         ChooseOrigin(input);
         for (const CollisionTriangle& source : input)
@@ -120,9 +134,9 @@ private:
             }
         const Vec cross = Cross(At(t, 1) - At(t, 0), At(t, 2) - At(t, 0));
         const double length = std::sqrt(Dot(cross, cross));
-        const double longest = std::max({Dot(At(t, 1) - At(t, 0), At(t, 1) - At(t, 0)),
-                                         Dot(At(t, 2) - At(t, 1), At(t, 2) - At(t, 1)),
-                                         Dot(At(t, 0) - At(t, 2), At(t, 0) - At(t, 2))});
+        const double longest =
+            std::max({Dot(At(t, 1) - At(t, 0), At(t, 1) - At(t, 0)), Dot(At(t, 2) - At(t, 1), At(t, 2) - At(t, 1)),
+                      Dot(At(t, 0) - At(t, 2), At(t, 0) - At(t, 2))});
         if (!(length > 1e-9 * longest))
             return;
         t.normal[0] = static_cast<float>(cross.x / length);
@@ -269,8 +283,7 @@ private:
                 ons += on;
             }
             // Triangles on the plane even out the sides.
-            const double score =
-                4.0 * both + std::max(0.0, std::fabs(double(backs) - double(fronts)) - double(ons));
+            const double score = 4.0 * both + std::max(0.0, std::fabs(double(backs) - double(fronts)) - double(ons));
             if (c == 0 || score < bestScore) {
                 best = pick;
                 bestScore = score;
@@ -405,7 +418,7 @@ private:
     std::vector<PlaneRecord> m_planes;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> WriteCollisionMesh(const std::vector<CollisionTriangle>& triangles,
                                              const CollisionMeshOptions& options)
@@ -417,4 +430,4 @@ std::vector<std::uint8_t> WriteCollisionMesh(const std::vector<CollisionTriangle
     return Writer(triangles, options).Write();
 }
 
-} // namespace tools
+}  // namespace tools

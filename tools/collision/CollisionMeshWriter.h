@@ -40,4 +40,4 @@ struct CollisionMeshOptions {
 std::vector<std::uint8_t> WriteCollisionMesh(const std::vector<CollisionTriangle>& triangles,
                                              const CollisionMeshOptions& options = {});
 
-} // namespace tools
+}  // namespace tools

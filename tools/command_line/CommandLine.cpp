@@ -58,4 +58,4 @@ std::uint32_t ParseCount(const std::string& option, const std::string& text)
     return static_cast<std::uint32_t>(value);
 }
 
-} // namespace tools
+}  // namespace tools

@@ -29,4 +29,4 @@ double ParseNumber(const std::string& option, const std::string& text);
 // The whole text as a count from 0 to 2^32 - 1.
 std::uint32_t ParseCount(const std::string& option, const std::string& text);
 
-} // namespace tools
+}  // namespace tools

@@ -20,7 +20,8 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 // A white picture whose alpha is the given function of the distance from its centre (0 to 1 at
 // the edge) and the position across (0 to 1).
-template <class Alpha> std::vector<std::uint8_t> Picture(unsigned side, Alpha alpha)
+template <class Alpha>
+std::vector<std::uint8_t> Picture(unsigned side, Alpha alpha)
 {
     std::vector<std::uint8_t> rgba(side * side * 4);
     for (unsigned y = 0; y < side; ++y)
@@ -34,15 +35,14 @@ template <class Alpha> std::vector<std::uint8_t> Picture(unsigned side, Alpha al
     return rgba;
 }
 
-} // namespace
+}  // namespace
 
 bool WriteDemoParticles(const std::string& folder)
 {
     constexpr unsigned kSide = 64;
     const auto spark = Picture(kSide, [](float d, float) { return (1 - d) * (1 - d); });
     const auto beam = Picture(kSide, [](float, float v) { return 1 - std::abs(2 * v - 1); });
-    return WriteFile(folder + "/demo.pfb",
-                     tools::particle::WriteParticleBank(tools::particle::DemoParticleBank())) &&
+    return WriteFile(folder + "/demo.pfb", tools::particle::WriteParticleBank(tools::particle::DemoParticleBank())) &&
            WriteFile(folder + "/spark.texture",
                      tools::WriteTexture(spark.data(), kSide, kSide, tools::TextureFormat::Rgba8)) &&
            WriteFile(folder + "/beam.texture",

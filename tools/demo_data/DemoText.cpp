@@ -32,8 +32,8 @@ constexpr const char* kTalvenor[][4] = {
     {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
      "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
      "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
-    {"level_complete", "Stage complete!\n<1>Press any button</1>",
-     "Niveau terminé !\n<1>Appuyez sur un bouton</1>", "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
+    {"level_complete", "Stage complete!\n<1>Press any button</1>", "Niveau terminé !\n<1>Appuyez sur un bouton</1>",
+     "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
 };
 
 constexpr const char* kPc[][4] = {
@@ -45,7 +45,8 @@ constexpr const char* kPc[][4] = {
     {"pc_resolution", "Resolution", "Résolution", "Resolución"},
 };
 
-template <std::size_t N> tools::TextSheetSource Sheet(const char* const (&rows)[N][4])
+template <std::size_t N>
+tools::TextSheetSource Sheet(const char* const (&rows)[N][4])
 {
     tools::TextSheetSource sheet;
     sheet.languages = {"English", "French", "Spanish"};

@@ -56,7 +56,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -189,8 +189,8 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontMetr
         const Glyph& glyph = glyphs[c];
         const bool printable = c >= 32 && c < 127;
         out.U8(static_cast<std::uint8_t>(printable ? Signed8(glyph.left, "left bearing") : 0));
-        out.U8(static_cast<std::uint8_t>(
-            printable ? Signed8(glyph.advance - glyph.left - glyph.bitmap.width, "advance") : 0));
+        out.U8(static_cast<std::uint8_t>(printable ? Signed8(glyph.advance - glyph.left - glyph.bitmap.width, "advance")
+                                                   : 0));
         out.U8(static_cast<std::uint8_t>(printable ? Signed8(glyph.bitmap.height - glyph.top, "drop") : 0));
         out.U8(static_cast<std::uint8_t>(-1));
         out.U8(static_cast<std::uint8_t>(-1));

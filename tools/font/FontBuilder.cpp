@@ -40,7 +40,7 @@ int Round26(FT_Pos value)
     return int((value + 32) >> 6);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint32_t> DefaultFontCodePoints()
 {
@@ -100,8 +100,8 @@ FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& 
         glyph.bitmap.coverage.resize(std::size_t(glyph.bitmap.width) * glyph.bitmap.height);
         for (unsigned y = 0; y < glyph.bitmap.height; ++y)
             for (unsigned x = 0; x < glyph.bitmap.width; ++x)
-                glyph.bitmap.coverage[std::size_t(y) * glyph.bitmap.width + x] = std::uint8_t(
-                    (slot->bitmap.buffer[int(y) * slot->bitmap.pitch + int(x)] * 15 + 127) / 255);
+                glyph.bitmap.coverage[std::size_t(y) * glyph.bitmap.width + x] =
+                    std::uint8_t((slot->bitmap.buffer[int(y) * slot->bitmap.pitch + int(x)] * 15 + 127) / 255);
         const int advance = Round26(slot->advance.x);
         // The pen moves by the width, so the rest of the advance goes either side of the bitmap.
         glyph.spaceBefore = slot->bitmap_left;
@@ -133,4 +133,4 @@ FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& 
     return font;
 }
 
-} // namespace tools
+}  // namespace tools

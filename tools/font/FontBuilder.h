@@ -30,4 +30,4 @@ FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& 
 // The glyph grown by the radius all round, each pixel the largest coverage within the radius.
 FontBitmap Dilate(const FontBitmap& glyph, unsigned radius);
 
-} // namespace tools
+}  // namespace tools

@@ -24,20 +24,18 @@ unsigned ChooseBits(int requested, std::size_t records)
 std::uint16_t Unsigned16(long value, const char* what)
 {
     if (value < 0 || value > 0xFFFF)
-        throw std::runtime_error(std::string("font: ") + what + " " + std::to_string(value) +
-                                 " is out of range");
+        throw std::runtime_error(std::string("font: ") + what + " " + std::to_string(value) + " is out of range");
     return std::uint16_t(value);
 }
 
 std::uint16_t Signed16(long value, const char* what)
 {
     if (value < -32768 || value > 32767)
-        throw std::runtime_error(std::string("font: ") + what + " " + std::to_string(value) +
-                                 " is out of range");
+        throw std::runtime_error(std::string("font: ") + what + " " + std::to_string(value) + " is out of range");
     return std::uint16_t(std::int16_t(value));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> PackNibbles(const FontBitmap& bitmap)
 {
@@ -76,8 +74,7 @@ std::vector<std::uint8_t> WriteFont(const FontSource& font)
     for (std::size_t r = 0; r < count; ++r) {
         const FontGlyphSource& glyph = font.glyphs[order[r]];
         if (!indexOf.emplace(glyph.codePoint, std::uint32_t(r + 1)).second)
-            throw std::runtime_error("font: code point " + std::to_string(glyph.codePoint) +
-                                     " appears twice");
+            throw std::runtime_error("font: code point " + std::to_string(glyph.codePoint) + " appears twice");
         if (glyph.variants.size() != font.variantCount)
             throw std::runtime_error("font: glyph " + std::to_string(glyph.codePoint) + " has " +
                                      std::to_string(glyph.variants.size()) + " variants, the font " +
@@ -169,4 +166,4 @@ std::vector<std::uint8_t> WriteFont(const FontSource& font)
     return out.Take();
 }
 
-} // namespace tools
+}  // namespace tools

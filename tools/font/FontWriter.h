@@ -18,8 +18,7 @@ struct FontBitmap {
 
     std::uint8_t At(int x, int y) const
     {
-        return x < 0 || y < 0 || x >= int(width) || y >= int(height) ? 0
-                                                                     : coverage[std::size_t(y) * width + x];
+        return x < 0 || y < 0 || x >= int(width) || y >= int(height) ? 0 : coverage[std::size_t(y) * width + x];
     }
 };
 
@@ -50,7 +49,7 @@ struct FontKerningSource {
 
 struct FontSource {
     int ascent = 0;
-    int descent = 0; // negative below the baseline
+    int descent = 0;  // negative below the baseline
     int lineGap = 0;
     unsigned variantCount = 0;
     // Bucket bits; -1 chooses about two records a bucket.
@@ -67,4 +66,4 @@ std::vector<std::uint8_t> WriteFont(const FontSource& font);
 // The 4-bit rows of a bitmap, low nibble first.
 std::vector<std::uint8_t> PackNibbles(const FontBitmap& bitmap);
 
-} // namespace tools
+}  // namespace tools

@@ -69,8 +69,8 @@ int List(const char* path)
     const Ostrel::FontFile font(bytes.data(), bytes.size(), path);
     std::printf("%s: %u glyphs, %u variants, %u kerning pairs, ascent %d, descent %d, line gap %d, "
                 "buckets 2^%u and 2^%u\n",
-                path, font.GlyphCount(), font.VariantCount(), font.KerningCount(), font.Ascent(),
-                font.Descent(), font.LineGap(), font.GlyphBucketBits(), font.KerningBucketBits());
+                path, font.GlyphCount(), font.VariantCount(), font.KerningCount(), font.Ascent(), font.Descent(),
+                font.LineGap(), font.GlyphBucketBits(), font.KerningBucketBits());
     for (std::uint32_t index = 1; index <= font.GlyphCount(); ++index) {
         const Ostrel::FontGlyph glyph = font.Glyph(index);
         std::printf("  %5u U+%04X %3u x %-3u before %d after %d drop %d", index, glyph.codePoint, glyph.width,
@@ -84,7 +84,7 @@ int List(const char* path)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

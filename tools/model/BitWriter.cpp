@@ -26,4 +26,4 @@ unsigned BitLength(std::uint32_t value)
     return value == 0 ? 0 : 32 - unsigned(__builtin_clz(value));
 }
 
-} // namespace tools
+}  // namespace tools

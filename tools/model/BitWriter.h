@@ -31,4 +31,4 @@ private:
 // The number of bits that hold the value (0 for 0).
 unsigned BitLength(std::uint32_t value);
 
-} // namespace tools
+}  // namespace tools

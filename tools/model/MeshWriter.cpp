@@ -29,8 +29,8 @@ unsigned WidthFor(double range, const MeshOptions& options)
 }
 
 // A stream of count elements of `components` floats, element after element.
-void WriteStream(ByteWriter& out, std::size_t descriptor, const std::vector<float>& values,
-                 unsigned components, const MeshOptions& options)
+void WriteStream(ByteWriter& out, std::size_t descriptor, const std::vector<float>& values, unsigned components,
+                 const MeshOptions& options)
 {
     const std::size_t count = components == 0 ? 0 : values.size() / components;
     out.Align(4);
@@ -88,8 +88,7 @@ void WriteStream(ByteWriter& out, std::size_t descriptor, const std::vector<floa
 }
 
 template <std::size_t N>
-std::vector<float> Flatten(const std::vector<std::array<float, N>>& elements, std::size_t expected,
-                           const char* what)
+std::vector<float> Flatten(const std::vector<std::array<float, N>>& elements, std::size_t expected, const char* what)
 {
     if (elements.size() != expected)
         throw std::invalid_argument(std::string("mesh ") + what + " must have one entry per position");
@@ -107,8 +106,8 @@ std::vector<float> Flatten(const std::vector<std::array<float, N>>& elements, st
 
 struct Fragment {
     std::uint32_t group = 0;
-    std::vector<std::uint32_t> vertices; // input vertex numbers, in local order
-    std::vector<std::uint32_t> indices;  // local vertex numbers
+    std::vector<std::uint32_t> vertices;  // input vertex numbers, in local order
+    std::vector<std::uint32_t> indices;   // local vertex numbers
     std::set<std::uint32_t> bones;
 };
 
@@ -123,9 +122,8 @@ std::vector<Fragment> Split(const MeshInput& input, const MeshOptions& options)
     std::map<std::uint32_t, std::size_t> firstSeen;
     for (std::size_t t = 0; t < triangles; ++t)
         firstSeen.emplace(group(t), t);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return firstSeen[group(a)] < firstSeen[group(b)];
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return firstSeen[group(a)] < firstSeen[group(b)]; });
 
     std::vector<Fragment> fragments;
     std::vector<std::int64_t> local(input.positions.size(), -1);
@@ -170,8 +168,7 @@ std::vector<Fragment> Split(const MeshInput& input, const MeshOptions& options)
             bonesOf(corner[k], f.bones);
         }
         if (f.bones.size() > options.maxFragmentBones)
-            throw std::invalid_argument(
-                "a triangle of the mesh is weighted to more bones than a fragment may use");
+            throw std::invalid_argument("a triangle of the mesh is weighted to more bones than a fragment may use");
     }
     return fragments;
 }
@@ -202,7 +199,7 @@ void WriteBox(ByteWriter& out, const MeshInput& input, const std::vector<std::ui
     out.F32(float(radius));
 }
 
-} // namespace
+}  // namespace
 
 float QuantisationStep(float low, float high, const MeshOptions& options)
 {
@@ -223,8 +220,7 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options)
         throw std::length_error("a mesh holds at most 65535 bones");
     if (input.texCoords.size() > 255 || input.tangents.size() > 255 || input.colours.size() > 255)
         throw std::length_error("a mesh holds at most 255 sets of each kind");
-    if (options.maxFragmentVertices == 0 || options.maxFragmentVertices > 0xFFFF ||
-        options.maxFragmentBones > 255)
+    if (options.maxFragmentVertices == 0 || options.maxFragmentVertices > 0xFFFF || options.maxFragmentBones > 255)
         throw std::invalid_argument("fragment limits out of range");
     for (std::uint32_t index : input.indices)
         if (index >= count)
@@ -289,8 +285,7 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options)
     if (normals)
         WriteStream(out, normalDescriptor[0], Flatten(input.normals, count, "normals"), 3, options);
     for (std::size_t i = 0; i < input.texCoords.size(); ++i)
-        WriteStream(out, texCoordDescriptors[i], Flatten(input.texCoords[i], count, "texture coordinates"), 2,
-                    options);
+        WriteStream(out, texCoordDescriptors[i], Flatten(input.texCoords[i], count, "texture coordinates"), 2, options);
     for (std::size_t i = 0; i < input.tangents.size(); ++i)
         WriteStream(out, tangentDescriptors[i], Flatten(input.tangents[i], count, "tangents"), 4, options);
     for (std::size_t i = 0; i < input.colours.size(); ++i)
@@ -326,8 +321,7 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options)
         result.fragmentGroups.push_back(fragment.group);
     }
     const std::uint32_t attributes =
-        1 + normals + skinned +
-        std::uint32_t(input.texCoords.size() + input.tangents.size() + input.colours.size());
+        1 + normals + skinned + std::uint32_t(input.texCoords.size() + input.tangents.size() + input.colours.size());
     for (std::size_t f = 0; f < fragments.size(); ++f) {
         const Fragment& fragment = fragments[f];
         const std::size_t at = records[f];
@@ -380,4 +374,4 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options)
     return result;
 }
 
-} // namespace tools
+}  // namespace tools

@@ -14,13 +14,13 @@
 namespace tools {
 
 struct MeshSkinWeight {
-    std::uint16_t bones[4] = {}; // mesh bone indices
+    std::uint16_t bones[4] = {};  // mesh bone indices
     std::uint8_t weights[4] = {};
 };
 
 struct MeshBone {
-    std::uint32_t nameId = 0; // case-insensitive lookup2 hash of the bone's name
-    float inverseBind[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}; // basis rows, then translation
+    std::uint32_t nameId = 0;                                      // case-insensitive lookup2 hash of the bone's name
+    float inverseBind[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};  // basis rows, then translation
 };
 
 struct MeshInput {
@@ -61,4 +61,4 @@ MeshRecordBytes WriteMesh(const MeshInput& input, const MeshOptions& options = {
 // span [low, high], as WriteMesh quantises it with these options.
 float QuantisationStep(float low, float high, const MeshOptions& options);
 
-} // namespace tools
+}  // namespace tools

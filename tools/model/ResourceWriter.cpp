@@ -39,7 +39,7 @@ std::vector<std::uint8_t> ResourceWriter::Write() const
 {
     ByteWriter out;
     out.Zeros(8);
-    out.U32(0); // resolved flag
+    out.U32(0);  // resolved flag
     const std::size_t poolField = out.Reserve32();
     struct Table {
         std::size_t count, table, names;
@@ -132,4 +132,4 @@ std::vector<std::uint8_t> ResourceWriter::Write() const
     return out.Take();
 }
 
-} // namespace tools
+}  // namespace tools

@@ -43,4 +43,4 @@ private:
     std::vector<Record> m_meshes, m_materials;
 };
 
-} // namespace tools
+}  // namespace tools

@@ -24,8 +24,8 @@ const char* Plural(std::uint32_t count)
 std::string Box(const float* low, const float* high)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "box (%g, %g, %g) - (%g, %g, %g)", low[0], low[1], low[2], high[0],
-                  high[1], high[2]);
+    std::snprintf(text, sizeof text, "box (%g, %g, %g) - (%g, %g, %g)", low[0], low[1], low[2], high[0], high[1],
+                  high[2]);
     return text;
 }
 
@@ -52,18 +52,16 @@ void ListMesh(const ResourceFile& block, std::uint32_t index)
     std::printf("  streams: positions %s", EncodingName(mesh.Positions()));
     if (mesh.HasNormals())
         std::printf(", normals %s", EncodingName(mesh.Normals()));
-    std::printf(", %zu texture-coordinate, %zu tangent, %zu colour\n", mesh.TexCoords().size(),
-                mesh.Tangents().size(), mesh.Colours().size());
+    std::printf(", %zu texture-coordinate, %zu tangent, %zu colour\n", mesh.TexCoords().size(), mesh.Tangents().size(),
+                mesh.Colours().size());
     for (std::uint32_t f = 0; f < mesh.FragmentCount(); ++f) {
         const MeshFragment& fragment = mesh.Fragment(f);
         const FragmentGeometry geometry = DecodeFragment(mesh, streams, f);
-        std::printf("  fragment %u: %u vert%s, %u triangle%s, stride %u, %s, radius %g", f,
-                    fragment.vertexCount, fragment.vertexCount == 1 ? "ex" : "ices", fragment.triangleCount,
-                    Plural(fragment.triangleCount), geometry.layout.stride,
-                    Box(fragment.boxMin, fragment.boxMax).c_str(), fragment.radius);
+        std::printf("  fragment %u: %u vert%s, %u triangle%s, stride %u, %s, radius %g", f, fragment.vertexCount,
+                    fragment.vertexCount == 1 ? "ex" : "ices", fragment.triangleCount, Plural(fragment.triangleCount),
+                    geometry.layout.stride, Box(fragment.boxMin, fragment.boxMax).c_str(), fragment.radius);
         if (fragment.skinned)
-            std::printf(", skinned with %u bone slot%s", fragment.boneListLength,
-                        Plural(fragment.boneListLength));
+            std::printf(", skinned with %u bone slot%s", fragment.boneListLength, Plural(fragment.boneListLength));
         std::printf("\n");
     }
 }
@@ -71,10 +69,9 @@ void ListMesh(const ResourceFile& block, std::uint32_t index)
 void List(const ResourceFile& block)
 {
     std::printf("%s: %u model%s, %u mesh%s, %u rig%s, %u animation%s, %u material%s\n", block.Name(),
-                block.ModelCount(), Plural(block.ModelCount()), block.MeshCount(),
-                block.MeshCount() == 1 ? "" : "es", block.RigCount(), Plural(block.RigCount()),
-                block.AnimationCount(), Plural(block.AnimationCount()), block.MaterialCount(),
-                Plural(block.MaterialCount()));
+                block.ModelCount(), Plural(block.ModelCount()), block.MeshCount(), block.MeshCount() == 1 ? "" : "es",
+                block.RigCount(), Plural(block.RigCount()), block.AnimationCount(), Plural(block.AnimationCount()),
+                block.MaterialCount(), Plural(block.MaterialCount()));
     for (std::uint32_t i = 0; i < block.ModelCount(); ++i) {
         const ResourceFile::ModelEntry entry = block.Model(i);
         std::printf("model %u \"%s\": mesh %u, ", i, block.ModelName(i), entry.mesh);
@@ -98,7 +95,7 @@ void List(const ResourceFile& block)
         std::printf("material %u: record at %u\n", i, block.MaterialRecord(i));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -111,8 +108,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ostrel_model_list: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         List(ResourceFile::Open(bytes.data(), bytes.size(), 0, argv[1]));
     } catch (const std::exception& error) {

@@ -63,8 +63,8 @@ RegionEmitter BoxRegion()
     region.modules = {
         EmissionBurst(ScalarConstant(20)),
         Attractor(1, VectorConstant({0, 30, 0}), ScalarConstant(400), ScalarConstant(0)),
-        VelocityOffset(VectorBezierPair(
-            1, {{{Segment(0, 0, 5, 5, 1, 0)}, {Segment(0, 0, 10, 10, 1, 0)}, {}, {}, {}, {}}})),
+        VelocityOffset(
+            VectorBezierPair(1, {{{Segment(0, 0, 5, 5, 1, 0)}, {Segment(0, 0, 10, 10, 1, 0)}, {}, {}, {}, {}}})),
         VelocityOffsetAxis(1, ScalarLinear(1, Ramp(0, 20))),
         Acceleration(VectorConstant({5, 0, 0}, true)),
         AccelerationAxis(2, ScalarRange(-3, 3)),
@@ -89,8 +89,7 @@ BeamEmitter Lightning()
     beam.renderer = 1;
     beam.pointsPerBeam = 12;
     beam.beams = 2;
-    const std::array<std::vector<LinearKey>, 4> flicker = {Ramp(0.8f, 1), Ramp(1, 1), Ramp(1, 0.6f),
-                                                           Ramp(1, 0.2f)};
+    const std::array<std::vector<LinearKey>, 4> flicker = {Ramp(0.8f, 1), Ramp(1, 1), Ramp(1, 0.6f), Ramp(1, 0.2f)};
     const std::array<std::vector<BezierKey>, 4> glow = {{{Segment(0, 0.5f, 1, 1, 1, 0.5f)}, {}, {}, {}}};
     beam.modules = {
         BeamPhase(0, 0, 0),
@@ -118,7 +117,7 @@ BeamEmitter Lightning()
     return beam;
 }
 
-} // namespace
+}  // namespace
 
 ParticleBank DemoParticleBank()
 {
@@ -160,14 +159,12 @@ ParticleBank DemoParticleBank()
         {"beam", -1, Lightning()},
         {"spark_trail", 0, trail},
         {"combo", -1, combo},
-        {"region_ellipsoid", 1,
-         ShapeRegion(Ellipsoid(true, VectorConstant({6, 3, 6}), VectorConstant({1, 1, 1})), 5)},
+        {"region_ellipsoid", 1, ShapeRegion(Ellipsoid(true, VectorConstant({6, 3, 6}), VectorConstant({1, 1, 1})), 5)},
         {"region_cylinder", 1,
-         ShapeRegion(Cylinder(false, ScalarConstant(5), ScalarConstant(5), ScalarConstant(10),
-                              VectorConstant({0, 0, 0})),
-                     -1)},
+         ShapeRegion(
+             Cylinder(false, ScalarConstant(5), ScalarConstant(5), ScalarConstant(10), VectorConstant({0, 0, 0})), -1)},
     };
     return bank;
 }
 
-} // namespace tools::particle
+}  // namespace tools::particle

@@ -9,4 +9,4 @@ namespace tools::particle {
 
 ParticleBank DemoParticleBank();
 
-} // namespace tools::particle
+}  // namespace tools::particle

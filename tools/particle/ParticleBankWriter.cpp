@@ -8,8 +8,8 @@ namespace {
 void FixedText(ByteWriter& out, const std::string& text, std::size_t size, const char* what)
 {
     if (text.size() >= size)
-        throw std::length_error(std::string(what) + " \"" + text + "\" is longer than " +
-                                std::to_string(size - 1) + " bytes");
+        throw std::length_error(std::string(what) + " \"" + text + "\" is longer than " + std::to_string(size - 1) +
+                                " bytes");
     out.Bytes(text.data(), text.size());
     out.Zeros(size - text.size());
 }
@@ -109,8 +109,8 @@ void Emit(ByteWriter& out, const RayEmitter& e)
     out.F32(e.duration);
     out.Zeros(12);
     out.U32(e.rotationOrder);
-    Floats(out, {e.direction[0], e.direction[1], 0, e.angles[0], e.angles[1], e.rate[0], e.rate[1],
-                 e.speed[0], e.speed[1], e.life[0], e.life[1]});
+    Floats(out, {e.direction[0], e.direction[1], 0, e.angles[0], e.angles[1], e.rate[0], e.rate[1], e.speed[0],
+                 e.speed[1], e.life[0], e.life[1]});
 }
 
 void Emit(ByteWriter& out, const FanEmitter& e)
@@ -121,9 +121,8 @@ void Emit(ByteWriter& out, const FanEmitter& e)
     Vector(out, e.position);
     Vector(out, e.positionJitter);
     out.U32(e.rotationOrder);
-    Floats(out,
-           {e.direction[0], e.direction[1], 0, e.spread, e.firstAngle[0], e.firstAngle[1], e.secondAngle[0],
-            e.secondAngle[1], e.rate[0], e.rate[1], e.speed[0], e.speed[1], e.life[0], e.life[1]});
+    Floats(out, {e.direction[0], e.direction[1], 0, e.spread, e.firstAngle[0], e.firstAngle[1], e.secondAngle[0],
+                 e.secondAngle[1], e.rate[0], e.rate[1], e.speed[0], e.speed[1], e.life[0], e.life[1]});
 }
 
 void Emit(ByteWriter& out, const BurstEmitter& e)
@@ -132,8 +131,8 @@ void Emit(ByteWriter& out, const BurstEmitter& e)
     out.U32(e.batches);
     Vector(out, e.position);
     out.U32(e.rotationOrder);
-    Floats(out, {e.direction[0], e.direction[1], 0, e.spread, e.firstAngle[0], e.firstAngle[1],
-                 e.secondAngle[0], e.secondAngle[1]});
+    Floats(out, {e.direction[0], e.direction[1], 0, e.spread, e.firstAngle[0], e.firstAngle[1], e.secondAngle[0],
+                 e.secondAngle[1]});
     out.U32(e.count);
     Floats(out, {e.speed[0], e.speed[1], e.life[0], e.life[1]});
 }
@@ -189,7 +188,7 @@ void EmitterDefinition(ByteWriter& out, const Emitter& emitter)
     std::visit([&out](const auto& e) { Emit(out, e); }, emitter);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> WriteEmitterDefinition(const Emitter& emitter)
 {
@@ -247,4 +246,4 @@ std::vector<std::uint8_t> WriteParticleBank(const ParticleBank& bank)
     return out.Take();
 }
 
-} // namespace tools::particle
+}  // namespace tools::particle

@@ -54,8 +54,8 @@ struct ParticleDefinition {
 // A textured-quad renderer (type 1).
 struct QuadRenderer {
     std::string name;
-    std::string texture;       // a path; the engine loads its last component + "ture"
-    std::string secondTexture; // loaded and held, not drawn
+    std::string texture;        // a path; the engine loads its last component + "ture"
+    std::string secondTexture;  // loaded and held, not drawn
     std::uint32_t secondWord = 0;
     std::uint32_t spawnScaleFlag = 0;
     float sizeScale = 1;
@@ -69,7 +69,7 @@ struct QuadRenderer {
 
 // Placement options 1 to 4 of the fan, burst and region.
 using Options = std::array<std::uint32_t, 4>;
-using Pair = std::array<float, 2>; // a value and its jitter range
+using Pair = std::array<float, 2>;  // a value and its jitter range
 
 struct RayEmitter {
     float duration = 0;
@@ -133,7 +133,7 @@ struct ComboEmitter {
         int effect = -1;
         float delay = 0, depthOffset = 0;
     };
-    std::vector<Child> children; // at most 8
+    std::vector<Child> children;  // at most 8
 };
 
 using Emitter = std::variant<RayEmitter, FanEmitter, BurstEmitter, RegionEmitter, BeamEmitter, ComboEmitter>;
@@ -157,4 +157,4 @@ std::vector<std::uint8_t> WriteParticleBank(const ParticleBank& bank);
 // The emitter's definition bytes, kind code first.
 std::vector<std::uint8_t> WriteEmitterDefinition(const Emitter& emitter);
 
-} // namespace tools::particle
+}  // namespace tools::particle

@@ -113,8 +113,7 @@ Value BezierCurves(std::uint32_t type, float period, std::array<std::vector<Bezi
     return value;
 }
 
-void WriteHeader(ByteWriter& out, const Value& value,
-                 std::deque<std::pair<std::size_t, const Value*>>& pending)
+void WriteHeader(ByteWriter& out, const Value& value, std::deque<std::pair<std::size_t, const Value*>>& pending)
 {
     const std::size_t start = out.Size();
     out.U32(value.type);
@@ -155,8 +154,7 @@ float Linear(const std::vector<LinearKey>& keys, float t)
         return keys.front().y;
     for (std::size_t i = 1; i < keys.size(); ++i)
         if (t <= keys[i].x)
-            return keys[i - 1].y +
-                   (t - keys[i - 1].x) / (keys[i].x - keys[i - 1].x) * (keys[i].y - keys[i - 1].y);
+            return keys[i - 1].y + (t - keys[i - 1].x) / (keys[i].x - keys[i - 1].x) * (keys[i].y - keys[i - 1].y);
     return keys.back().y;
 }
 
@@ -169,8 +167,7 @@ float Bezier(const std::vector<BezierKey>& keys, float t)
         ++i;
     const BezierKey& k = keys[i];
     const float s = 1 - t;
-    return k.p[0][1] * s * s * s + k.p[1][1] * 3 * t * s * s + k.p[2][1] * 3 * t * t * s +
-           k.p[3][1] * t * t * t;
+    return k.p[0][1] * s * s * s + k.p[1][1] * 3 * t * s * s + k.p[2][1] * 3 * t * t * s + k.p[3][1] * t * t * t;
 }
 
 float CurveAt(const Value& value, std::size_t curve, float t)
@@ -201,7 +198,7 @@ float FirstKeyInside(const std::vector<LinearKey>& keys, float from, float to)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 BezierKey Segment(float x0, float y0, float y1_3, float y2_3, float x1, float y1)
 {
@@ -291,8 +288,7 @@ Value Ellipsoid(bool surface, Value radii, Value thickness)
 }
 Value Cylinder(bool surface, Value radiusX, Value radiusZ, Value height, Value thickness)
 {
-    return Composite(3, {surface},
-                     {std::move(radiusX), std::move(radiusZ), std::move(height), std::move(thickness)});
+    return Composite(3, {surface}, {std::move(radiusX), std::move(radiusZ), std::move(height), std::move(thickness)});
 }
 Value EmissionBurst(Value amount)
 {
@@ -486,12 +482,11 @@ float EvaluateScalarInterval(const Value& value, float from, float to, float r)
         return FirstKeyInside(value.curves[0].linear, Parameter(value, from), Parameter(value, to));
     case 7: {
         const float f = Parameter(value, from), t = Parameter(value, to);
-        return Mix(FirstKeyInside(value.curves[0].linear, f, t), FirstKeyInside(value.curves[1].linear, f, t),
-                   r);
+        return Mix(FirstKeyInside(value.curves[0].linear, f, t), FirstKeyInside(value.curves[1].linear, f, t), r);
     }
     default:
         return 0;
     }
 }
 
-} // namespace tools::particle
+}  // namespace tools::particle

@@ -74,8 +74,7 @@ Value VelocityOffset(Value offset);
 Value VelocityOffsetAxis(std::uint32_t axis, Value offset);
 Value Acceleration(Value acceleration);
 Value AccelerationAxis(std::uint32_t axis, Value acceleration);
-Value EffectReference(std::uint32_t startMode, std::uint32_t attachPoint, int effect,
-                      std::uint32_t alignMode);
+Value EffectReference(std::uint32_t startMode, std::uint32_t attachPoint, int effect, std::uint32_t alignMode);
 Value BeamOrigin(Value offset);
 Value BeamStart(Value point);
 Value BeamEnd(Value point);
@@ -98,4 +97,4 @@ Vec3 EvaluateVector(const Value& value, float time, float r);
 Colour EvaluateColour(const Value& value, float time, float r);
 float EvaluateScalarInterval(const Value& value, float from, float to, float r);
 
-} // namespace tools::particle
+}  // namespace tools::particle

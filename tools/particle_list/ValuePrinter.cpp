@@ -63,8 +63,7 @@ void PrintFields(std::FILE* out, const std::uint8_t* value, std::uint32_t type, 
         if (isOffset)
             continue;
         if (type == kColourConstant || type == kColourRange)
-            std::fprintf(out, " #%02x%02x%02x%02x", value[field], value[field + 1], value[field + 2],
-                         value[field + 3]);
+            std::fprintf(out, " #%02x%02x%02x%02x", value[field], value[field + 1], value[field + 2], value[field + 3]);
         else if (IsFloatType(type) && !(type == kBeamPhase && field == 4))
             std::fprintf(out, " %g", LoadField<float>(value + field));
         else
@@ -89,7 +88,7 @@ void PrintCurves(std::FILE* out, const std::uint8_t* value, const PropertyLayout
     }
 }
 
-} // namespace
+}  // namespace
 
 void PrintValue(std::FILE* out, const std::uint8_t* value, int indent, const char* label)
 {
@@ -105,4 +104,4 @@ void PrintValue(std::FILE* out, const std::uint8_t* value, int indent, const cha
         PrintValue(out, SubValue(value, layout.subValues[i].field), indent + 2, "");
 }
 
-} // namespace tools::particle_list
+}  // namespace tools::particle_list

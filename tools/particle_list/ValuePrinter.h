@@ -9,4 +9,4 @@ namespace tools::particle_list {
 
 void PrintValue(std::FILE* out, const std::uint8_t* value, int indent, const char* label);
 
-} // namespace tools::particle_list
+}  // namespace tools::particle_list

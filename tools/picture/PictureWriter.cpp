@@ -16,7 +16,7 @@ constexpr std::size_t kTextureHeader = 12;
 
 struct Piece {
     unsigned side;
-    std::vector<std::uint8_t> rgba; // side x side
+    std::vector<std::uint8_t> rgba;  // side x side
     unsigned usedWidth = 0;
     unsigned usedHeight = 0;
 };
@@ -24,8 +24,8 @@ struct Piece {
 // One quad: a tile of a picture and where its pixels lie in a piece.
 struct Quad {
     unsigned piece;
-    unsigned pieceX, pieceY; // the tile's first pixel, inside its border
-    unsigned x0, y0, x1, y1; // picture coordinates, y up
+    unsigned pieceX, pieceY;  // the tile's first pixel, inside its border
+    unsigned x0, y0, x1, y1;  // picture coordinates, y up
 };
 
 // Shelf packing of tiles, each with a one-pixel border, into pieces of the largest side.
@@ -79,17 +79,15 @@ private:
     }
 
     // The tile and its border, made of the tile's own edge pixels.
-    void Copy(const RgbaImage& picture, unsigned left, unsigned top, unsigned width, unsigned height,
-              const Quad& quad)
+    void Copy(const RgbaImage& picture, unsigned left, unsigned top, unsigned width, unsigned height, const Quad& quad)
     {
         Piece& piece = m_pieces[quad.piece];
         for (unsigned y = 0; y < height + 2; ++y) {
             const unsigned from = top + std::clamp(int(y) - 1, 0, int(height) - 1);
             for (unsigned x = 0; x < width + 2; ++x) {
                 const unsigned column = left + std::clamp(int(x) - 1, 0, int(width) - 1);
-                std::memcpy(
-                    &piece.rgba[((std::size_t(quad.pieceY) - 1 + y) * piece.side + quad.pieceX - 1 + x) * 4],
-                    &picture.pixels[(std::size_t(from) * picture.width + column) * 4], 4);
+                std::memcpy(&piece.rgba[((std::size_t(quad.pieceY) - 1 + y) * piece.side + quad.pieceX - 1 + x) * 4],
+                            &picture.pixels[(std::size_t(from) * picture.width + column) * 4], 4);
             }
         }
     }
@@ -212,7 +210,7 @@ void Magic(ByteWriter& out, const char* magic)
     out.Zeros(3);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> WriteImage(const RgbaImage& picture, Origin origin, const PictureOptions& options)
 {
@@ -237,8 +235,7 @@ std::vector<std::uint8_t> WriteImage(const RgbaImage& picture, Origin origin, co
 }
 
 std::vector<std::uint8_t> WriteAnim(const std::vector<RgbaImage>& pictures,
-                                    const std::vector<AnimSequenceSource>& sequences,
-                                    const PictureOptions& options)
+                                    const std::vector<AnimSequenceSource>& sequences, const PictureOptions& options)
 {
     CheckOptions(options);
     Packer packer(options.pieceSide);
@@ -311,4 +308,4 @@ std::vector<std::uint8_t> WriteAnim(const std::vector<RgbaImage>& pictures,
     return out.Take();
 }
 
-} // namespace tools
+}  // namespace tools

@@ -41,10 +41,9 @@ struct AnimSequenceSource {
 
 // Pictures must be 1 to 65535 pixels a side, and frames must name pictures of the list;
 // anything else throws std::invalid_argument.
-std::vector<std::uint8_t> WriteImage(const RgbaImage& picture, Origin origin,
-                                     const PictureOptions& options = {});
+std::vector<std::uint8_t> WriteImage(const RgbaImage& picture, Origin origin, const PictureOptions& options = {});
 std::vector<std::uint8_t> WriteAnim(const std::vector<RgbaImage>& pictures,
                                     const std::vector<AnimSequenceSource>& sequences,
                                     const PictureOptions& options = {});
 
-} // namespace tools
+}  // namespace tools

@@ -130,7 +130,7 @@ int Convert(const std::vector<std::string>& args)
     throw tools::xUsage("say image or anim, not \"" + args[0] + "\"");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

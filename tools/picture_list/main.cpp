@@ -36,8 +36,7 @@ void ListPicture(const Ostrel::PictureBytes& file, const Ostrel::QuadMeshRecord&
 }
 
 // The sequence's name from the directory, or "" when the directory holds none for it.
-std::string SequenceName(const Ostrel::PictureBytes& file, const Ostrel::AnimRecord& anim,
-                         std::uint32_t sequence)
+std::string SequenceName(const Ostrel::PictureBytes& file, const Ostrel::AnimRecord& anim, std::uint32_t sequence)
 {
     std::string name;
     for (std::uint64_t at = file.U32(anim.directory + 4 + std::uint64_t(sequence) * 4);
@@ -54,8 +53,7 @@ int List(const std::vector<std::string>& args)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read \"" + path + "\"");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const Ostrel::PictureBytes file(bytes.data(), bytes.size(), path.c_str());
     try {
         if (path.ends_with(".image")) {
@@ -69,8 +67,8 @@ int List(const std::vector<std::string>& args)
                         anim.pictureCount);
             for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence) {
                 std::printf("  sequence %u \"%s\": frames %u to %u\n", sequence,
-                            SequenceName(file, anim, sequence).c_str(),
-                            file.U32(anim.Sequence(sequence) + 12), file.U32(anim.Sequence(sequence) + 16));
+                            SequenceName(file, anim, sequence).c_str(), file.U32(anim.Sequence(sequence) + 12),
+                            file.U32(anim.Sequence(sequence) + 16));
             }
             for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
                 std::printf("  frame %u: picture %u, origin %d %d\n", frame, file.U32(anim.Frame(frame)),
@@ -90,7 +88,7 @@ int List(const std::vector<std::string>& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

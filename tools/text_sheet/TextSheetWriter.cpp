@@ -37,8 +37,7 @@ std::vector<std::uint32_t> Hashes(const std::vector<std::string>& names, const c
     for (const std::string& name : names) {
         const std::uint32_t hash = Ostrel::HashFileName(name.c_str());
         if (!seen.insert(hash).second)
-            throw std::runtime_error(std::string("text sheet: the ") + what + " \"" + name +
-                                     "\" appears twice");
+            throw std::runtime_error(std::string("text sheet: the ") + what + " \"" + name + "\" appears twice");
         hashes.push_back(hash);
     }
     return hashes;
@@ -61,7 +60,7 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return cells;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> WriteTextSheet(const TextSheetSource& sheet)
 {
@@ -158,4 +157,4 @@ TextSheetSource ReadTabSeparated(std::istream& in)
     return sheet;
 }
 
-} // namespace tools
+}  // namespace tools

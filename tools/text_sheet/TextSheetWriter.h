@@ -27,4 +27,4 @@ std::vector<std::uint8_t> WriteTextSheet(const TextSheetSource& sheet);
 // row with the wrong number of cells.
 TextSheetSource ReadTabSeparated(std::istream& in);
 
-} // namespace tools
+}  // namespace tools

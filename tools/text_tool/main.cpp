@@ -47,9 +47,7 @@ std::string Escaped(const char* text)
 {
     std::string out;
     for (; *text != 0; ++text)
-        out += *text == '\n'   ? std::string("\\n")
-               : *text == '\t' ? std::string("\\t")
-                               : std::string(1, *text);
+        out += *text == '\n' ? std::string("\\n") : *text == '\t' ? std::string("\\t") : std::string(1, *text);
     return out;
 }
 
@@ -74,7 +72,7 @@ int List(const char* path)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

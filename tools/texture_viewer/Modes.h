@@ -23,4 +23,4 @@ void OpenWindow(const std::string& title);
 // The developer-text line at the top left, with the frame rate appended.
 void DrawStatusLine(const std::string& text);
 
-} // namespace viewer
+}  // namespace viewer

@@ -13,7 +13,7 @@ namespace viewer {
 
 namespace {
 
-constexpr unsigned kEngineFramesPerPicture = 5; // 12 pictures a second at 60
+constexpr unsigned kEngineFramesPerPicture = 5;  // 12 pictures a second at 60
 constexpr unsigned kPlaysPerSequence = 2;
 
 Ostrel::Matrix<3, 2, float> Placement(float scale, float x, float y)
@@ -30,7 +30,7 @@ float Fit(float roomWidth, float roomHeight, float width, float height)
     return std::max(std::min(roomWidth / width, roomHeight / height), 0.0f);
 }
 
-} // namespace
+}  // namespace
 
 struct PictureMode::Impl {
     Ostrel::Reference<Ostrel::Image> image;
@@ -107,8 +107,8 @@ void ShowPicture(const std::string& name)
     for (;;) {
         Ostrel::Gx::ClearRenderTarget(0x303030);
         // Fitted below the text line.
-        DrawStatusLine(picture.DrawFrame(Ostrel::Gx::GetWindowWidthF() - 32.0f,
-                                         Ostrel::Gx::GetWindowHeightF() - 48.0f, 0.0f, -16.0f));
+        DrawStatusLine(picture.DrawFrame(Ostrel::Gx::GetWindowWidthF() - 32.0f, Ostrel::Gx::GetWindowHeightF() - 48.0f,
+                                         0.0f, -16.0f));
         Ostrel::AdvanceFrame();
     }
 }

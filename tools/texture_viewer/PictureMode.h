@@ -23,4 +23,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace viewer
+}  // namespace viewer

@@ -17,8 +17,7 @@ namespace {
 constexpr float kMargin = 16.0f;
 constexpr float kTop = 40.0f;
 // Left, centred and right lines, column by column.
-constexpr int kAlignments[3] = {Ostrel::Format::kAlignLeft, Ostrel::Format::kAlignCentre,
-                                Ostrel::Format::kAlignRight};
+constexpr int kAlignments[3] = {Ostrel::Format::kAlignLeft, Ostrel::Format::kAlignCentre, Ostrel::Format::kAlignRight};
 
 // Every string of the language's column, one paragraph each.
 std::string SheetText(const Ostrel::TextSheet& sheet, const std::string& language)
@@ -33,10 +32,9 @@ std::string SheetText(const Ostrel::TextSheet& sheet, const std::string& languag
     return text;
 }
 
-} // namespace
+}  // namespace
 
-void ShowText(const std::string& sheetName, const std::string& language,
-              const std::vector<std::string>& fontNames)
+void ShowText(const std::string& sheetName, const std::string& language, const std::vector<std::string>& fontNames)
 {
     OpenWindow("Text viewer - " + sheetName);
     const Ostrel::Reference<Ostrel::TextSheet> sheet = Ostrel::TextSheet::CreateByName(sheetName.c_str());
@@ -54,24 +52,22 @@ void ShowText(const std::string& sheetName, const std::string& language,
         Ostrel::FontSet set;
         set.SetSlot(0, fonts[i], fonts.front(), nullptr, nullptr, '*', 0);
         set.SetSlot(1, fonts.back(), nullptr, nullptr, nullptr, '*', 1);
-        Ostrel::LayoutMarkupText(text.c_str(), Ostrel::kNoLimit, Ostrel::kNoLimit, set,
-                                 std::int32_t(columnWidth), kAlignments[i % 3],
-                                 Ostrel::TextLayout::kLeft | Ostrel::TextLayout::kTop, layouts[i]);
+        Ostrel::LayoutMarkupText(text.c_str(), Ostrel::kNoLimit, Ostrel::kNoLimit, set, std::int32_t(columnWidth),
+                                 kAlignments[i % 3], Ostrel::TextLayout::kLeft | Ostrel::TextLayout::kTop, layouts[i]);
     }
     for (;;) {
         Ostrel::Gx::ClearRenderTarget(0x305070);
         for (std::size_t i = 0; i < layouts.size(); ++i) {
             Ostrel::Xfm<2, float> placement;
             placement.Identity();
-            placement.t = {-width / 2.0f + kMargin + float(i) * (columnWidth + kMargin),
-                           height / 2.0f - kTop};
+            placement.t = {-width / 2.0f + kMargin + float(i) * (columnWidth + kMargin), height / 2.0f - kTop};
             // The outline (variant 0) in black over the shadow (variant 1) in dark blue.
-            Ostrel::DrawTextOutlined2D(placement, layouts[i], std::uint32_t(-1), 0, 1, 0xFFF0C0, 0x000000,
-                                       0x102040, 255);
+            Ostrel::DrawTextOutlined2D(placement, layouts[i], std::uint32_t(-1), 0, 1, 0xFFF0C0, 0x000000, 0x102040,
+                                       255);
         }
         DrawStatusLine(sheetName + "  " + language);
         Ostrel::AdvanceFrame();
     }
 }
 
-} // namespace viewer
+}  // namespace viewer

@@ -27,10 +27,9 @@ void ShowTexture(const std::string& name)
         centre.t = {0.0f, -16.0f};
         Ostrel::GfxPrimitives::DrawQuad2D(centre, texture->GetWidthF() * scale, texture->GetHeightF() * scale,
                                           texture.Get(), 0xFFFFFF, 255);
-        DrawStatusLine(
-            Ostrel::FormatString("%s  %d x %d", name.c_str(), texture->GetWidth(), texture->GetHeight()));
+        DrawStatusLine(Ostrel::FormatString("%s  %d x %d", name.c_str(), texture->GetWidth(), texture->GetHeight()));
         Ostrel::AdvanceFrame();
     }
 }
 
-} // namespace viewer
+}  // namespace viewer

@@ -39,4 +39,4 @@ void DrawStatusLine(const std::string& text)
                           Ostrel::DevText::kAnchorLeft | Ostrel::DevText::kAnchorTop);
 }
 
-} // namespace viewer
+}  // namespace viewer

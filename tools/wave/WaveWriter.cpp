@@ -133,8 +133,7 @@ std::vector<std::uint8_t> WaveWriter::Build() const
     return out;
 }
 
-std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> frames, unsigned channels,
-                                    std::uint32_t sampleRate)
+std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> frames, unsigned channels, std::uint32_t sampleRate)
 {
     const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
     std::vector<std::uint8_t> out(44);

@@ -48,7 +48,6 @@ private:
 };
 
 // A plain 16-bit PCM RIFF WAV file of the interleaved frames.
-std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> frames, unsigned channels,
-                                    std::uint32_t sampleRate);
+std::vector<std::uint8_t> EncodeWav(std::span<const std::int16_t> frames, unsigned channels, std::uint32_t sampleRate);
 
 }  // namespace wavekit

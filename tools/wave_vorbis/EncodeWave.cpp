@@ -5,8 +5,8 @@
 
 namespace wavekit {
 
-std::vector<std::uint8_t> EncodeWave(std::span<const std::int16_t> frames, unsigned channels,
-                                     std::uint32_t sampleRate, Codec codec, std::uint32_t segmentFrames)
+std::vector<std::uint8_t> EncodeWave(std::span<const std::int16_t> frames, unsigned channels, std::uint32_t sampleRate,
+                                     Codec codec, std::uint32_t segmentFrames)
 {
     WaveWriter writer(channels, sampleRate);
     const std::size_t total = frames.size() / channels;

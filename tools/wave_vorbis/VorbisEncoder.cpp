@@ -16,8 +16,8 @@ void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeVorbis(const std::int16_t* interleaved, std::size_t frameCount,
-                                       unsigned channels, std::uint32_t sampleRate, float quality)
+std::vector<std::uint8_t> EncodeVorbis(const std::int16_t* interleaved, std::size_t frameCount, unsigned channels,
+                                       std::uint32_t sampleRate, float quality)
 {
     vorbis_info info;
     vorbis_info_init(&info);

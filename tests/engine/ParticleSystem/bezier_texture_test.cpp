@@ -52,4 +52,4 @@ TEST(BezierTextureCache, ClearDropsEveryTexture)
     EXPECT_EQ(cache.Count(), 1u);
 }
 
-} // namespace
+}  // namespace

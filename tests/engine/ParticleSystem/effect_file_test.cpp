@@ -99,9 +99,9 @@ TEST(ParticleBank, DemoBankReadsBackWhatTheKitWrote)
         EXPECT_EQ(bank.EffectParticleIndex(i), effect.particle);
         const std::uint8_t* definition = bank.EffectEmitterDefinition(i);
         EXPECT_EQ(ParticleBank::EmitterKindOf(definition), effect.emitter.index());
-        EXPECT_EQ(kit::WriteEmitterDefinition(effect.emitter),
-                  std::vector<std::uint8_t>(definition,
-                                            definition + kit::WriteEmitterDefinition(effect.emitter).size()));
+        EXPECT_EQ(
+            kit::WriteEmitterDefinition(effect.emitter),
+            std::vector<std::uint8_t>(definition, definition + kit::WriteEmitterDefinition(effect.emitter).size()));
         kinds[effect.emitter.index()] = true;
         const std::vector<const std::uint8_t*> records = ParticleBank::PropertyRecords(definition);
         const std::vector<const kit::Value*> expected = KitRecords(effect.emitter);
@@ -157,8 +157,7 @@ TEST(ParticleBank, HighHalvesOfTableEntriesAreIgnored)
             std::memset(bytes.data() + table + 8 * i + 4, 0xEE, 4);
     }
     const ParticleEffectFile patched = Open(bytes);
-    EXPECT_EQ(patched.EffectEmitterDefinition(4) - bytes.data(),
-              plain.EffectEmitterDefinition(4) - plain.Data());
+    EXPECT_EQ(patched.EffectEmitterDefinition(4) - bytes.data(), plain.EffectEmitterDefinition(4) - plain.Data());
     EXPECT_STREQ(patched.ParticleDefinitionName(1), "smoke");
 }
 
@@ -177,8 +176,7 @@ kit::ParticleBank SmallBank()
     beam.modules = {kit::BeamPhase(0, 0, 0), kit::EffectReference(1, 0, 0, 0)};
     kit::ComboEmitter combo;
     combo.children = {{0, 0, 0}, {2, 0, 0}};
-    bank.effects = {
-        {"burst", 0, kit::BurstEmitter{}}, {"region", 0, region}, {"beam", -1, beam}, {"combo", -1, combo}};
+    bank.effects = {{"burst", 0, kit::BurstEmitter{}}, {"region", 0, region}, {"beam", -1, beam}, {"combo", -1, combo}};
     return bank;
 }
 
@@ -199,8 +197,7 @@ kit::BeamEmitter& Beam(kit::ParticleBank& bank)
 }
 std::uint32_t RecordOffset(const std::vector<std::uint8_t>& bytes, std::uint32_t table, int index)
 {
-    return LoadField<std::uint32_t>(bytes.data() + LoadField<std::uint32_t>(bytes.data() + table) +
-                                    8 * index);
+    return LoadField<std::uint32_t>(bytes.data() + LoadField<std::uint32_t>(bytes.data() + table) + 8 * index);
 }
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
@@ -212,34 +209,21 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
     const BadBank cases[] = {
         {"short header", {}, [](auto& b) { b.resize(40); }, "the header runs past the end of the bank"},
         {"negative count", {}, [](auto& b) { Put32(b, 40, 0xFFFFFFFF); }, "the effect count is negative"},
-        {"table outside",
-         {},
-         [](auto& b) { Put32(b, 32, 0x100000); },
-         "the renderer-definition table runs past"},
+        {"table outside", {}, [](auto& b) { Put32(b, 32, 0x100000); }, "the renderer-definition table runs past"},
         {"record outside",
          {},
          [](auto& b) { Put32(b, LoadField<std::uint32_t>(b.data() + 8), std::uint32_t(b.size() - 20)); },
          "particle definition 0 runs past"},
         {"long name", [](auto& k) { k.effects[0].name = "x"; },
-         [](auto& b) { std::memset(b.data() + RecordOffset(b, 48, 0), 'x', 32); },
-         "effect 0 has a name of 32 bytes"},
+         [](auto& b) { std::memset(b.data() + RecordOffset(b, 48, 0), 'x', 32); }, "effect 0 has a name of 32 bytes"},
         {"renderer index",
          [](auto& k) { k.particles[0].renderer = 5; },
          {},
          "Particle bank \"test.pfb\": particle definition 0: renderer 5 is not -1 or below 1"},
-        {"pool arrays",
-         [](auto& k) { k.particles[0].header.arrayFlags = 0x1F; },
-         {},
-         "lacks particle arrays"},
+        {"pool arrays", [](auto& k) { k.particles[0].header.arrayFlags = 0x1F; }, {}, "lacks particle arrays"},
         {"axis code", [](auto& k) { k.particles[0].block.axisCode = 8; }, {}, "axis code above 7"},
-        {"curve keys",
-         {},
-         [](auto& b) { Put32(b, RecordOffset(b, 16, 0) + 12, 9); },
-         "a curve of more than 8 keys"},
-        {"renderer type",
-         {},
-         [](auto& b) { Put32(b, RecordOffset(b, 32, 0) + 32, 2); },
-         "unknown renderer type 2"},
+        {"curve keys", {}, [](auto& b) { Put32(b, RecordOffset(b, 16, 0) + 12, 9); }, "a curve of more than 8 keys"},
+        {"renderer type", {}, [](auto& b) { Put32(b, RecordOffset(b, 32, 0) + 32, 2); }, "unknown renderer type 2"},
         {"atlas", [](auto& k) { k.renderers[0].atlasColumns = 0; }, {}, "an atlas without rows or columns"},
         {"too many sharers",
          [](auto& k) {
@@ -248,30 +232,17 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
          },
          {},
          "renderer definition 0 is named by more than 8 particle definitions"},
-        {"too many quads",
-         [](auto& k) { k.particles[0].header.capacity = 20000; },
-         {},
-         "draws more than 10922"},
-        {"emitter kind",
-         {},
-         [](auto& b) { Put32(b, RecordOffset(b, 48, 0) + 36, 9); },
-         "unknown emitter kind 9"},
-        {"effect particle",
-         [](auto& k) { k.effects[0].particle = 3; },
-         {},
-         "particle definition 3 is not -1"},
-        {"value type",
-         {},
-         [](auto& b) { Put32(b, RecordOffset(b, 48, 1) + 36 + 32, 77); },
-         "unknown value type 77"},
+        {"too many quads", [](auto& k) { k.particles[0].header.capacity = 20000; }, {}, "draws more than 10922"},
+        {"emitter kind", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 0) + 36, 9); }, "unknown emitter kind 9"},
+        {"effect particle", [](auto& k) { k.effects[0].particle = 3; }, {}, "particle definition 3 is not -1"},
+        {"value type", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 1) + 36 + 32, 77); }, "unknown value type 77"},
         {"value kind",
          [](auto& k) {
              Region(k).properties[6] = kit::VectorConstant({1, 1, 1});
          },
          {},
          "property P6, value at byte"},
-        {"sub-value outside",
-         [](auto& k) { Region(k).modules = {kit::EmissionBurst(kit::ScalarConstant(1))}; },
+        {"sub-value outside", [](auto& k) { Region(k).modules = {kit::EmissionBurst(kit::ScalarConstant(1))}; },
          [](auto& b) { Put32(b, RecordOffset(b, 48, 1) + 36 + 32 + 5 * 16 + 7 * 8 + 4, 0x7FFFFF00); },
          "a sub-value offset that points outside the bank"},
         {"period",
@@ -294,10 +265,7 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
          [](auto& k) { Beam(k).modules.push_back(kit::BeamColourChannel(0, 4, kit::ScalarConstant(1))); },
          {},
          "a colour-channel mode or channel above 3"},
-        {"modules",
-         [](auto& k) { Beam(k).modules.resize(32, kit::BeamPhase(0, 0, 0)); },
-         {},
-         "more than 31 modules"},
+        {"modules", [](auto& k) { Beam(k).modules.resize(32, kit::BeamPhase(0, 0, 0)); }, {}, "more than 31 modules"},
         {"effect reference",
          [](auto& k) { Beam(k).modules[1] = kit::EffectReference(1, 0, 9, 0); },
          {},
@@ -308,10 +276,7 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
          [](auto& k) { std::get<kit::BurstEmitter>(k.effects[0].emitter).count = 2001; },
          {},
          "a burst batch of more than 1000 particles"},
-        {"combo form",
-         {},
-         [](auto& b) { Put32(b, RecordOffset(b, 48, 3) + 36 + 4, 0); },
-         "not named by effect index"},
+        {"combo form", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 3) + 36 + 4, 0); }, "not named by effect index"},
         {"combo slot",
          {},
          [](auto& b) { Put32(b, RecordOffset(b, 48, 3) + 36 + 88 + 16 * 5 + 4, 1); },
@@ -354,11 +319,10 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
             Open(bytes);
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const Ostrel::Exception& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
-                << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
             EXPECT_EQ(std::string(error.what()).rfind("Particle bank \"test.pfb\": ", 0), 0u) << c.what;
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -34,9 +34,8 @@ using Colour = std::array<std::uint8_t, 4>;
 
 TEST(PropertyValue, HeaderSizesOfAllFortyTypes)
 {
-    const std::uint32_t expected[40] = {4,  16, 16, 24, 8,  12, 12, 16, 12, 16, 16, 28, 16, 20,
-                                        32, 20, 32, 8,  12, 24, 40, 24, 40, 8,  20, 12, 16, 8,
-                                        12, 8,  12, 32, 8,  8,  8,  8,  8,  8,  16, 16};
+    const std::uint32_t expected[40] = {4,  16, 16, 24, 8,  12, 12, 16, 12, 16, 16, 28, 16, 20, 32, 20, 32, 8, 12, 24,
+                                        40, 24, 40, 8,  20, 12, 16, 8,  12, 8,  12, 32, 8,  8,  8,  8,  8,  8, 16, 16};
     for (std::uint32_t type = 0; type < 40; ++type)
         EXPECT_EQ(PropertyValueSize(nullptr, type), expected[type]) << "type " << type;
     EXPECT_EQ(PropertyValueSize(nullptr, 40), 4u);
@@ -85,8 +84,7 @@ TEST(PropertyValue, EvaluationTable)
     EXPECT_FLOAT_EQ(EvaluateScalar(linear.data(), 1.0f, 0), 0);
     EXPECT_FLOAT_EQ(EvaluateScalar(linear.data(), 1.5f, 0), 5);
     EXPECT_FLOAT_EQ(EvaluateScalar(Bytes(kit::ScalarRange(2, 4)).data(), 0, 0.5f), 3);
-    EXPECT_EQ(EvaluateColour(Bytes(kit::ColourConstant({10, 20, 30, 40})).data(), 0, 0),
-              (Colour{30, 20, 10, 40}));
+    EXPECT_EQ(EvaluateColour(Bytes(kit::ColourConstant({10, 20, 30, 40})).data(), 0, 0), (Colour{30, 20, 10, 40}));
     const auto seven = Bytes(kit::ScalarConstant(7));
     EXPECT_EQ(EvaluateScalarInterval(seven.data(), -0.1f, 0.1f, 0), 7);
     EXPECT_EQ(EvaluateScalarInterval(seven.data(), 0.1f, 0.2f, 0), 0);
@@ -98,15 +96,15 @@ TEST(PropertyValue, LinearCurvesAtAndBetweenKeys)
     const struct {
         float time, expected;
     } cases[] = {
-        {0.0f, 4},  // before the first key: its y
-        {0.5f, 4},  // at the first key
-        {0.75f, 6}, // halfway between keys 0 and 1
-        {1.0f, 8},  // at the middle key
-        {1.25f, 4}, // between keys 1 and 2
-        {1.5f, 0},  // at the last key
-        {1.9f, 0},  // beyond the last key: its y
-        {2.5f, 4},  // the period repeats
-        {-1.0f, 4}, // a negative time keeps its sign in the remainder: before every key
+        {0.0f, 4},   // before the first key: its y
+        {0.5f, 4},   // at the first key
+        {0.75f, 6},  // halfway between keys 0 and 1
+        {1.0f, 8},   // at the middle key
+        {1.25f, 4},  // between keys 1 and 2
+        {1.5f, 0},   // at the last key
+        {1.9f, 0},   // beyond the last key: its y
+        {2.5f, 4},   // the period repeats
+        {-1.0f, 4},  // a negative time keeps its sign in the remainder: before every key
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(EvaluateScalar(curve.data(), c.time, 0), c.expected) << "time " << c.time;
@@ -164,7 +162,7 @@ TEST(PropertyValue, ColourByteOrdersPerType)
     const float levels[4] = {0.2f, 0.4f, 0.6f, 1};
     for (int i = 0; i < 4; ++i)
         flatBezier[i] = {kit::Segment(0, levels[i], levels[i], levels[i], 1, levels[i])};
-    const Colour curveOrder = {255, 51, 102, 153}; // (c4, c1, c2, c3)
+    const Colour curveOrder = {255, 51, 102, 153};  // (c4, c1, c2, c3)
     EXPECT_EQ(EvaluateColour(Bytes(kit::ColourConstant({1, 2, 3, 4})).data(), 0, 0), (Colour{3, 2, 1, 4}));
     EXPECT_EQ(EvaluateColour(Bytes(kit::ColourRange({1, 2, 3, 4}, {1, 2, 3, 4})).data(), 0, 0.7f),
               (Colour{1, 2, 3, 4}));
@@ -193,18 +191,15 @@ TEST(PropertyValue, IntervalsOfCurvesTakeTheFirstKeyInside)
         float from, to, expected;
     } cases[] = {
         {0.1f, 0.3f, 3}, {0.3f, 0.7f, 5}, {0.1f, 0.7f, 3},
-        {0.3f, 0.5f, 0}, {0.9f, 1.3f, 3}, // wrapped: the mapped end (0.3) reaches the first key
-        {0.9f, 1.1f, 0},                  // wrapped before the first key
+        {0.3f, 0.5f, 0}, {0.9f, 1.3f, 3},  // wrapped: the mapped end (0.3) reaches the first key
+        {0.9f, 1.1f, 0},                   // wrapped before the first key
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(EvaluateScalarInterval(curve.data(), c.from, c.to, 0), c.expected)
-            << c.from << ".." << c.to;
+        EXPECT_FLOAT_EQ(EvaluateScalarInterval(curve.data(), c.from, c.to, 0), c.expected) << c.from << ".." << c.to;
     const auto range = Bytes(kit::ScalarRange(2, 6));
     EXPECT_FLOAT_EQ(EvaluateScalarInterval(range.data(), 0, 0.1f, 0.5f), 4);
     EXPECT_FLOAT_EQ(EvaluateScalarInterval(range.data(), 0.05f, 0.1f, 0.5f), 0);
-    EXPECT_EQ(
-        EvaluateScalarInterval(Bytes(kit::ScalarBezier(1, {kit::Segment(0, 1, 1, 1, 1, 1)})).data(), 0, 1, 0),
-        0);
+    EXPECT_EQ(EvaluateScalarInterval(Bytes(kit::ScalarBezier(1, {kit::Segment(0, 1, 1, 1, 1, 1)})).data(), 0, 1, 0), 0);
 }
 
 TEST(PropertyValue, CopyFlattenAndTemplates)
@@ -242,8 +237,7 @@ TEST(PropertyValue, CopyFlattenAndTemplates)
 TEST(PropertyValue, ReadingDefinitionsKeepsBankBytesAndCopiesEffectReferences)
 {
     tools::ByteWriter out;
-    const kit::Value reference = kit::EffectReference(1, 0, 3, 0),
-                     width = kit::BeamWidth(kit::ScalarConstant(2));
+    const kit::Value reference = kit::EffectReference(1, 0, 3, 0), width = kit::BeamWidth(kit::ScalarConstant(2));
     kit::WriteValues(out, {&width, &reference}, true);
     const std::vector<std::uint8_t> bank = out.Take();
 
@@ -276,4 +270,4 @@ TEST(PropertyValue, ReadingDefinitionsKeepsBankBytesAndCopiesEffectReferences)
     EXPECT_EQ(EvaluateScalar(SubValue(made.Bytes(), 4), 0, 0), 0);
 }
 
-} // namespace
+}  // namespace

@@ -30,8 +30,7 @@ TEST(ParticleRotation, AnglesToQuaternionAndBack)
 {
     const struct {
         float ax, ay, az;
-    } cases[] = {{0, 0, 0},    {0.3f, 0, 0},        {0, -0.7f, 0},
-                 {0, 0, 2.5f}, {0.4f, 0.5f, -1.2f}, {-2.0f, 1.1f, 0.25f}};
+    } cases[] = {{0, 0, 0}, {0.3f, 0, 0}, {0, -0.7f, 0}, {0, 0, 2.5f}, {0.4f, 0.5f, -1.2f}, {-2.0f, 1.1f, 0.25f}};
     for (const auto& c : cases) {
         Quaternion q;
         QuaternionFromAngles(q, c.ax, c.ay, c.az);
@@ -117,4 +116,4 @@ TEST(ParticleRotation, VectorOperations)
     ExpectQuaternion(q, {0, 2, 0, std::cos(3.14159265f / 2)}, "the axis is not normalised");
 }
 
-} // namespace
+}  // namespace

@@ -38,7 +38,8 @@ inline std::vector<tools::CollisionTriangle> Floor(float half, float y, std::uin
 // A collision mesh that owns its bytes, its opened record and a mesh shape over it. Not movable:
 // the shape points at the record.
 struct Mesh {
-    explicit Mesh(const std::vector<tools::CollisionTriangle>& triangles, const tools::CollisionMeshOptions& options = {})
+    explicit Mesh(const std::vector<tools::CollisionTriangle>& triangles,
+                  const tools::CollisionMeshOptions& options = {})
         : bytes(tools::WriteCollisionMesh(triangles, options)),
           data(Ostrel::Solid::CollisionMeshData::Open(bytes.data(), bytes.size(), "test")),
           shape(Ostrel::Solid::Shape::CreateMesh(&data))
@@ -52,4 +53,4 @@ struct Mesh {
     Ostrel::Reference<Ostrel::Solid::Shape> shape;
 };
 
-} // namespace solid_test
+}  // namespace solid_test

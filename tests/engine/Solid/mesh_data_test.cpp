@@ -30,9 +30,18 @@ std::uint16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at)
     std::memcpy(&v, &b[at], 2);
     return v;
 }
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(&b[at], &v, 4); }
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) { std::memcpy(&b[at], &v, 2); }
-void PutFloat(std::vector<std::uint8_t>& b, std::size_t at, float v) { std::memcpy(&b[at], &v, 4); }
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    std::memcpy(&b[at], &v, 4);
+}
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v)
+{
+    std::memcpy(&b[at], &v, 2);
+}
+void PutFloat(std::vector<std::uint8_t>& b, std::size_t at, float v)
+{
+    std::memcpy(&b[at], &v, 4);
+}
 
 std::vector<tools::CollisionTriangle> Soup(int count, unsigned seed, float spread, float size)
 {
@@ -141,8 +150,8 @@ TEST(CollisionMeshWriter, ALargeFlatFloorWithoutAGridMakesAShallowTreeWithoutCop
 
     auto ball = Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.5f);
     Ostrel::Solid::Contact contact;
-    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {27.3f, 0.2f, 11.6f}, *mesh.shape,
-                                     ~0u, 0, contact);
+    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {27.3f, 0.2f, 11.6f}, *mesh.shape, ~0u,
+                                     0, contact);
     EXPECT_TRUE(contact.found);
     EXPECT_NEAR(contact.depth, 0.3f, 1e-5f);
     Ostrel::Solid::RayRecord ray;
@@ -255,8 +264,7 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
     };
     const Case cases[] = {
         {"short header", &good, [](auto&) {}, 100, "the record is shorter than its header"},
-        {"node array past the end", &good,
-         [&](auto& b) { Put32(b, 12, static_cast<std::uint32_t>(b.size())); }, 0,
+        {"node array past the end", &good, [&](auto& b) { Put32(b, 12, static_cast<std::uint32_t>(b.size())); }, 0,
          "the node array lies outside the data"},
         {"no node array", &good, [](auto& b) { Put32(b, 12, 0); }, 0, "the node array lies outside the data"},
         {"triangle past the end", &good, [&](auto& b) { Put16(b, nodes + 26, 5000); }, 0,
@@ -274,10 +282,8 @@ TEST(CollisionMeshData, OpenRefusesRecordsThatPointOutsideTheirDataOrLoop)
         {"triangle table absent", &good, [](auto& b) { Put32(b, 16, 0); }, 0, "the triangle table is absent"},
         {"triangle table past the end", &good, [](auto& b) { Put32(b, 16, 0x7FFFFFFF); }, 0,
          "the triangle table lies outside the data"},
-        {"grid without a size", &grid, [](auto& b) { PutFloat(b, 44, 0); }, 0,
-         "the grid's root size is not positive"},
-        {"plane node inside the grid's bytes", &grid,
-         [&](auto& b) { Put16(b, Get32(b, 12) + 2 * usedSlot, 1); }, 0,
+        {"grid without a size", &grid, [](auto& b) { PutFloat(b, 44, 0); }, 0, "the grid's root size is not positive"},
+        {"plane node inside the grid's bytes", &grid, [&](auto& b) { Put16(b, Get32(b, 12) + 2 * usedSlot, 1); }, 0,
          "plane node 1 overlaps the grid nodes"},
         {"grid node count beyond the indexes", &grid, [](auto& b) { Put32(b, 20, 0x10001); }, 0,
          "exceeds the 16-bit node indexes"},
@@ -322,27 +328,25 @@ TEST(CollisionMeshData, SharedSubtreesAnswerAsTheirCopiesWould)
     const std::vector<std::uint8_t> sharedBytes = HandMade({{1, 2, 0}, {0, 3, -1}, {3, 0, 1}, {0, 0, 0.5f}});
     const std::vector<std::uint8_t> copiedBytes =
         HandMade({{1, 2, 0}, {0, 3, -1}, {4, 0, 1}, {0, 0, 0.5f}, {0, 0, 0.5f}});
-    const CollisionMeshData shared =
-        CollisionMeshData::Open(sharedBytes.data(), sharedBytes.size(), "shared");
-    const CollisionMeshData copied =
-        CollisionMeshData::Open(copiedBytes.data(), copiedBytes.size(), "copied");
+    const CollisionMeshData shared = CollisionMeshData::Open(sharedBytes.data(), sharedBytes.size(), "shared");
+    const CollisionMeshData copied = CollisionMeshData::Open(copiedBytes.data(), copiedBytes.size(), "copied");
     auto sharedMesh = Ostrel::Solid::Shape::CreateMesh(&shared);
     auto copiedMesh = Ostrel::Solid::Shape::CreateMesh(&copied);
     auto ball = Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f);
     for (float y : {-1.1f, -0.2f, 0.1f, 0.45f, 0.6f, 0.9f, 1.2f}) {
         SCOPED_TRACE(y);
         Ostrel::Solid::Contact a, b;
-        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f},
-                                         *sharedMesh, ~0u, 0, a);
-        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f},
-                                         *copiedMesh, ~0u, 0, b);
+        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f}, *sharedMesh, ~0u,
+                                         0, a);
+        Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, y, 0.5f}, *copiedMesh, ~0u,
+                                         0, b);
         ASSERT_TRUE(a.found);
         EXPECT_EQ(a.depth, b.depth);
         EXPECT_EQ(a.part == 4 ? 3 : a.part, b.part == 4 ? 3 : b.part);
     }
     Ostrel::Solid::Contact inShared;
-    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, 0.45f, 0.5f},
-                                     *sharedMesh, ~0u, 0, inShared);
+    Ostrel::Solid::CollideSphereMesh(*ball, Ostrel::Solid::Basis3{}.Identity(), {0.2f, 0.45f, 0.5f}, *sharedMesh, ~0u,
+                                     0, inShared);
     EXPECT_EQ(inShared.part, 3) << "the shared node is reached from the front of node 0";
     for (float from : {5.0f, 0.75f, -0.4f}) {
         SCOPED_TRACE(from);
@@ -365,11 +369,11 @@ TEST(CollisionMeshData, SharingThatWouldMakeAWalkTooLongIsRefused)
         }
         return HandMade(nodes);
     };
-    const std::vector<std::uint8_t> longest = ladder(20); // 2^20 - 1 visits
+    const std::vector<std::uint8_t> longest = ladder(20);  // 2^20 - 1 visits
     EXPECT_EQ(OpenError(longest, longest.size()), "");
     const std::vector<std::uint8_t> tooLong = ladder(21);
     EXPECT_NE(OpenError(tooLong, tooLong.size()).find("would make a walk visit more than 1048576 nodes"),
               std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -17,13 +17,34 @@ using solid_test::Tri;
 struct D3 {
     double x, y, z;
 };
-D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-D3 operator*(D3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3 Cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-D3 Of(const float v[3]) { return {v[0], v[1], v[2]}; }
-D3 Of(const Vector3& v) { return {v.x, v.y, v.z}; }
+D3 operator-(D3 a, D3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+D3 operator+(D3 a, D3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+D3 operator*(D3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Dot(D3 a, D3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3 Cross(D3 a, D3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+D3 Of(const float v[3])
+{
+    return {v[0], v[1], v[2]};
+}
+D3 Of(const Vector3& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 D3 ClosestOnSegment(D3 p, D3 a, D3 b)
 {
@@ -94,7 +115,7 @@ TEST_P(MeshOracle, SphereContactsMatchBruteForce)
             bestDepth = std::max(bestDepth, r - dist);
         }
         if (near)
-            continue; // grazing contacts are decided by rounding
+            continue;  // grazing contacts are decided by rounding
         auto ball = Shape::CreateSphere({0, 0, 0}, r);
         Contact contact;
         CollideSphereMesh(*ball, Basis3{}.Identity(), centre, *mesh.shape, ~0u, 0, contact);
@@ -181,4 +202,4 @@ TEST_P(MeshOracle, RayHitsMatchBruteForce)
 
 INSTANTIATE_TEST_SUITE_P(GridLevels, MeshOracle, ::testing::Values(0, 1, 2));
 
-} // namespace
+}  // namespace

@@ -35,4 +35,4 @@ TEST(Pool, TakesFromTheHeadAndReturnsToTheTail)
     EXPECT_EQ(pool.Take(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -49,7 +49,7 @@ TEST(CollideSphereSphere, ContactsFollowDistanceAndOnlyADeeperContactReplacesThe
     auto unit = Shape::CreateSphere({0, 0, 0}, 1);
     auto shifted = Shape::CreateSphere({1, 0, 0}, 1);
     Basis3 yaw;
-    yaw.YawRotation(std::numbers::pi_v<float> / 2); // maps (1, 0, 0) to (0, 0, -1)
+    yaw.YawRotation(std::numbers::pi_v<float> / 2);  // maps (1, 0, 0) to (0, 0, -1)
     auto below = Shape::CreateSphere({0, 0, -1.5f}, 1);
     struct Case {
         const char* name;
@@ -353,8 +353,12 @@ TEST(ClosestPointOnTriangle, ClassifiesVertexEdgeAndFaceRegions)
         bool face;
     };
     const Case cases[] = {
-        {{-1, -1, 1}, a, false},          {{3, -1, 0}, b, false},           {{-1, 3, 2}, c, false},
-        {{1, -1, 0}, {1, 0, 0}, false},   {{-1, 1, 0}, {0, 1, 0}, false},   {{2, 2, 5}, {1, 1, 0}, false},
+        {{-1, -1, 1}, a, false},
+        {{3, -1, 0}, b, false},
+        {{-1, 3, 2}, c, false},
+        {{1, -1, 0}, {1, 0, 0}, false},
+        {{-1, 1, 0}, {0, 1, 0}, false},
+        {{2, 2, 5}, {1, 1, 0}, false},
         {{0.5f, 0.5f, 3}, {0.5f, 0.5f, 0}, true},
     };
     for (const Case& k : cases) {
@@ -364,4 +368,4 @@ TEST(ClosestPointOnTriangle, ClassifiesVertexEdgeAndFaceRegions)
     }
 }
 
-} // namespace
+}  // namespace

@@ -60,8 +60,9 @@ TEST(SpaceGrid, LevelsCoordinatesAndBucketCounts)
     const struct {
         float radius;
         int level;
-    } levels[] = {{0, 0},     {0.0009f, 0},      {1.0f / 1024, 1},  {0.002f, 2}, {0.5f, 10},
-                  {1.0f, 11}, {1.9f, 11},        {1e9f, 31},        {-1, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } levels[] = {
+        {0, 0},     {0.0009f, 0}, {1.0f / 1024, 1}, {0.002f, 2}, {0.5f, 10},
+        {1.0f, 11}, {1.9f, 11},   {1e9f, 31},       {-1, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : levels)
         EXPECT_EQ(Space3::LevelOf(c.radius), c.level) << c.radius;
 
@@ -105,10 +106,10 @@ TEST(SpaceGrid, CellsHaveTheirAncestorChainsAndNeighbourLinks)
     EXPECT_EQ(cell->parent->neighbours[4], right->cell->parent);
 
     // Level-11 cells are 2 units wide.
-    auto above = Ball(space, {-0.0001f, 4.5f, 0}, 1.0f); // cell (-1, 2): not adjacent
+    auto above = Ball(space, {-0.0001f, 4.5f, 0}, 1.0f);  // cell (-1, 2): not adjacent
     EXPECT_EQ(above->cell->neighbours[1], nullptr);
     EXPECT_EQ(cell->neighbours[6], nullptr);
-    above->SetPosition({-0.0001f, 2.5f, 0}); // cell (-1, 1): adjacent above left
+    above->SetPosition({-0.0001f, 2.5f, 0});  // cell (-1, 1): adjacent above left
     EXPECT_EQ(above->cell->neighbours[1], cell);
     EXPECT_EQ(cell->neighbours[6], above->cell);
     EXPECT_EQ(above->cell->neighbours[2], right->cell);
@@ -154,12 +155,12 @@ TEST(SpaceGrid, ObjectsAreFiledOnlyWhenEnabledWithAShapeAndMasks)
 
 TEST(SpaceGrid, ACellPoolThatRunsOutGrowsInsteadOfOverwriting)
 {
-    auto space = Space3::Create(1); // two cells, far fewer than three spread objects need
+    auto space = Space3::Create(1);  // two cells, far fewer than three spread objects need
     std::vector<Reference<Object3>> balls;
     for (int i = 0; i < 3; ++i)
         balls.push_back(Ball(space, {100.0f * i, -50.0f * i, 0}, 0.5f));
     EXPECT_GT(space->CellsInUse(), 2u);
-    balls.push_back(Ball(space, {0.5f, 0, 0}, 0.5f)); // overlaps the first
+    balls.push_back(Ball(space, {0.5f, 0, 0}, 0.5f));  // overlaps the first
     Recorder recorder;
     recorder.Watch(*balls[0], "a");
     space->SetGravity({0, 0, 0});
@@ -253,15 +254,13 @@ TEST(SpaceStep, MassesSplitThePush)
     struct Case {
         const char* name;
         float massA, massB;
-        float moveA, moveB; // along x, A at 0 and B at 1.8 (overlap 0.2)
+        float moveA, moveB;  // along x, A at 0 and B at 1.8 (overlap 0.2)
         int callbacks;
     };
     const float push = 0.2f + 0.0005f;
     const Case cases[] = {
-        {"equal masses", 1, 1, -push / 2, push / 2, 2},
-        {"three to one", 3, 1, -push / 4, push * 3 / 4, 2},
-        {"B immovable", 1, kMax, -push, 0, 2},
-        {"A massless", 0, 1, 0, 0, 2},
+        {"equal masses", 1, 1, -push / 2, push / 2, 2}, {"three to one", 3, 1, -push / 4, push * 3 / 4, 2},
+        {"B immovable", 1, kMax, -push, 0, 2},          {"A massless", 0, 1, 0, 0, 2},
         {"both immovable", kMax, kMax, 0, 0, 2},
     };
     for (const Case& c : cases) {
@@ -306,10 +305,10 @@ TEST(SpaceStep, UnresolvedPairsKeepReportingWhileTheyOverlap)
     Recorder quiet;
     quiet.Watch(*a, "a");
     quiet.Watch(*b, "b");
-    space2->Step(kDt); // filing marked their cells; they are pushed apart
+    space2->Step(kDt);  // filing marked their cells; they are pushed apart
     space2->Step(kDt);
     const int settled = quiet.collides;
-    b->SetPosition({1.95f, 0, 0}); // still apart, but marks the cells again
+    b->SetPosition({1.95f, 0, 0});  // still apart, but marks the cells again
     space2->Step(kDt);
     space2->Step(kDt);
     EXPECT_EQ(quiet.collides, settled);
@@ -357,9 +356,8 @@ TEST(SpaceStep, MoveCallbacksFollowEveryMovedObject)
     auto resting = Ball(space, {5, 10, 0}, 0.5f);
     resting->SetGravityEnabled(false);
     std::vector<Vector3> positions;
-    falling->SetMoveCallback({&positions, [](void* user, const Vector3& p) {
-                                  static_cast<std::vector<Vector3>*>(user)->push_back(p);
-                              }});
+    falling->SetMoveCallback(
+        {&positions, [](void* user, const Vector3& p) { static_cast<std::vector<Vector3>*>(user)->push_back(p); }});
     int restingMoves = 0;
     resting->SetMoveCallback({&restingMoves, [](void* user, const Vector3&) { ++*static_cast<int*>(user); }});
     space->Step(kDt);
@@ -594,32 +592,31 @@ TEST(SpaceStep, GoldenCallbackTrace)
         trace << line << "\n";
     // a rests on the floor and is pushed by the heavier b (mass 2) and by c falling onto both;
     // each pair is reported to both sides, deepest contact first.
-    const char* golden =
-        "step 0\n"
-        "collide a-b n(-0.986 -0.164 0.000) d0.0876 bitsffffffff\n"
-        "collide b-a n(0.986 0.164 -0.000) d0.0876 bitsffffffff\n"
-        "collide a-floor n(0.000 1.000 0.000) d0.0680 bitsffffffff\n"
-        "collide floor-a n(-0.000 -1.000 -0.000) d0.0680 bitsffffffff\n"
-        "collide a-b n(-0.995 -0.097 0.000) d0.0085 bitsffffffff\n"
-        "collide b-a n(0.995 0.097 -0.000) d0.0085 bitsffffffff\n"
-        "collide a-floor n(0.000 1.000 0.000) d0.0001 bitsffffffff\n"
-        "collide floor-a n(-0.000 -1.000 -0.000) d0.0001 bitsffffffff\n"
-        "collide c-b n(-0.553 0.827 0.104) d0.0383 bitsffffffff\n"
-        "collide b-c n(0.553 -0.827 -0.104) d0.0383 bitsffffffff\n"
-        "step 1\n"
-        "collide a-floor n(0.000 1.000 0.000) d0.0078 bitsffffffff\n"
-        "collide floor-a n(-0.000 -1.000 -0.000) d0.0078 bitsffffffff\n"
-        "step 2\n"
-        "collide a-floor n(0.000 1.000 0.000) d0.0078 bitsffffffff\n"
-        "collide floor-a n(-0.000 -1.000 -0.000) d0.0078 bitsffffffff\n"
-        "collide c-a n(0.445 0.889 0.105) d0.0077 bitsffffffff\n"
-        "collide a-c n(-0.445 -0.889 -0.105) d0.0077 bitsffffffff\n"
-        "step 3\n"
-        "collide a-floor n(0.000 1.000 0.000) d0.0115 bitsffffffff\n"
-        "collide floor-a n(-0.000 -1.000 -0.000) d0.0115 bitsffffffff\n"
-        "collide c-a n(0.455 0.884 0.109) d0.0101 bitsffffffff\n"
-        "collide a-c n(-0.455 -0.884 -0.109) d0.0101 bitsffffffff\n";
+    const char* golden = "step 0\n"
+                         "collide a-b n(-0.986 -0.164 0.000) d0.0876 bitsffffffff\n"
+                         "collide b-a n(0.986 0.164 -0.000) d0.0876 bitsffffffff\n"
+                         "collide a-floor n(0.000 1.000 0.000) d0.0680 bitsffffffff\n"
+                         "collide floor-a n(-0.000 -1.000 -0.000) d0.0680 bitsffffffff\n"
+                         "collide a-b n(-0.995 -0.097 0.000) d0.0085 bitsffffffff\n"
+                         "collide b-a n(0.995 0.097 -0.000) d0.0085 bitsffffffff\n"
+                         "collide a-floor n(0.000 1.000 0.000) d0.0001 bitsffffffff\n"
+                         "collide floor-a n(-0.000 -1.000 -0.000) d0.0001 bitsffffffff\n"
+                         "collide c-b n(-0.553 0.827 0.104) d0.0383 bitsffffffff\n"
+                         "collide b-c n(0.553 -0.827 -0.104) d0.0383 bitsffffffff\n"
+                         "step 1\n"
+                         "collide a-floor n(0.000 1.000 0.000) d0.0078 bitsffffffff\n"
+                         "collide floor-a n(-0.000 -1.000 -0.000) d0.0078 bitsffffffff\n"
+                         "step 2\n"
+                         "collide a-floor n(0.000 1.000 0.000) d0.0078 bitsffffffff\n"
+                         "collide floor-a n(-0.000 -1.000 -0.000) d0.0078 bitsffffffff\n"
+                         "collide c-a n(0.445 0.889 0.105) d0.0077 bitsffffffff\n"
+                         "collide a-c n(-0.445 -0.889 -0.105) d0.0077 bitsffffffff\n"
+                         "step 3\n"
+                         "collide a-floor n(0.000 1.000 0.000) d0.0115 bitsffffffff\n"
+                         "collide floor-a n(-0.000 -1.000 -0.000) d0.0115 bitsffffffff\n"
+                         "collide c-a n(0.455 0.884 0.109) d0.0101 bitsffffffff\n"
+                         "collide a-c n(-0.455 -0.884 -0.109) d0.0101 bitsffffffff\n";
     EXPECT_EQ(trace.str(), golden);
 }
 
-} // namespace
+}  // namespace

@@ -68,7 +68,8 @@ const D3D11_INPUT_ELEMENT_DESC kLayout[] = {
 
 class OpenGlTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // What the backend reports on the side, kept for the test to look at.
         platform::SetDiagnosticSink([this](const std::string& message) { diagnostics.push_back(message); });
         ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
@@ -77,15 +78,16 @@ protected:
         // The test makes its own SDL window and passes it as the window handle.
         platform::d3d11::SetWindowResolver([](HWND hwnd) { return reinterpret_cast<SDL_Window*>(hwnd); });
 
-        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
-                                          D3D11_SDK_VERSION, device.ReleaseAndGetAddressOf(), nullptr, nullptr));
+        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                          device.ReleaseAndGetAddressOf(), nullptr, nullptr));
         device->GetImmediateContext(immediate.ReleaseAndGetAddressOf());
         ASSERT_EQ(S_OK, device->CreateDeferredContext(0, deferred.ReleaseAndGetAddressOf()));
         MakeSwapChain();
         MakePipeline();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         deferred.Reset();
         immediate.Reset();
         chain.Reset();
@@ -93,23 +95,27 @@ protected:
         depth.Reset();
         pipeline = {};
         device.Reset();
-        if (window) SDL_DestroyWindow(window);
+        if (window)
+            SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         platform::SetDiagnosticSink(nullptr);
     }
 
-    void MakeSwapChain() {
+    void MakeSwapChain()
+    {
         ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), reinterpret_cast<HWND>(window), kSize, kSize, chain));
-        ASSERT_EQ(S_OK, chain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(backBuffer.ReleaseAndGetAddressOf())));
+        ASSERT_EQ(S_OK, chain->GetBuffer(0, IID_ID3D11Texture2D,
+                                         reinterpret_cast<void**>(backBuffer.ReleaseAndGetAddressOf())));
         ASSERT_EQ(S_OK, device->CreateRenderTargetView(backBuffer.Get(), nullptr, target.ReleaseAndGetAddressOf()));
-        const D3D11_TEXTURE2D_DESC depthDesc = {kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0},
-                                                D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL};
+        const D3D11_TEXTURE2D_DESC depthDesc = {
+            kSize, kSize, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL};
         ComPtr<ID3D11Texture2D> depthTexture;
         ASSERT_EQ(S_OK, device->CreateTexture2D(&depthDesc, nullptr, depthTexture.ReleaseAndGetAddressOf()));
         ASSERT_EQ(S_OK, device->CreateDepthStencilView(depthTexture.Get(), nullptr, depth.ReleaseAndGetAddressOf()));
     }
 
-    void MakePipeline() {
+    void MakePipeline()
+    {
         ASSERT_EQ(S_OK, device->CreateVertexShader(kVertexShader, sizeof kVertexShader - 1, nullptr,
                                                    pipeline.vs.ReleaseAndGetAddressOf()));
         ASSERT_EQ(S_OK, device->CreatePixelShader(kPixelShader, sizeof kPixelShader - 1, nullptr,
@@ -122,15 +128,23 @@ protected:
         const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
         pipeline.indices = ImmutableBuffer(indices, sizeof indices, D3D11_BIND_INDEX_BUFFER);
         pipeline.white = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 1, std::vector<std::uint8_t>{255, 255, 255, 255}, 4);
-        const D3D11_SAMPLER_DESC point = {D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP,
-                                          D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP, 0, 1,
-                                          D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+        const D3D11_SAMPLER_DESC point = {D3D11_FILTER_MIN_MAG_MIP_POINT,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          D3D11_TEXTURE_ADDRESS_CLAMP,
+                                          0,
+                                          1,
+                                          D3D11_COMPARISON_ALWAYS,
+                                          {0, 0, 0, 0},
+                                          0,
+                                          D3D11_FLOAT32_MAX};
         ASSERT_EQ(S_OK, device->CreateSamplerState(&point, pipeline.sampler.ReleaseAndGetAddressOf()));
         const D3D11_RASTERIZER_DESC raster = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE};
         ASSERT_EQ(S_OK, device->CreateRasterizerState(&raster, pipeline.raster.ReleaseAndGetAddressOf()));
     }
 
-    ComPtr<ID3D11Buffer> ImmutableBuffer(const void* data, UINT size, UINT bind) {
+    ComPtr<ID3D11Buffer> ImmutableBuffer(const void* data, UINT size, UINT bind)
+    {
         const D3D11_BUFFER_DESC desc = {size, D3D11_USAGE_IMMUTABLE, bind};
         const D3D11_SUBRESOURCE_DATA initial = {data};
         ComPtr<ID3D11Buffer> buffer;
@@ -139,9 +153,10 @@ protected:
     }
 
     ComPtr<ID3D11ShaderResourceView> Texture(DXGI_FORMAT format, UINT size, const std::vector<std::uint8_t>& pixels,
-                                             UINT pitch) {
-        const D3D11_TEXTURE2D_DESC desc = {size, size, 1, 1, format, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                           D3D11_BIND_SHADER_RESOURCE};
+                                             UINT pitch)
+    {
+        const D3D11_TEXTURE2D_DESC desc = {
+            size, size, 1, 1, format, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE};
         const D3D11_SUBRESOURCE_DATA initial = {pixels.data(), pitch};
         ComPtr<ID3D11Texture2D> texture;
         EXPECT_EQ(S_OK, device->CreateTexture2D(&desc, &initial, texture.ReleaseAndGetAddressOf()));
@@ -150,16 +165,18 @@ protected:
         return view;
     }
 
-    ComPtr<ID3D11BlendState> Blend(BOOL enable, D3D11_BLEND source, D3D11_BLEND destination) {
+    ComPtr<ID3D11BlendState> Blend(BOOL enable, D3D11_BLEND source, D3D11_BLEND destination)
+    {
         D3D11_BLEND_DESC desc = {};
-        desc.RenderTarget[0] = {enable, source, destination, D3D11_BLEND_OP_ADD, D3D11_BLEND_ONE,
-                                D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+        desc.RenderTarget[0] = {enable,          source,           destination,        D3D11_BLEND_OP_ADD,
+                                D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
         ComPtr<ID3D11BlendState> state;
         EXPECT_EQ(S_OK, device->CreateBlendState(&desc, state.ReleaseAndGetAddressOf()));
         return state;
     }
 
-    ComPtr<ID3D11DepthStencilState> Depth(BOOL enable, D3D11_DEPTH_WRITE_MASK writes) {
+    ComPtr<ID3D11DepthStencilState> Depth(BOOL enable, D3D11_DEPTH_WRITE_MASK writes)
+    {
         const D3D11_DEPTH_STENCIL_DESC desc = {enable, writes, D3D11_COMPARISON_LESS};
         ComPtr<ID3D11DepthStencilState> state;
         EXPECT_EQ(S_OK, device->CreateDepthStencilState(&desc, state.ReleaseAndGetAddressOf()));
@@ -176,11 +193,13 @@ protected:
 
     // A rectangle of clip space at depth z, with texture coordinates running from (0, 0) at
     // its top left to (1, 1) at its bottom right.
-    static std::vector<Vertex> Rectangle(float left, float top, float right, float bottom, float z) {
+    static std::vector<Vertex> Rectangle(float left, float top, float right, float bottom, float z)
+    {
         return {{left, top, z, 0, 0}, {right, top, z, 1, 0}, {right, bottom, z, 1, 1}, {left, bottom, z, 0, 1}};
     }
 
-    void Begin(const std::array<float, 4>& clear, float clearDepth = 1) {
+    void Begin(const std::array<float, 4>& clear, float clearDepth = 1)
+    {
         ID3D11RenderTargetView* targets[] = {target.Get()};
         deferred->OMSetRenderTargets(1, targets, depth.Get());
         deferred->ClearRenderTargetView(target.Get(), clear.data());
@@ -200,16 +219,18 @@ protected:
         SetTint({1, 1, 1, 1});
     }
 
-    void SetTint(const std::array<float, 4>& tint) {
+    void SetTint(const std::array<float, 4>& tint)
+    {
         D3D11_MAPPED_SUBRESOURCE mapped;
         ASSERT_EQ(S_OK, deferred->Map(pipeline.tint.Get(), 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
         std::memcpy(mapped.pData, tint.data(), sizeof tint);
         deferred->Unmap(pipeline.tint.Get(), 0);
     }
 
-    void Draw(const Quad& quad) {
-        const auto vertices = ImmutableBuffer(quad.vertices.data(), static_cast<UINT>(quad.vertices.size() * sizeof(Vertex)),
-                                              D3D11_BIND_VERTEX_BUFFER);
+    void Draw(const Quad& quad)
+    {
+        const auto vertices = ImmutableBuffer(
+            quad.vertices.data(), static_cast<UINT>(quad.vertices.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER);
         const auto colour = ImmutableBuffer(quad.colour.data(), 4, D3D11_BIND_VERTEX_BUFFER);
         ID3D11Buffer* buffers[] = {vertices.Get(), colour.Get()};
         const UINT strides[] = {sizeof(Vertex), 0}, offsets[] = {0, 0};
@@ -221,7 +242,8 @@ protected:
         deferred->DrawIndexed(quad.vertices.size() == 3 ? 3 : 6, 0, 0);
     }
 
-    std::vector<std::uint8_t> Finish() {
+    std::vector<std::uint8_t> Finish()
+    {
         ComPtr<ID3D11CommandList> list;
         EXPECT_EQ(S_OK, deferred->FinishCommandList(FALSE, list.ReleaseAndGetAddressOf()));
         immediate->ExecuteCommandList(list.Get(), FALSE);
@@ -231,12 +253,14 @@ protected:
         return pixels;
     }
 
-    static Rgba At(const std::vector<std::uint8_t>& pixels, UINT x, UINT y) {
+    static Rgba At(const std::vector<std::uint8_t>& pixels, UINT x, UINT y)
+    {
         const std::uint8_t* p = pixels.data() + (y * kSize + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 
-    static void ExpectNear(const Rgba& expected, const Rgba& got, int tolerance, const std::string& where) {
+    static void ExpectNear(const Rgba& expected, const Rgba& got, int tolerance, const std::string& where)
+    {
         EXPECT_NEAR(expected.r, got.r, tolerance) << where;
         EXPECT_NEAR(expected.g, got.g, tolerance) << where;
         EXPECT_NEAR(expected.b, got.b, tolerance) << where;
@@ -264,18 +288,21 @@ protected:
     } pipeline;
 };
 
-TEST_F(OpenGlTest, ClearGivesTheExactColourAndPresents) {
+TEST_F(OpenGlTest, ClearGivesTheExactColourAndPresents)
+{
     Begin({0.2f, 0.4f, 0.6f, 1.0f});
     const auto pixels = Finish();
     for (UINT y = 0; y < kSize; y += 9)
-        for (UINT x = 0; x < kSize; x += 7) ExpectNear({51, 102, 153, 255}, At(pixels, x, y), 0, "clear");
+        for (UINT x = 0; x < kSize; x += 7)
+            ExpectNear({51, 102, 153, 255}, At(pixels, x, y), 0, "clear");
     EXPECT_EQ(S_OK, chain->Present(0, 0));
 }
 
-TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem) {
+TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem)
+{
     // Texel rows top first: red, green / blue, white.
-    const auto texture = Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 2,
-                                 {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, 8);
+    const auto texture =
+        Texture(DXGI_FORMAT_R8G8B8A8_UNORM, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}, 8);
     Begin({0, 0, 0, 1});
     Quad quad;
     // One triangle over the top-left half of the target: (-1, 1), (1, 1), (-1, -1).
@@ -290,13 +317,15 @@ TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem) {
     EXPECT_THAT(diagnostics, testing::IsEmpty());
 }
 
-TEST_F(OpenGlTest, AlphaAndAdditiveBlending) {
+TEST_F(OpenGlTest, AlphaAndAdditiveBlending)
+{
     struct Case {
         D3D11_BLEND destination;
         Rgba expected;
     };
     // Source red at alpha 0.5 over a grey of 0.4; alpha itself is written as the source gives it.
-    for (const Case& c : {Case{D3D11_BLEND_INV_SRC_ALPHA, {178, 51, 51, 128}}, Case{D3D11_BLEND_ONE, {229, 102, 102, 128}}}) {
+    for (const Case& c :
+         {Case{D3D11_BLEND_INV_SRC_ALPHA, {178, 51, 51, 128}}, Case{D3D11_BLEND_ONE, {229, 102, 102, 128}}}) {
         const auto blend = Blend(TRUE, D3D11_BLEND_SRC_ALPHA, c.destination);
         Begin({0.4f, 0.4f, 0.4f, 1.0f});
         Quad quad;
@@ -311,7 +340,8 @@ TEST_F(OpenGlTest, AlphaAndAdditiveBlending) {
     }
 }
 
-TEST_F(OpenGlTest, DepthLessWithAndWithoutWrites) {
+TEST_F(OpenGlTest, DepthLessWithAndWithoutWrites)
+{
     struct Case {
         const char* name;
         float clearDepth;
@@ -346,7 +376,8 @@ TEST_F(OpenGlTest, DepthLessWithAndWithoutWrites) {
     }
 }
 
-TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel) {
+TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel)
+{
     // colour0 pure red and colour1 pure blue (RGB565), colour0 > colour1: four-colour mode.
     // Two index bits per texel, row by row, the first texel in the lowest bits.
     const std::vector<std::uint8_t> block = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x50, 0xFA};
@@ -365,7 +396,8 @@ TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel) {
                        "texel " + std::to_string(x) + "," + std::to_string(y));
 }
 
-TEST_F(OpenGlTest, InstancedDrawReadsPerInstanceElementsFromTheFirstInstanceOn) {
+TEST_F(OpenGlTest, InstancedDrawReadsPerInstanceElementsFromTheFirstInstanceOn)
+{
     const char vertexShader[] = R"(#version 330 core
 in vec3 POSITION0;
 in vec2 INSTANCE_OFFSET0;
@@ -391,11 +423,13 @@ void main() {
     const Instance instances[] = {{0, 0, {255, 0, 0, 255}}, {0.5f, 0, {0, 255, 0, 255}}, {1, 0, {0, 0, 255, 255}}};
     const std::vector<Vertex> quad = Rectangle(-1, 1, -0.5f, -1, 0.5f);
     ComPtr<ID3D11VertexShader> shader;
-    ASSERT_EQ(S_OK, device->CreateVertexShader(vertexShader, sizeof vertexShader - 1, nullptr, shader.ReleaseAndGetAddressOf()));
+    ASSERT_EQ(S_OK, device->CreateVertexShader(vertexShader, sizeof vertexShader - 1, nullptr,
+                                               shader.ReleaseAndGetAddressOf()));
     ComPtr<ID3D11InputLayout> instanced;
     ASSERT_EQ(S_OK, device->CreateInputLayout(layout, 3, vertexShader, sizeof vertexShader - 1,
                                               instanced.ReleaseAndGetAddressOf()));
-    const auto vertices = ImmutableBuffer(quad.data(), static_cast<UINT>(quad.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER);
+    const auto vertices =
+        ImmutableBuffer(quad.data(), static_cast<UINT>(quad.size() * sizeof(Vertex)), D3D11_BIND_VERTEX_BUFFER);
     const auto perInstance = ImmutableBuffer(instances, sizeof instances, D3D11_BIND_VERTEX_BUFFER);
 
     Begin({0, 0, 0, 1});
@@ -415,7 +449,8 @@ void main() {
     EXPECT_THAT(diagnostics, testing::IsEmpty());
 }
 
-TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite) {
+TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite)
+{
     const D3D11_BUFFER_DESC desc = {8 * sizeof(Vertex), D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER,
                                     D3D11_CPU_ACCESS_WRITE};
     ComPtr<ID3D11Buffer> dynamic;
@@ -449,17 +484,19 @@ TEST_F(OpenGlTest, DrawsFromADynamicBufferFilledWithDiscardThenNoOverwrite) {
     ExpectNear({0, 255, 0, 255}, At(pixels, 48, 32), 0, "added without overwrite");
 }
 
-TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay) {
+TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay)
+{
     ComPtr<ID3D11ShaderResourceView> view;
     std::thread loader([&] {
-        const D3D11_TEXTURE2D_DESC desc = {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                           D3D11_BIND_SHADER_RESOURCE};
+        const D3D11_TEXTURE2D_DESC desc = {
+            4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE};
         ComPtr<ID3D11Texture2D> texture;
         ASSERT_EQ(S_OK, device->CreateTexture2D(&desc, nullptr, texture.ReleaseAndGetAddressOf()));
         ASSERT_EQ(S_OK, device->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()));
         // The right half yellow, then its top right texel blue, through the immediate context.
         std::vector<std::uint8_t> yellow;
-        for (int texel = 0; texel < 2 * 4; ++texel) yellow.insert(yellow.end(), {255, 255, 0, 255});
+        for (int texel = 0; texel < 2 * 4; ++texel)
+            yellow.insert(yellow.end(), {255, 255, 0, 255});
         const D3D11_BOX half = {2, 0, 0, 4, 4, 1};
         immediate->UpdateSubresource(texture.Get(), 0, &half, yellow.data(), 8, 0);
         const std::uint8_t blue[4] = {0, 0, 255, 255};
@@ -478,10 +515,12 @@ TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay)
     ExpectNear({0, 0, 255, 255}, At(pixels, 56, 8), 0, "uploaded corner");
 }
 
-TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported) {
+TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported)
+{
     const char broken[] = "#version 330 core\nout vec4 target;\nvoid main() { target = nonsense; }\n";
     ComPtr<ID3D11PixelShader> shader;
-    EXPECT_EQ(E_INVALIDARG, device->CreatePixelShader(broken, sizeof broken - 1, nullptr, shader.ReleaseAndGetAddressOf()));
+    EXPECT_EQ(E_INVALIDARG,
+              device->CreatePixelShader(broken, sizeof broken - 1, nullptr, shader.ReleaseAndGetAddressOf()));
     ASSERT_EQ(1u, diagnostics.size());
     EXPECT_THAT(diagnostics[0], testing::StartsWith("d3d11: pixel shader does not compile:\n"));
 
@@ -495,7 +534,8 @@ TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported) {
     EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no index buffer"));
 }
 
-TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers) {
+TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers)
+{
     ComPtr<IDXGIOutput> output;
     ASSERT_EQ(S_OK, chain->GetContainingOutput(output.ReleaseAndGetAddressOf()));
     DXGI_MODE_DESC wanted = {}, found = {};
@@ -518,7 +558,8 @@ TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers)
     EXPECT_EQ(2u, desc.BufferCount);
 }
 
-TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
+TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager)
+{
     ComPtr<ID3D11Device> device;
     ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
                                       device.ReleaseAndGetAddressOf(), nullptr, nullptr));
@@ -528,8 +569,8 @@ TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager) {
     windowClass.lpszClassName = u"d3d11 test window";
     ASSERT_NE(0, RegisterClassExW(&windowClass));
     // Made after the device, so the window can take an OpenGL context.
-    const HWND window = CreateWindowExW(0, u"d3d11 test window", u"d3d11", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120,
-                                        nullptr, nullptr, nullptr, nullptr);
+    const HWND window = CreateWindowExW(0, u"d3d11 test window", u"d3d11", WS_OVERLAPPEDWINDOW, 0, 0, 160, 120, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | 0x3);
 

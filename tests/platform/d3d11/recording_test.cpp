@@ -19,24 +19,27 @@ namespace {
 
 class RecordingTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         platform::d3d11::InstallBackend(recorder);
         const D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_9_1;
-        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &level, 1,
-                                          D3D11_SDK_VERSION, device.ReleaseAndGetAddressOf(), nullptr, nullptr));
+        ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &level, 1, D3D11_SDK_VERSION,
+                                          device.ReleaseAndGetAddressOf(), nullptr, nullptr));
         device->GetImmediateContext(immediate.ReleaseAndGetAddressOf());
         ASSERT_EQ(S_OK, device->CreateDeferredContext(0, deferred.ReleaseAndGetAddressOf()));
     }
     void TearDown() override { platform::d3d11::InstallBackend(nullptr); }
 
-    ComPtr<ID3D11Buffer> DynamicVertexBuffer(UINT size) {
+    ComPtr<ID3D11Buffer> DynamicVertexBuffer(UINT size)
+    {
         const D3D11_BUFFER_DESC desc = {size, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE};
         ComPtr<ID3D11Buffer> buffer;
         EXPECT_EQ(S_OK, device->CreateBuffer(&desc, nullptr, buffer.ReleaseAndGetAddressOf()));
         return buffer;
     }
 
-    HRESULT Write(ID3D11Buffer* buffer, D3D11_MAP type, UINT offset, std::vector<std::uint8_t> bytes) {
+    HRESULT Write(ID3D11Buffer* buffer, D3D11_MAP type, UINT offset, std::vector<std::uint8_t> bytes)
+    {
         D3D11_MAPPED_SUBRESOURCE mapped;
         const HRESULT hr = deferred->Map(buffer, 0, type, 0, &mapped);
         if (SUCCEEDED(hr)) {
@@ -46,16 +49,19 @@ protected:
         return hr;
     }
 
-    void Execute() {
+    void Execute()
+    {
         ComPtr<ID3D11CommandList> list;
         ASSERT_EQ(S_OK, deferred->FinishCommandList(FALSE, list.ReleaseAndGetAddressOf()));
         immediate->ExecuteCommandList(list.Get(), FALSE);
     }
 
-    std::vector<std::string> Lines(const std::string& prefix) const {
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
         std::vector<std::string> lines;
         for (const std::string& line : recorder->Log())
-            if (line.starts_with(prefix)) lines.push_back(line.substr(prefix.size()));
+            if (line.starts_with(prefix))
+                lines.push_back(line.substr(prefix.size()));
         return lines;
     }
 
@@ -65,7 +71,8 @@ protected:
     ComPtr<ID3D11DeviceContext> deferred;
 };
 
-TEST_F(RecordingTest, CommandListReplaysWhatTheDeferredContextRecordedInOrder) {
+TEST_F(RecordingTest, CommandListReplaysWhatTheDeferredContextRecordedInOrder)
+{
     const auto buffer = DynamicVertexBuffer(64);
     ID3D11Buffer* buffers[] = {buffer.Get()};
     const UINT strides[] = {24}, offsets[] = {0};
@@ -83,12 +90,14 @@ TEST_F(RecordingTest, CommandListReplaysWhatTheDeferredContextRecordedInOrder) {
     Execute();
 
     EXPECT_EQ(recorded, Lines("replay "));
-    EXPECT_THAT(recorded, ElementsAre("IASetVertexBuffers(0, [" + Recorder::Name(buffer.Get()) + " stride 24 offset 0])",
-                                      "IASetPrimitiveTopology(4)", "RSSetViewports(0 0 640 480 0 1)",
-                                      "DrawIndexed(6, 0, 0)", "DrawIndexedInstanced(6, 3, 0, 2, 0)"));
+    EXPECT_THAT(recorded,
+                ElementsAre("IASetVertexBuffers(0, [" + Recorder::Name(buffer.Get()) + " stride 24 offset 0])",
+                            "IASetPrimitiveTopology(4)", "RSSetViewports(0 0 640 480 0 1)", "DrawIndexed(6, 0, 0)",
+                            "DrawIndexedInstanced(6, 3, 0, 2, 0)"));
 }
 
-TEST_F(RecordingTest, MapDiscardGivesEachDrawTheBytesWrittenForIt) {
+TEST_F(RecordingTest, MapDiscardGivesEachDrawTheBytesWrittenForIt)
+{
     const auto buffer = DynamicVertexBuffer(4);
     std::vector<std::vector<std::uint8_t>> seen;
     recorder->SetDrawObserver([&] { seen.push_back(recorder->Contents(buffer.Get())); });
@@ -100,7 +109,8 @@ TEST_F(RecordingTest, MapDiscardGivesEachDrawTheBytesWrittenForIt) {
     EXPECT_THAT(seen, ElementsAre(ElementsAre(1, 2, 3, 4), ElementsAre(5, 6, 7, 8)));
 }
 
-TEST_F(RecordingTest, MapNoOverwriteAddsToTheBlockOfTheLastDiscard) {
+TEST_F(RecordingTest, MapNoOverwriteAddsToTheBlockOfTheLastDiscard)
+{
     const auto buffer = DynamicVertexBuffer(4);
     std::vector<std::vector<std::uint8_t>> seen;
     recorder->SetDrawObserver([&] { seen.push_back(recorder->Contents(buffer.Get())); });
@@ -116,7 +126,8 @@ TEST_F(RecordingTest, MapNoOverwriteAddsToTheBlockOfTheLastDiscard) {
                                                    "(" + Recorder::Name(buffer.Get()) + ", NO_OVERWRITE)"));
 }
 
-TEST_F(RecordingTest, MapRejectsWhatADeferredContextCannotWrite) {
+TEST_F(RecordingTest, MapRejectsWhatADeferredContextCannotWrite)
+{
     const auto buffer = DynamicVertexBuffer(4);
     // Nothing was discarded in this list yet, so there is nothing to add to.
     EXPECT_EQ(E_INVALIDARG, Write(buffer.Get(), D3D11_MAP_WRITE_NO_OVERWRITE, 0, {1}));
@@ -132,9 +143,10 @@ TEST_F(RecordingTest, MapRejectsWhatADeferredContextCannotWrite) {
     EXPECT_EQ(E_INVALIDARG, Write(buffer.Get(), D3D11_MAP_WRITE_NO_OVERWRITE, 1, {2}));
 }
 
-TEST_F(RecordingTest, OMGetRenderTargetsReadsWhatTheDeferredContextRecorded) {
-    D3D11_TEXTURE2D_DESC desc = {64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT,
-                                 D3D11_BIND_RENDER_TARGET};
+TEST_F(RecordingTest, OMGetRenderTargetsReadsWhatTheDeferredContextRecorded)
+{
+    D3D11_TEXTURE2D_DESC desc = {
+        64, 64, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET};
     ComPtr<ID3D11Texture2D> colour, depth;
     ASSERT_EQ(S_OK, device->CreateTexture2D(&desc, nullptr, colour.ReleaseAndGetAddressOf()));
     desc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
@@ -165,7 +177,8 @@ TEST_F(RecordingTest, OMGetRenderTargetsReadsWhatTheDeferredContextRecorded) {
     }
 }
 
-TEST_F(RecordingTest, ForcedFailureHitsTheNextCallOfThatNameOnly) {
+TEST_F(RecordingTest, ForcedFailureHitsTheNextCallOfThatNameOnly)
+{
     recorder->FailNext("CreateBuffer", E_OUTOFMEMORY);
     const D3D11_BUFFER_DESC desc = {16, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER, D3D11_CPU_ACCESS_WRITE};
     ID3D11Buffer* buffer = reinterpret_cast<ID3D11Buffer*>(1);
@@ -175,10 +188,10 @@ TEST_F(RecordingTest, ForcedFailureHitsTheNextCallOfThatNameOnly) {
     EXPECT_EQ(S_OK, device->CreateBuffer(&desc, nullptr, second.ReleaseAndGetAddressOf()));
 }
 
-TEST_F(RecordingTest, InputLayoutMustFeedEveryInputOfTheVertexShader) {
-    const std::string shader =
-        "#version 330 core\nin vec3 POSITION0;\nlayout(location = 1) in vec2 TEXCOORD1;\n"
-        "void main() { gl_Position = vec4(POSITION0, TEXCOORD1.x); }\n";
+TEST_F(RecordingTest, InputLayoutMustFeedEveryInputOfTheVertexShader)
+{
+    const std::string shader = "#version 330 core\nin vec3 POSITION0;\nlayout(location = 1) in vec2 TEXCOORD1;\n"
+                               "void main() { gl_Position = vec4(POSITION0, TEXCOORD1.x); }\n";
     const D3D11_INPUT_ELEMENT_DESC both[] = {
         {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
         {"texcoord", 1, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
@@ -189,7 +202,8 @@ TEST_F(RecordingTest, InputLayoutMustFeedEveryInputOfTheVertexShader) {
               device->CreateInputLayout(both, 1, shader.data(), shader.size(), layout.ReleaseAndGetAddressOf()));
 }
 
-TEST_F(RecordingTest, SwapChainIsReachedThroughTheDxgiParentsAndResizesOnlyWithoutViews) {
+TEST_F(RecordingTest, SwapChainIsReachedThroughTheDxgiParentsAndResizesOnlyWithoutViews)
+{
     ComPtr<IDXGISwapChain> chain;
     ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), reinterpret_cast<HWND>(0x1234), 0, 0, chain));
     DXGI_SWAP_CHAIN_DESC got = {};
@@ -199,13 +213,15 @@ TEST_F(RecordingTest, SwapChainIsReachedThroughTheDxgiParentsAndResizesOnlyWitho
     EXPECT_EQ(TRUE, got.Windowed);
 
     ComPtr<ID3D11Texture2D> buffer;
-    ASSERT_EQ(S_OK, chain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(buffer.ReleaseAndGetAddressOf())));
+    ASSERT_EQ(S_OK,
+              chain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(buffer.ReleaseAndGetAddressOf())));
     ComPtr<ID3D11RenderTargetView> view;
     ASSERT_EQ(S_OK, device->CreateRenderTargetView(buffer.Get(), nullptr, view.ReleaseAndGetAddressOf()));
     buffer.Reset();
     EXPECT_EQ(DXGI_ERROR_INVALID_CALL, chain->ResizeBuffers(2, 320, 200, DXGI_FORMAT_R8G8B8A8_UNORM, 0));
     view.Reset();
-    EXPECT_EQ(S_OK, chain->ResizeBuffers(2, 320, 200, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH));
+    EXPECT_EQ(S_OK,
+              chain->ResizeBuffers(2, 320, 200, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH));
     ASSERT_EQ(S_OK, chain->GetDesc(&got));
     EXPECT_EQ(320u, got.BufferDesc.Width);
     EXPECT_EQ(200u, got.BufferDesc.Height);
@@ -220,7 +236,8 @@ TEST_F(RecordingTest, SwapChainIsReachedThroughTheDxgiParentsAndResizesOnlyWitho
     EXPECT_EQ(FALSE, got.Windowed);
 }
 
-TEST(DxErrorText, NamesAndDescribesCodesAndCutsToTheBuffer) {
+TEST(DxErrorText, NamesAndDescribesCodesAndCutsToTheBuffer)
+{
     struct Case {
         HRESULT code;
         std::u16string name;

@@ -38,8 +38,8 @@ protected:
 
 TEST_F(FileTest, OpensNamesThatDifferInCaseOrSeparator)
 {
-    for (const std::string name : {"/Data/Sub/Level.Vol", "/data/sub/level.vol", "/DATA/SUB/LEVEL.VOL", "\\Data\\sub\\Level.vol",
-                                   "/Data/./Sub/../Sub/level.VOL"}) {
+    for (const std::string name : {"/Data/Sub/Level.Vol", "/data/sub/level.vol", "/DATA/SUB/LEVEL.VOL",
+                                   "\\Data\\sub\\Level.vol", "/Data/./Sub/../Sub/level.VOL"}) {
         SCOPED_TRACE(name);
         const HANDLE file = Open(Root() + name);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -69,8 +69,8 @@ TEST_F(FileTest, OpenFailuresSetTheLastError)
         std::string path;
         DWORD error;
     };
-    for (const Case& c : {Case{"/Data/Sub/missing.vol", ERROR_FILE_NOT_FOUND}, Case{"/Nothing/level.vol", ERROR_FILE_NOT_FOUND},
-                          Case{"/Data/Sub", ERROR_ACCESS_DENIED}}) {
+    for (const Case& c : {Case{"/Data/Sub/missing.vol", ERROR_FILE_NOT_FOUND},
+                          Case{"/Nothing/level.vol", ERROR_FILE_NOT_FOUND}, Case{"/Data/Sub", ERROR_ACCESS_DENIED}}) {
         SCOPED_TRACE(c.path);
         SetLastError(0);
         EXPECT_EQ(Open(Root() + c.path), INVALID_HANDLE_VALUE);

@@ -17,7 +17,8 @@ std::u16string SystemText(DWORD code, DWORD size = 2048)
 TEST(FormatMessage, GivesTheStandardTextEndingInCrLf)
 {
     SetLastError(ERROR_SUCCESS);
-    EXPECT_EQ(SystemText(ERROR_FILE_NOT_FOUND), std::u16string(u"The system cannot find the file specified.\r\n\0", 45));
+    EXPECT_EQ(SystemText(ERROR_FILE_NOT_FOUND),
+              std::u16string(u"The system cannot find the file specified.\r\n\0", 45));
     EXPECT_EQ(SystemText(ERROR_ACCESS_DENIED), std::u16string(u"Access is denied.\r\n\0", 20));
     EXPECT_EQ(SystemText(ERROR_SUCCESS), std::u16string(u"The operation completed successfully.\r\n\0", 40));
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
@@ -25,15 +26,38 @@ TEST(FormatMessage, GivesTheStandardTextEndingInCrLf)
 
 TEST(FormatMessage, EveryCodeThePlatformSetsHasText)
 {
-    for (const DWORD code :
-         {ERROR_SUCCESS, ERROR_INVALID_FUNCTION, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_TOO_MANY_OPEN_FILES,
-          ERROR_ACCESS_DENIED, ERROR_INVALID_HANDLE, ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY, ERROR_NOT_SUPPORTED,
-          ERROR_FILE_EXISTS, ERROR_INVALID_PARAMETER, ERROR_BROKEN_PIPE, ERROR_DISK_FULL, ERROR_INSUFFICIENT_BUFFER,
-          ERROR_INVALID_NAME, ERROR_NEGATIVE_SEEK, ERROR_ALREADY_EXISTS, ERROR_ENVVAR_NOT_FOUND, ERROR_MORE_DATA,
-          ERROR_TOO_MANY_POSTS, ERROR_INVALID_ADDRESS, ERROR_ARITHMETIC_OVERFLOW, ERROR_NOT_ENOUGH_QUOTA,
-          ERROR_INVALID_WINDOW_HANDLE, ERROR_CLASS_ALREADY_EXISTS, ERROR_CLASS_DOES_NOT_EXIST,
-          ERROR_CLASS_HAS_WINDOWS, ERROR_RESOURCE_DATA_NOT_FOUND, ERROR_RESOURCE_TYPE_NOT_FOUND,
-          ERROR_RESOURCE_NAME_NOT_FOUND, ERROR_DEVICE_NOT_CONNECTED}) {
+    for (const DWORD code : {ERROR_SUCCESS,
+                             ERROR_INVALID_FUNCTION,
+                             ERROR_FILE_NOT_FOUND,
+                             ERROR_PATH_NOT_FOUND,
+                             ERROR_TOO_MANY_OPEN_FILES,
+                             ERROR_ACCESS_DENIED,
+                             ERROR_INVALID_HANDLE,
+                             ERROR_NOT_ENOUGH_MEMORY,
+                             ERROR_OUTOFMEMORY,
+                             ERROR_NOT_SUPPORTED,
+                             ERROR_FILE_EXISTS,
+                             ERROR_INVALID_PARAMETER,
+                             ERROR_BROKEN_PIPE,
+                             ERROR_DISK_FULL,
+                             ERROR_INSUFFICIENT_BUFFER,
+                             ERROR_INVALID_NAME,
+                             ERROR_NEGATIVE_SEEK,
+                             ERROR_ALREADY_EXISTS,
+                             ERROR_ENVVAR_NOT_FOUND,
+                             ERROR_MORE_DATA,
+                             ERROR_TOO_MANY_POSTS,
+                             ERROR_INVALID_ADDRESS,
+                             ERROR_ARITHMETIC_OVERFLOW,
+                             ERROR_NOT_ENOUGH_QUOTA,
+                             ERROR_INVALID_WINDOW_HANDLE,
+                             ERROR_CLASS_ALREADY_EXISTS,
+                             ERROR_CLASS_DOES_NOT_EXIST,
+                             ERROR_CLASS_HAS_WINDOWS,
+                             ERROR_RESOURCE_DATA_NOT_FOUND,
+                             ERROR_RESOURCE_TYPE_NOT_FOUND,
+                             ERROR_RESOURCE_NAME_NOT_FOUND,
+                             ERROR_DEVICE_NOT_CONNECTED}) {
         const std::u16string text = SystemText(code);
         ASSERT_GE(text.size(), 4u) << code;
         EXPECT_EQ(text.substr(text.size() - 4), std::u16string(u".\r\n\0", 4)) << code;

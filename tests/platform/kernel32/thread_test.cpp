@@ -16,8 +16,8 @@ namespace {
 template <class F>
 HANDLE Spawn(F& body, DWORD flags = 0, SIZE_T stackSize = 0, DWORD* id = nullptr)
 {
-    return CreateThread(nullptr, stackSize, [](LPVOID p) -> DWORD { return (*static_cast<F*>(p))(); }, &body,
-                        flags, id);
+    return CreateThread(
+        nullptr, stackSize, [](LPVOID p) -> DWORD { return (*static_cast<F*>(p))(); }, &body, flags, id);
 }
 
 DWORD JoinAndClose(HANDLE thread)
@@ -80,9 +80,9 @@ TEST(Thread, PriorityIsStoredPerThreadAndReadBack)
     };
     HANDLE thread = Spawn(body, CREATE_SUSPENDED);
     EXPECT_EQ(GetThreadPriority(thread), THREAD_PRIORITY_NORMAL);
-    for (int priority : {THREAD_PRIORITY_IDLE, THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL,
-                         THREAD_PRIORITY_NORMAL, THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,
-                         THREAD_PRIORITY_TIME_CRITICAL}) {
+    for (int priority :
+         {THREAD_PRIORITY_IDLE, THREAD_PRIORITY_LOWEST, THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+          THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL}) {
         EXPECT_TRUE(SetThreadPriority(thread, priority)) << priority;
         EXPECT_EQ(GetThreadPriority(thread), priority);
     }

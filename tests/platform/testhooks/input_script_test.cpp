@@ -14,18 +14,17 @@ using platform::testhooks::ScriptEvent;
 
 TEST(InputScript, ReadsEveryKindOfLine)
 {
-    const auto events = ParseInputScript(
-        "# comment\n"
-        "\n"
-        "3 focus\n"
-        "3 key down enter\r\n"
-        "4 key up 27\n"
-        "5 text hello there\n"
-        "6 mouse move 10 -2\n"
-        "7 mouse double right 5 6\n"
-        "8 wheel -3\n"
-        "9 pad 1 1010 100 -200 0 0 255 30\n"
-        "10 pad 1 off\n");
+    const auto events = ParseInputScript("# comment\n"
+                                         "\n"
+                                         "3 focus\n"
+                                         "3 key down enter\r\n"
+                                         "4 key up 27\n"
+                                         "5 text hello there\n"
+                                         "6 mouse move 10 -2\n"
+                                         "7 mouse double right 5 6\n"
+                                         "8 wheel -3\n"
+                                         "9 pad 1 1010 100 -200 0 0 255 30\n"
+                                         "10 pad 1 off\n");
     ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].frame, 3u);
     EXPECT_EQ(events[0].kind, ScriptEvent::kFocus);
@@ -51,12 +50,26 @@ TEST(InputScript, ReadsEveryKindOfLine)
 TEST(InputScript, RefusesWhatItCannotReadNamingTheLine)
 {
     const char* bad[] = {
-        "x focus",          "1 jump",           "1 key sideways a", "1 key down nosuchkey",
-        "1 mouse move 3",   "1 mouse down thumb 1 1", "1 pad 4 0",  "1 pad 0 xyz",
-        "1 text",           "1 text 0123456789012345678901234567890123",
-        "1 key down 000",   "1 focus now",      "1 wheel 2 3",      "1 pad 0 0 40000",
-        "1 pad 0 0 0 -32769", "1 pad 0 0 0 0 0 0 256", "1 pad 0 0 0 0 0 0 -1", "1 pad 0 0 1 x",
-        "1 pad 0 0 0 0 0 0 0 0 7", "1 pad 0 off 3",
+        "x focus",
+        "1 jump",
+        "1 key sideways a",
+        "1 key down nosuchkey",
+        "1 mouse move 3",
+        "1 mouse down thumb 1 1",
+        "1 pad 4 0",
+        "1 pad 0 xyz",
+        "1 text",
+        "1 text 0123456789012345678901234567890123",
+        "1 key down 000",
+        "1 focus now",
+        "1 wheel 2 3",
+        "1 pad 0 0 40000",
+        "1 pad 0 0 0 -32769",
+        "1 pad 0 0 0 0 0 0 256",
+        "1 pad 0 0 0 0 0 0 -1",
+        "1 pad 0 0 1 x",
+        "1 pad 0 0 0 0 0 0 0 0 7",
+        "1 pad 0 off 3",
     };
     for (const char* line : bad) {
         try {

@@ -77,8 +77,8 @@ TEST(TestHooks, ClosesTheWindowAfterItsFrameCount)
     windowClass.lpfnWndProc = RecordingProcedure;
     windowClass.lpszClassName = u"TestHooksClose";
     ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    const HWND window = CreateWindowExW(0, u"TestHooksClose", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                                        nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(0, u"TestHooksClose", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     platform::testhooks::Configure("", 2, "");
     MSG message;
@@ -102,8 +102,8 @@ TEST(TestHooks, FramesAfterTheCloseAreNotCaptured)
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = u"TestHooksCapturedFrames";
     ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    const HWND window = CreateWindowExW(0, u"TestHooksCapturedFrames", u"", 0, 0, 0, 10, 10, HWND_MESSAGE,
-                                        nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(0, u"TestHooksCapturedFrames", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     const fs::path folder = fs::temp_directory_path() / ("testhooks_close_" + std::to_string(::getpid()));
     fs::remove_all(folder);

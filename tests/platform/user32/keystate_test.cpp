@@ -4,17 +4,20 @@
 
 #include <iterator>
 
+#include "kernel32/thread.h"
 #include "user32/keys.h"
 #include "user32/keystate.h"
 #include "user32/message.h"
-#include "kernel32/thread.h"
 
 namespace {
 
 using platform::user32::NoteMouseButton;
 using platform::user32::NoteScancode;
 
-bool Down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+bool Down(int key)
+{
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
 
 TEST(KeyState, KeysAndButtonsByVirtualKey)
 {
@@ -64,7 +67,7 @@ TEST(KeyState, GetKeyStateIsTheStateAsOfTheLastMessageTaken)
         {WM_SYSKEYDOWN, VK_CONTROL, 1, true, true, false},
         {WM_LBUTTONDBLCLK, 0, 0, true, true, true},
         {WM_KEYUP, VK_SHIFT, 1 | repeat, false, true, true},
-        {WM_KEYUP, VK_SHIFT, 1 | repeat, false, true, true},     // a release too many
+        {WM_KEYUP, VK_SHIFT, 1 | repeat, false, true, true},  // a release too many
         {WM_SYSKEYUP, VK_CONTROL, 1 | repeat, false, false, true},
         {WM_LBUTTONUP, 0, 0, false, false, false},
     };

@@ -150,8 +150,7 @@ TEST(Messages, TwoThreadsSendingToEachOtherServeEachOtherWhileTheyWait)
     std::promise<void> ready;
     std::atomic<LRESULT> otherResult{0};
     std::thread other([&] {
-        g_partner[1] =
-            CreateWindowExW(0, u"Cross Test", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        g_partner[1] = CreateWindowExW(0, u"Cross Test", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         ready.set_value();
         // This thread's send goes to the main thread's window while the main thread sends to ours.
         otherResult = SendMessageW(g_partner[0], WM_USER, 1, 0);
@@ -191,7 +190,8 @@ void CountApc(ULONG_PTR data)
 template <class F>
 HANDLE StartThread(F& body)
 {
-    return CreateThread(nullptr, 0, [](LPVOID p) -> DWORD { return (*static_cast<F*>(p))(); }, &body, 0, nullptr);
+    return CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD { return (*static_cast<F*>(p))(); }, &body, 0, nullptr);
 }
 
 TEST(AlertableWait, AnApcWakesTheWaitRunsOnTheWaiterAndEndsItWithIoCompletion)

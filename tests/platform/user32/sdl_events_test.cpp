@@ -10,7 +10,6 @@
 #include "user32/keys.h"
 #include "user32/keystate.h"
 #include "user32/metrics.h"
-#include "user32/keys.h"
 #include "user32/sdl_window.h"
 
 using user32test::Pump;

@@ -30,8 +30,8 @@ TEST(WindowClass, RegistersAtomsAndRefusesNamesInUseWhateverTheirCase)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
     // A class with a window cannot go; by atom or by name once the window has gone.
-    HWND window = CreateWindowExW(0, MAKEINTATOM(recorder.Atom()), u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, MAKEINTATOM(recorder.Atom()), u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     SetLastError(0);
     EXPECT_FALSE(UnregisterClassW(MAKEINTATOM(recorder.Atom()), nullptr));
@@ -214,13 +214,13 @@ TEST(WindowGeometry, SizeLimitsHoldFramedAndOverlappedWindowsFromCreationOn)
         LONG frameWidth, frameHeight;
     } cases[] = {
         {WS_OVERLAPPEDWINDOW, true, 16, 39},
-        {WS_OVERLAPPED, true, 6, 29},  // overlapped: limited without a sizing frame
-        {WS_POPUP, false, 0, 0},       // a plain pop-up is not
+        {WS_OVERLAPPED, true, 6, 29},                           // overlapped: limited without a sizing frame
+        {WS_POPUP, false, 0, 0},                                // a plain pop-up is not
         {WS_POPUP | WS_CAPTION | WS_THICKFRAME, true, 16, 39},  // unless it has a sizing frame
     };
     for (const auto& c : cases) {
-        HWND window = CreateWindowExW(0, u"Limits Test", u"", c.style, 0, 0, 1000, 1000, nullptr, nullptr,
-                                      nullptr, nullptr);
+        HWND window =
+            CreateWindowExW(0, u"Limits Test", u"", c.style, 0, 0, 1000, 1000, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         RECT client;
         ASSERT_TRUE(GetClientRect(window, &client));
@@ -242,8 +242,7 @@ TEST(WindowGeometry, SizeLimitsHoldFramedAndOverlappedWindowsFromCreationOn)
         ASSERT_TRUE(GetWindowRect(window, &rect));
         EXPECT_EQ(rect.right - rect.left, c.limited ? 216 : 10) << std::hex << c.style;
         EXPECT_EQ(rect.bottom - rect.top, c.limited ? 439 : 2000) << std::hex << c.style;
-        EXPECT_TRUE(
-            SetWindowPos(window, nullptr, 0, 0, 10, 2000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING));
+        EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 10, 2000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOSENDCHANGING));
         ASSERT_TRUE(GetWindowRect(window, &rect));
         EXPECT_EQ(rect.right - rect.left, 10);
         DestroyWindow(window);

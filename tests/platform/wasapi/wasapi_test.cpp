@@ -54,9 +54,9 @@ struct Output {
         EXPECT_EQ(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device), S_OK);
         EXPECT_EQ(device->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client)), S_OK);
         EXPECT_EQ(client->GetMixFormat(&format), S_OK);
-        EXPECT_EQ(client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, format,
-                                     nullptr),
-                  S_OK);
+        EXPECT_EQ(
+            client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, format, nullptr),
+            S_OK);
         event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         EXPECT_EQ(client->SetEventHandle(event), S_OK);
         EXPECT_EQ(client->GetBufferSize(&frames), S_OK);
@@ -123,8 +123,8 @@ TEST(Wasapi, MisuseIsRefusedWithTheClientCodes)
     EXPECT_EQ(out.render->GetBuffer(10, &data), AUDCLNT_E_OUT_OF_ORDER);
     EXPECT_EQ(out.render->ReleaseBuffer(11, 0), AUDCLNT_E_INVALID_SIZE);
     EXPECT_EQ(out.render->ReleaseBuffer(10, AUDCLNT_BUFFERFLAGS_SILENT), S_OK);
-    EXPECT_EQ(out.client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0,
-                                     out.format, nullptr),
+    EXPECT_EQ(out.client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, out.format,
+                                     nullptr),
               AUDCLNT_E_ALREADY_INITIALIZED);
     ASSERT_EQ(out.client->Start(), S_OK);
     EXPECT_EQ(out.client->Start(), AUDCLNT_E_NOT_STOPPED);
@@ -149,9 +149,9 @@ TEST(Wasapi, ANonFloatMixFormatCannotBeInitialised)
     WAVEFORMATEX* format = nullptr;
     ASSERT_EQ(client->GetMixFormat(&format), S_OK);
     EXPECT_EQ(format->wBitsPerSample, 16);
-    EXPECT_EQ(client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, format,
-                                 nullptr),
-              AUDCLNT_E_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(
+        client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, format, nullptr),
+        AUDCLNT_E_UNSUPPORTED_FORMAT);
     CoTaskMemFree(format);
     platform::wasapi::ResetEndpoint();
 }

@@ -41,4 +41,4 @@ TEST(KitCommandLine, NumbersAreReadWhole)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,8 +18,7 @@ TEST(DemoData, WritesIntoAFolderItMakes)
 {
     const fs::path root = fs::temp_directory_path() / ("demo_data_" + std::to_string(::getpid()));
     const fs::path folder = root / "Build" / "DataPc";
-    const testsupport::ProgramResult result =
-        testsupport::RunProgram(std::string(DEMO_DATA) + " " + folder.string());
+    const testsupport::ProgramResult result = testsupport::RunProgram(std::string(DEMO_DATA) + " " + folder.string());
     EXPECT_EQ(result.status, 0) << result.output;
     std::ifstream in(folder / "demo.texture", std::ios::binary);
     const std::vector<char> texture((std::istreambuf_iterator<char>(in)), {});
@@ -28,4 +27,4 @@ TEST(DemoData, WritesIntoAFolderItMakes)
     fs::remove_all(root);
 }
 
-} // namespace
+}  // namespace

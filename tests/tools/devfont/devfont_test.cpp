@@ -38,9 +38,9 @@ TEST(DevFontTest, ImagesHoldEveryGlyphOnce)
         const std::uint32_t glyphTable = Read<std::uint32_t>(image, 12);
         std::vector<Rect> rects(256);
         for (int g = 0; g < 256; ++g)
-            rects[g] = {Read<std::uint16_t>(image, glyphTable + g * 8), Read<std::uint16_t>(image, glyphTable + g * 8 + 2),
-                        Read<std::uint16_t>(image, glyphTable + g * 8 + 4),
-                        Read<std::uint16_t>(image, glyphTable + g * 8 + 6)};
+            rects[g] = {
+                Read<std::uint16_t>(image, glyphTable + g * 8), Read<std::uint16_t>(image, glyphTable + g * 8 + 2),
+                Read<std::uint16_t>(image, glyphTable + g * 8 + 4), Read<std::uint16_t>(image, glyphTable + g * 8 + 6)};
         for (int c = 0; c < 128; ++c) {
             const bool drawn = c > 32 && c < 127;
             EXPECT_EQ(rects[c].w != 0, drawn) << c;
@@ -57,8 +57,8 @@ TEST(DevFontTest, ImagesHoldEveryGlyphOnce)
             for (int b = a + 1; b < 256; ++b) {
                 const Rect& p = rects[a];
                 const Rect& q = rects[b];
-                const bool apart = q.w == 0 || p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y ||
-                                   q.y + q.h <= p.y;
+                const bool apart =
+                    q.w == 0 || p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
                 EXPECT_TRUE(apart) << "glyphs " << a << " and " << b;
             }
         }

@@ -78,11 +78,9 @@ TEST_F(ModelListTest, ListsModelsMeshesFragmentsRigsAnimationsAndMaterials)
     EXPECT_EQ(status, 0) << listing;
     EXPECT_THAT(listing, testing::HasSubstr(": 1 model, 1 mesh, 1 rig, 1 animation, 2 materials\n"));
     EXPECT_THAT(listing, testing::HasSubstr("model 0 \"Tile\": mesh 0, rig 0, materials 1 0\n"));
-    EXPECT_THAT(listing,
-                testing::HasSubstr("mesh 0: 4 positions, 6 fragment vertices, 2 triangles, 2 fragments, "
-                                   "0 bones, box (0, 0, 0) - (2, 2, 0), radius 1.41421\n"));
-    EXPECT_THAT(listing,
-                testing::HasSubstr("streams: positions quantised, normals quantised, 1 texture-coordinate"));
+    EXPECT_THAT(listing, testing::HasSubstr("mesh 0: 4 positions, 6 fragment vertices, 2 triangles, 2 fragments, "
+                                            "0 bones, box (0, 0, 0) - (2, 2, 0), radius 1.41421\n"));
+    EXPECT_THAT(listing, testing::HasSubstr("streams: positions quantised, normals quantised, 1 texture-coordinate"));
     EXPECT_THAT(listing, testing::HasSubstr("fragment 1: 3 vertices, 1 triangle, stride 32, "));
     EXPECT_THAT(listing, testing::HasSubstr("rig 0 \"Skeleton\"\n"));
     EXPECT_THAT(listing, testing::HasSubstr("animation 0 \"Idle\"\n"));
@@ -94,16 +92,15 @@ TEST_F(ModelListTest, BadFileGivesTheLoadersMessage)
     std::uint32_t meshTable, record;
     std::memcpy(&meshTable, &bytes[56], 4);
     std::memcpy(&record, &bytes[meshTable], 4);
-    bytes[record + 60] = 9; // fragment count
+    bytes[record + 60] = 9;  // fragment count
     const std::string file = Write("bad.model", bytes);
     const auto [status, listing] = RunLister(file);
     EXPECT_EQ(status, 1);
-    EXPECT_THAT(listing,
-                testing::HasSubstr("Resource file \"" + file + "\" has model 0 whose 9 material indices"));
+    EXPECT_THAT(listing, testing::HasSubstr("Resource file \"" + file + "\" has model 0 whose 9 material indices"));
 
     const auto [missing, text] = RunLister((m_root / "none.model").string());
     EXPECT_EQ(missing, 1);
     EXPECT_THAT(text, testing::HasSubstr("cannot read"));
 }
 
-} // namespace
+}  // namespace

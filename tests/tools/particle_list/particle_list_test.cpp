@@ -34,8 +34,7 @@ protected:
     std::string Write(const char* name, std::vector<std::uint8_t> bytes)
     {
         const fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return path.string();
     }
 
@@ -68,4 +67,4 @@ TEST_F(ParticleListTest, BadBanksFailWithTheLoadersMessage)
     EXPECT_EQ(RunLister((m_root / "missing.pfb").string()).first, 1);
 }
 
-} // namespace
+}  // namespace

@@ -54,8 +54,8 @@ TEST_F(PictureKitTest, ConvertsAndLists)
 {
     const std::string a = Png("a.png", 300, 20), b = Png("b.png", 10, 10);
     const std::string image = (m_dir / "a.image").string(), anim = (m_dir / "x.anim").string();
-    auto result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image --origin 4 5 --format bc1 " +
-                                        a + " " + image);
+    auto result =
+        testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image --origin 4 5 --format bc1 " + a + " " + image);
     ASSERT_EQ(result.status, 0) << result.output;
     result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + image);
     ASSERT_EQ(result.status, 0) << result.output;
@@ -64,13 +64,13 @@ TEST_F(PictureKitTest, ConvertsAndLists)
     EXPECT_NE(result.output.find("300 x 20, 2 quads"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("bc1"), std::string::npos) << result.output;
 
-    result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " anim " + anim + " --sequence idle " + b +
-                                   " " + b + " --sequence walk --origin 1 2 " + a + " " + b);
+    result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " anim " + anim + " --sequence idle " + b + " " +
+                                     b + " --sequence walk --origin 1 2 " + a + " " + b);
     ASSERT_EQ(result.status, 0) << result.output;
     result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + anim);
     ASSERT_EQ(result.status, 0) << result.output;
-    for (const char* line : {"2 sequences, 4 frames, 2 pictures", "sequence 1 \"walk\": frames 2 to 4",
-                             "frame 2: picture 1, origin 1 18"})
+    for (const char* line :
+         {"2 sequences, 4 frames, 2 pictures", "sequence 1 \"walk\": frames 2 to 4", "frame 2: picture 1, origin 1 18"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
 }
 
@@ -78,9 +78,7 @@ TEST_F(PictureKitTest, ListerRefusesWhatTheReaderRefuses)
 {
     const std::string image = (m_dir / "a.image").string();
     ASSERT_EQ(
-        testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image " + Png("a.png", 8, 8) + " " + image)
-            .status,
-        0);
+        testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image " + Png("a.png", 8, 8) + " " + image).status, 0);
     std::vector<std::uint8_t> bytes = Read(image);
     bytes.resize(bytes.size() - 1);
     std::ofstream(image, std::ios::binary | std::ios::trunc)
@@ -96,14 +94,12 @@ TEST_F(PictureKitTest, DemoPicturesLoad)
     ASSERT_EQ(testsupport::RunProgram(std::string(DEMO_DATA) + " " + m_dir.string()).status, 0);
     for (const char* name : {"coin.image", "pc_cursor.image"}) {
         const auto bytes = Read(m_dir / name);
-        EXPECT_NO_THROW(Ostrel::ReadImageFile(Ostrel::PictureBytes(bytes.data(), bytes.size(), name)))
-            << name;
+        EXPECT_NO_THROW(Ostrel::ReadImageFile(Ostrel::PictureBytes(bytes.data(), bytes.size(), name))) << name;
     }
     const auto bytes = Read(m_dir / "loading.anim");
-    const Ostrel::AnimRecord anim =
-        Ostrel::ReadAnimFile(Ostrel::PictureBytes(bytes.data(), bytes.size(), "loading"));
+    const Ostrel::AnimRecord anim = Ostrel::ReadAnimFile(Ostrel::PictureBytes(bytes.data(), bytes.size(), "loading"));
     EXPECT_GE(anim.frameCount, 8u);
     EXPECT_EQ(anim.sequenceCount, 1u);
 }
 
-} // namespace
+}  // namespace

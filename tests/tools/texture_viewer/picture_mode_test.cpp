@@ -30,10 +30,10 @@ protected:
     int Run(const std::string& file, int frames)
     {
         // No leak check: the OpenGL driver keeps allocations at exit.
-        const std::string command =
-            "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-            " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + OSTREL_TEXTURE_VIEWER + " " +
-            (m_dir / file).string() + " > " + (m_dir / "output.txt").string() + " 2>&1";
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
+                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " +
+                                    OSTREL_TEXTURE_VIEWER + " " + (m_dir / file).string() + " > " +
+                                    (m_dir / "output.txt").string() + " 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
     }
 
@@ -49,8 +49,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06d.png", frame);
         const tools::RgbaImage image = tools::ReadPng((m_dir / "frames" / name).string());
-        const std::uint8_t* p =
-            &image.pixels[(std::size_t(image.height / 2 + 16) * image.width + image.width / 2) * 4];
+        const std::uint8_t* p = &image.pixels[(std::size_t(image.height / 2 + 16) * image.width + image.width / 2) * 4];
         return {p[0], p[1], p[2]};
     }
 
@@ -75,8 +74,7 @@ TEST_F(PictureModeTest, ShowsAnImage)
 TEST_F(PictureModeTest, PlaysAnAnimsFrames)
 {
     // 12 pictures a second at 60 frames: five frames a picture.
-    Write("lights.anim",
-          tools::WriteAnim({Solid(255, 0, 0), Solid(0, 255, 0)}, {{"go", {{0, {8, 8}}, {1, {8, 8}}}}}));
+    Write("lights.anim", tools::WriteAnim({Solid(255, 0, 0), Solid(0, 255, 0)}, {{"go", {{0, {8, 8}}, {1, {8, 8}}}}}));
     ASSERT_EQ(Run("lights.anim", 6), 0);
     EXPECT_EQ(CentreOf(1), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(CentreOf(6), (std::array<int, 3>{0, 255, 0}));
@@ -93,4 +91,4 @@ TEST_F(PictureModeTest, ABadFileEndsWithTheLoadersMessage)
     EXPECT_NE(output.find("short.image: "), std::string::npos) << output;
 }
 
-} // namespace
+}  // namespace

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
 #include "font/FontBuilder.h"
 #include "font/FontWriter.h"
+#include "program.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
@@ -132,10 +132,9 @@ TEST_F(TextureViewerTest, AMissingTextureNamesTheFolderSearched)
 TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
 {
     WriteTexture(m_dir / "data" / "green.texture", 40, 200, 90);
-    testsupport::Program viewer(
-        OSTREL_TEXTURE_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
-        {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(), "ASAN_OPTIONS=detect_leaks=0"},
-        m_dir / "output.txt");
+    testsupport::Program viewer(OSTREL_TEXTURE_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
+                                {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(), "ASAN_OPTIONS=detect_leaks=0"},
+                                m_dir / "output.txt");
     ASSERT_TRUE(viewer.Started());
     ASSERT_TRUE(testsupport::WaitForFile(m_dir / "frames" / "frame_000001.png", std::chrono::seconds(30)));
     viewer.Signal(SIGTERM);
@@ -158,8 +157,7 @@ TEST_F(TextureViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
                      {"A line long enough to wrap within its column of the window", "Eine Zeile"}};
     Write("demo.text", tools::WriteTextSheet(sheet));
 
-    ASSERT_EQ(
-        Run("--data " + (m_dir / "data").string() + " --text demo.text english face24.font face16.font"), 0);
+    ASSERT_EQ(Run("--data " + (m_dir / "data").string() + " --text demo.text english face24.font face16.font"), 0);
     const tools::RgbaImage frame = tools::ReadPng((m_dir / "frames" / "frame_000004.png").string());
     // Text is light on a blue-grey ground and outlined in black: each half of the window below the
     // status line shows both.
@@ -192,4 +190,4 @@ TEST_F(TextureViewerTest, TextModeWithoutTheLanguageEndsWithAnError)
     EXPECT_NE(output.find("has no language \"Klingon\""), std::string::npos) << output;
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // The tool's exit status and what it printed.
 std::pair<int, std::string> RunTool(const std::string& arguments)
 {
-    const testsupport::ProgramResult result = testsupport::RunProgram(std::string(OSTREL_VOLUME_TOOL) + " " + arguments);
+    const testsupport::ProgramResult result =
+        testsupport::RunProgram(std::string(OSTREL_VOLUME_TOOL) + " " + arguments);
     return {result.status, result.output};
 }
 

@@ -43,8 +43,8 @@ protected:
     // The memory the audio output's libraries keep at exit is theirs, not the player's.
     testsupport::ProgramResult Play(const std::string& arguments, const std::string& driver = "dummy")
     {
-        return testsupport::RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=" + driver + " " +
-                                     WAVE_PLAYER + " " + arguments);
+        return testsupport::RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=" + driver + " " + WAVE_PLAYER +
+                                       " " + arguments);
     }
 
     fs::path m_dir;
@@ -102,4 +102,4 @@ TEST_F(WavePlayer, RefusesBadFilesAndCommandLines)
     }
 }
 
-} // namespace
+}  // namespace

@@ -39,8 +39,8 @@ inline std::int16_t ApplyAdpcmCode(int code, int& predictor, int& index)
 // states[c] into out[c]: the channels' predictor chains are independent, so the processor
 // overlaps them.
 template <unsigned Channels>
-void DecodeRunsTogether(AdpcmState* states, std::int16_t* const* out, std::uint32_t start,
-                        std::uint32_t frames, const std::uint8_t* const* codes)
+void DecodeRunsTogether(AdpcmState* states, std::int16_t* const* out, std::uint32_t start, std::uint32_t frames,
+                        const std::uint8_t* const* codes)
 {
     int predictor[Channels];
     int index[Channels];
@@ -88,16 +88,15 @@ void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels
             const std::uint64_t run = f / runSamples;
             const std::uint8_t* codes = data + (run * channels + c) * blockBytes;
             const auto count = static_cast<std::uint32_t>(std::min(end, (run + 1) * runSamples) - f);
-            DecodeRunsTogether<1>(&states[c], &dst, static_cast<std::uint32_t>(f - run * runSamples), count,
-                                  &codes);
+            DecodeRunsTogether<1>(&states[c], &dst, static_cast<std::uint32_t>(f - run * runSamples), count, &codes);
             dst += count;
             f += count;
         }
     }
 }
 
-void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels,
-                         std::uint32_t startFrame, std::uint32_t frames, const std::uint8_t* const* data)
+void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
+                         std::uint32_t frames, const std::uint8_t* const* data)
 {
     unsigned c = 0;
     for (; c + 2 <= channels; c += 2)
@@ -106,8 +105,8 @@ void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned 
         DecodeRunsTogether<1>(states + c, out + c, startFrame, frames, data + c);
 }
 
-std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state,
-                                  const std::uint8_t* data, std::uint32_t& nibbleIndex)
+std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state, const std::uint8_t* data,
+                                  std::uint32_t& nibbleIndex)
 {
     if (nibbleIndex % 16 == 0) {
         state.header = data[nibbleIndex / 16 * kDspAdpcmFrameBytes];

@@ -30,13 +30,13 @@ void DecodeAdpcm(AdpcmState* states, std::int16_t* const* out, unsigned channels
                  std::uint32_t frames, unsigned blockBytes, const std::uint8_t* data);
 
 // As DecodeAdpcm for `channels` channels each stored as one run of codes, channel c's at data[c].
-void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels,
-                         std::uint32_t startFrame, std::uint32_t frames, const std::uint8_t* const* data);
+void DecodeAdpcmChannels(AdpcmState* states, std::int16_t* const* out, unsigned channels, std::uint32_t startFrame,
+                         std::uint32_t frames, const std::uint8_t* const* data);
 
 // One DSP ADPCM sample at `nibbleIndex` (header nibbles included); advances the index. `coefficients`
 // holds the eight {c1, c2} pairs.
-std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state,
-                                  const std::uint8_t* data, std::uint32_t& nibbleIndex);
+std::int16_t DecodeDspAdpcmSample(const std::int16_t* coefficients, DspAdpcmState& state, const std::uint8_t* data,
+                                  std::uint32_t& nibbleIndex);
 
 // `frames` samples of one DSP ADPCM channel starting at sample `startFrame`. A start inside a
 // 14-sample frame uses the frame header held in the state.

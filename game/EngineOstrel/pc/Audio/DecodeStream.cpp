@@ -109,9 +109,14 @@ int AsyncDecoder::Run(void* self)
 }
 
 DecodeStream::DecodeStream(std::uint32_t channels, std::uint32_t packetCapacity, std::uint32_t ringFrames)
-    : CountedHeader(&DecodeStream::Destroy, this), m_decoder(nullptr), m_channels(channels),
-      m_packetCapacity(packetCapacity), m_packets(new Packet[packetCapacity]()), m_vorbis(VorbisDecoder::Create()),
-      m_ringFrames(ringFrames), m_ring(new std::int16_t[static_cast<std::size_t>(ringFrames) * channels]())
+    : CountedHeader(&DecodeStream::Destroy, this),
+      m_decoder(nullptr),
+      m_channels(channels),
+      m_packetCapacity(packetCapacity),
+      m_packets(new Packet[packetCapacity]()),
+      m_vorbis(VorbisDecoder::Create()),
+      m_ringFrames(ringFrames),
+      m_ring(new std::int16_t[static_cast<std::size_t>(ringFrames) * channels]())
 {
 }
 
@@ -129,8 +134,8 @@ DecodeStream::~DecodeStream()
 Reference<DecodeStream> DecodeStream::Create(std::uint32_t channels, std::uint32_t packetCapacity,
                                              std::uint32_t ringFrames)
 {
-    auto* stream = new (AllocTag{"AsyncDecoder"}) DecodeStream(channels, std::max(packetCapacity, 1u),
-                                                               std::max(ringFrames, 1u));
+    auto* stream =
+        new (AllocTag{"AsyncDecoder"}) DecodeStream(channels, std::max(packetCapacity, 1u), std::max(ringFrames, 1u));
     AsyncDecoder* decoder = s_decoder.Acquire();
     stream->m_decoder = decoder;
     CriticalSection::Lock guard(decoder->lock);

@@ -181,7 +181,8 @@ void Device_impl::Mix(std::uint32_t n)
     }
     if (!(m_masterGain == m_masterTarget && m_masterGain >= 1.0f))
         ApplyGain(m_accumulatorPointers.data(), n, m_masterGain, m_masterTarget, step);
-    m_masterSilentFrames = ProbesSilent(m_accumulatorPointers.data(), probes, probeCount) ? m_masterSilentFrames + n : 0;
+    m_masterSilentFrames =
+        ProbesSilent(m_accumulatorPointers.data(), probes, probeCount) ? m_masterSilentFrames + n : 0;
     CheckFadedOut();
 }
 

@@ -36,10 +36,8 @@ SingletonHolder<GlobalData>::Handle GlobalData::TryGet()
 GlobalData::GlobalData()
 {
     // The output thread may call the mixer before the pools exist; it then finds no voices.
-    device = LogicalDevice::Create(
-        [this](std::uint32_t channels, float* const* buffers, std::uint32_t frames, std::uint32_t rate) {
-            MixVoices(this, channels, buffers, frames, rate);
-        });
+    device = LogicalDevice::Create([this](std::uint32_t channels, float* const* buffers, std::uint32_t frames,
+                                          std::uint32_t rate) { MixVoices(this, channels, buffers, frames, rate); });
     CriticalSection::Lock lock(voiceLock);
     entries.Init(kQueueEntryCount);
     pending.Init(kPendingNodeCount);

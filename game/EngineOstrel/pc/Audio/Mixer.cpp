@@ -49,20 +49,18 @@ void AddTo(float* out, const float* in, std::uint32_t count)
 {
     switch (voice.channels) {
     case 1:
-        Resampler::ProcessTogether<1>(
-            voice.resamplers, in, inCount, frames,
-            [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
+        Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
+                                      [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
         for (std::uint32_t k = 0; k < outputChannels; ++k)
             AddTo(outputs[k], mono, frames);
         break;
     case 2: {
         float* const first = outputs[0];
         float* const second = outputs[1 % outputChannels];
-        Resampler::ProcessTogether<2>(voice.resamplers, in, inCount, frames,
-                                      [=](std::uint32_t o, const float* sample) {
-                                          first[o] += master * sample[0];
-                                          second[o] += master * sample[1];
-                                      });
+        Resampler::ProcessTogether<2>(voice.resamplers, in, inCount, frames, [=](std::uint32_t o, const float* sample) {
+            first[o] += master * sample[0];
+            second[o] += master * sample[1];
+        });
         break;
     }
     default:
@@ -118,8 +116,7 @@ void MixVoices(GlobalData* global, std::uint32_t outputChannels, float* const* o
     for (Voice* voice = global->activeHead; voice; voice = voice->next) {
         if (voice->pauseCount > 0)
             continue;
-        const float ratio =
-            static_cast<float>(voice->sourceRate) * voice->pitch / static_cast<float>(outputRate);
+        const float ratio = static_cast<float>(voice->sourceRate) * voice->pitch / static_cast<float>(outputRate);
         const std::uint32_t channels = voice->channels;
         for (std::uint32_t c = 0; c < channels; ++c)
             voice->resamplers[c].SetStep(ratio);

@@ -15,8 +15,7 @@ void Resampler::Reset()
 std::uint32_t Resampler::FramesNeeded(std::uint32_t n) const
 {
     const float needed =
-        std::trunc(std::ceil(static_cast<float>(n) * m_step - (static_cast<float>(m_carried) - m_fraction))) +
-        1.0f;
+        std::trunc(std::ceil(static_cast<float>(n) * m_step - (static_cast<float>(m_carried) - m_fraction))) + 1.0f;
     if (!(needed > 0.0f))
         return 0;
     return needed >= 4294967040.0f ? 0xFFFFFFFFu : static_cast<std::uint32_t>(needed);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Audio/Adpcm.h"
-#include "Audio/Resampler.h"
 #include "Audio/Format/WaveFormat.h"
+#include "Audio/Resampler.h"
 
 namespace Ostrel::Audio {
 

@@ -90,13 +90,15 @@ Device_impl* WasapiDevice_impl::Create()
 }
 
 WasapiDevice_impl::WasapiDevice_impl(Endpoint& endpoint)
-    : Device_impl(endpoint.format->nSamplesPerSec, endpoint.format->nChannels), m_com(std::move(endpoint.com)),
-      m_device(std::exchange(endpoint.device, nullptr)), m_client(std::exchange(endpoint.client, nullptr)),
+    : Device_impl(endpoint.format->nSamplesPerSec, endpoint.format->nChannels),
+      m_com(std::move(endpoint.com)),
+      m_device(std::exchange(endpoint.device, nullptr)),
+      m_client(std::exchange(endpoint.client, nullptr)),
       m_format(std::exchange(endpoint.format, nullptr))
 {
     try {
-        if (FAILED(m_client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kBufferDuration,
-                                       0, m_format, nullptr)))
+        if (FAILED(m_client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, kBufferDuration, 0,
+                                        m_format, nullptr)))
             Throw("IAudioClient::Initialize() failed");
         m_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         if (!m_event)
@@ -110,15 +112,15 @@ WasapiDevice_impl::WasapiDevice_impl(Endpoint& endpoint)
 
         BYTE* data = nullptr;
         if (SUCCEEDED(m_render->GetBuffer(m_bufferFrames, &data))) {
-            std::memset(data, 0, static_cast<std::size_t>(m_format->wBitsPerSample) * m_format->nChannels * m_bufferFrames / 8);
+            std::memset(data, 0,
+                        static_cast<std::size_t>(m_format->wBitsPerSample) * m_format->nChannels * m_bufferFrames / 8);
             m_render->ReleaseBuffer(m_bufferFrames, AUDCLNT_BUFFERFLAGS_SILENT);
         }
         ResizeBuffers(m_bufferFrames);
 
         Signal started;
         bool failed = false;
-        m_thread.Start([this, &started, &failed] { Run(started, failed); },
-                      {THREAD_PRIORITY_TIME_CRITICAL, 0});
+        m_thread.Start([this, &started, &failed] { Run(started, failed); }, {THREAD_PRIORITY_TIME_CRITICAL, 0});
         started.Wait();
         if (failed)
             m_thread.Join();

@@ -4,7 +4,7 @@
 
 namespace Ostrel::Audio {
 
-const CodecInfo CodecTable[kCodecCount] = {{"s16le", false},    {"s16be", false}, {"adpcm", false},
+const CodecInfo CodecTable[kCodecCount] = {{"s16le", false},     {"s16be", false}, {"adpcm", false},
                                            {"dsp-adpcm", false}, {"vorbis", true}, {"mp3", true}};
 
 const char* CodecName(std::uint32_t code)
@@ -74,7 +74,8 @@ const char* CheckWave(const std::uint8_t* data, std::size_t size)
         } else if (codec == static_cast<std::uint32_t>(WaveCodec::DspAdpcm)) {
             if (!Fits(size, state, std::uint64_t{channels} * (6 + 32)))
                 return "a dsp-adpcm state lies outside the file";
-            const std::uint64_t bytes = (frames + kDspAdpcmFrameSamples - 1) / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes;
+            const std::uint64_t bytes =
+                (frames + kDspAdpcmFrameSamples - 1) / kDspAdpcmFrameSamples * kDspAdpcmFrameBytes;
             for (std::uint32_t c = 0; c < channels; ++c)
                 if (!Fits(size, ReadU32(data + channelTable + 4 * c), bytes))
                     return "dsp-adpcm channel data lies outside the file";

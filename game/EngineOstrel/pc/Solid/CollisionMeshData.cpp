@@ -51,8 +51,12 @@ class Checker {
 public:
     Checker(const CollisionMeshData& mesh, std::size_t available, std::uint32_t nodeOffset,
             std::uint32_t triangleOffset, const char* name)
-        : m_mesh(mesh), m_available(available), m_nodeOffset(nodeOffset), m_triangleOffset(triangleOffset),
-          m_name(name), m_nodes(0x10000)
+        : m_mesh(mesh),
+          m_available(available),
+          m_nodeOffset(nodeOffset),
+          m_triangleOffset(triangleOffset),
+          m_name(name),
+          m_nodes(0x10000)
     {
     }
 
@@ -70,8 +74,8 @@ public:
             m_path.pop_back();
         }
         if (m_nodes[0].expanded > kMaxWalkedNodes)
-            Fail(m_name, "its shared subtrees would make a walk visit more than " +
-                             std::to_string(kMaxWalkedNodes) + " nodes");
+            Fail(m_name,
+                 "its shared subtrees would make a walk visit more than " + std::to_string(kMaxWalkedNodes) + " nodes");
     }
 
 private:
@@ -111,8 +115,7 @@ private:
     void Enter(std::uint32_t index)
     {
         if (IsGrid(index)) {
-            CheckRange(m_nodeOffset + std::uint64_t(index) * kGridNodeSize, kGridNodeSize, "grid node",
-                       index);
+            CheckRange(m_nodeOffset + std::uint64_t(index) * kGridNodeSize, kGridNodeSize, "grid node", index);
         } else {
             CheckPlaneIndex(index);
             CheckPlane(index);
@@ -124,8 +127,8 @@ private:
     void Descend(std::uint32_t parent, std::uint32_t child)
     {
         if (!IsGrid(parent) && IsGrid(child))
-            Fail(m_name, "plane node " + std::to_string(parent) + " names grid node " +
-                             std::to_string(child) + " as a child");
+            Fail(m_name,
+                 "plane node " + std::to_string(parent) + " names grid node " + std::to_string(child) + " as a child");
         if (!IsGrid(child))
             CheckPlaneIndex(child);
         if (m_nodes[child].state == Open)
@@ -194,7 +197,7 @@ private:
     std::vector<Step> m_path;
 };
 
-} // namespace
+}  // namespace
 
 CollisionMeshData CollisionMeshData::Open(const void* record, std::size_t available, const char* name)
 {
@@ -262,4 +265,4 @@ void CollisionMeshData::Vertices(const PlaneNode& node, Matrix<1, 3, float> out[
     out[2] = LoadVector(at + 20);
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

@@ -26,13 +26,13 @@ inline constexpr int kMaxGridDepth = 16;
 inline constexpr std::uint32_t kMaxWalkedNodes = 0x100000;
 
 struct PlaneNode {
-    std::uint16_t child[2]; // 0: behind the plane, 1: in front
+    std::uint16_t child[2];  // 0: behind the plane, 1: in front
     Matrix<1, 3, float> normal;
-    float d;                // p is in front when p . normal - d > 0
+    float d;  // p is in front when p . normal - d > 0
     std::uint32_t category;
     std::uint16_t part;
     std::uint16_t triangle;
-    float x0;               // x of the triangle's first vertex
+    float x0;  // x of the triangle's first vertex
 };
 
 class CollisionMeshData {
@@ -71,4 +71,4 @@ private:
     float m_sphereRadius = 0;
 };
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

@@ -235,4 +235,4 @@ void Object3::UpdateEffectiveMasks()
     effectiveCategory = shape ? categoryMask & shape->categoryMask : categoryMask;
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

@@ -55,7 +55,7 @@ struct GroundContact {
 
 struct Object3 {
     std::uint32_t count = 1;
-    Space3* space = nullptr; // holds one reference
+    Space3* space = nullptr;  // holds one reference
     Object3* next = nullptr;
     Object3* prev = nullptr;
     std::uint8_t enabled = 1;
@@ -139,7 +139,7 @@ private:
     void UpdateEffectiveMasks();
 };
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid
 
 template <>
 struct Ostrel::ReferenceCounting<Ostrel::Solid::Object3> {

@@ -35,4 +35,4 @@ void ScratchList::Append(Object3* object)
     m_items[m_size++] = object;
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

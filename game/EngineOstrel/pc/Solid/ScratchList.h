@@ -29,4 +29,4 @@ private:
     std::vector<Object3*> m_heap;
 };
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

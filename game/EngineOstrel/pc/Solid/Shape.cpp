@@ -36,12 +36,9 @@ int GridStep(float at)
 // sphere, and the closest-point test can be skipped.
 bool OutOfReach(const Vector3& p, float reach, const Vector3 v[3])
 {
-    return std::min({v[0].x, v[1].x, v[2].x}) - p.x > reach ||
-           p.x - std::max({v[0].x, v[1].x, v[2].x}) > reach ||
-           std::min({v[0].y, v[1].y, v[2].y}) - p.y > reach ||
-           p.y - std::max({v[0].y, v[1].y, v[2].y}) > reach ||
-           std::min({v[0].z, v[1].z, v[2].z}) - p.z > reach ||
-           p.z - std::max({v[0].z, v[1].z, v[2].z}) > reach;
+    return std::min({v[0].x, v[1].x, v[2].x}) - p.x > reach || p.x - std::max({v[0].x, v[1].x, v[2].x}) > reach ||
+           std::min({v[0].y, v[1].y, v[2].y}) - p.y > reach || p.y - std::max({v[0].y, v[1].y, v[2].y}) > reach ||
+           std::min({v[0].z, v[1].z, v[2].z}) - p.z > reach || p.z - std::max({v[0].z, v[1].z, v[2].z}) > reach;
 }
 
 // The plane node a sphere centred at p starts from: the grid's leaf under p, or the root when the
@@ -123,9 +120,8 @@ void RayMeshBsp(const CollisionMeshData& mesh, std::uint32_t root, const Vector3
     }
 }
 
-void RayMeshGrid(const CollisionMeshData& mesh, std::uint32_t gridNode, Vector3 origin, float size,
-                 const Vector3& a, const Vector3& b, const Vector3& lo, const Vector3& hi, std::uint32_t mask,
-                 RayRecord& record)
+void RayMeshGrid(const CollisionMeshData& mesh, std::uint32_t gridNode, Vector3 origin, float size, const Vector3& a,
+                 const Vector3& b, const Vector3& lo, const Vector3& hi, std::uint32_t mask, RayRecord& record)
 {
     size /= 4;
     for (int slot = 0; slot < 64; ++slot) {
@@ -146,7 +142,7 @@ void RayMeshGrid(const CollisionMeshData& mesh, std::uint32_t gridNode, Vector3 
     }
 }
 
-} // namespace
+}  // namespace
 
 Reference<Shape> Shape::CreateSphere(const Vector3& centre, float radius)
 {
@@ -367,8 +363,7 @@ void RayMesh(const Vector3& start, const Vector3& end, std::uint32_t mask, const
         RayMeshBsp(mesh, 0, a, b, mask, record);
 }
 
-void RayCompound(const Vector3& start, const Vector3& end, std::uint32_t mask, const Shape& shape,
-                 RayRecord& record)
+void RayCompound(const Vector3& start, const Vector3& end, std::uint32_t mask, const Shape& shape, RayRecord& record)
 {
     for (std::uint32_t i = 0; i < shape.compound.count; ++i) {
         const Shape& part = shape.compound.parts[i];
@@ -377,8 +372,7 @@ void RayCompound(const Vector3& start, const Vector3& end, std::uint32_t mask, c
     }
 }
 
-Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c,
-                               bool& inFace)
+Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, bool& inFace)
 {
     inFace = false;
     const Vector3 ab = b - a, ac = c - a, ap = p - a;
@@ -407,4 +401,4 @@ Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

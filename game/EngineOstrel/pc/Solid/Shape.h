@@ -73,7 +73,7 @@ struct Shape {
     static void Release(Shape* shape);
 };
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid
 
 // Shapes count plainly: only the game thread touches them.
 template <>
@@ -115,4 +115,4 @@ void RayCompound(const Vector3& start, const Vector3& end, std::uint32_t mask, c
 // than a vertex or edge region).
 Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, bool& inFace);
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

@@ -14,7 +14,7 @@ namespace {
 constexpr float kStep = 0.016666668f;
 constexpr int kNeighbourOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
-} // namespace
+}  // namespace
 
 Reference<Space3> Space3::Create(std::uint32_t capacity)
 {
@@ -199,7 +199,7 @@ bool Empty(const GridCell* cell)
     return !cell->first && cell->descendants == 0;
 }
 
-} // namespace
+}  // namespace
 
 void Space3::File(Object3& object)
 {
@@ -308,8 +308,8 @@ int Space3::QueryShape(const Reference<Shape>& shape, const Vector3& position, s
             continue;
         Contact contact;
         if (const PairRoutine routine = PairTable(shape->kind, o->shape->kind)) {
-            routine(*shape, o->transpose, VectorTimesMatrix3x3(position - o->position, o->transpose), *o->shape,
-                    bits, 0, contact);
+            routine(*shape, o->transpose, VectorTimesMatrix3x3(position - o->position, o->transpose), *o->shape, bits,
+                    0, contact);
         } else if (const PairRoutine swapped = PairTable(o->shape->kind, shape->kind)) {
             swapped(*o->shape, o->basis, o->position - position, *shape, 0, bits, contact);
         }
@@ -321,7 +321,7 @@ int Space3::QueryShape(const Reference<Shape>& shape, const Vector3& position, s
     return written;
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid
 
 void Ostrel::ReferenceCounting<Ostrel::Solid::Space3>::Add(Solid::Space3* space)
 {

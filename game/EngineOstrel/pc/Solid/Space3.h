@@ -48,7 +48,7 @@ struct CollideInfo3 {
 };
 
 struct RayHit3 {
-    Object3* object = nullptr; // no reference is added; null when nothing was hit
+    Object3* object = nullptr;  // no reference is added; null when nothing was hit
     std::int32_t part = 0;
     std::uint32_t bits = 0;
     float fraction = 0;
@@ -82,8 +82,8 @@ struct Space3 {
     void SetGravity(const Vector3& gravity);
     void Step(float dt);
     void RayQuery(const Vector3& from, const Vector3& to, std::uint32_t mask, RayHit3& out) const;
-    int QueryShape(const Reference<Shape>& shape, const Vector3& position, std::uint32_t mask,
-                   Reference<Object3>* out, int maximum) const;
+    int QueryShape(const Reference<Shape>& shape, const Vector3& position, std::uint32_t mask, Reference<Object3>* out,
+                   int maximum) const;
 
     GridCell* FindCell(int level, std::int32_t cx, std::int32_t cy) const;
     GridCell* GetCell(int level, std::int32_t cx, std::int32_t cy);
@@ -107,4 +107,4 @@ private:
     std::uint32_t BucketOf(std::int32_t cx, std::int32_t cy) const;
 };
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

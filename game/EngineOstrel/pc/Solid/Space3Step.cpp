@@ -106,7 +106,10 @@ struct Push {
 class Stepper {
 public:
     Stepper(Space3& space, float dt)
-        : m_space(space), m_dt(dt), m_moved(space.objectCount), m_unresolved(space.objectCount)
+        : m_space(space),
+          m_dt(dt),
+          m_moved(space.objectCount),
+          m_unresolved(space.objectCount)
     {
     }
 
@@ -375,11 +378,11 @@ private:
     const Basis3 m_identity = Basis3{}.Identity();
 };
 
-} // namespace
+}  // namespace
 
 void Space3::Step(float dt)
 {
     Stepper(*this, dt).Run();
 }
 
-} // namespace Ostrel::Solid
+}  // namespace Ostrel::Solid

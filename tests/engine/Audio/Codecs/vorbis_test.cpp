@@ -21,8 +21,8 @@ std::vector<std::uint8_t> OggOf(const std::vector<std::uint8_t>& wave)
 {
     const std::uint32_t record = Le32(wave, 12);
     const std::uint32_t block = Le32(wave, Le32(wave, record + 12));
-    const std::uint32_t length = std::uint32_t(wave[block]) << 24 | wave[block + 1] << 16 | wave[block + 2] << 8 |
-                                 wave[block + 3];
+    const std::uint32_t length =
+        std::uint32_t(wave[block]) << 24 | wave[block + 1] << 16 | wave[block + 2] << 8 | wave[block + 3];
     return std::vector<std::uint8_t>(wave.begin() + block + 4, wave.begin() + block + 4 + length);
 }
 
@@ -86,8 +86,8 @@ TEST(VorbisDecoder, UnreadableOrMismatchedStreamsDecodeAsSilence)
         const std::vector<std::uint8_t>* bytes;
         std::uint32_t channels;
     };
-    for (const Case& c : {Case{"garbage", &garbage, 1}, Case{"wrong channel count", &ogg, 2},
-                          Case{"cut short", &truncated, 1}}) {
+    for (const Case& c :
+         {Case{"garbage", &garbage, 1}, Case{"wrong channel count", &ogg, 2}, Case{"cut short", &truncated, 1}}) {
         Decoder decoder;
         decoder.d->Open(c.bytes->data(), static_cast<std::uint32_t>(c.bytes->size()), c.channels);
         std::vector<std::int16_t> out(40000 * c.channels, 0x5555);

@@ -162,8 +162,7 @@ TEST_F(Streams, WavesTheDecoderThreadLetsGoAreReleasedWithoutAnyFurtherCall)
     keeper.Reset();
     // The packet holds the last reference, and with it the audio state: the thread drops it
     // once the packet is decoded.
-    EXPECT_TRUE(audiotest::Eventually([] { return Wave::LiveCount() == 0 && !GlobalData::TryGet(); }))
-        << "decoded";
+    EXPECT_TRUE(audiotest::Eventually([] { return Wave::LiveCount() == 0 && !GlobalData::TryGet(); })) << "decoded";
 
     // The same for a stream released during its turn: the thread frees it afterwards.
     auto idle = DecodeStream::Create(1, 2, 8000);  // keeps the decoder while the other is parked

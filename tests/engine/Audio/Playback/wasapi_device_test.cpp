@@ -100,7 +100,8 @@ TEST_F(WasapiOutput, ADeviceWhoseEndpointGoesAwayRecordsTheErrorOfTheCallThatNot
     const std::string error = device->ErrorText();
     EXPECT_TRUE(error == "Timed out in audio thread waiting for buffer event" ||
                 error == "IAudioClient::GetCurrentPadding() failed" ||
-                error == "IAudioRenderClient::GetBuffer() failed" || error == "IAudioRenderClient::ReleaseBuffer() failed")
+                error == "IAudioRenderClient::GetBuffer() failed" ||
+                error == "IAudioRenderClient::ReleaseBuffer() failed")
         << error;
     device->Release();
 }

@@ -9,14 +9,13 @@
 
 namespace audiotest {
 
-std::vector<std::int16_t> Sine(std::uint32_t frames, unsigned channels, std::uint32_t rate, double hz,
-                               double amplitude)
+std::vector<std::int16_t> Sine(std::uint32_t frames, unsigned channels, std::uint32_t rate, double hz, double amplitude)
 {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * channels);
     for (std::uint32_t f = 0; f < frames; ++f)
         for (unsigned c = 0; c < channels; ++c)
-            out[f * channels + c] = static_cast<std::int16_t>(
-                std::lround(amplitude * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate)));
+            out[f * channels + c] =
+                static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * M_PI * hz * (c + 1) * f / rate)));
     return out;
 }
 
@@ -50,8 +49,8 @@ std::string TempDir()
     return dir;
 }
 
-std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels,
-                                         std::uint32_t rate, std::uint32_t segmentFrames)
+std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels, std::uint32_t rate,
+                                         std::uint32_t segmentFrames)
 {
     return wavekit::EncodeWave(frames, channels, rate, wavekit::Codec::Vorbis, segmentFrames);
 }

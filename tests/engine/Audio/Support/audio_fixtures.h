@@ -17,8 +17,8 @@ double SnrDb(const std::vector<std::int16_t>& reference, const std::vector<std::
 double Rms(const std::int16_t* samples, std::size_t count);
 
 // A ".wave" of Vorbis segments of at most segmentFrames frames (one when 0).
-std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels,
-                                         std::uint32_t rate, std::uint32_t segmentFrames = 0);
+std::vector<std::uint8_t> MakeVorbisWave(const std::vector<std::int16_t>& frames, unsigned channels, std::uint32_t rate,
+                                         std::uint32_t segmentFrames = 0);
 
 // A scratch directory of the test process, made on first use.
 std::string TempDir();

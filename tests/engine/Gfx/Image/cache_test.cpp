@@ -34,7 +34,7 @@ TEST_F(CacheTest, SameNameGivesTheSameObjectWhileHeld)
         EXPECT_EQ(first->GetWidth(), 8u);
         EXPECT_EQ(first->GetHeight(), 4u);
         EXPECT_FLOAT_EQ(first->GetOrigin()[0], 2.0f);
-        EXPECT_FLOAT_EQ(first->GetOrigin()[1], 3.0f); // one row down from the top of 4
+        EXPECT_FLOAT_EQ(first->GetOrigin()[1], 3.0f);  // one row down from the top of 4
         const Reference<Anim> anim = Anim::GetByName("ramp.anim");
         EXPECT_EQ(anim.Get(), Anim::GetByName("ramp.anim").Get());
         EXPECT_EQ(Image::GetLiveCount(), 1u);
@@ -65,7 +65,7 @@ TEST_F(CacheTest, SequencesAndFrames)
     EXPECT_EQ(frame->frameIndex, 5u);
     EXPECT_EQ(frame->pictureIndex, 1u);
     EXPECT_FLOAT_EQ(frame->originX, 5.0f);
-    EXPECT_FLOAT_EQ(frame->originY, 1.0f); // one row down from the top of 2
+    EXPECT_FLOAT_EQ(frame->originY, 1.0f);  // one row down from the top of 2
     EXPECT_EQ(anim->GetPicture(1).width, 6u);
     // The frame keeps its anim alive.
     anim.Reset();
@@ -109,7 +109,7 @@ TEST_F(CacheTest, BadFilesThrowNamingTheFileAndCacheNothing)
     const struct {
         const char* what;
         bool isAnim;
-        std::size_t at; // a u32 to replace, or the size to cut the file to when value is ~0
+        std::size_t at;  // a u32 to replace, or the size to cut the file to when value is ~0
         std::uint32_t value;
         const char* message;
     } cases[] = {
@@ -120,8 +120,7 @@ TEST_F(CacheTest, BadFilesThrowNamingTheFileAndCacheNothing)
         {"piece side above 2048", false, atlas + 12, 0x000C, "2^12"},
         {"batch on a missing piece", false, mesh + Get32(image, mesh + 24), 1, "atlas piece 1 of 1"},
         {"quads beyond the end", false, mesh + 28, 0x10000000, "quad-mesh vertices"},
-        {"batch past the quad count", false, mesh + Get32(image, mesh + 24) + 12, 2,
-         "batch 1 starts at quad 2"},
+        {"batch past the quad count", false, mesh + Get32(image, mesh + 24) + 12, 2, "batch 1 starts at quad 2"},
         {"cut short", false, image.size() - 8, ~0u, "outside the file"},
         {"sequence past the frames", true, sequences + 36 + 16, 11, "sequence 1 runs from frame 4 to 11"},
         {"frame of a missing picture", true, frames + 12 * 3, 2, "frame 3 shows picture 2 of 2"},
@@ -145,13 +144,12 @@ TEST_F(CacheTest, BadFilesThrowNamingTheFileAndCacheNothing)
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const Exception& error) {
             EXPECT_NE(error.Message().find(name), std::string::npos) << c.what << ": " << error.Message();
-            EXPECT_NE(error.Message().find(c.message), std::string::npos)
-                << c.what << ": " << error.Message();
+            EXPECT_NE(error.Message().find(c.message), std::string::npos) << c.what << ": " << error.Message();
         }
         EXPECT_EQ(Image::GetLiveCount() + Anim::GetLiveCount(), 0u) << c.what;
     }
     EXPECT_EQ(GetTextureShardPageCount(), pages);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

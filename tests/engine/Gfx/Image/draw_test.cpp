@@ -74,11 +74,9 @@ protected:
                 const int px = (x - left) * stepX, py = (y - top) * stepY;
                 const bool inside = px >= 0 && px < 8 && py >= 0 && py < 4;
                 const Rgb want =
-                    inside ? Rgb{px * 16 * scale.r / 255, py * 16 * scale.g / 255, 200 * scale.b / 255}
-                           : Rgb{0, 0, 0};
+                    inside ? Rgb{px * 16 * scale.r / 255, py * 16 * scale.g / 255, 200 * scale.b / 255} : Rgb{0, 0, 0};
                 const Rgb got = Pixel(x, y);
-                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 ||
-                    std::abs(got.b - want.b) > 2) {
+                if (std::abs(got.r - want.r) > 2 || std::abs(got.g - want.g) > 2 || std::abs(got.b - want.b) > 2) {
                     ADD_FAILURE() << "at " << x << ", " << y << ": " << got.r << " " << got.g << " " << got.b
                                   << " instead of " << want.r << " " << want.g << " " << want.b;
                     return;
@@ -205,5 +203,5 @@ TEST_F(DrawTest, BatchesOnTwoPagesDrawAsTwoCommandsInOrder)
     Finish();
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

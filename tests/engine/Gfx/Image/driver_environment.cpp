@@ -17,4 +17,4 @@ public:
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new KeepDriverLoaded);
 
-} // namespace
+}  // namespace

@@ -53,4 +53,4 @@ protected:
     std::shared_ptr<Gx::ThreadContext> context;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -92,10 +92,9 @@ TEST_F(MeshTest, EachFragmentGetsImmutableVertexAndIndexBuffers)
     const Reference<Mesh> mesh = Mesh::Get(Resource::GetByName("quad.model"), 0);
     ASSERT_EQ(mesh->GetFragmentCount(), 2u);
     // Position, normal and colour: stride 28; three vertices and three indices per fragment.
-    EXPECT_THAT(Buffers(), testing::ElementsAre("{84 bytes, usage 1, bind 0x1, cpu 0x0}",
-                                                "{6 bytes, usage 1, bind 0x2, cpu 0x0}",
-                                                "{84 bytes, usage 1, bind 0x1, cpu 0x0}",
-                                                "{6 bytes, usage 1, bind 0x2, cpu 0x0}"));
+    EXPECT_THAT(Buffers(), testing::ElementsAre(
+                               "{84 bytes, usage 1, bind 0x1, cpu 0x0}", "{6 bytes, usage 1, bind 0x2, cpu 0x0}",
+                               "{84 bytes, usage 1, bind 0x1, cpu 0x0}", "{6 bytes, usage 1, bind 0x2, cpu 0x0}"));
     const Mesh::Fragment& fragment = mesh->GetFragment(1);
     EXPECT_EQ(fragment.layout.stride, 28u);
     EXPECT_FALSE(fragment.index32);
@@ -166,5 +165,5 @@ TEST_F(MeshDeathTest, UnknownEncodingIsFatal)
         testing::ExitedWithCode(1), "Error: Unsupported mesh buffer encoding");
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

@@ -85,8 +85,7 @@ TEST(BitReaderTest, WriterIsTheExactInverseOnRandomFields)
         }
         std::size_t bit = start;
         for (const auto& [value, width] : fields) {
-            ASSERT_EQ(ReadBits(writer.Bytes().data(), bit, width), value)
-                << "bit " << bit << " width " << width;
+            ASSERT_EQ(ReadBits(writer.Bytes().data(), bit, width), value) << "bit " << bit << " width " << width;
             bit += width;
         }
         EXPECT_EQ(writer.BitCount(), bit);
@@ -101,8 +100,7 @@ TEST(VertexLayoutTest, StridesAndOffsets)
         std::vector<std::uint16_t> offsets;
         std::uint32_t stride;
     };
-    auto fragment = [](bool normals, bool skinned, std::uint32_t tex, std::uint32_t tangents,
-                       std::uint32_t colours) {
+    auto fragment = [](bool normals, bool skinned, std::uint32_t tex, std::uint32_t tangents, std::uint32_t colours) {
         MeshFragment f;
         f.hasNormals = normals;
         f.skinned = skinned;
@@ -131,14 +129,13 @@ TEST(VertexLayoutTest, StridesAndOffsets)
     std::vector<std::pair<int, unsigned>> kinds;
     for (const VertexElement& element : full.elements)
         kinds.emplace_back(element.kind, element.format);
-    EXPECT_THAT(kinds,
-                testing::ElementsAre(std::pair<int, unsigned>(kVertexPosition, DXGI_FORMAT_R32G32B32_FLOAT),
-                                     std::pair<int, unsigned>(kVertexNormal, DXGI_FORMAT_R32G32B32_FLOAT),
-                                     std::pair<int, unsigned>(kVertexBoneIndices, DXGI_FORMAT_R8G8B8A8_UINT),
-                                     std::pair<int, unsigned>(kVertexBoneWeights, DXGI_FORMAT_R8G8B8A8_UNORM),
-                                     std::pair<int, unsigned>(kVertexTexCoord, DXGI_FORMAT_R32G32_FLOAT),
-                                     std::pair<int, unsigned>(kVertexTangent, DXGI_FORMAT_R32G32B32A32_FLOAT),
-                                     std::pair<int, unsigned>(kVertexColour, DXGI_FORMAT_R8G8B8A8_UNORM)));
+    EXPECT_THAT(kinds, testing::ElementsAre(std::pair<int, unsigned>(kVertexPosition, DXGI_FORMAT_R32G32B32_FLOAT),
+                                            std::pair<int, unsigned>(kVertexNormal, DXGI_FORMAT_R32G32B32_FLOAT),
+                                            std::pair<int, unsigned>(kVertexBoneIndices, DXGI_FORMAT_R8G8B8A8_UINT),
+                                            std::pair<int, unsigned>(kVertexBoneWeights, DXGI_FORMAT_R8G8B8A8_UNORM),
+                                            std::pair<int, unsigned>(kVertexTexCoord, DXGI_FORMAT_R32G32_FLOAT),
+                                            std::pair<int, unsigned>(kVertexTangent, DXGI_FORMAT_R32G32B32A32_FLOAT),
+                                            std::pair<int, unsigned>(kVertexColour, DXGI_FORMAT_R8G8B8A8_UNORM)));
 }
 
 // A block holding one mesh, the way a .model file holds it.
@@ -171,8 +168,7 @@ struct Block {
     }
 };
 
-tools::MeshInput RandomMesh(std::mt19937& random, std::size_t vertices, std::size_t triangles,
-                            std::size_t bones)
+tools::MeshInput RandomMesh(std::mt19937& random, std::size_t vertices, std::size_t triangles, std::size_t bones)
 {
     std::uniform_real_distribution<float> spread(-50, 50), unit(-1, 1), colour(-0.2f, 1.2f);
     tools::MeshInput mesh;
@@ -206,8 +202,7 @@ tools::MeshInput RandomMesh(std::mt19937& random, std::size_t vertices, std::siz
     return mesh;
 }
 
-float Step(const std::vector<float>& values, std::size_t components, std::size_t j,
-           const tools::MeshOptions& options)
+float Step(const std::vector<float>& values, std::size_t components, std::size_t j, const tools::MeshOptions& options)
 {
     float low = values[j], high = values[j];
     for (std::size_t i = j; i < values.size(); i += components) {
@@ -218,7 +213,8 @@ float Step(const std::vector<float>& values, std::size_t components, std::size_t
     return tools::QuantisationStep(low, high, options) + 4e-6f * std::max(std::abs(low), std::abs(high));
 }
 
-template <std::size_t N> std::vector<float> Flat(const std::vector<std::array<float, N>>& elements)
+template <std::size_t N>
+std::vector<float> Flat(const std::vector<std::array<float, N>>& elements)
 {
     std::vector<float> values;
     for (const auto& element : elements)
@@ -254,8 +250,7 @@ void ExpectDecodesToInput(const tools::MeshInput& input, const tools::MeshOption
         DecodeFragmentTriangles(mesh, f, elements.data());
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const std::uint32_t source = std::uint32_t(elements[i]);
-            ASSERT_EQ(source, input.indices[3 * (triangles + i / 3) + i % 3])
-                << "fragment " << f << " index " << i;
+            ASSERT_EQ(source, input.indices[3 * (triangles + i / 3) + i % 3]) << "fragment " << f << " index " << i;
             const std::uint8_t* vertex = &geometry.vertices[geometry.indices[i] * geometry.layout.stride];
             for (const Attribute& attribute : attributes) {
                 const VertexElement* element = nullptr;
@@ -389,8 +384,7 @@ TEST(MeshDecodeTest, ColoursClampToBytes)
     options.quantise = false;
     Block block(tools::WriteMesh(input, options).record);
     const DecodedStream colours = block.Open().Colours()[0].DecodeBytes();
-    EXPECT_THAT(std::vector<std::uint8_t>(colours.data, colours.data + 4),
-                testing::ElementsAre(0, 0, 127, 255));
+    EXPECT_THAT(std::vector<std::uint8_t>(colours.data, colours.data + 4), testing::ElementsAre(0, 0, 127, 255));
 }
 
 TEST(MeshDecodeTest, BonesOutsideTheListMapToPaletteZero)
@@ -403,7 +397,7 @@ TEST(MeshDecodeTest, BonesOutsideTheListMapToPaletteZero)
     for (tools::MeshSkinWeight& weight : input.skin) {
         weight.bones[0] = 4;
         weight.weights[0] = 255;
-        weight.bones[1] = 5; // named with no weight, so not in the fragment's list
+        weight.bones[1] = 5;  // named with no weight, so not in the fragment's list
     }
     Block block(tools::WriteMesh(input).record);
     const MeshRecord& mesh = block.Open();
@@ -411,8 +405,7 @@ TEST(MeshDecodeTest, BonesOutsideTheListMapToPaletteZero)
     const FragmentGeometry geometry = DecodeFragment(mesh, MeshStreams(mesh), 0);
     for (std::uint32_t v = 0; v < 3; ++v) {
         const std::uint8_t* indices = &geometry.vertices[v * geometry.layout.stride + 12];
-        EXPECT_THAT(std::vector<std::uint8_t>(indices, indices + 8),
-                    testing::ElementsAre(0, 0, 0, 0, 255, 0, 0, 0));
+        EXPECT_THAT(std::vector<std::uint8_t>(indices, indices + 8), testing::ElementsAre(0, 0, 0, 0, 255, 0, 0, 0));
     }
 }
 
@@ -509,5 +502,5 @@ TEST(MeshRecordTest, FaultsAreRefusedAtLoad)
     }
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

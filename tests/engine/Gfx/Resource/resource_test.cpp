@@ -102,12 +102,11 @@ TEST(ResourceFileTest, BadBlocksAreRefusedNamingFileAndFault)
         {[](auto& b) { Put32(b, 20, 0); }, file + "has 1 model entries but no table for them"},
         {[](auto& b) { Put32(b, 32, 12); },
          file + "has a rig table of 2 entries at 12 outside its " + std::to_string(size) + " bytes"},
-        {[&](auto& b) { Put32(b, Get32(good, 32) + 4, size); }, file + "has rig record 1 at " +
-                                                                    std::to_string(size) + " outside its " +
-                                                                    std::to_string(size) + " bytes"},
-        {[&](auto& b) { Put32(b, Get32(good, 56), size - 50); },
-         file + "has mesh record 0 at " + std::to_string(size - 50) + " outside its " + std::to_string(size) +
-             " bytes"},
+        {[&](auto& b) { Put32(b, Get32(good, 32) + 4, size); },
+         file + "has rig record 1 at " + std::to_string(size) + " outside its " + std::to_string(size) + " bytes"},
+        {[&](auto& b) { Put32(b, Get32(good, 56), size - 50); }, file + "has mesh record 0 at " +
+                                                                     std::to_string(size - 50) + " outside its " +
+                                                                     std::to_string(size) + " bytes"},
         {[&](auto& b) { Put32(b, Get32(good, 48) + 8, size - Get32(good, 12)); },
          file + "has a animation name (2) that does not end within its " + std::to_string(size) + " bytes"},
         {[&](auto& b) {
@@ -222,8 +221,7 @@ TEST_F(ResourceTest, BadBlockIsNotCachedAndMissingFileThrows)
     Write("short.model", std::vector<std::uint8_t>(20, 0));
     EXPECT_EQ(ErrorOf([] { Resource::GetByName("short.model"); }),
               "Resource file \"short.model\" has no room for a 68-byte header at 0 in its 20 bytes");
-    EXPECT_THAT(ErrorOf([] { Resource::GetByName("missing.model"); }),
-                testing::HasSubstr("missing.model\" - "));
+    EXPECT_THAT(ErrorOf([] { Resource::GetByName("missing.model"); }), testing::HasSubstr("missing.model\" - "));
 }
 
 // Threads take and drop the same Resource as fast as they can, so lookups keep meeting the
@@ -255,5 +253,5 @@ TEST_F(ResourceTest, LookupsRacingTheLastReleaseNeverRevive)
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

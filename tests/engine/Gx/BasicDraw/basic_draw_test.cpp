@@ -15,9 +15,9 @@
 #include "Gx/Device/D3d.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/AdvanceFrame.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "d3d11/recording.h"
 
@@ -122,9 +122,8 @@ TEST_F(BasicDrawTest, FullVertexBufferFlushesOnlyWhenExceeded)
     // written at the start with base vertex 0.
     // (The first is the matrix buffer's.)
     EXPECT_THAT(maps, ElementsAre(testing::EndsWith("DISCARD)"), testing::EndsWith("DISCARD)"),
-                                  testing::EndsWith("DISCARD)"), "DrawIndexed(6, 0, 0)",
-                                  testing::EndsWith("DISCARD)"), testing::EndsWith("DISCARD)"),
-                                  "DrawIndexed(3, 0, 0)"));
+                                  testing::EndsWith("DISCARD)"), "DrawIndexed(6, 0, 0)", testing::EndsWith("DISCARD)"),
+                                  testing::EndsWith("DISCARD)"), "DrawIndexed(3, 0, 0)"));
     EXPECT_THAT(g_bases, ElementsAre(0, 0, 0));
 }
 
@@ -170,11 +169,11 @@ TEST_F(BasicDrawTest, StateIsSetOncePerChangeAndEmptyViewIsWhite)
         if (call.starts_with("IASetPrimitiveTopology") || call.starts_with("OMSet") ||
             call.starts_with("PSSetShaderResources"))
             state.push_back(call);
-    EXPECT_THAT(state, ElementsAre("IASetPrimitiveTopology(4)", testing::StartsWith("PSSetShaderResources(0, [Shader"),
-                                   testing::StartsWith("OMSetDepthStencilState("),
-                                   testing::StartsWith("OMSetBlendState("), "IASetPrimitiveTopology(2)",
-                                   testing::StartsWith("OMSetDepthStencilState("),
-                                   testing::StartsWith("OMSetBlendState(")));
+    EXPECT_THAT(state,
+                ElementsAre("IASetPrimitiveTopology(4)", testing::StartsWith("PSSetShaderResources(0, [Shader"),
+                            testing::StartsWith("OMSetDepthStencilState("), testing::StartsWith("OMSetBlendState("),
+                            "IASetPrimitiveTopology(2)", testing::StartsWith("OMSetDepthStencilState("),
+                            testing::StartsWith("OMSetBlendState(")));
 }
 
 TEST_F(BasicDrawTest, BarriersKeepNonOpaqueOrUnwrittenDepthInOrder)
@@ -184,8 +183,10 @@ TEST_F(BasicDrawTest, BarriersKeepNonOpaqueOrUnwrittenDepthInOrder)
         std::uint8_t depth;
         bool barrier;
     };
-    const Case cases[] = {{kBlendOpaque, kDepthTestWrite, false}, {kBlendOpaque, kDepthTest, true},
-                          {kBlendOpaque, kDepthOff, true},        {kBlendAlpha, kDepthTestWrite, true},
+    const Case cases[] = {{kBlendOpaque, kDepthTestWrite, false},
+                          {kBlendOpaque, kDepthTest, true},
+                          {kBlendOpaque, kDepthOff, true},
+                          {kBlendAlpha, kDepthTestWrite, true},
                           {kBlendAdditive, kDepthOff, true}};
     for (const Case& c : cases) {
         Gx::DisplayList& list = context->GetDisplayList();
@@ -219,8 +220,7 @@ ID3D11ShaderResourceView* g_earlyView;
 
 void DrawEarly()
 {
-    void* extra =
-        AddCommand(Key{.view = g_earlyView, .depth = kDepthTestWrite}, Block(), Write, sizeof(Request));
+    void* extra = AddCommand(Key{.view = g_earlyView, .depth = kDepthTestWrite}, Block(), Write, sizeof(Request));
     const Request request = {3, 3};
     std::memcpy(extra, &request, sizeof request);
 }
@@ -233,8 +233,8 @@ TEST_F(BasicDrawTest, DrawsBetweenFlushAndFrameStartKeepTheirTextures)
     ComPtr<ID3D11ShaderResourceView> views[2];
     for (auto& view : views) {
         const std::uint32_t texel = 0xFFFFFFFFu;
-        const D3D11_TEXTURE2D_DESC desc = {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE,
-                                           D3D11_BIND_SHADER_RESOURCE};
+        const D3D11_TEXTURE2D_DESC desc = {
+            1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_IMMUTABLE, D3D11_BIND_SHADER_RESOURCE};
         const D3D11_SUBRESOURCE_DATA initial = {&texel, 4, 0};
         ComPtr<ID3D11Texture2D> texture;
         ASSERT_EQ(device->CreateTexture2D(&desc, &initial, texture.Put()), S_OK);
@@ -278,7 +278,8 @@ protected:
         BasicDrawTest::SetUp();
         ID3D11Device* device = context->GetDevice().Get();
         const D3D11_INPUT_ELEMENT_DESC elements[] = {
-            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+             0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
         };
@@ -309,14 +310,15 @@ protected:
 TEST_F(InstancedTest, ChunksOf2048)
 {
     Instances(key, 2049);
-    EXPECT_THAT(Submit("Instanced"), ElementsAre("DrawIndexedInstanced(3, 2048, 0, 0, 0)",
-                                                 "DrawIndexedInstanced(3, 1, 0, 0, 0)"));
+    EXPECT_THAT(Submit("Instanced"),
+                ElementsAre("DrawIndexedInstanced(3, 2048, 0, 0, 0)", "DrawIndexedInstanced(3, 1, 0, 0, 0)"));
 }
 
 TEST_F(InstancedTest, InstanceBufferFillsThenRestarts)
 {
     const std::uint16_t indices[3] = {2, 1, 0};
-    const ComPtr<ID3D11Buffer> otherIndices = D3d::CreateIndexBuffer(context->GetDevice().Get(), indices, sizeof indices);
+    const ComPtr<ID3D11Buffer> otherIndices =
+        D3d::CreateIndexBuffer(context->GetDevice().Get(), indices, sizeof indices);
     Key other = key;
     other.indexBuffer = otherIndices.Get();  // a batch of its own, after the first
     struct Case {

@@ -27,12 +27,14 @@ std::mutex g_logLock;
 std::vector<std::string> g_log;
 thread_local std::string t_thread = "main";
 
-void Log(const std::string& line) {
+void Log(const std::string& line)
+{
     std::lock_guard lock(g_logLock);
     g_log.push_back(t_thread + ": " + line);
 }
 
-std::vector<std::string> TakeLog() {
+std::vector<std::string> TakeLog()
+{
     std::lock_guard lock(g_logLock);
     return std::exchange(g_log, {});
 }
@@ -44,7 +46,8 @@ struct Switches {
 } g_switches;
 
 template <const char* Name>
-GpuClient Client() {
+GpuClient Client()
+{
     return GpuClient{Name,
                      [](void*) { Log(std::string("begin frame ") + Name); },
                      [](void*) { Log(std::string("end frame ") + Name); },
@@ -59,13 +62,18 @@ constexpr char kGamma1[] = "Gamma1";
 constexpr char kGamma2[] = "Gamma2";
 int g_alphaGlobal, g_gammaGlobal;
 
-void* AlphaGlobalInit(unsigned index) {
+void* AlphaGlobalInit(unsigned index)
+{
     Log("global init alpha " + std::to_string(index));
     Ostrel::Gx::RegisterGpuClient(Client<kAlpha>());
     return &g_alphaGlobal;
 }
-void AlphaGlobalShutdown(void* data) { Log(data == &g_alphaGlobal ? "global shutdown alpha" : "alpha: wrong data"); }
-void* AlphaThreadInit(void* global) {
+void AlphaGlobalShutdown(void* data)
+{
+    Log(data == &g_alphaGlobal ? "global shutdown alpha" : "alpha: wrong data");
+}
+void* AlphaThreadInit(void* global)
+{
     Log(global == &g_alphaGlobal ? "thread init alpha" : "alpha: wrong global data");
     try {
         Ostrel::Gx::RegisterGpuClient(Client<kAlpha>());
@@ -74,26 +82,35 @@ void* AlphaThreadInit(void* global) {
     }
     return new int(1);
 }
-void AlphaThreadShutdown(void* data) {
+void AlphaThreadShutdown(void* data)
+{
     Log("thread shutdown alpha");
     delete static_cast<int*>(data);
 }
 
-void* GammaGlobalInit(unsigned index) {
+void* GammaGlobalInit(unsigned index)
+{
     Log("global init gamma " + std::to_string(index));
-    if (g_switches.gammaGlobalInitThrows) Ostrel::Throw("gamma global init failed");
+    if (g_switches.gammaGlobalInitThrows)
+        Ostrel::Throw("gamma global init failed");
     Ostrel::Gx::RegisterGpuClient(Client<kGamma1>());
     Ostrel::Gx::RegisterGpuClient(Client<kGamma2>());
     Ostrel::Gx::RegisterLastRenderCallback([] {});
     return &g_gammaGlobal;
 }
-void GammaGlobalShutdown(void*) { Log("global shutdown gamma"); }
-void* GammaThreadInit(void*) {
+void GammaGlobalShutdown(void*)
+{
+    Log("global shutdown gamma");
+}
+void* GammaThreadInit(void*)
+{
     Log("thread init gamma");
-    if (g_switches.gammaThreadInitThrows) Ostrel::Throw("gamma thread init failed");
+    if (g_switches.gammaThreadInitThrows)
+        Ostrel::Throw("gamma thread init failed");
     return new int(3);
 }
-void GammaThreadShutdown(void* data) {
+void GammaThreadShutdown(void* data)
+{
     Log("thread shutdown gamma");
     delete static_cast<int*>(data);
 }
@@ -109,13 +126,15 @@ const bool g_registered = [] {
 
 class GxContextTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(g_registered);
         platform::d3d11::InstallBackend(recorder);
         g_switches = {};
         TakeLog();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_FALSE(GlobalContext::TryGet()) << "a context outlived its test";
         platform::d3d11::InstallBackend(nullptr);
     }
@@ -123,11 +142,12 @@ protected:
     std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
 };
 
-TEST_F(GxContextTest, FirstContextInitialisesGloballyThenForItsThreadThenBeginsFrames) {
+TEST_F(GxContextTest, FirstContextInitialisesGloballyThenForItsThreadThenBeginsFrames)
+{
     auto context = ThreadContext::MakeRef();
-    EXPECT_THAT(TakeLog(), ElementsAre("main: global init alpha 0", "main: global init gamma 2", "main: thread init alpha",
-                                       "main: thread init gamma", "main: begin frame Alpha", "main: begin frame Gamma1",
-                                       "main: begin frame Gamma2"));
+    EXPECT_THAT(TakeLog(), ElementsAre("main: global init alpha 0", "main: global init gamma 2",
+                                       "main: thread init alpha", "main: thread init gamma", "main: begin frame Alpha",
+                                       "main: begin frame Gamma1", "main: begin frame Gamma2"));
     EXPECT_THAT(recorder->Log(), testing::Contains("D3D11CreateDevice"));
 
     const auto& global = *context->GetGlobalContext();
@@ -154,7 +174,8 @@ TEST_F(GxContextTest, FirstContextInitialisesGloballyThenForItsThreadThenBeginsF
     EXPECT_FALSE(ThreadContext::Get());
 }
 
-TEST_F(GxContextTest, ContextsOnTwoThreadsShareTheGlobalInitialisation) {
+TEST_F(GxContextTest, ContextsOnTwoThreadsShareTheGlobalInitialisation)
+{
     auto context = ThreadContext::MakeRef();
     TakeLog();
     std::thread second([] {
@@ -166,17 +187,18 @@ TEST_F(GxContextTest, ContextsOnTwoThreadsShareTheGlobalInitialisation) {
     });
     second.join();
     context.reset();
-    EXPECT_THAT(TakeLog(), ElementsAre("second: thread init alpha", "second: thread init gamma",
-                                       "second: begin frame Alpha", "second: begin frame Gamma1",
-                                       "second: begin frame Gamma2", "second: made", "second: end frame Alpha",
-                                       "second: end frame Gamma1", "second: end frame Gamma2",
-                                       "second: thread shutdown gamma", "second: thread shutdown alpha",
-                                       "main: end frame Alpha", "main: end frame Gamma1", "main: end frame Gamma2",
-                                       "main: thread shutdown gamma", "main: thread shutdown alpha",
-                                       "main: global shutdown gamma", "main: global shutdown alpha"));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("second: thread init alpha", "second: thread init gamma", "second: begin frame Alpha",
+                            "second: begin frame Gamma1", "second: begin frame Gamma2", "second: made",
+                            "second: end frame Alpha", "second: end frame Gamma1", "second: end frame Gamma2",
+                            "second: thread shutdown gamma", "second: thread shutdown alpha", "main: end frame Alpha",
+                            "main: end frame Gamma1", "main: end frame Gamma2", "main: thread shutdown gamma",
+                            "main: thread shutdown alpha", "main: global shutdown gamma",
+                            "main: global shutdown alpha"));
 }
 
-TEST_F(GxContextTest, FailingThreadInitialisationRollsBackWithoutClientCallbacks) {
+TEST_F(GxContextTest, FailingThreadInitialisationRollsBackWithoutClientCallbacks)
+{
     g_switches.gammaThreadInitThrows = true;
     EXPECT_THROW(
         {
@@ -188,9 +210,10 @@ TEST_F(GxContextTest, FailingThreadInitialisationRollsBackWithoutClientCallbacks
             }
         },
         Ostrel::Exception);
-    EXPECT_THAT(TakeLog(), ElementsAre("main: global init alpha 0", "main: global init gamma 2", "main: thread init alpha",
-                                       "main: thread init gamma", "main: thread shutdown alpha",
-                                       "main: global shutdown gamma", "main: global shutdown alpha"));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("main: global init alpha 0", "main: global init gamma 2", "main: thread init alpha",
+                            "main: thread init gamma", "main: thread shutdown alpha", "main: global shutdown gamma",
+                            "main: global shutdown alpha"));
     EXPECT_FALSE(ThreadContext::Get());
 
     g_switches.gammaThreadInitThrows = false;
@@ -198,17 +221,19 @@ TEST_F(GxContextTest, FailingThreadInitialisationRollsBackWithoutClientCallbacks
     EXPECT_THAT(TakeLog(), testing::Contains("main: global init alpha 0"));
 }
 
-TEST_F(GxContextTest, FailingGlobalInitialisationShutsDownWhatWasInitialised) {
+TEST_F(GxContextTest, FailingGlobalInitialisationShutsDownWhatWasInitialised)
+{
     g_switches.gammaGlobalInitThrows = true;
     EXPECT_THROW(ThreadContext::MakeRef(), Ostrel::Exception);
-    EXPECT_THAT(TakeLog(), ElementsAre("main: global init alpha 0", "main: global init gamma 2",
-                                       "main: global shutdown alpha"));
+    EXPECT_THAT(TakeLog(),
+                ElementsAre("main: global init alpha 0", "main: global init gamma 2", "main: global shutdown alpha"));
     g_switches.gammaGlobalInitThrows = false;
     auto context = ThreadContext::MakeRef();
     EXPECT_EQ(4u, context->GetGlobalContext()->GetGpuClientCount());
 }
 
-TEST_F(GxContextTest, FailedDeferredContextLeavesNothingInitialised) {
+TEST_F(GxContextTest, FailedDeferredContextLeavesNothingInitialised)
+{
     recorder->FailNext("CreateDeferredContext", E_OUTOFMEMORY);
     try {
         ThreadContext::MakeRef();
@@ -220,7 +245,8 @@ TEST_F(GxContextTest, FailedDeferredContextLeavesNothingInitialised) {
                                        "main: global shutdown gamma", "main: global shutdown alpha"));
 }
 
-TEST_F(GxContextTest, ClientsAndLastRenderCallbacksRegisterOnlyDuringGlobalInit) {
+TEST_F(GxContextTest, ClientsAndLastRenderCallbacksRegisterOnlyDuringGlobalInit)
+{
     const char* message = "Gx::RegisterGpuClient() - only allowed during subsystem globalInit";
     try {
         Ostrel::Gx::RegisterGpuClient(Client<kAlpha>());
@@ -239,7 +265,8 @@ TEST_F(GxContextTest, ClientsAndLastRenderCallbacksRegisterOnlyDuringGlobalInit)
     EXPECT_EQ(4u, context->GetGlobalContext()->GetGpuClientCount());
 }
 
-TEST_F(GxContextTest, GlobalContextKeepsToItsOneDevice) {
+TEST_F(GxContextTest, GlobalContextKeepsToItsOneDevice)
+{
     try {
         GlobalContext::Get();
         FAIL() << "no exception";
@@ -264,7 +291,8 @@ TEST_F(GxContextTest, GlobalContextKeepsToItsOneDevice) {
     }
 }
 
-TEST_F(GxContextTest, SubmitExecutesTheThreadsCommandsOnTheImmediateContext) {
+TEST_F(GxContextTest, SubmitExecutesTheThreadsCommandsOnTheImmediateContext)
+{
     auto context = ThreadContext::MakeRef();
     context->GetDeviceContext()->DrawIndexed(3, 0, 0);
     recorder->ClearLog();

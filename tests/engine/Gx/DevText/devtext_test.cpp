@@ -14,8 +14,8 @@
 #include "Gx/DevText/DevText.h"
 #include "Gx/DevText/GlyphPayload.h"
 #include "Gx/DisplayList/DisplayList.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/FrameCallback.h"
 #include "d3d11/recording.h"
 
 namespace Ostrel::DevText {
@@ -95,8 +95,8 @@ protected:
     {
         Gx::DisplayList& list = context->GetDisplayList();
         list.Sort();
-        const auto* bytes = static_cast<const std::uint8_t*>(list.SortedPayloads().back()) +
-                            sizeof(BasicDraw::ImmediatePayload);
+        const auto* bytes =
+            static_cast<const std::uint8_t*>(list.SortedPayloads().back()) + sizeof(BasicDraw::ImmediatePayload);
         std::memcpy(&payload, bytes, sizeof payload);
         std::vector<GlyphRecord> records(payload.backdropGlyphs + payload.normalGlyphs);
         if (!records.empty())
@@ -194,7 +194,10 @@ TEST_F(DevTextTest, ByteThatMasksToNulEndsTheText)
     Draw(placement, "ab", -1, kNoWrap, 0, 0);
     GlyphPayload payload;
     const auto expected = Recorded(payload);
-    Draw(placement, "ab\x80" "cd", -1, kNoWrap, 0, 0);
+    Draw(placement,
+         "ab\x80"
+         "cd",
+         -1, kNoWrap, 0, 0);
     const auto records = Recorded(payload);
     ASSERT_EQ(records.size(), expected.size());
     for (std::size_t i = 0; i < records.size(); ++i) {

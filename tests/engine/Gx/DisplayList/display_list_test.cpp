@@ -100,11 +100,10 @@ TEST(DisplayList, BarriersKeepTheirPlaceAndGroupsSortByRenderer)
     EXPECT_EQ(std::vector<std::uint32_t>(list.GroupSizes().begin(), list.GroupSizes().end()),
               (std::vector<std::uint32_t>{2, 1, 2}));
     list.Execute(renderers.clients, renderers.threadData);
-    EXPECT_EQ(renderers.log.calls, (std::vector<std::string>{
-                                       "1 begin", "1 transforms p1 v0", "1 draw k0 B", "1 end",
-                                       "2 begin", "2 transforms p1 v0", "2 draw k0 A", "2 end",
-                                       "1 begin", "1 transforms p1 v0", "1 draw k0 CE", "1 end",
-                                       "2 begin", "2 transforms p1 v0", "2 draw k0 D", "2 end"}));
+    EXPECT_EQ(renderers.log.calls, (std::vector<std::string>{"1 begin", "1 transforms p1 v0", "1 draw k0 B", "1 end",
+                                                             "2 begin", "2 transforms p1 v0", "2 draw k0 A", "2 end",
+                                                             "1 begin", "1 transforms p1 v0", "1 draw k0 CE", "1 end",
+                                                             "2 begin", "2 transforms p1 v0", "2 draw k0 D", "2 end"}));
 }
 
 TEST(DisplayList, GroupSizesOfBarriersAtTheEdges)
@@ -114,12 +113,7 @@ TEST(DisplayList, GroupSizesOfBarriersAtTheEdges)
         std::vector<std::uint32_t> groups;
     };
     const Case cases[] = {
-        {"", {}},
-        {"B", {1}},
-        {"B..", {1, 2}},
-        {"..B", {2, 1}},
-        {"BB.B", {1, 1, 1, 1}},
-        {"....", {4}},
+        {"", {}}, {"B", {1}}, {"B..", {1, 2}}, {"..B", {2, 1}}, {"BB.B", {1, 1, 1, 1}}, {"....", {4}},
     };
     for (const Case& c : cases) {
         DisplayList list;
@@ -186,11 +180,10 @@ TEST(DisplayList, ViewsSplitBatchesAndTransformsAreSetOnlyOnChange)
     Add(list, false, 1, 9, 'e');  // projection 1, view 2
     EXPECT_EQ(list.ViewCount(), 3u);
     renderers.Run(list);
-    EXPECT_EQ(renderers.log.calls, (std::vector<std::string>{
-                                       "1 begin", "1 transforms p1 v5", "1 draw k3 a",
-                                       "1 transforms p1 v0", "1 draw k3 b", "1 draw k4 c",
-                                       "1 transforms p7 v0", "1 draw k9 e", "1 end",
-                                       "2 begin", "2 transforms p7 v0", "2 draw k3 d", "2 end"}));
+    EXPECT_EQ(renderers.log.calls,
+              (std::vector<std::string>{"1 begin", "1 transforms p1 v5", "1 draw k3 a", "1 transforms p1 v0",
+                                        "1 draw k3 b", "1 draw k4 c", "1 transforms p7 v0", "1 draw k9 e", "1 end",
+                                        "2 begin", "2 transforms p7 v0", "2 draw k3 d", "2 end"}));
 }
 
 TEST(DisplayList, EqualMatricesAreRecordedOnce)

@@ -129,7 +129,8 @@ TEST_F(PixelTest, TexturesSampleToTheirTexels)
     std::vector<std::uint8_t> rgba;
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            rgba.insert(rgba.end(), {std::uint8_t(i * 60), std::uint8_t(j * 60), std::uint8_t(255 - 40 * (i + j)), 255});
+            rgba.insert(rgba.end(),
+                        {std::uint8_t(i * 60), std::uint8_t(j * 60), std::uint8_t(255 - 40 * (i + j)), 255});
     WriteTexture("texels.texture", rgba, 4, tools::TextureFormat::Rgba8);
 
     // 8x8 in BC1, one solid colour per 4x4 block, which the format keeps exactly.

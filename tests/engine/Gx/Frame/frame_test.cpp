@@ -11,11 +11,11 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/Frame/AdvanceFrame.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Gx/Frame/FrameClock.h"
 #include "Gx/Frame/FrameRate.h"
 #include "Gx/Frame/FrameWindow.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/FrameCallback.h"
 #include "d3d11/recording.h"
 
 namespace Ostrel {
@@ -42,10 +42,12 @@ void* ProbeGlobalInit(unsigned)
 {
     Gx::RegisterGpuClient(Gx::GpuClient{"Probe",
                                         [](void*) {
-                                            if (g_logClient) Log("client begin frame");
+                                            if (g_logClient)
+                                                Log("client begin frame");
                                         },
                                         [](void*) {
-                                            if (g_logClient) Log("client end frame");
+                                            if (g_logClient)
+                                                Log("client end frame");
                                         },
                                         nullptr, nullptr, nullptr, nullptr});
     Gx::RegisterLastRenderCallback([] { Log("last render"); });
@@ -57,7 +59,10 @@ const bool g_registered = (Gx::RegisterSubsystem(g_probe, ProbeGlobalInit, nullp
 class FakeWindow final : public Gx::FrameWindow {
 public:
     FakeWindow(std::string name, bool mouseInside, bool cursor, float refresh = 60.0f)
-        : m_name(std::move(name)), m_mouseInside(mouseInside), m_cursor(cursor), m_refresh(refresh)
+        : m_name(std::move(name)),
+          m_mouseInside(mouseInside),
+          m_cursor(cursor),
+          m_refresh(refresh)
     {
         Gx::AttachWindow(*this);
     }
@@ -145,20 +150,17 @@ TEST_F(FrameStepTest, StepsRunInOrder)
     const std::uint32_t frame = GetFrameNumber();
     AdvanceFrame();
     g_logClient = false;
-    EXPECT_THAT(TakeLog(), ElementsAre("first bind", "last render", "second bind", "last render",
-                                       "first letterbox", "second letterbox",
-                                       "second bind", "second cursor",  // only where the mouse is
-                                       "phase 1", "end function",
-                                       "client end frame", "first present 1", "second present 0",
-                                       "phase 0", "begin function",
-                                       "client begin frame", "first bind",
-                                       "phase 2", "late function"));
+    EXPECT_THAT(TakeLog(), ElementsAre("first bind", "last render", "second bind", "last render", "first letterbox",
+                                       "second letterbox", "second bind", "second cursor",  // only where the mouse is
+                                       "phase 1", "end function", "client end frame", "first present 1",
+                                       "second present 0", "phase 0", "begin function", "client begin frame",
+                                       "first bind", "phase 2", "late function"));
     EXPECT_EQ(GetFrameNumber(), frame + 1);
     EXPECT_EQ(record->mouseInside, 1);
     // Submission, then the flush before presenting.
     const auto calls = recorder->Log();
-    const auto execute = std::find_if(calls.begin(), calls.end(),
-                                      [](const std::string& c) { return c.starts_with("Immediate ExecuteCommandList"); });
+    const auto execute = std::find_if(
+        calls.begin(), calls.end(), [](const std::string& c) { return c.starts_with("Immediate ExecuteCommandList"); });
     const auto flush = std::find(calls.begin(), calls.end(), "Immediate Flush()");
     EXPECT_TRUE(execute < flush && flush != calls.end());
 
@@ -187,8 +189,8 @@ TEST(FrameRateSettings, SwapIntervalTable)
         unsigned interval;
     };
     const Case cases[] = {
-        {60, 60, 1}, {60, 30, 2}, {120, 60, 2}, {59.94f, 60, 1}, {75, 60, 0},
-        {144, 60, 0}, {0, 60, 0}, {60, 0, 1}, {144, 0, 1},
+        {60, 60, 1},  {60, 30, 2}, {120, 60, 2}, {59.94f, 60, 1}, {75, 60, 0},
+        {144, 60, 0}, {0, 60, 0},  {60, 0, 1},   {144, 0, 1},
     };
     for (const Case& c : cases) {
         Gx::FrameRateSettings settings;
@@ -319,7 +321,7 @@ TEST_F(FrameStepTest, FrameCallbackLinks)
     EXPECT_EQ(g_self.owner, nullptr);
 
     g_a.Register(2, [] { Log("a in phase 2"); });  // moves to the tail of phase 2
-    g_self.Register(3, [] { Log("never"); });        // no such phase: stays unlinked
+    g_self.Register(3, [] { Log("never"); });      // no such phase: stays unlinked
     EXPECT_EQ(g_self.phase, -1);
     EXPECT_EQ(g_self.next, nullptr);
     AdvanceFrame();

@@ -9,8 +9,14 @@ namespace {
 using Ostrel::Gx::Subsystem;
 using Ostrel::Gx::SubsystemRegistry;
 
-void* FirstInit(unsigned) { return nullptr; }
-void* SecondInit(unsigned) { return nullptr; }
+void* FirstInit(unsigned)
+{
+    return nullptr;
+}
+void* SecondInit(unsigned)
+{
+    return nullptr;
+}
 void Shutdown(void*) {}
 
 Subsystem g_early;
@@ -24,12 +30,14 @@ const bool g_registered = [] {
     return true;
 }();
 
-std::vector<Subsystem> Records() {
+std::vector<Subsystem> Records()
+{
     Ostrel::SpinLock::Guard guard(SubsystemRegistry::Lock());
     return SubsystemRegistry::Records();
 }
 
-TEST(SubsystemRegistryTest, KeepsRegistrationOrderAndEachRecordsFirstCallbacks) {
+TEST(SubsystemRegistryTest, KeepsRegistrationOrderAndEachRecordsFirstCallbacks)
+{
     ASSERT_TRUE(g_registered);
     ASSERT_EQ(2u, Records().size());
     // A record without callbacks still counts and takes an index.

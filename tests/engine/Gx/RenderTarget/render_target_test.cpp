@@ -237,13 +237,12 @@ TEST_F(RenderTargetTest, ClearsReachTheBoundViews)
     UnbindRenderTargets(false);
     UnbindRenderTargets(true);
     context->Submit();
-    EXPECT_THAT(Deferred(), ElementsAre("OMSetRenderTargets(" + colourName + ", " + depthName + ")",
-                                        "RSSetViewports(0 0 320 200 0 1)",
-                                        "ClearRenderTargetView(" + colourName + ", 0.0627451 0.12549 0.188235 1)",
-                                        "ClearDepthStencilView(" + depthName + ", 1, 1, 0)",
-                                        "OMSetRenderTargets(null, " + depthName + ")",
-                                        "ClearDepthStencilView(" + depthName + ", 1, 1, 0)",
-                                        "OMSetRenderTargets(null, null)"));
+    EXPECT_THAT(
+        Deferred(),
+        ElementsAre("OMSetRenderTargets(" + colourName + ", " + depthName + ")", "RSSetViewports(0 0 320 200 0 1)",
+                    "ClearRenderTargetView(" + colourName + ", 0.0627451 0.12549 0.188235 1)",
+                    "ClearDepthStencilView(" + depthName + ", 1, 1, 0)", "OMSetRenderTargets(null, " + depthName + ")",
+                    "ClearDepthStencilView(" + depthName + ", 1, 1, 0)", "OMSetRenderTargets(null, null)"));
 }
 
 TEST_F(RenderTargetTest, EqualCommandsInARowCollapseIntoTheLast)
@@ -256,12 +255,11 @@ TEST_F(RenderTargetTest, EqualCommandsInARowCollapseIntoTheLast)
     SetViewport(1, 1);
     SetViewport(2, 2);
     List().Sort();
-    EXPECT_THAT(std::vector<std::uint32_t>(List().BatchSizes().begin(), List().BatchSizes().end()),
-                ElementsAre(2, 2));
+    EXPECT_THAT(std::vector<std::uint32_t>(List().BatchSizes().begin(), List().BatchSizes().end()), ElementsAre(2, 2));
     context->Submit();
-    EXPECT_THAT(Deferred(), ElementsAre("OMSetRenderTargets(" + platform::d3d11::Recorder::Name(second.Get()) +
-                                            ", null)",
-                                        "RSSetViewports(0 0 2 2 0 1)"));
+    EXPECT_THAT(Deferred(),
+                ElementsAre("OMSetRenderTargets(" + platform::d3d11::Recorder::Name(second.Get()) + ", null)",
+                            "RSSetViewports(0 0 2 2 0 1)"));
 }
 
 TEST_F(RenderTargetTest, RecordingWithoutAThreadContextRaises)

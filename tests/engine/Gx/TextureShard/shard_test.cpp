@@ -35,12 +35,11 @@ TEST(ShardAllocatorTest, PlacesBlocksInQuadtreeOrder)
         std::vector<Position> expected;
     };
     const Case cases[] = {
-        {"equal 16x16 blocks fill a 32x32 block, then the next", {4, 4, 4, 4, 4},
+        {"equal 16x16 blocks fill a 32x32 block, then the next",
+         {4, 4, 4, 4, 4},
          {{0, 0}, {16, 0}, {0, 16}, {16, 16}, {32, 0}}},
-        {"a larger block after a small one takes the next free one of its size", {4, 5, 6},
-         {{0, 0}, {32, 0}, {64, 0}}},
-        {"a small block after a large one splits the next free sibling", {6, 4, 4},
-         {{0, 0}, {64, 0}, {80, 0}}},
+        {"a larger block after a small one takes the next free one of its size", {4, 5, 6}, {{0, 0}, {32, 0}, {64, 0}}},
+        {"a small block after a large one splits the next free sibling", {6, 4, 4}, {{0, 0}, {64, 0}, {80, 0}}},
         {"the whole page", {11}, {{0, 0}}},
         {"single pixels", {0, 0, 0, 0, 0}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}}},
     };

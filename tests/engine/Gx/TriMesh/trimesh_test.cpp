@@ -129,8 +129,8 @@ TEST_F(TriMeshTest, FormsIndicesAndPacking)
         bool translucent;
     };
     const Case cases[] = {
-        {true, 300, 300, 1, false, true},  {false, 255, 255, 1, false, false}, {false, 256, 1, 1, true, false},
-        {false, 3, 256, 1, true, false},   {false, 3, 1, 0.5f, false, true},
+        {true, 300, 300, 1, false, true}, {false, 255, 255, 1, false, false}, {false, 256, 1, 1, true, false},
+        {false, 3, 256, 1, true, false},  {false, 3, 1, 0.5f, false, true},
     };
     for (const Case& c : cases) {
         const auto vertices = Vertices(c.vertices, c.alpha);

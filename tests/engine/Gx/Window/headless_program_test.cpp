@@ -57,8 +57,8 @@ int RunProgram(const std::filesystem::path& folder, unsigned closeAfter, const s
 {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::string command = "OSTREL_CAPTURE_DIR='" + folder.string() +
-                          "' OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(closeAfter);
+    std::string command =
+        "OSTREL_CAPTURE_DIR='" + folder.string() + "' OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(closeAfter);
     if (!script.empty()) {
         const std::filesystem::path file = folder / "input.txt";
         std::FILE* out = std::fopen(file.c_str(), "w");
@@ -67,7 +67,8 @@ int RunProgram(const std::filesystem::path& folder, unsigned closeAfter, const s
         command += " OSTREL_INPUT_SCRIPT='" + file.string() + "'";
     }
     // Leaks and races inside the GL driver (not built with the sanitizers) are not the program's.
-    command += " ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=ignore_noninstrumented_modules=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
+    command += " ASAN_OPTIONS=detect_leaks=0 TSAN_OPTIONS=ignore_noninstrumented_modules=1 SDL_VIDEODRIVER=offscreen "
+               "SDL_AUDIODRIVER=dummy '" GX_WINDOW_PROGRAM "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

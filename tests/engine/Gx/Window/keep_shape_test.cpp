@@ -17,14 +17,14 @@ struct Case {
 TEST(KeepAspectOnResize, ShapesTheProposedSize)
 {
     const Case cases[] = {
-        {16.0f / 9.0f, 1300, 731, true, false, 1280, 720},   // right edge near the snap width
-        {16.0f / 9.0f, 330, 60, false, true, 228, 128},      // bottom edge far below the minimum
-        {16.0f / 9.0f, 1600, 731, true, false, 1600, 900},   // right edge away from the snap
-        {16.0f / 9.0f, 500, 740, false, true, 1280, 720},    // bottom edge near the snap height
-        {16.0f / 9.0f, 900, 500, false, false, 889, 500},    // no edge: height leads
-        {9.0f / 16.0f, 60, 300, true, false, 128, 228},      // tall aspect: width at least 128
-        {0.0f, 20, 900, true, true, 128, 900},               // no aspect: only the minimum
-        {16.0f / 9.0f, 0xFFFFFFFF, 100, true, false, 0xFFFFFFFF, 0},  // no snap for 0xFFFFFFFF
+        {16.0f / 9.0f, 1300, 731, true, false, 1280, 720},                     // right edge near the snap width
+        {16.0f / 9.0f, 330, 60, false, true, 228, 128},                        // bottom edge far below the minimum
+        {16.0f / 9.0f, 1600, 731, true, false, 1600, 900},                     // right edge away from the snap
+        {16.0f / 9.0f, 500, 740, false, true, 1280, 720},                      // bottom edge near the snap height
+        {16.0f / 9.0f, 900, 500, false, false, 889, 500},                      // no edge: height leads
+        {9.0f / 16.0f, 60, 300, true, false, 128, 228},                        // tall aspect: width at least 128
+        {0.0f, 20, 900, true, true, 128, 900},                                 // no aspect: only the minimum
+        {16.0f / 9.0f, 0xFFFFFFFF, 100, true, false, 0xFFFFFFFF, 0},           // no snap for 0xFFFFFFFF
         {16.0f / 9.0f, 900, 0xFFFFFFFF, false, true, 0xFFFFFFFF, 0xFFFFFFFF},  // scaled beyond: saturates
         {9.0f / 16.0f, 0xFFFFFFFF, 900, true, false, 0xFFFFFFFF, 0xFFFFFFFF},
     };

@@ -66,9 +66,8 @@ TEST_F(GxWindowTest, AnIntervalAboveOneWaitsForAllButOneVerticalBlankBeforeThePr
         recorder->ClearLog();
         window->Present(interval);
         const auto log = recorder->Log();
-        const auto present = std::find_if(log.begin(), log.end(), [](const std::string& line) {
-            return line.rfind("Present(", 0) == 0;
-        });
+        const auto present = std::find_if(log.begin(), log.end(),
+                                          [](const std::string& line) { return line.rfind("Present(", 0) == 0; });
         ASSERT_NE(present, log.end());
         EXPECT_EQ(std::count(log.begin(), present, "WaitForVBlank"), interval > 1 ? interval - 1 : 0)
             << "interval " << interval;
@@ -157,7 +156,9 @@ TEST_F(GxWindowTest, MessagesBecomeInputEvents)
         {WM_MOUSEWHEEL, MAKEWPARAM(0, 60), at, {{4, 0, 0, 0, 0, 0, 0, 0, 0, 0}}},
         // Capture lost to another window: three ups at the last mouse position, even with no
         // button down.
-        {WM_CAPTURECHANGED, 0, 0x1234,
+        {WM_CAPTURECHANGED,
+         0,
+         0x1234,
          {{2, 0, 0, 0, 0, 0, 1, -64, -63, 0}, {2, 0, 0, 0, 0, 0, 2, -64, -63, 0}, {2, 0, 0, 0, 0, 0, 4, -64, -63, 0}}},
         {WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd), {}},
     };
@@ -274,9 +275,8 @@ TEST_F(GxWindowTest, ScriptedInputReachesTheQueueAsLiveInputDoes)
                                    "2 key down space\n");
     platform::testhooks::FramePresented(Impl().Handle());
     const std::vector<Event> expected = {
-        {0, 1, 0, 0, 'A', 0, 0, 0, 0, 0},   {1, 0, 0, 0, 0, 'a', 0, 0, 0, 0},
-        {3, 0, 0, 0, 0, 0, 0, 10, 4, 0},    {2, 1, 0, 0, 0, 0, 1, 10, 4, 0},
-        {2, 0, 0, 0, 0, 0, 1, 10, 4, 0},    {4, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+        {0, 1, 0, 0, 'A', 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 'a', 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0, 0, 10, 4, 0},
+        {2, 1, 0, 0, 0, 0, 1, 10, 4, 0},  {2, 0, 0, 0, 0, 0, 1, 10, 4, 0},  {4, 0, 0, 0, 0, 0, 0, 0, 0, -1},
     };
     EXPECT_EQ(Collect(expected.size()), expected);
     // The key is down and the window has the focus, so the next poll holds it.

@@ -126,4 +126,4 @@ TEST(ParticleEmitter, DeletedEmitterLeavesItsParticlesMoving)
     EXPECT_EQ(pool.RecordCount(), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -94,7 +94,7 @@ TEST(ParticlePool, IdsAreReusedLastFreedFirst)
     SpawnAt(pool, record, 1, 0.05f);
     SpawnAt(pool, record, 1, 0.01f);
     ASSERT_EQ(pool.IdAt(2), 2u);
-    pool.Update(0.1f); // ids 1 then 2 die
+    pool.Update(0.1f);  // ids 1 then 2 die
     EXPECT_EQ(pool.LiveCount(), 1);
     SpawnAt(pool, record, 3, 5);
     EXPECT_EQ(pool.IdAt(1), 2u);
@@ -174,10 +174,9 @@ TEST(ParticlePool, AttractorPullsItsEmittersParticles)
     struct Case {
         std::uint32_t mode;
         float radius;
-        float pull; // velocity gained towards the centre, 10 away, in one update of 0.1 s
+        float pull;  // velocity gained towards the centre, 10 away, in one update of 0.1 s
     };
-    for (const Case c :
-         {Case{0, 0, 0.5f}, Case{1, 0, 0.05f}, Case{2, 0, 0.005f}, Case{0, 99, 0}, Case{0, 100, 0.5f}}) {
+    for (const Case c : {Case{0, 0, 0.5f}, Case{1, 0, 0.05f}, Case{2, 0, 0.005f}, Case{0, 99, 0}, Case{0, 100, 0.5f}}) {
         qpParticleManager pool;
         pool.Init(Header(4));
         qpEmitterState emitter, other;
@@ -215,7 +214,7 @@ TEST(ParticlePool, AccelerationModuleAddsItsValueEachUpdate)
 TEST(ParticlePool, RandomsAreRolledFromThePropertyBlockAndRepeat)
 {
     std::vector<std::uint8_t> block(ParticleBank::kPropertyBlockSize, 0);
-    StoreField(block.data(), std::uint32_t{2}); // axis code 2: mask 3
+    StoreField(block.data(), std::uint32_t{2});  // axis code 2: mask 3
     StoreField(block.data() + 4, 2.0f);
     StoreField(block.data() + 8, 4.0f);
     const std::uint8_t low[4] = {0, 100, 200, 255}, high[4] = {100, 100, 0, 255};
@@ -242,4 +241,4 @@ TEST(ParticlePool, RandomsAreRolledFromThePropertyBlockAndRepeat)
     EXPECT_EQ(again.SpawnRecordOf(0).randoms.factorA, first.factorA);
 }
 
-} // namespace
+}  // namespace

@@ -60,8 +60,7 @@ protected:
     // The colour of the pixel that covers the unit square above and right of (x, y).
     std::array<int, 3> At(int x, int y) const
     {
-        const std::uint8_t* p =
-            &pixels[(std::size_t(kSize / 2 - 1 - y) * kSize + std::size_t(kSize / 2 + x)) * 4];
+        const std::uint8_t* p = &pixels[(std::size_t(kSize / 2 - 1 - y) * kSize + std::size_t(kSize / 2 + x)) * 4];
         return {p[0], p[1], p[2]};
     }
 
@@ -78,8 +77,8 @@ protected:
 TEST_F(OutlinedTextTest, GlyphsSitWhereTheLayoutSaysOverTheirOutline)
 {
     TextLayout layout;
-    LayoutText("XX", kNoLimit, kNoLimit, font, 0, -1, Format::kAlignLeft,
-               TextLayout::kLeft | TextLayout::kBottom, layout);
+    LayoutText("XX", kNoLimit, kNoLimit, font, 0, -1, Format::kAlignLeft, TextLayout::kLeft | TextLayout::kBottom,
+               layout);
     ASSERT_EQ(layout.GlyphCount(), 2u);
     // Glyphs 6 x 8 at (0, 2) and (6, 2); their outlines 10 x 12 start 2 further left and down.
     EXPECT_EQ(layout.Glyph(1).x, 6);
@@ -119,5 +118,5 @@ TEST_F(OutlinedTextTest, AlphaZeroRecordsNothing)
     context->Submit();
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

@@ -69,7 +69,7 @@ TEST_F(FontTest, GlyphsAreFoundThroughTheirBuckets)
     const Reference<Font> font = Open(tools::WriteFont(SmallFont()));
     struct Case {
         std::uint32_t codePoint;
-        unsigned width; // 0: not in the font
+        unsigned width;  // 0: not in the font
     };
     const Case cases[] = {{'A', 5}, {'B', 6}, {0x1F600, 7}, {'*', 4}, {'C', 0}, {0xF600, 0}, {0x1'0041, 0}};
     for (const Case& c : cases) {
@@ -179,8 +179,7 @@ TEST_F(FontTest, FilesWhoseTablesDoNotFitAreRefusedByName)
         {"bitmap outside", patched(glyphs + 16, std::uint32_t(good.size() - 1), 4), "bitmap"},
         {"sized glyph without bitmap", patched(glyphs + 16, 0, 4), "has no bitmap"},
         {"bucket past the glyphs", patched(BucketEntry(good, 'B') + 2, 9, 2), "reaches past its 4 glyphs"},
-        {"kerning records outside", patched(kernings + 2 * ((1u << good[13]) - 1), 60000, 2),
-         "kerning records"},
+        {"kerning records outside", patched(kernings + 2 * ((1u << good[13]) - 1), 60000, 2), "kerning records"},
         {"variants without records", patched(38, 1, 1), "no variant records"},
         {"too many bucket bits", patched(12, 17, 1), "bucket bits"},
     };
@@ -196,5 +195,5 @@ TEST_F(FontTest, FilesWhoseTablesDoNotFitAreRefusedByName)
     }
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

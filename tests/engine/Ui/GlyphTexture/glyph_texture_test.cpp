@@ -47,7 +47,7 @@ protected:
         platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
         context = Gx::GlobalContext::MakeRefDefault();
         tools::FontSource source = Testing::BlockFont(7);
-        source.glyphs[0].bitmap.width = 8; // the space
+        source.glyphs[0].bitmap.width = 8;  // the space
         source.glyphs[0].bitmap.coverage.assign(64, 0);
         folder.Write("blocks.font", tools::WriteFont(source));
         font = Font::CreateByName("blocks.font");
@@ -129,5 +129,5 @@ TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
     EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

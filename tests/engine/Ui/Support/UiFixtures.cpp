@@ -7,8 +7,7 @@
 
 namespace Ostrel::Testing {
 
-DataFolder::DataFolder()
-    : m_path(std::filesystem::temp_directory_path() / ("ui_test_" + std::to_string(::getpid())))
+DataFolder::DataFolder() : m_path(std::filesystem::temp_directory_path() / ("ui_test_" + std::to_string(::getpid())))
 {
     std::filesystem::create_directories(m_path);
     ::setenv("OSTREL_RESOURCE_PATH", m_path.c_str(), 1);
@@ -58,4 +57,4 @@ tools::FontSource BlockFont(unsigned width, const std::vector<std::uint32_t>& ex
     return font;
 }
 
-} // namespace Ostrel::Testing
+}  // namespace Ostrel::Testing

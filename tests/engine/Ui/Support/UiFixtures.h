@@ -31,4 +31,4 @@ private:
 // spacing and no drop, except 'g', which drops 2. One variant: the block grown by 2 all round.
 tools::FontSource BlockFont(unsigned width = 10, const std::vector<std::uint32_t>& extra = {});
 
-} // namespace Ostrel::Testing
+}  // namespace Ostrel::Testing

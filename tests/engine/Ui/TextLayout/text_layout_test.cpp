@@ -86,21 +86,21 @@ TEST_F(TextLayoutTest, LinesBreakWhereTheyMay)
         int lineCount;
     };
     const Case cases[] = {
-        {"a-b", 25, "a-|b", 2},          // after a hyphen
-        {"a b", 15, "a|b", 2},           // before a space, which is dropped
-        {"a  b", 15, "a|b", 2},          // every space at the break is dropped
-        {"a \xC2\xA0z", 15, "a|z", 2},   // no-break spaces too
-        {"abcdef", 25, "abcdef", 1},     // a word wider than the line overflows
-        {"ab cdef", 25, "ab|cdef", 2},   // and goes to a line of its own
-        {"x\r\ny", -1, "x|y", 2},        // CR LF is one break
-        {"x\ry", -1, "x|y", 2},          // CR alone
-        {"x\n\ny", -1, "x||y", 3},       // LF LF: an empty line between
-        {"x\n", -1, "x", 1},             // a last LF opens no line
-        {"a !", 25, "a !", 1},           // '!' may not start a line
-        {"a\xE3\x80\x82", 15, "a#", 1},  // nor may U+3002
-        {"a\xE3\x81\x82", 15, "a|#", 2}, // before U+3042
-        {"\xE3\x81\x82z", 15, "#|z", 2}, // and after it
-        {"a b c d", 35, "a b|c d", 2},   // the latest break point wins
+        {"a-b", 25, "a-|b", 2},           // after a hyphen
+        {"a b", 15, "a|b", 2},            // before a space, which is dropped
+        {"a  b", 15, "a|b", 2},           // every space at the break is dropped
+        {"a \xC2\xA0z", 15, "a|z", 2},    // no-break spaces too
+        {"abcdef", 25, "abcdef", 1},      // a word wider than the line overflows
+        {"ab cdef", 25, "ab|cdef", 2},    // and goes to a line of its own
+        {"x\r\ny", -1, "x|y", 2},         // CR LF is one break
+        {"x\ry", -1, "x|y", 2},           // CR alone
+        {"x\n\ny", -1, "x||y", 3},        // LF LF: an empty line between
+        {"x\n", -1, "x", 1},              // a last LF opens no line
+        {"a !", 25, "a !", 1},            // '!' may not start a line
+        {"a\xE3\x80\x82", 15, "a#", 1},   // nor may U+3002
+        {"a\xE3\x81\x82", 15, "a|#", 2},  // before U+3042
+        {"\xE3\x81\x82z", 15, "#|z", 2},  // and after it
+        {"a b c d", 35, "a b|c d", 2},    // the latest break point wins
         {"", 100, "", 0},
     };
     for (const Case& c : cases) {
@@ -123,17 +123,17 @@ TEST_F(TextLayoutTest, MarkupChoosesFacesAndSlots)
     };
     const Case cases[] = {
         {&fonts, "<b>A</b>B", kNoLimit, "bArB"},
-        {&regularOnly, "<b>A</b>B", kNoLimit, "rArB"},       // no bold font: the regular one
-        {&fonts, "<i>A</i><bi>B</bi>C", kNoLimit, "rArBrC"}, // no italic fonts either
-        {&fonts, "<bi>A</i>B</b>C", kNoLimit, "rAbBrC"},     // bold stays on until its own end
+        {&regularOnly, "<b>A</b>B", kNoLimit, "rArB"},        // no bold font: the regular one
+        {&fonts, "<i>A</i><bi>B</bi>C", kNoLimit, "rArBrC"},  // no italic fonts either
+        {&fonts, "<bi>A</i>B</b>C", kNoLimit, "rAbBrC"},      // bold stays on until its own end
         {&fonts, "<1>A<0>B", kNoLimit, "sArB"},
-        {&fonts, "<1><b>A", kNoLimit, "sA"}, // slot 1 has no bold font
-        {&fonts, "<x>A", kNoLimit, "rA"},    // unknown tags are dropped
+        {&fonts, "<1><b>A", kNoLimit, "sA"},  // slot 1 has no bold font
+        {&fonts, "<x>A", kNoLimit, "rA"},     // unknown tags are dropped
         {&fonts, "<bold>A", kNoLimit, "rA"},
         {&fonts, "<>A", kNoLimit, "rA"},
-        {&fonts, "A<b", kNoLimit, "rA"}, // an unclosed '<' swallows the rest
+        {&fonts, "A<b", kNoLimit, "rA"},  // an unclosed '<' swallows the rest
         {&fonts, "A<b C D", kNoLimit, "rA"},
-        {&fonts, "<b>Hello", 5, "bHbe"}, // the tag's three characters count
+        {&fonts, "<b>Hello", 5, "bHbe"},  // the tag's three characters count
         {&fonts, "<b>Hello", 2, ""},
         {&fonts, "AB>C", kNoLimit, "rArBr>rC"},
     };
@@ -180,8 +180,8 @@ TEST_F(TextLayoutTest, LimitsAndBadUtf8)
     EXPECT_EQ(format->Count(), 2u);
 
     TextLayout missing;
-    LayoutText("a\xE2\x82\xAC", kNoLimit, kNoLimit, regular, regular->FindGlyph('?', 0), -1,
-               Format::kAlignLeft, kTopLeft, missing);
+    LayoutText("a\xE2\x82\xAC", kNoLimit, kNoLimit, regular, regular->FindGlyph('?', 0), -1, Format::kAlignLeft,
+               kTopLeft, missing);
     EXPECT_EQ(Lines(missing), "a?");
 }
 
@@ -288,5 +288,5 @@ TEST_F(TextLayoutTest, MarkupNeedsSlotZerosRegularFont)
     EXPECT_THROW(none.SetSlot(10, regular, nullptr, nullptr, nullptr, 0, 0), Exception);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

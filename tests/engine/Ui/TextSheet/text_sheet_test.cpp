@@ -134,5 +134,5 @@ TEST(TextSheetWriterTest, RefusesWhatASheetCannotHold)
     EXPECT_THROW(tools::WriteTextSheet(twice), std::runtime_error);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

@@ -47,14 +47,14 @@ TEST(CardSave, TheGamesParticipantRoundTripsAndNamesTheSaveFile)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Data()), 13), std::string("\x09\0\0\0slot data", 13));
 
     g_slots = "changed";
-    Ostrel::CardSave::WriteAll(image); // rebuilt from scratch, not appended
+    Ostrel::CardSave::WriteAll(image);  // rebuilt from scratch, not appended
     ASSERT_EQ(image.Size(), 11u);
     Image stored;
     stored.Assign(image.Data(), image.Size());
     g_slots.clear();
     Ostrel::CardSave::ReadAll(stored);
     EXPECT_EQ(g_slots, "changed");
-    EXPECT_EQ(Ostrel::CardSave::GetImageSize(), 13u); // fixed by ComputeLayout alone
+    EXPECT_EQ(Ostrel::CardSave::GetImageSize(), 13u);  // fixed by ComputeLayout alone
 }
 
 // The first participant leaves the image at an odd size, so alignment counts from the start of
@@ -119,11 +119,11 @@ TEST(CardSave, LayoutHashDependsOnNamesAndOrderOnly)
         renamed = Ostrel::CardSave::GetLayoutHash();
     }
     EXPECT_NE(forward, backward);
-    EXPECT_NE(forward, renamed); // names are hashed case-sensitively
+    EXPECT_NE(forward, renamed);  // names are hashed case-sensitively
     {
         const Participant a("a", Ignore, Ignore), b("b", Ignore, Ignore);
         Ostrel::CardSave::ComputeLayout(0, image);
-        EXPECT_EQ(Ostrel::CardSave::GetLayoutHash(), forward); // what they write does not count
+        EXPECT_EQ(Ostrel::CardSave::GetLayoutHash(), forward);  // what they write does not count
     }
 }
 
@@ -131,7 +131,7 @@ TEST(CardSave, RecordedSizeAndEmptyRegistry)
 {
     Image image;
     Ostrel::CardSave::ComputeLayout(0, image);
-    EXPECT_EQ(Ostrel::CardSave::GetLayoutHash(), 0xBD49D10Du); // lookup2 of no bytes
+    EXPECT_EQ(Ostrel::CardSave::GetLayoutHash(), 0xBD49D10Du);  // lookup2 of no bytes
     EXPECT_EQ(Ostrel::CardSave::GetImageSize(), 0u);
     EXPECT_EQ(image.Size(), 0u);
     EXPECT_EQ(image.Data(), nullptr);
@@ -155,9 +155,9 @@ TEST(CardSave, ReadingPastTheEndThrowsAndKeepsTheCursor)
     for (const auto& r : tooFar) {
         EXPECT_THROW(image.Read(r.n, r.alignment), Ostrel::Exception) << r.n << " at " << r.alignment;
     }
-    EXPECT_EQ(image.Read(1, 1), image.Data()); // the failed reads moved nothing
-    EXPECT_THROW(image.Read(2, 4), Ostrel::Exception); // aligned to 4, it would end at 6
-    EXPECT_THROW(image.Read(0, 8), Ostrel::Exception); // aligned to 8, it would start past the end
+    EXPECT_EQ(image.Read(1, 1), image.Data());          // the failed reads moved nothing
+    EXPECT_THROW(image.Read(2, 4), Ostrel::Exception);  // aligned to 4, it would end at 6
+    EXPECT_THROW(image.Read(0, 8), Ostrel::Exception);  // aligned to 8, it would start past the end
     EXPECT_EQ(image.Read(3, 1), image.Data() + 1);
     EXPECT_EQ(image.Read(1, 1), image.Data() + 4);
     EXPECT_EQ(image.Read(0, 1), image.Data() + 5);
@@ -173,4 +173,4 @@ TEST(CardSave, ReadingPastTheEndThrowsAndKeepsTheCursor)
     EXPECT_THROW(empty.Read(1, 1), Ostrel::Exception);
 }
 
-} // namespace
+}  // namespace

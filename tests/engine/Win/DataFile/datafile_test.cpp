@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "Win/Hash/Hash.h"
+#include "fixture.h"
 
 namespace datafile_test {
 namespace {
@@ -23,9 +23,9 @@ TEST_F(DataFileTest, SearchOrderPrefersOlderMountsThenLooseFiles)
             const char* name;
             const char* content;
         };
-        for (const Case& c : {Case{"shared.txt", "first"}, Case{"SHARED.Txt", "first"}, Case{"only_second.txt", "second only"},
-                              Case{"only_loose.txt", "loose only"}, Case{"Only_Loose.TXT", "loose only"},
-                              Case{"dir/inner.txt", "inner"}}) {
+        for (const Case& c : {Case{"shared.txt", "first"}, Case{"SHARED.Txt", "first"},
+                              Case{"only_second.txt", "second only"}, Case{"only_loose.txt", "loose only"},
+                              Case{"Only_Loose.TXT", "loose only"}, Case{"dir/inner.txt", "inner"}}) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(ToString(DataFile::Open(c.name)), c.content);
         }

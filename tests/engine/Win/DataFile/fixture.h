@@ -106,7 +106,10 @@ protected:
     }
 
     void WriteLoose(const std::string& name, const std::string& content) { WriteFile(m_data / name, ToBytes(content)); }
-    void WriteVolume(const std::string& name, const Bytes& image) { WriteFile(m_data / name, tools::LooseVolume(image)); }
+    void WriteVolume(const std::string& name, const Bytes& image)
+    {
+        WriteFile(m_data / name, tools::LooseVolume(image));
+    }
 
     fs::path m_root;
     fs::path m_data;

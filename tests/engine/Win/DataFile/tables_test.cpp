@@ -1,11 +1,11 @@
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <unistd.h>
 
-#include "fixture.h"
 #include "Win/Hash/Hash.h"
+#include "fixture.h"
 #include "kernel32/resource.h"
 #include "volume/DataTableWriter.h"
 
@@ -46,7 +46,8 @@ protected:
     {
         m_resources.clear();
         m_bytes.push_back(std::move(tableResource));
-        m_resources.push_back({u"f62db8d6", u"f62db8d6", m_bytes.back().data(), static_cast<DWORD>(m_bytes.back().size())});
+        m_resources.push_back(
+            {u"f62db8d6", u"f62db8d6", m_bytes.back().data(), static_cast<DWORD>(m_bytes.back().size())});
         for (const auto& [name, data] : embedded) {
             const std::string hex = tools::EmbeddedResourceName(Ostrel::HashFileName(name.c_str()));
             m_names.emplace_back(hex.begin(), hex.end());
@@ -107,7 +108,8 @@ TEST_F(TablesTest, LibraryFilesAndVolumesAreServedFromTheLibrary)
     {
         EXPECT_EQ(ToString(DataFile::Open("plain.txt")), "from the library");
         EXPECT_EQ(ToString(DataFile::Open("SHARED.TXT")), "library wins");
-        EXPECT_EQ(ErrorOf([] { DataFile::Open("only_embedded.txt"); }), "NonVolatileFileEntry::open() - illegal file entry");
+        EXPECT_EQ(ErrorOf([] { DataFile::Open("only_embedded.txt"); }),
+                  "NonVolatileFileEntry::open() - illegal file entry");
 
         auto fromLibrary = DataFile::LoadVolume("lib.vol");
         auto fromResource = DataFile::LoadVolume("embedded.vol");
@@ -143,7 +145,8 @@ TEST_F(TablesTest, TablesAreReadOnceAndOutliveTheManager)
 
 TEST_F(TablesTest, LibraryIsFoundBesideTheExecutable)
 {
-    const fs::path beside = fs::path(ExecutablePath()).parent_path() / ("beside_" + std::to_string(::getpid()) + ".data");
+    const fs::path beside =
+        fs::path(ExecutablePath()).parent_path() / ("beside_" + std::to_string(::getpid()) + ".data");
     tools::DataTableWriter library;
     library.AddFile("plain.txt", ToBytes("beside"));
     WriteFile(beside, library.Table());
@@ -172,12 +175,16 @@ TEST_F(TablesTest, MalformedTablesStopTheManager)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"resource too short", Bytes(resource.begin(), resource.begin() + 10), {}, "NonVolatileFilesResource is invalid"},
+        {"resource too short",
+         Bytes(resource.begin(), resource.begin() + 10),
+         {},
+         "NonVolatileFilesResource is invalid"},
         {"resource id", patched(resource, 0, 1), table, "NonVolatileFilesResource has invalid id"},
-        {"resource version", patched(resource, 4, 3), table, "NonVolatileFilesResource table is version 3 - expecting version 0"},
-        {"library missing", resource, {},
-         "Could not open file \"lib.data\" - " + Ostrel::Win32ErrorText(2)},
-        {"library short", resource, Bytes(table.begin(), table.begin() + 20), "Error reading data library file \"lib.data\""},
+        {"resource version", patched(resource, 4, 3), table,
+         "NonVolatileFilesResource table is version 3 - expecting version 0"},
+        {"library missing", resource, {}, "Could not open file \"lib.data\" - " + Ostrel::Win32ErrorText(2)},
+        {"library short", resource, Bytes(table.begin(), table.begin() + 20),
+         "Error reading data library file \"lib.data\""},
         {"library id", resource, patched(table, 0, 7), "NonVolatileFileTable has invalid id"},
         {"library version", resource, patched(table, 4, 2), "NonVolatileFileTable is version 2 - expecting version 0"},
         {"library cut", resource, Bytes(table.begin(), table.end() - 4),
@@ -223,8 +230,9 @@ TEST_F(TablesTest, PayloadIsReadFromTheExecutableAndWinsOverTheLibrary)
     library.AddFile("shared.txt", ToBytes("library"));
     library.AddFile("library.txt", ToBytes("library"));
     WriteFile(m_root / "lib.data", library.Table());
-    const std::string command = "DATAFILE_PAYLOAD_CHILD='" + (m_root / "lib.data").string() + "' '" + copy.string() +
-                                "' --gtest_filter=TablesTest.PayloadIsReadFromTheExecutableAndWinsOverTheLibrary >/dev/null 2>&1";
+    const std::string command =
+        "DATAFILE_PAYLOAD_CHILD='" + (m_root / "lib.data").string() + "' '" + copy.string() +
+        "' --gtest_filter=TablesTest.PayloadIsReadFromTheExecutableAndWinsOverTheLibrary >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

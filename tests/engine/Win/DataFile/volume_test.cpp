@@ -218,7 +218,8 @@ TEST_F(DataFileTest, BadVolumesFailWithAClearErrorAndMountNothing)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"header cut short", Bytes(good.begin(), good.begin() + 10), "Volume \"bad.vol\" is shorter than its 16-byte header"},
+        {"header cut short", Bytes(good.begin(), good.begin() + 10),
+         "Volume \"bad.vol\" is shorter than its 16-byte header"},
         {"stream cut short", Bytes(good.begin(), good.end() - 5),
          "Volume \"bad.vol\" is shorter than its stored length of " + std::to_string(storedSize) + " bytes"},
         {"unpacked length too large", withLengths(storedSize, imageSize + 1),

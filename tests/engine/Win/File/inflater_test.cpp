@@ -33,7 +33,8 @@ Bytes Sample(std::size_t size)
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < size; ++i) {
         state = state * 1103515245u + 12345u;
-        data[i] = (i / 4096) % 3 == 0 ? static_cast<unsigned char>(state >> 24) : static_cast<unsigned char>('a' + i % 7);
+        data[i] =
+            (i / 4096) % 3 == 0 ? static_cast<unsigned char>(state >> 24) : static_cast<unsigned char>('a' + i % 7);
     }
     return data;
 }
@@ -60,7 +61,8 @@ TEST(Inflater, ChunksOfAnySizeGiveTheSameOutput)
     const Bytes data = Sample(300000);
     const Bytes packed = Deflate(data, -15);
     InflaterHolder holder(0);
-    for (const std::size_t chunk : {packed.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65537}}) {
+    for (const std::size_t chunk :
+         {packed.size(), std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{65537}}) {
         SCOPED_TRACE(chunk);
         Ostrel::InflaterReset(holder.inflater, 0);
         Bytes out(data.size());
@@ -100,7 +102,8 @@ TEST(Inflater, CorruptDataAndFullOutputAreZlibErrors)
         Ostrel::InflaterInflate(holder.inflater, packed.data(), static_cast<std::uint32_t>(packed.size()));
     ASSERT_LT(used, packed.size());
     try {
-        Ostrel::InflaterInflate(holder.inflater, packed.data() + used, static_cast<std::uint32_t>(packed.size() - used));
+        Ostrel::InflaterInflate(holder.inflater, packed.data() + used,
+                                static_cast<std::uint32_t>(packed.size() - used));
         ADD_FAILURE() << "no exception";
     } catch (const Ostrel::Exception& e) {
         EXPECT_STREQ(e.what(), "Inflate error -5");

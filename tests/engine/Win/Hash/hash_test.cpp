@@ -15,16 +15,16 @@ TEST(Hash, Lookup2MatchesTheReferenceAlgorithm)
     for (int i = 0; i < 3; ++i)
         for (int b = 0; b < 256; ++b)
             longInput += static_cast<char>(b);
-    longInput += "tail bytes"; // 778 bytes: 64 blocks and a 10-byte tail
+    longInput += "tail bytes";  // 778 bytes: 64 blocks and a 10-byte tail
 
     const struct {
         std::string input;
         std::uint32_t hash;
     } cases[] = {
         {"", 0xBD49D10Du},
-        {"hello world", 0x1AA919E6u},   // 11: tail only
-        {"hello world!", 0x1ECCB293u},  // 12: one block, empty tail
-        {"hello world!!", 0x448A230Cu}, // 13: one block, one-byte tail
+        {"hello world", 0x1AA919E6u},    // 11: tail only
+        {"hello world!", 0x1ECCB293u},   // 12: one block, empty tail
+        {"hello world!!", 0x448A230Cu},  // 13: one block, one-byte tail
         {"The quick brown fox jumps over the lazy dog", 0xFC1558DEu},
         {longInput, 0xC5D432C3u},
     };
@@ -67,8 +67,8 @@ TEST(Hash, FileNamesIgnoreAsciiCaseAndStringsDoNot)
     EXPECT_EQ(Ostrel::HashLookup2NoCase(mixed.data(), mixed.size()), 0xE08CB8D2u);
 
     EXPECT_NE(Ostrel::HashFileName("data\\level_01.vol"), Ostrel::HashFileName("data/level_01.vol"));
-    EXPECT_NE(Ostrel::HashFileName("\xC3\x89t\xC3\xA9.vol"), Ostrel::HashFileName("\xC3\xA9t\xC3\xA9.vol")); // É / é
-    EXPECT_EQ(Ostrel::HashFileName("[@`{]"), Ostrel::HashString("[@`{]")); // neighbours of the letters
+    EXPECT_NE(Ostrel::HashFileName("\xC3\x89t\xC3\xA9.vol"), Ostrel::HashFileName("\xC3\xA9t\xC3\xA9.vol"));  // É / é
+    EXPECT_EQ(Ostrel::HashFileName("[@`{]"), Ostrel::HashString("[@`{]"));  // neighbours of the letters
 }
 
-} // namespace
+}  // namespace

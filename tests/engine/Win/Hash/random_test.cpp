@@ -13,7 +13,7 @@ constexpr std::uint32_t Multiplier = 214013u, Increment = 2531011u;
 // The state that makes the next Random() return value.
 std::uint32_t StateBefore(int value)
 {
-    std::uint32_t inverse = Multiplier; // Newton's iteration for the inverse modulo 2^32
+    std::uint32_t inverse = Multiplier;  // Newton's iteration for the inverse modulo 2^32
     for (int i = 0; i < 5; ++i)
         inverse *= 2u - Multiplier * inverse;
     const std::uint32_t next = static_cast<std::uint32_t>(value) << 16;
@@ -59,13 +59,13 @@ TEST(Random, StateCanBeSetAndRead)
 
 TEST(Random, IntegerRanges)
 {
-    Ostrel::SetRandomState(1); // 41, 18467, 6334
+    Ostrel::SetRandomState(1);  // 41, 18467, 6334
     EXPECT_EQ(Ostrel::RandomInt(-3, 3), 2);
     EXPECT_EQ(Ostrel::RandomInt(-3, 3), 2);
     EXPECT_EQ(Ostrel::RandomInt(-3, 3), 1);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(Ostrel::RandomInt(7, 8), 7);
-    EXPECT_EQ(Ostrel::RandomInt(5, 5), 5); // no division by zero
+    EXPECT_EQ(Ostrel::RandomInt(5, 5), 5);  // no division by zero
     Ostrel::SetRandomState(StateBefore(32767));
     EXPECT_EQ(Ostrel::RandomInt(-2147483647 - 1, 2147483647), -2147483647 - 1 + 32767);
 }
@@ -96,4 +96,4 @@ TEST(Random, FloatFunctionsAtTheGeneratorsExtremes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -79,14 +79,14 @@ TEST(PadRead, DeadZonesAndThresholds)
     const float dz = kLeftStickDeadZone;
     const auto x045 = static_cast<SHORT>(std::lround((0.45f * (1.0f - dz) + dz) * 32768.0f));
     const Case cases[] = {
-        {{0, 30, 0, 0, 0, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0},                          // trigger at its dead zone
-        {{0, 255, 0, 0, 0, 0, 0}, 0, 1.0f, 0.0f, 0.0f, kLeftTrigger},             // full trigger
-        {{0, 0, 0, 7000, -3000, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0},                   // stick inside its dead zone
-        {{0, 0, 0, x045, 0, 0, 0}, 0, 0.0f, 0.45f, 0.0f, 0},                      // 0.45: off stays off
+        {{0, 30, 0, 0, 0, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0},                                 // trigger at its dead zone
+        {{0, 255, 0, 0, 0, 0, 0}, 0, 1.0f, 0.0f, 0.0f, kLeftTrigger},                     // full trigger
+        {{0, 0, 0, 7000, -3000, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0},                           // stick inside its dead zone
+        {{0, 0, 0, x045, 0, 0, 0}, 0, 0.0f, 0.45f, 0.0f, 0},                              // 0.45: off stays off
         {{0, 0, 0, x045, 0, 0, 0}, kLeftStickRight, 0.0f, 0.45f, 0.0f, kLeftStickRight},  // on stays on
-        {{0, 0, 0, 0, 32767, 0, 0}, 0, 0.0f, 0.0f, 1.0f, kLeftStickUp},           // y up is positive
+        {{0, 0, 0, 0, 32767, 0, 0}, 0, 0.0f, 0.0f, 1.0f, kLeftStickUp},                   // y up is positive
         {{0, 0, 0, 0, -32768, 0, 0}, 0, 0.0f, 0.0f, -1.0f, kLeftStickDown},
-        {{0xFFFF, 0, 0, 0, 0, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0xF3FF},                // 0x0400 and 0x0800 dropped
+        {{0xFFFF, 0, 0, 0, 0, 0, 0}, 0, 0.0f, 0.0f, 0.0f, 0xF3FF},  // 0x0400 and 0x0800 dropped
     };
     for (const Case& c : cases) {
         PadRecord pad;

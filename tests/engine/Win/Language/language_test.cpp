@@ -55,16 +55,16 @@ TEST(Language, VariadicListEndsAtTheFirstZero)
 TEST(Language, Names)
 {
     const char* const table[][2] = {
-        {"zh", "Chinese"}, {"nl", "Dutch"},     {"en", "English"},    {"fr", "French"},  {"de", "German"},
-        {"it", "Italian"}, {"ja", "Japanese"},  {"ko", "Korean"},     {"pt", "Portuguese"}, {"ru", "Russian"},
-        {"es", "Spanish"}, {"sv", "Swedish"},   {"tr", "Turkish"},    {"pl", "Polish"},  {"no", "Norwegian"},
+        {"zh", "Chinese"}, {"nl", "Dutch"},    {"en", "English"}, {"fr", "French"},     {"de", "German"},
+        {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"},  {"pt", "Portuguese"}, {"ru", "Russian"},
+        {"es", "Spanish"}, {"sv", "Swedish"},  {"tr", "Turkish"}, {"pl", "Polish"},     {"no", "Norwegian"},
     };
     for (const auto& row : table)
         EXPECT_EQ(Ostrel::LanguageName(LanguageCode(row[0][0], row[0][1])), row[1]) << row[0];
     EXPECT_EQ(Ostrel::LanguageName(0x7878), "ISO 639-1 xx");
     EXPECT_EQ(Ostrel::LanguageName(0x78797A), "ISO 639-1 xyz");
     EXPECT_EQ(Ostrel::LanguageName(0x78007A00), "ISO 639-1 xz");
-    EXPECT_EQ(Ostrel::LanguageName(0x6E65), "ISO 639-1 ne"); // letters the other way round
+    EXPECT_EQ(Ostrel::LanguageName(0x6E65), "ISO 639-1 ne");  // letters the other way round
 }
 
 TEST(Language, ConcurrentChangesKeepTheRecordConsistent)
@@ -85,4 +85,4 @@ TEST(Language, ConcurrentChangesKeepTheRecordConsistent)
         t.join();
 }
 
-} // namespace
+}  // namespace

@@ -90,7 +90,7 @@ TEST(Math, EdgeCases)
     look.LookAt({0, 0, 5}, {0, 0, 0});
     const Quaternion qa = AxisAngle({1, 2, 3}, 0.7f);
     const Quaternion qb = AxisAngle({-2, 1, 0.5f}, 1.9f);
-    const Quaternion qbFar = {-qb.x, -qb.y, -qb.z, -qb.w}; // dot with qa below 0
+    const Quaternion qbFar = {-qb.x, -qb.y, -qb.z, -qb.w};  // dot with qa below 0
     ASSERT_LT(qa.x * qbFar.x + qa.y * qbFar.y + qa.z * qbFar.z + qa.w * qbFar.w, 0);
     const Mat3 a = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}};
     const Mat3 b = {{{2, 0, 1}, {1, 3, 0}, {0, 1, 4}}};
@@ -118,8 +118,7 @@ TEST(Math, EdgeCases)
         {"slerp t=1 gives b", Floats(Slerp(qa, qb, 1)), Floats(qb)},
         {"slerp t=1 on the far side gives -b", Floats(Slerp(qa, qbFar, 1)), Floats(qb)},
         {"slerp of equal inputs is linear", Floats(Slerp(qa, qa, 0.3f)), Floats(qa)},
-        {"slerp half way about y",
-         Floats(Slerp({0, 0, 0, 1}, AxisAngle({0, 1, 0}, Pi / 2), 0.5f)),
+        {"slerp half way about y", Floats(Slerp({0, 0, 0, 1}, AxisAngle({0, 1, 0}, Pi / 2), 0.5f)),
          Floats(AxisAngle({0, 1, 0}, Pi / 4))},
         {"quaternion of yaw pi/2", Floats(Ostrel::QuaternionToMatrix(AxisAngle({0, 1, 0}, Pi / 2))),
          Floats(Yaw(Pi / 2))},
@@ -140,10 +139,7 @@ protected:
     std::mt19937 rng{20261212};
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
     Vec3 RandomVec(float range) { return {Uniform(-range, range), Uniform(-range, range), Uniform(-range, range)}; }
-    Quaternion RandomRotation()
-    {
-        return AxisAngle(RandomVec(1) + Vec3{0.01f, 0, 0}, Uniform(-Pi, Pi));
-    }
+    Quaternion RandomRotation() { return AxisAngle(RandomVec(1) + Vec3{0.01f, 0, 0}, Uniform(-Pi, Pi)); }
     // A rotation with a scale, so that the inverse must undo more than a transpose.
     Xfm3 RandomXfm()
     {
@@ -171,7 +167,7 @@ TEST_F(Seeded, ComposeAppliesFirstThenSecondAndInverseUndoes)
         ExpectNear(Floats(Ostrel::XfmCompose(a, Ostrel::InverseXfm(a))), Floats(identity), 1e-4f);
         ExpectNear(Floats(Ostrel::XfmCompose(Ostrel::InverseXfm(a), a)), Floats(identity), 1e-4f);
 
-        Xfm3 inPlace = a; // the output aliases the first input
+        Xfm3 inPlace = a;  // the output aliases the first input
         inPlace.MulAssign(b);
         EXPECT_EQ(Floats(inPlace), Floats(Ostrel::XfmCompose(a, b)));
         Mat3 basis = a.basis;
@@ -208,7 +204,7 @@ TEST_F(Seeded, QuaternionFromMatrixRoundTripsInEachBranch)
                            axes[branch].exact, 1e-6f);
         for (int i = 0; i < 50; ++i) {
             float c[4] = {Uniform(-0.4f, 0.4f), Uniform(-0.4f, 0.4f), Uniform(-0.4f, 0.4f), Uniform(-0.4f, 0.4f)};
-            c[(branch + 3) % 4] = Uniform(0.9f, 1.1f) * (i % 2 ? 1.0f : -1.0f); // w first, then x, y, z
+            c[(branch + 3) % 4] = Uniform(0.9f, 1.1f) * (i % 2 ? 1.0f : -1.0f);  // w first, then x, y, z
             const float n = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
             const Quaternion q = {c[0] / n, c[1] / n, c[2] / n, c[3] / n};
             Xfm3 x{Ostrel::QuaternionToMatrix(q), RandomVec(10)};
@@ -239,7 +235,7 @@ TEST_F(Seeded, ProductsWithXfmAs4x4)
         // (p m) x X: the Xfm's fourth column is (0, 0, 0, 1)
         const std::vector<float> pm = rowTimes(ph, m);
         const Vec3 pmx = Ostrel::TransformPoint({pm[0], pm[1], pm[2]}, x);
-        const Vec3 pmw = Vec3{x.t.x, x.t.y, x.t.z} * (pm[3] - 1.0f); // the translation counts w times
+        const Vec3 pmw = Vec3{x.t.x, x.t.y, x.t.z} * (pm[3] - 1.0f);  // the translation counts w times
         ExpectNear(rowTimes(ph, Ostrel::Multiply4x4Xfm(m, x)), {pmx.x + pmw.x, pmx.y + pmw.y, pmx.z + pmw.z, pm[3]},
                    1e-3f);
     }
@@ -265,4 +261,4 @@ TEST_F(Seeded, TwoDimensionalComposition)
     }
 }
 
-} // namespace
+}  // namespace

@@ -55,7 +55,8 @@ TEST(Formatter, IntegersWithFlagsWidthsAndSizes)
         // 'l' reads an int, so the next argument is still the next int.
         {"-5 6", FormatString("%ld %d", -5, 6)},
         {"-1|-9223372036854775808|18446744073709551615",
-         FormatString("%Ld|%Ld|%Lu", -1LL, static_cast<long long>(INT64_MIN), static_cast<unsigned long long>(UINT64_MAX))},
+         FormatString("%Ld|%Ld|%Lu", -1LL, static_cast<long long>(INT64_MIN),
+                      static_cast<unsigned long long>(UINT64_MAX))},
         {"123456789ab|10000000000000000000000000000000000000000 7",
          FormatString("%Lx|%Lb %d", 0x123456789ABULL, 1ULL << 40, 7)},
     });

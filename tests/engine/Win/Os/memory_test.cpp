@@ -26,12 +26,8 @@ TEST(SourceBaseName, PointsJustAfterTheLastSeparator)
         std::size_t offset;
     };
     const Case cases[] = {
-        {"file.cpp", 0},
-        {"", 0},
-        {"a/b/file.cpp", 4},
-        {"a\\b\\file.cpp", 4},
-        {"C:file.cpp", 2},
-        {"dir\\sub/drive:file.cpp", 14},
+        {"file.cpp", 0},       {"", 0},           {"a/b/file.cpp", 4},
+        {"a\\b\\file.cpp", 4}, {"C:file.cpp", 2}, {"dir\\sub/drive:file.cpp", 14},
         {"dir/", 4},
     };
     for (const Case& c : cases)

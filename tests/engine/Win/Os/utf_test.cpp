@@ -115,8 +115,8 @@ TEST(Utf8Encoding, LengthsRoomAndErrors)
 
 TEST(Utf8Encoding, RoundTripsThroughTheDecoderAtEveryLength)
 {
-    for (const std::uint32_t codePoint : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x1FFFFFu,
-                                           0x200000u, 0x3FFFFFFu, 0x4000000u, 0x7FFFFFFFu}) {
+    for (const std::uint32_t codePoint : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x1FFFFFu, 0x200000u,
+                                          0x3FFFFFFu, 0x4000000u, 0x7FFFFFFFu}) {
         std::string out;
         const std::size_t written = Ostrel::AppendUtf8(codePoint, out, kNoLimit);
         std::uint32_t decoded = 0xFFFFFFFF;
@@ -230,7 +230,10 @@ TEST(Utf8ToUtf16, MovesToTheHeapInTheMiddleOfTheText)
     WCHAR inlineArray[4];
     std::size_t length = 0;
     // "ab" fits; the pair for U+1F600 does not fit the one unit left.
-    const WCHAR* text = Ostrel::Utf8ToUtf16(buffer, "ab\xF0\x9F\x98\x80" "c", kNoLimit, inlineArray, 4, &length);
+    const WCHAR* text = Ostrel::Utf8ToUtf16(buffer,
+                                            "ab\xF0\x9F\x98\x80"
+                                            "c",
+                                            kNoLimit, inlineArray, 4, &length);
     EXPECT_NE(text, inlineArray);
     EXPECT_EQ(std::u16string(text), (std::u16string{u'a', u'b', 0xD83D, 0xDE00, u'c'}));
     EXPECT_EQ(length, 5u);
@@ -243,8 +246,7 @@ TEST(Utf8ToUtf16, EndsAtNulOrCutShortInputAndReportsBadInput)
     std::size_t length = 0;
     EXPECT_EQ(std::u16string(Ostrel::Utf8ToUtf16(buffer, "ab\0cd", 5, inlineArray, 8, &length)), u"ab");
     EXPECT_EQ(std::u16string(Ostrel::Utf8ToUtf16(buffer, "ab\xE2\x82", 4, inlineArray, 8, &length)), u"ab");
-    EXPECT_EQ(std::u16string(Ostrel::Utf8ToUtf16(buffer, "\xC3\xA9t\xC3\xA9", 3, inlineArray, 8, nullptr)),
-              u"\u00E9t");
+    EXPECT_EQ(std::u16string(Ostrel::Utf8ToUtf16(buffer, "\xC3\xA9t\xC3\xA9", 3, inlineArray, 8, nullptr)), u"\u00E9t");
 
     EXPECT_EQ(ErrorOf([&] { Ostrel::Utf8ToUtf16(buffer, "a\x80", kNoLimit, inlineArray, 8, &length); }),
               "Utf8 decoding error");
@@ -253,9 +255,9 @@ TEST(Utf8ToUtf16, EndsAtNulOrCutShortInputAndReportsBadInput)
     // The same faults met while measuring the part that goes to the heap.
     EXPECT_EQ(ErrorOf([&] { Ostrel::Utf8ToUtf16(buffer, "abcdefghij\x80", kNoLimit, inlineArray, 8, &length); }),
               "Utf8 decoding error");
-    EXPECT_EQ(ErrorOf([&] { Ostrel::Utf8ToUtf16(buffer, "abcdefghij\xF4\x90\x80\x80", kNoLimit, inlineArray, 8,
-                                                &length); }),
-              "Utf16 encoding error");
+    EXPECT_EQ(
+        ErrorOf([&] { Ostrel::Utf8ToUtf16(buffer, "abcdefghij\xF4\x90\x80\x80", kNoLimit, inlineArray, 8, &length); }),
+        "Utf16 encoding error");
 }
 
 TEST(ConvertUtf8ToUtf16, StopsAtTheFirstLimitAndTerminates)

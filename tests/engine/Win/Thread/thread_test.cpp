@@ -54,16 +54,15 @@ TEST(Thread, JoinReportsHowTheThreadEnded)
     const std::string badCall = std::bad_function_call().what();
     const Case cases[] = {
         {"returns 7", [](Ostrel::Thread& t) { t.Start(ReturnSeven, nullptr); }, Outcome::kNone, "", 7},
-        {"cancelled with 3", [](Ostrel::Thread& t) { t.Start([] { throw Ostrel::xCancelThread{3}; }); },
-         Outcome::kNone, "", 3},
+        {"cancelled with 3", [](Ostrel::Thread& t) { t.Start([] { throw Ostrel::xCancelThread{3}; }); }, Outcome::kNone,
+         "", 3},
         {"engine exception", [](Ostrel::Thread& t) { t.Start([] { throw Ostrel::Exception("engine failure"); }); },
          Outcome::kEngine, "engine failure", 1},
         {"standard exception", [](Ostrel::Thread& t) { t.Start([] { throw std::runtime_error("std failure"); }); },
          Outcome::kStandard, "std failure", 1},
         {"an int", [](Ostrel::Thread& t) { t.Start([] { throw 42; }); }, Outcome::kEngine,
          "An unknown exception was thrown by a thread", 1},
-        {"empty function", [](Ostrel::Thread& t) { t.Start(std::function<void()>()); }, Outcome::kStandard,
-         badCall, 1},
+        {"empty function", [](Ostrel::Thread& t) { t.Start(std::function<void()>()); }, Outcome::kStandard, badCall, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

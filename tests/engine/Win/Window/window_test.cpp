@@ -164,7 +164,8 @@ TEST(NativeWindow, GeometryOperations)
     window->SetTitle("Talvenor");
     child.reset();
     window->Destroy();
-    const std::string expected = "SetWindowPos() failed.  " + Ostrel::Win32ErrorText(ERROR_INVALID_WINDOW_HANDLE) + "\n";
+    const std::string expected =
+        "SetWindowPos() failed.  " + Ostrel::Win32ErrorText(ERROR_INVALID_WINDOW_HANDLE) + "\n";
     try {
         window->SetPosition(0, 0);
         ADD_FAILURE() << "no exception";
@@ -187,7 +188,8 @@ TEST(NativeWindow, PostMessageReachesTheHandlerAndAFailedPostThrowsWithTheErrorT
     EXPECT_EQ(trace.seen[0].message, WM_USER + 3u);
 
     DestroyWindow(handle);
-    const std::string expected = "PostMessageW() failed.  " + Ostrel::Win32ErrorText(ERROR_INVALID_WINDOW_HANDLE) + "\n";
+    const std::string expected =
+        "PostMessageW() failed.  " + Ostrel::Win32ErrorText(ERROR_INVALID_WINDOW_HANDLE) + "\n";
     try {
         window->PostMessage(WM_USER, 0, 0);
         ADD_FAILURE() << "no exception";

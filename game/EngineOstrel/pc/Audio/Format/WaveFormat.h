@@ -50,7 +50,10 @@ struct SegmentView {
     std::uint32_t Frames() const { return ReadU32(record + 4); }
     const std::uint8_t* InitialState() const { return file + ReadU32(record + 8); }
     // Channel c's coded data.
-    const std::uint8_t* ChannelData(std::uint32_t c) const { return file + ReadU32(file + ReadU32(record + 12) + 4 * c); }
+    const std::uint8_t* ChannelData(std::uint32_t c) const
+    {
+        return file + ReadU32(file + ReadU32(record + 12) + 4 * c);
+    }
     // A Vorbis segment's Ogg stream and its length.
     const std::uint8_t* StreamData() const { return ChannelData(0) + 4; }
     std::uint32_t StreamBytes() const { return ReadU32BigEndian(ChannelData(0)); }

@@ -170,8 +170,7 @@ std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
     if (impl.open && impl.usable && channels) {
         const bool completed = CallLibrary(impl.arena, [&] {
             while (delivered < frames) {
-                const std::uint32_t bytes =
-                    std::min<std::uint32_t>((frames - delivered) * channels * 2, 0x40000000);
+                const std::uint32_t bytes = std::min<std::uint32_t>((frames - delivered) * channels * 2, 0x40000000);
                 int bitstream = 0;
                 const long got = ov_read(&impl.file, reinterpret_cast<char*>(out + delivered * channels),
                                          static_cast<int>(bytes), &bitstream);

@@ -13,7 +13,7 @@ PictureBytes BytesOf(const DataFile& file)
     return PictureBytes(file.Data(), file.Size(), file.Name());
 }
 
-} // namespace
+}  // namespace
 
 void ReferenceCounting<AnimFrame>::Add(AnimFrame* frame)
 {
@@ -34,15 +34,13 @@ Anim::Anim(const DataFile& file, std::uint32_t key) : CachedPicture(&Anim::Destr
     m_frames.reserve(anim.frameCount);
     for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
         const std::uint64_t entry = anim.Frame(frame);
-        m_frames.push_back(
-            {this, frame, bytes.U32(entry), float(bytes.I32(entry + 4)), float(bytes.I32(entry + 8))});
+        m_frames.push_back({this, frame, bytes.U32(entry), float(bytes.I32(entry + 4)), float(bytes.I32(entry + 8))});
     }
     m_atlas = Atlas::Create(anim.pieces);
     m_pictures.reserve(anim.pictureCount);
     for (const QuadMeshRecord& record : anim.meshes) {
         Reference<QuadMesh> mesh = QuadMesh::Create(bytes, record, m_atlas);
-        m_pictures.push_back(
-            {std::move(mesh), record.width, record.height, float(record.width), float(record.height)});
+        m_pictures.push_back({std::move(mesh), record.width, record.height, float(record.width), float(record.height)});
     }
 }
 
@@ -106,4 +104,4 @@ unsigned Anim::GetLiveCount()
     return PictureCache::LiveCount(s_cache);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -35,7 +35,8 @@ struct AnimFrame {
               std::uint32_t flags) const;
 };
 
-template <> struct ReferenceCounting<AnimFrame> {
+template <>
+struct ReferenceCounting<AnimFrame> {
     static void Add(AnimFrame* frame);
     static void Release(AnimFrame* frame);
 };
@@ -89,4 +90,4 @@ private:
     std::vector<Picture> m_pictures;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

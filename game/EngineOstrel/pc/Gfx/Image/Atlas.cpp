@@ -25,4 +25,4 @@ void Atlas::Destroy(void* atlas)
     delete static_cast<Atlas*>(atlas);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -35,4 +35,4 @@ private:
     std::vector<Piece> m_pieces;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -8,7 +8,7 @@ namespace {
 
 constinit SingletonHolder<PictureCache> s_cache;
 
-} // namespace
+}  // namespace
 
 Image::Image(const DataFile& file, std::uint32_t key) : CachedPicture(&Image::Destroy, this, file, key)
 {
@@ -26,8 +26,8 @@ Image::Image(const DataFile& file, std::uint32_t key) : CachedPicture(&Image::De
 
 Reference<Image> Image::GetFromFile(const DataFile& file)
 {
-    return PictureCache::Get<Image>(
-        s_cache, file, [&](std::uint32_t key) { return new (AllocTag{"Image"}) Image(file, key); });
+    return PictureCache::Get<Image>(s_cache, file,
+                                    [&](std::uint32_t key) { return new (AllocTag{"Image"}) Image(file, key); });
 }
 
 Reference<Image> Image::GetByName(const char* fileName)
@@ -40,8 +40,7 @@ void Image::Draw(const Matrix<3, 2, float>& transform, std::uint32_t colour, std
 {
     if (alpha == 0)
         return;
-    m_mesh->Draw(QuadMesh::Placement(transform, m_origin[0], m_origin[1], flags), false, colour, alpha,
-                 flags);
+    m_mesh->Draw(QuadMesh::Placement(transform, m_origin[0], m_origin[1], flags), false, colour, alpha, flags);
 }
 
 void Image::Destroy(void* image)
@@ -54,4 +53,4 @@ unsigned Image::GetLiveCount()
     return PictureCache::LiveCount(s_cache);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

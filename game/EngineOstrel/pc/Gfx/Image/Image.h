@@ -58,4 +58,4 @@ private:
     Reference<QuadMesh> m_mesh;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

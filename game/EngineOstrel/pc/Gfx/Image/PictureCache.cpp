@@ -20,7 +20,7 @@ bool TryAddReference(CachedPicture* object)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t PictureCache::KeyOf(const DataFile& file)
 {
@@ -64,4 +64,4 @@ unsigned PictureCache::LiveCount(SingletonHolder<PictureCache>& holder)
     return cache->m_live;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -16,7 +16,9 @@ namespace Ostrel {
 
 struct CachedPicture : CountedHeader {
     CachedPicture(DestroyCallback destroy, void* argument, const DataFile& file, std::uint32_t key)
-        : CountedHeader(destroy, argument), key(key), file(file)
+        : CountedHeader(destroy, argument),
+          key(key),
+          file(file)
     {
     }
 
@@ -53,7 +55,8 @@ public:
 
     // From an object's destroy callback: unlinks it and drops its file under the lock, then
     // frees it and the cache user it held.
-    template <class T> static void Destroy(SingletonHolder<PictureCache>& holder, T* object)
+    template <class T>
+    static void Destroy(SingletonHolder<PictureCache>& holder, T* object)
     {
         {
             const auto cache = holder.TryGet();
@@ -83,4 +86,4 @@ private:
     unsigned m_live = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -11,7 +11,8 @@ namespace Ostrel {
 
 namespace {
 
-template <class T> T ReadLittle(const PictureBytes& file, std::uint64_t at)
+template <class T>
+T ReadLittle(const PictureBytes& file, std::uint64_t at)
 {
     file.Require(at, sizeof(T), "field");
     T value;
@@ -19,7 +20,7 @@ template <class T> T ReadLittle(const PictureBytes& file, std::uint64_t at)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 void PictureBytes::Require(std::uint64_t at, std::uint64_t length, const char* what) const
 {
@@ -79,8 +80,7 @@ std::vector<AtlasPieceRecord> ReadAtlasRecord(const PictureBytes& file, std::uin
             file.Fail("atlas piece %u has pixel format %u (0 to 3 are known)", piece, format);
         const unsigned minimum = format == 0 ? 0 : 2;
         if (log2Side < minimum || log2Side > 11)
-            file.Fail("atlas piece %u has a side of 2^%u pixels (2^%u to 2^11 are allowed)", piece, log2Side,
-                      minimum);
+            file.Fail("atlas piece %u has a side of 2^%u pixels (2^%u to 2^11 are allowed)", piece, log2Side, minimum);
         const PixelFormat& pixelFormat = kPixelFormats[format];
         const std::uint32_t side = 1u << log2Side;
         const std::uint64_t pixels = std::uint64_t(offset) + file.U32(entry + 4);
@@ -114,8 +114,8 @@ QuadMeshRecord ReadQuadMeshRecord(const PictureBytes& file, std::uint32_t offset
         }
         previous = first;
         if (batch < mesh.batchCount && mesh.BatchPiece(file, batch) >= pieceCount) {
-            file.Fail("quad-mesh batch %u uses atlas piece %u of %u", batch,
-                      unsigned(mesh.BatchPiece(file, batch)), unsigned(pieceCount));
+            file.Fail("quad-mesh batch %u uses atlas piece %u of %u", batch, unsigned(mesh.BatchPiece(file, batch)),
+                      unsigned(pieceCount));
         }
     }
     return mesh;
@@ -144,16 +144,14 @@ AnimRecord ReadAnimFile(const PictureBytes& file)
     anim.frames = file.U32(28);
     anim.pictures = file.U32(32);
     file.Require(anim.directory, (std::uint64_t(anim.sequenceCount) + 1) * 4, "anim sequence directory");
-    file.Require(anim.sequences, std::uint64_t(anim.sequenceCount) * AnimRecord::kSequenceSize,
-                 "anim sequence table");
+    file.Require(anim.sequences, std::uint64_t(anim.sequenceCount) * AnimRecord::kSequenceSize, "anim sequence table");
     file.Require(anim.frames, std::uint64_t(anim.frameCount) * AnimRecord::kFrameSize, "anim frame table");
     file.Require(anim.pictures, std::uint64_t(anim.pictureCount) * 4, "anim picture table");
     for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence) {
         const std::uint32_t first = file.U32(anim.Sequence(sequence) + 12);
         const std::uint32_t end = file.U32(anim.Sequence(sequence) + 16);
         if (first > end || end > anim.frameCount)
-            file.Fail("sequence %u runs from frame %u to %u of %u frames", sequence, first, end,
-                      anim.frameCount);
+            file.Fail("sequence %u runs from frame %u to %u of %u frames", sequence, first, end, anim.frameCount);
     }
     for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
         const std::uint32_t picture = file.U32(anim.Frame(frame));
@@ -163,9 +161,9 @@ AnimRecord ReadAnimFile(const PictureBytes& file)
     anim.pieces = ReadAtlasRecord(file, file.U32(36));
     anim.meshes.reserve(anim.pictureCount);
     for (std::uint32_t picture = 0; picture < anim.pictureCount; ++picture)
-        anim.meshes.push_back(ReadQuadMeshRecord(file, file.U32(anim.pictures + std::uint64_t(picture) * 4),
-                                                 anim.pieces.size()));
+        anim.meshes.push_back(
+            ReadQuadMeshRecord(file, file.U32(anim.pictures + std::uint64_t(picture) * 4), anim.pieces.size()));
     return anim;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -21,7 +21,9 @@ namespace Ostrel {
 class PictureBytes {
 public:
     PictureBytes(const void* data, std::size_t size, const char* name)
-        : m_data(static_cast<const std::uint8_t*>(data)), m_size(size), m_name(name)
+        : m_data(static_cast<const std::uint8_t*>(data)),
+          m_size(size),
+          m_name(name)
     {
     }
 
@@ -108,12 +110,9 @@ struct AnimRecord {
     std::vector<AtlasPieceRecord> pieces;
     std::vector<QuadMeshRecord> meshes;
 
-    std::uint64_t Sequence(std::uint32_t sequence) const
-    {
-        return sequences + std::uint64_t(sequence) * kSequenceSize;
-    }
+    std::uint64_t Sequence(std::uint32_t sequence) const { return sequences + std::uint64_t(sequence) * kSequenceSize; }
     std::uint64_t Frame(std::uint32_t frame) const { return frames + std::uint64_t(frame) * kFrameSize; }
 };
 AnimRecord ReadAnimFile(const PictureBytes& file);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -37,7 +37,7 @@ void Fill(const void* extra, const BasicDraw::InstanceBlock& block, BasicDraw::T
     }
 }
 
-} // namespace
+}  // namespace
 
 QuadMesh::QuadMesh() : CountedHeader(&QuadMesh::Destroy, this) {}
 
@@ -132,4 +132,4 @@ void QuadMesh::Destroy(void* mesh)
     delete static_cast<QuadMesh*>(mesh);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -56,8 +56,7 @@ public:
     // Records the picture into the calling thread's display list, which holds the mesh until it
     // has executed: one command when all batches share a page, else one per batch in order.
     // Nothing is drawn at alpha 0. An anim frame is drawn with the depth test.
-    void Draw(const Xfm<3, float>& xfm, bool animFrame, std::uint32_t colour, std::uint32_t alpha,
-              std::uint32_t flags);
+    void Draw(const Xfm<3, float>& xfm, bool animFrame, std::uint32_t colour, std::uint32_t alpha, std::uint32_t flags);
 
     std::uint32_t GetWidth() const { return m_width; }
     std::uint32_t GetHeight() const { return m_height; }
@@ -83,4 +82,4 @@ private:
     bool m_singleBatch = true;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

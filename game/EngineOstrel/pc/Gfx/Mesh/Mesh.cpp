@@ -18,11 +18,14 @@ MeshRecord OpenRecord(const ResourceFile& block, std::uint32_t index)
     }
 }
 
-} // namespace
+}  // namespace
 
 Mesh::Mesh(const Resource& resource, std::uint32_t index)
-    : CachedObject(&Mesh::Destroy, this), m_context(Gx::GlobalContext::MakeRefDefault()),
-      m_file(resource.GetFile()), m_headerOffset(resource.GetHeaderOffset()), m_index(index),
+    : CachedObject(&Mesh::Destroy, this),
+      m_context(Gx::GlobalContext::MakeRefDefault()),
+      m_file(resource.GetFile()),
+      m_headerOffset(resource.GetHeaderOffset()),
+      m_index(index),
       m_record(OpenRecord(resource.GetBlock(), index))
 {
     for (int i = 0; i < 3; ++i)
@@ -86,4 +89,4 @@ void Mesh::Destroy(void* argument)
     ResourceRegistry::ReleaseObjectUser();
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

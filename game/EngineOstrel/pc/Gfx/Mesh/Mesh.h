@@ -27,7 +27,7 @@ public:
         VertexLayout layout;
         ComPtr<ID3D11Buffer> vertexBuffer;
         ComPtr<ID3D11Buffer> indexBuffer;
-        bool index32 = false; // indices are always 16-bit
+        bool index32 = false;  // indices are always 16-bit
     };
 
     // The cached mesh meshIndex of the Resource, built when there is none. Bad content throws
@@ -42,10 +42,7 @@ public:
     const Fragment& GetFragment(std::uint32_t index) const { return m_fragments[index]; }
     const float* GetFragmentCentre(std::uint32_t index) const { return m_fragments[index].centre; }
     float GetFragmentRadius(std::uint32_t index) const { return m_record.Fragment(index).radius; }
-    std::uint32_t GetFragmentTriangleCount(std::uint32_t index) const
-    {
-        return m_record.Fragment(index).triangleCount;
-    }
+    std::uint32_t GetFragmentTriangleCount(std::uint32_t index) const { return m_record.Fragment(index).triangleCount; }
     std::uint32_t GetTriangleCount() const;
     std::uint32_t GetPositionCount() const { return m_record.Positions().ElementCount(); }
     const MeshRecord& GetRecord() const { return m_record; }
@@ -74,4 +71,4 @@ private:
     std::vector<Fragment> m_fragments;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -45,4 +45,4 @@ inline unsigned BitLength(std::uint32_t value)
     return value == 0 ? 0 : 32 - unsigned(__builtin_clz(value));
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -20,7 +20,7 @@ struct Attribute {
     const std::uint8_t* data;
     std::uint32_t elementSize;
     std::uint64_t elementCount;
-    std::uint32_t offset; // in the vertex
+    std::uint32_t offset;  // in the vertex
     std::uint32_t base;
     std::uint32_t width;
     const char* what;
@@ -28,8 +28,8 @@ struct Attribute {
 
 // The attributes in bit-stream order, with their bases and widths; the skin, when present, is
 // attribute 1 + hasNormals.
-std::vector<Attribute> Attributes(const MeshRecord& mesh, const MeshStreams* streams,
-                                  const MeshFragment& fragment, const VertexLayout* layout)
+std::vector<Attribute> Attributes(const MeshRecord& mesh, const MeshStreams* streams, const MeshFragment& fragment,
+                                  const VertexLayout* layout)
 {
     std::vector<Attribute> attributes;
     attributes.reserve(fragment.AttributeCount());
@@ -52,12 +52,11 @@ std::vector<Attribute> Attributes(const MeshRecord& mesh, const MeshStreams* str
     if (fragment.skinned) {
         add(nullptr, mesh.SkinEntryLimit(), "skin weight");
         attributes.back().data = mesh.SkinTable();
-        ++element; // the skin fills two elements: indices and weights
+        ++element;  // the skin fills two elements: indices and weights
     }
     for (std::uint32_t i = 0; i < fragment.texCoordSets; ++i) {
         const std::uint8_t s = fragment.texCoordStreams[i];
-        add(streams ? &streams->texCoords[s] : nullptr, mesh.TexCoords()[s].ElementCount(),
-            "texture coordinate");
+        add(streams ? &streams->texCoords[s] : nullptr, mesh.TexCoords()[s].ElementCount(), "texture coordinate");
     }
     for (std::uint32_t i = 0; i < fragment.tangentSets; ++i) {
         const std::uint8_t s = fragment.tangentStreams[i];
@@ -92,13 +91,13 @@ void ReadIndices(const MeshRecord& mesh, std::uint32_t index, std::size_t bit, S
     for (std::uint32_t i = 0; i < count; ++i, bit += width) {
         const std::uint32_t vertex = ReadBits(fragment.bits, bit, width);
         if (vertex >= fragment.vertexCount)
-            ThrowString(mesh.Where() + FormatString(" fragment %u index %u names vertex %u of %u", index, i,
-                                                    vertex, fragment.vertexCount));
+            ThrowString(mesh.Where() + FormatString(" fragment %u index %u names vertex %u of %u", index, i, vertex,
+                                                    fragment.vertexCount));
         store(i, vertex);
     }
 }
 
-} // namespace
+}  // namespace
 
 VertexLayout MakeVertexLayout(const MeshFragment& fragment)
 {
@@ -162,8 +161,7 @@ FragmentGeometry DecodeFragment(const MeshRecord& mesh, const MeshStreams& strea
     for (std::uint32_t v = 0; v < fragment.vertexCount; ++v, vertex += stride) {
         for (std::size_t a = 0; a < attributes.size(); ++a) {
             const Attribute& attribute = attributes[a];
-            const std::uint64_t element =
-                std::uint64_t(attribute.base) + ReadBits(fragment.bits, bit, attribute.width);
+            const std::uint64_t element = std::uint64_t(attribute.base) + ReadBits(fragment.bits, bit, attribute.width);
             bit += attribute.width;
             if (element >= attribute.elementCount)
                 RefuseElement(mesh, index, v, attribute, element);
@@ -176,9 +174,8 @@ FragmentGeometry DecodeFragment(const MeshRecord& mesh, const MeshStreams& strea
             for (int k = 0; k < 4; ++k) {
                 const std::uint32_t bone = LoadU16(entry + 2 * k);
                 if (bone >= mesh.BoneCount())
-                    ThrowString(mesh.Where() +
-                                FormatString(" fragment %u vertex %u is weighted to bone %u of %u", index, v,
-                                             bone, mesh.BoneCount()));
+                    ThrowString(mesh.Where() + FormatString(" fragment %u vertex %u is weighted to bone %u of %u",
+                                                            index, v, bone, mesh.BoneCount()));
                 vertex[attribute.offset + k] = palette[bone];
             }
             std::memcpy(vertex + attribute.offset + 4, entry + 8, 4);
@@ -203,14 +200,12 @@ void DecodeFragmentTriangles(const MeshRecord& mesh, std::uint32_t index, int* o
     std::vector<std::uint32_t> elements(fragment.vertexCount);
     std::size_t bit = 21 * attributes.size();
     for (std::uint32_t v = 0; v < fragment.vertexCount; ++v, bit += vertexBits) {
-        const std::uint64_t element =
-            std::uint64_t(position.base) + ReadBits(fragment.bits, bit, position.width);
+        const std::uint64_t element = std::uint64_t(position.base) + ReadBits(fragment.bits, bit, position.width);
         if (element >= position.elementCount)
             RefuseElement(mesh, index, v, position, element);
         elements[v] = std::uint32_t(element);
     }
-    ReadIndices(mesh, index, bit,
-                [&](std::uint32_t i, std::uint32_t vertex) { out[i] = int(elements[vertex]); });
+    ReadIndices(mesh, index, bit, [&](std::uint32_t i, std::uint32_t vertex) { out[i] = int(elements[vertex]); });
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

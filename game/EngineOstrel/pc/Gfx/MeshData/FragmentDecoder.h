@@ -29,9 +29,9 @@ enum VertexKind : std::uint8_t {
 
 struct VertexElement {
     std::uint8_t kind;
-    std::uint8_t setIndex; // the set's number within its kind
+    std::uint8_t setIndex;  // the set's number within its kind
     std::uint16_t offset;
-    std::uint32_t format; // DXGI_FORMAT
+    std::uint32_t format;  // DXGI_FORMAT
 };
 
 struct VertexLayout {
@@ -56,8 +56,8 @@ struct MeshStreams {
 
 struct FragmentGeometry {
     VertexLayout layout;
-    std::vector<std::uint8_t> vertices; // stride x vertex count bytes
-    std::vector<std::uint16_t> indices; // 3 x triangle count
+    std::vector<std::uint8_t> vertices;  // stride x vertex count bytes
+    std::vector<std::uint16_t> indices;  // 3 x triangle count
 };
 
 FragmentGeometry DecodeFragment(const MeshRecord& mesh, const MeshStreams& streams, std::uint32_t fragment);
@@ -66,4 +66,4 @@ FragmentGeometry DecodeFragment(const MeshRecord& mesh, const MeshStreams& strea
 // (3 x triangle count values).
 void DecodeFragmentTriangles(const MeshRecord& mesh, std::uint32_t fragment, int* out);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -59,10 +59,11 @@ std::uint8_t ToByte(float value)
     return std::uint8_t(clamped * 255.0f);
 }
 
-} // namespace
+}  // namespace
 
 DecodedStream::DecodedStream(DecodedStream&& other) noexcept
-    : elementSize(other.elementSize), elementCount(other.elementCount)
+    : elementSize(other.elementSize),
+      elementCount(other.elementCount)
 {
     const bool borrowed = other.owned.empty();
     owned = std::move(other.owned);
@@ -96,8 +97,7 @@ MeshBuffer MeshBuffer::Open(const std::uint8_t* block, std::size_t blockSize, st
     if (buffer.m_encoding != kRaw && buffer.m_encoding != kQuantised)
         throw xUnsupportedMeshEncoding();
     if (buffer.m_components == 0 || buffer.m_components > kMaxComponents)
-        ThrowString(where +
-                    FormatString(" has %u components per element; 1 to 4 are allowed", buffer.m_components));
+        ThrowString(where + FormatString(" has %u components per element; 1 to 4 are allowed", buffer.m_components));
     const std::uint64_t dataOffset = descriptorOffset + LoadU32(descriptor + 4);
     if (!Within(dataOffset, 0, blockSize))
         ThrowString(where + " has its data outside the block");
@@ -152,11 +152,10 @@ DecodedStream MeshBuffer::DecodeBytes() const
         for (std::size_t i = 0; i < stream.owned.size(); ++i)
             out[i] = ToByte(LoadF32(m_data + 4 * i));
     } else {
-        DecodeQuantised(m_data, m_count, m_components,
-                        [out](std::uint32_t i, float value) { out[i] = ToByte(value); });
+        DecodeQuantised(m_data, m_count, m_components, [out](std::uint32_t i, float value) { out[i] = ToByte(value); });
     }
     stream.data = stream.owned.data();
     return stream;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -66,4 +66,4 @@ private:
     std::uint32_t m_encoding = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

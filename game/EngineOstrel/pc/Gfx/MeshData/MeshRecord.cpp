@@ -14,15 +14,14 @@ void LoadVector(const std::uint8_t* at, float out[3])
         out[i] = LoadF32(at + 4 * i);
 }
 
-} // namespace
+}  // namespace
 
 MeshRecord MeshRecord::Open(const ResourceFile& block, std::uint32_t meshIndex)
 {
     MeshRecord mesh;
     mesh.m_where = FormatString("Mesh %u of \"%s\"", meshIndex, block.Name());
     if (meshIndex >= block.MeshCount() || block.MeshRecord(meshIndex) == 0)
-        ThrowString(mesh.m_where +
-                    FormatString(" does not exist: the file has %u meshes", block.MeshCount()));
+        ThrowString(mesh.m_where + FormatString(" does not exist: the file has %u meshes", block.MeshCount()));
     const std::uint8_t* base = block.Base();
     const std::uint64_t size = block.Size();
     const std::uint64_t record = block.MeshRecord(meshIndex);
@@ -33,8 +32,7 @@ MeshRecord MeshRecord::Open(const ResourceFile& block, std::uint32_t meshIndex)
     const std::uint64_t bones = record + LoadU32(fields + 48);
     if (mesh.m_boneCount != 0 &&
         (LoadU32(fields + 48) == 0 || !Within(bones, std::uint64_t(mesh.m_boneCount) * kBoneSize, size)))
-        ThrowString(mesh.m_where +
-                    FormatString(" has a table of %u bones outside the block", mesh.m_boneCount));
+        ThrowString(mesh.m_where + FormatString(" has a table of %u bones outside the block", mesh.m_boneCount));
     mesh.m_bones = base + bones;
     if (const std::uint32_t skin = LoadU32(fields + 56); skin != 0) {
         if (!Within(record + skin, 0, size))
@@ -45,8 +43,7 @@ MeshRecord MeshRecord::Open(const ResourceFile& block, std::uint32_t meshIndex)
 
     const std::uint32_t fragments = LoadU32(fields + 60);
     const std::uint64_t first = record + LoadU32(fields + 64);
-    if (fragments != 0 &&
-        (LoadU32(fields + 64) == 0 || !Within(first, std::uint64_t(fragments) * kFragmentSize, size)))
+    if (fragments != 0 && (LoadU32(fields + 64) == 0 || !Within(first, std::uint64_t(fragments) * kFragmentSize, size)))
         ThrowString(mesh.m_where + FormatString(" has %u fragment records outside the block", fragments));
     mesh.m_fragments.resize(fragments);
     for (std::uint32_t i = 0; i < fragments; ++i)
@@ -94,8 +91,7 @@ void MeshRecord::OpenStreams(const std::uint8_t* base, std::uint64_t size, std::
     }
 }
 
-void MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std::uint64_t at,
-                              std::uint32_t index)
+void MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std::uint64_t at, std::uint32_t index)
 {
     const std::uint8_t* fields = base + at;
     MeshFragment& fragment = m_fragments[index];
@@ -162,11 +158,10 @@ void MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std:
     std::uint64_t vertexBits = 0;
     for (std::uint32_t a = 0; a < attributes; ++a)
         vertexBits += ReadBits(fragment.bits, 21 * a + 16, 5);
-    const std::uint64_t total =
-        21 * std::uint64_t(attributes) + vertexBits * fragment.vertexCount +
-        3 * std::uint64_t(fragment.triangleCount) * BitLength(fragment.vertexCount - 1);
+    const std::uint64_t total = 21 * std::uint64_t(attributes) + vertexBits * fragment.vertexCount +
+                                3 * std::uint64_t(fragment.triangleCount) * BitLength(fragment.vertexCount - 1);
     if (!Within(bits, (total + 7) / 8, size))
         ThrowString(where + " has its bit stream reach past the block");
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

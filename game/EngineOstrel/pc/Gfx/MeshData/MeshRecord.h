@@ -42,10 +42,7 @@ struct MeshFragment {
     const std::uint8_t* bits = nullptr;
 
     // Attributes in bit-stream order: positions, normals, skin, then the sets.
-    std::uint32_t AttributeCount() const
-    {
-        return 1 + hasNormals + skinned + texCoordSets + tangentSets + colourSets;
-    }
+    std::uint32_t AttributeCount() const { return 1 + hasNormals + skinned + texCoordSets + tangentSets + colourSets; }
 };
 
 class MeshRecord {
@@ -103,4 +100,4 @@ private:
     float m_radius = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

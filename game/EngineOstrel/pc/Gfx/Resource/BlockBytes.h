@@ -33,4 +33,4 @@ inline bool Within(std::uint64_t offset, std::uint64_t length, std::uint64_t siz
     return offset <= size && length <= size - offset;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -6,7 +6,9 @@
 namespace Ostrel {
 
 Resource::Resource(const DataFile& file, std::uint32_t headerOffset)
-    : CachedObject(&Resource::Destroy, this), m_file(file), m_headerOffset(headerOffset),
+    : CachedObject(&Resource::Destroy, this),
+      m_file(file),
+      m_headerOffset(headerOffset),
       m_block(ResourceFile::Open(file.Data(), file.Size(), headerOffset, file.Name()))
 {
     m_animationIds.reserve(m_block.AnimationCount());
@@ -21,9 +23,7 @@ Reference<Resource> Resource::Get(const DataFile& file, std::uint32_t headerOffs
     const std::uint32_t key = file.NameHash() + HashWord(headerOffset);
     return ResourceRegistry::Get<Resource>(
         CacheKind::Resource, key,
-        [&](const Resource& resource) {
-            return !(resource.m_file != file) && resource.m_headerOffset == headerOffset;
-        },
+        [&](const Resource& resource) { return !(resource.m_file != file) && resource.m_headerOffset == headerOffset; },
         [&] { return new (AllocTag{"Resource"}) Resource(file, headerOffset); });
 }
 
@@ -52,4 +52,4 @@ void Resource::Destroy(void* argument)
     ResourceRegistry::ReleaseObjectUser();
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

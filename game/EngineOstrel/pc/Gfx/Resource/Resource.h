@@ -45,4 +45,4 @@ private:
     std::vector<std::uint32_t> m_animationIds;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -11,8 +11,7 @@ namespace {
 
 class Checker {
 public:
-    Checker(const std::uint8_t* base, std::uint32_t size, const char* name)
-        : m_base(base), m_size(size), m_name(name)
+    Checker(const std::uint8_t* base, std::uint32_t size, const char* name) : m_base(base), m_size(size), m_name(name)
     {
     }
 
@@ -24,8 +23,7 @@ public:
     std::uint32_t Field(std::uint32_t at) const { return LoadU32(m_base + at); }
 
     // A table of count entries of width bytes whose offset is in the header field at.
-    void Table(const char* what, std::uint32_t countField, std::uint32_t tableField,
-               std::uint32_t width) const
+    void Table(const char* what, std::uint32_t countField, std::uint32_t tableField, std::uint32_t width) const
     {
         const std::uint32_t count = Field(countField);
         const std::uint32_t offset = Field(tableField);
@@ -34,13 +32,12 @@ public:
         if (offset == 0)
             Refuse(FormatString("has %u %s entries but no table for them", count, what));
         if (offset < ResourceFile::kHeaderSize || !Within(offset, std::uint64_t(count) * width, m_size))
-            Refuse(FormatString("has a %s table of %u entries at %u outside its %u bytes", what, count,
-                                offset, m_size));
+            Refuse(
+                FormatString("has a %s table of %u entries at %u outside its %u bytes", what, count, offset, m_size));
     }
 
     // Every record offset of a table lies past the header and leaves room for minimum bytes.
-    void Records(const char* what, std::uint32_t countField, std::uint32_t tableField,
-                 std::uint32_t minimum) const
+    void Records(const char* what, std::uint32_t countField, std::uint32_t tableField, std::uint32_t minimum) const
     {
         const std::uint32_t count = Field(countField);
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -59,13 +56,11 @@ public:
         Table(what, countField, tableField, 4);
         const std::uint32_t pool = Field(12);
         if (pool == 0 || pool >= m_size)
-            Refuse(FormatString("has %s names but its string pool at %u is outside its %u bytes", what, pool,
-                                m_size));
+            Refuse(FormatString("has %s names but its string pool at %u is outside its %u bytes", what, pool, m_size));
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint64_t at = std::uint64_t(pool) + Field(Field(tableField) + 4 * i);
             if (!String(at))
-                Refuse(FormatString("has a %s name (%u) that does not end within its %u bytes", what, i,
-                                    m_size));
+                Refuse(FormatString("has a %s name (%u) that does not end within its %u bytes", what, i, m_size));
         }
     }
 
@@ -84,15 +79,13 @@ private:
     const char* m_name;
 };
 
-} // namespace
+}  // namespace
 
-ResourceFile ResourceFile::Open(const void* data, std::size_t size, std::uint32_t headerOffset,
-                                const char* name)
+ResourceFile ResourceFile::Open(const void* data, std::size_t size, std::uint32_t headerOffset, const char* name)
 {
     if (headerOffset > size || size - headerOffset < kHeaderSize)
-        ThrowString(
-            FormatString("Resource file \"%s\" has no room for a %u-byte header at %u in its %u bytes", name,
-                         kHeaderSize, headerOffset, std::uint32_t(size)));
+        ThrowString(FormatString("Resource file \"%s\" has no room for a %u-byte header at %u in its %u bytes", name,
+                                 kHeaderSize, headerOffset, std::uint32_t(size)));
     if (size - headerOffset > 0xFFFFFFFFu)
         ThrowString(FormatString("Resource file \"%s\" is larger than 4 GiB", name));
     ResourceFile file;
@@ -125,13 +118,13 @@ ResourceFile ResourceFile::Open(const void* data, std::size_t size, std::uint32_
             continue;
         if (entry.materialIndices < kHeaderSize ||
             !Within(entry.materialIndices, std::uint64_t(fragments) * 4, file.m_size))
-            check.Refuse(FormatString("has model %u whose %u material indices at %u lie outside its %u bytes",
-                                      i, fragments, entry.materialIndices, file.m_size));
+            check.Refuse(FormatString("has model %u whose %u material indices at %u lie outside its %u bytes", i,
+                                      fragments, entry.materialIndices, file.m_size));
         for (std::uint32_t f = 0; f < fragments; ++f) {
             const std::uint32_t material = file.ModelMaterial(i, f);
             if (material >= file.MaterialCount() || file.MaterialRecord(material) == 0)
-                check.Refuse(FormatString("has model %u whose fragment %u names material %u of %u", i, f,
-                                          material, file.MaterialCount()));
+                check.Refuse(FormatString("has model %u whose fragment %u names material %u of %u", i, f, material,
+                                          file.MaterialCount()));
         }
     }
     return file;
@@ -168,4 +161,4 @@ const char* ResourceFile::NameAt(std::uint32_t tableField, std::uint32_t index) 
     return reinterpret_cast<const char*>(m_base + Field(12) + TableEntry(tableField, index));
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

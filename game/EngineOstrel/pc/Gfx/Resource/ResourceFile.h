@@ -22,17 +22,16 @@ public:
     static constexpr std::uint32_t kMeshRecordSize = 96;
 
     struct ModelEntry {
-        std::int32_t rig; // -1: none
+        std::int32_t rig;  // -1: none
         std::uint32_t mesh;
-        std::uint32_t materialIndices; // offset from the header of one u32 per mesh fragment
+        std::uint32_t materialIndices;  // offset from the header of one u32 per mesh fragment
     };
 
     ResourceFile() = default;
 
     // The header at headerOffset of size bytes of data. Bad content throws Ostrel::Exception
     // "Resource file \"<name>\" ..." naming what is wrong.
-    static ResourceFile Open(const void* data, std::size_t size, std::uint32_t headerOffset,
-                             const char* name);
+    static ResourceFile Open(const void* data, std::size_t size, std::uint32_t headerOffset, const char* name);
 
     // The header's first byte and the bytes from it to the end of the data.
     const std::uint8_t* Base() const { return m_base; }
@@ -71,4 +70,4 @@ private:
     const char* m_name = "";
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

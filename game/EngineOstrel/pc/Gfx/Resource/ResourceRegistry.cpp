@@ -9,10 +9,9 @@ namespace {
 constinit ResourceRegistry::Holder s_registry;
 
 // Buckets per cache, in the order of CacheKind.
-constexpr std::uint32_t kBucketCounts[ResourceRegistry::kCacheCount] = {1024, 1024, 256, 512,
-                                                                        2048, 1024, 1024};
+constexpr std::uint32_t kBucketCounts[ResourceRegistry::kCacheCount] = {1024, 1024, 256, 512, 2048, 1024, 1024};
 
-} // namespace
+}  // namespace
 
 ResourceRegistry::Holder::Handle ResourceRegistry::MakeRef()
 {
@@ -99,4 +98,4 @@ unsigned ResourceRegistry::LiveCount(CacheKind kind)
     return cache.live;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

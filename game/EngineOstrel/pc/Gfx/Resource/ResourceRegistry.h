@@ -101,4 +101,4 @@ private:
     Cache m_caches[kCacheCount];
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -30,9 +30,8 @@ void ApplySlots(ThreadState& s)
     for (int slot = 0; slot < 2; ++slot) {
         const SlotBinding& want = s.wanted[slot];
         const SlotBinding& have = s.bound[slot];
-        const bool changed =
-            want.buffer != have.buffer ||
-            (want.buffer != nullptr && (want.stride != have.stride || want.offset != have.offset));
+        const bool changed = want.buffer != have.buffer ||
+                             (want.buffer != nullptr && (want.stride != have.stride || want.offset != have.offset));
         if (changed) {
             if (first < 0)
                 first = slot;
@@ -103,8 +102,8 @@ void DrawInstanced(ThreadState& s, const std::uint32_t* keys, void* const* paylo
             take = std::min(remaining, kMaxInstances);
         }
         ID3D11Buffer* buffer = s.instanceBuffer.Get();
-        auto* records = static_cast<InstanceRecord*>(MapBuffer(s.deferred.Get(), buffer, s.instancesUsed == 0)) +
-                        s.instancesUsed;
+        auto* records =
+            static_cast<InstanceRecord*>(MapBuffer(s.deferred.Get(), buffer, s.instancesUsed == 0)) + s.instancesUsed;
         for (std::uint32_t i = 0; i < take; ++i) {
             const auto* payload = static_cast<const InstancedPayload*>(payloads[done + i]);
             Gx::PackXfm(records[i].rows, payload->block.transform);

@@ -47,8 +47,8 @@ void* AddCommand(const Key& key, const InstanceBlock& block, DrawFunction draw, 
     // of the other kind would be run as garbage.
     if (key.layout != nullptr || draw == nullptr)
         Throw("BasicDraw::AddCommand() - immediate geometry takes a draw function and no input layout");
-    auto* payload = static_cast<ImmediatePayload*>(
-        Record("BasicDraw::AddCommand()", key, sizeof(ImmediatePayload) + extraBytes));
+    auto* payload =
+        static_cast<ImmediatePayload*>(Record("BasicDraw::AddCommand()", key, sizeof(ImmediatePayload) + extraBytes));
     payload->block = block;
     payload->draw = draw;
     return payload + 1;

@@ -66,4 +66,4 @@ std::uint32_t ObjectTable::IdOf(void* object)
     return id;
 }
 
-} // namespace Ostrel::BasicDraw
+}  // namespace Ostrel::BasicDraw

@@ -32,4 +32,4 @@ private:
     bool m_started = false;
 };
 
-} // namespace Ostrel::BasicDraw
+}  // namespace Ostrel::BasicDraw

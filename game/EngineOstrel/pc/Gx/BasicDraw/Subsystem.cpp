@@ -18,11 +18,15 @@ namespace {
 constinit Gx::Subsystem s_subsystem = {};
 
 const D3D11_INPUT_ELEMENT_DESC kInstanceElements[] = {
-    {"INSTANCE_XFM", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA, 1},
-    {"INSTANCE_XFM", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA, 1},
-    {"INSTANCE_XFM", 2, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+    {"INSTANCE_XFM", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA,
+     1},
+    {"INSTANCE_XFM", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA,
+     1},
+    {"INSTANCE_XFM", 2, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA,
+     1},
     {"INSTANCE_TEXSLICE", 0, DXGI_FORMAT_R32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA, 1},
-    {"INSTANCE_COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA, 1},
+    {"INSTANCE_COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_INSTANCE_DATA,
+     1},
 };
 
 // The immediate path reads one constant instance record through a stride of 0.
@@ -30,9 +34,12 @@ const D3D11_INPUT_ELEMENT_DESC kImmediateElements[] = {
     {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"INSTANCE_XFM", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"INSTANCE_XFM", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"INSTANCE_XFM", 2, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"INSTANCE_XFM", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+     0},
+    {"INSTANCE_XFM", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+     0},
+    {"INSTANCE_XFM", 2, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+     0},
     {"INSTANCE_TEXSLICE", 0, DXGI_FORMAT_R32_FLOAT, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"INSTANCE_COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 1, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
@@ -50,7 +57,7 @@ void MakeStates(GlobalState& g)
     const D3D11_BUFFER_DESC instanceDesc = {sizeof identity, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER};
     const D3D11_SUBRESOURCE_DATA instanceData = {&identity};
     Check(device->CreateBuffer(&instanceDesc, &instanceData, g.constantInstance.Put()),
-                "BasicDraw : ID3D11Device::CreateBuffer() failed");
+          "BasicDraw : ID3D11Device::CreateBuffer() failed");
 
     const std::vector<std::uint32_t> white(16 * 16, 0xFFFFFFFFu);
     D3D11_TEXTURE2D_DESC textureDesc = {};
@@ -62,13 +69,13 @@ void MakeStates(GlobalState& g)
     textureDesc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
     const D3D11_SUBRESOURCE_DATA textureData = {white.data(), 16 * 4, 0};
     Check(device->CreateTexture2D(&textureDesc, &textureData, g.whiteTexture.Put()),
-                "BasicDraw : ID3D11Device::CreateTexture2D() failed");
+          "BasicDraw : ID3D11Device::CreateTexture2D() failed");
     D3D11_SHADER_RESOURCE_VIEW_DESC viewDesc = {};
     viewDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
     viewDesc.ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
     viewDesc.Texture2D = {0, UINT(-1)};
     Check(device->CreateShaderResourceView(g.whiteTexture.Get(), &viewDesc, g.whiteView.Put()),
-                "BasicDraw : ID3D11Device::CreateShaderResourceView() failed");
+          "BasicDraw : ID3D11Device::CreateShaderResourceView() failed");
 
     const D3D11_SAMPLER_DESC sampler = {D3D11_FILTER_MIN_MAG_MIP_POINT,
                                         D3D11_TEXTURE_ADDRESS_WRAP,
@@ -81,11 +88,11 @@ void MakeStates(GlobalState& g)
                                         0.0f,
                                         D3D11_FLOAT32_MAX};
     Check(device->CreateSamplerState(&sampler, g.sampler.Put()),
-                "BasicDraw : ID3D11Device::CreateSamplerState() failed");
+          "BasicDraw : ID3D11Device::CreateSamplerState() failed");
 
     const D3D11_RASTERIZER_DESC rasterizer = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0.0f, 0.0f, TRUE};
     Check(device->CreateRasterizerState(&rasterizer, g.rasterizer.Put()),
-                "BasicDraw : ID3D11Device::CreateRasterizerState() failed");
+          "BasicDraw : ID3D11Device::CreateRasterizerState() failed");
 
     const D3D11_DEPTH_STENCILOP_DESC keep = {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP,
                                              D3D11_COMPARISON_ALWAYS};
@@ -96,22 +103,16 @@ void MakeStates(GlobalState& g)
     };
     for (int i : {2, 1, 0})
         Check(device->CreateDepthStencilState(&depth[i], g.depthStates[i].Put()),
-                    "BasicDraw : CreateDepthStencilState() failed");
+              "BasicDraw : CreateDepthStencilState() failed");
 
     const D3D11_BLEND sources[3] = {D3D11_BLEND_ONE, D3D11_BLEND_SRC_ALPHA, D3D11_BLEND_SRC_ALPHA};
     const D3D11_BLEND destinations[3] = {D3D11_BLEND_ZERO, D3D11_BLEND_INV_SRC_ALPHA, D3D11_BLEND_ONE};
     for (int i = 0; i < 3; ++i) {
         D3D11_BLEND_DESC blend = {};
-        blend.RenderTarget[0] = {i != 0,
-                                 sources[i],
-                                 destinations[i],
-                                 D3D11_BLEND_OP_ADD,
-                                 D3D11_BLEND_ONE,
-                                 D3D11_BLEND_ZERO,
-                                 D3D11_BLEND_OP_ADD,
-                                 D3D11_COLOR_WRITE_ENABLE_ALL};
+        blend.RenderTarget[0] = {i != 0,          sources[i],       destinations[i],    D3D11_BLEND_OP_ADD,
+                                 D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
         Check(device->CreateBlendState(&blend, g.blendStates[i].Put()),
-                    "BasicDraw : ID3D11Device::CreateBlendState() failed");
+              "BasicDraw : ID3D11Device::CreateBlendState() failed");
     }
 }
 
@@ -126,9 +127,9 @@ void* GlobalInit(unsigned)
         const ShaderBlob pixel = PixelShader();
         g->vertexShader = D3d::CreateVertexShader(g->device.Get(), vertex.data, vertex.size);
         g->pixelShader = D3d::CreatePixelShader(g->device.Get(), pixel.data, pixel.size);
-        Check(g->device->CreateInputLayout(kImmediateElements, std::size(kImmediateElements), vertex.data,
-                                                 vertex.size, g->layout.Put()),
-                    "BasicDraw : ID3D11Device::CreateInputLayout() failed");
+        Check(g->device->CreateInputLayout(kImmediateElements, std::size(kImmediateElements), vertex.data, vertex.size,
+                                           g->layout.Put()),
+              "BasicDraw : ID3D11Device::CreateInputLayout() failed");
         MakeStates(*g);
     } catch (...) {
         delete g;
@@ -163,7 +164,7 @@ void* ThreadInit(void* globalData)
                                               D3D11_CPU_ACCESS_WRITE};
         const D3D11_SUBRESOURCE_DATA matrixData = {initial};
         Check(device->CreateBuffer(&matrixDesc, &matrixData, s->matrixBuffer.Put()),
-                    "BasicDraw : ID3D11Device::CreateBuffer() failed");
+              "BasicDraw : ID3D11Device::CreateBuffer() failed");
         s->vertexBuffer = D3d::CreateDynamicVertexBuffer(device, nullptr, kMaxVertices * sizeof(Vertex));
         s->indexBufferDynamic = D3d::CreateDynamicIndexBuffer(device, nullptr, kMaxIndices * sizeof(std::uint16_t));
         s->instanceBuffer = D3d::CreateDynamicVertexBuffer(device, nullptr, kMaxInstances * sizeof(InstanceRecord));
@@ -196,9 +197,8 @@ ComPtr<ID3D11InputLayout> CreateInstancedInputLayout(ID3D11Device* device, const
     all.insert(all.end(), std::begin(kInstanceElements), std::end(kInstanceElements));
     const ShaderBlob vertex = VertexShader();
     ComPtr<ID3D11InputLayout> layout;
-    Check(device->CreateInputLayout(all.data(), static_cast<UINT>(all.size()), vertex.data, vertex.size,
-                                          layout.Put()),
-                "BasicDraw : ID3D11Device::CreateInputLayout() failed");
+    Check(device->CreateInputLayout(all.data(), static_cast<UINT>(all.size()), vertex.data, vertex.size, layout.Put()),
+          "BasicDraw : ID3D11Device::CreateInputLayout() failed");
     return layout;
 }
 

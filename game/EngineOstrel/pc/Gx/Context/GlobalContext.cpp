@@ -27,13 +27,15 @@ void NoDraw(void*, const std::uint32_t*, void* const*, std::uint32_t) {}
 
 }  // namespace
 
-GlobalContext::GlobalContext(ComPtr<ID3D11Device> device) : m_device(std::move(device)) {
+GlobalContext::GlobalContext(ComPtr<ID3D11Device> device) : m_device(std::move(device))
+{
     m_device->GetImmediateContext(m_immediate.Put());
 }
 
 GlobalContext::~GlobalContext() = default;
 
-std::shared_ptr<GlobalContext> GlobalContext::MakeRef(ID3D11Device* device, IDXGIAdapter1* adapter) {
+std::shared_ptr<GlobalContext> GlobalContext::MakeRef(ID3D11Device* device, IDXGIAdapter1* adapter)
+{
     auto registry = g_registry.Get();
     CriticalSection::Lock lock(registry->lock);
     if (auto existing = registry->context.lock()) {
@@ -54,21 +56,28 @@ std::shared_ptr<GlobalContext> GlobalContext::MakeRef(ID3D11Device* device, IDXG
     return context;
 }
 
-std::shared_ptr<GlobalContext> GlobalContext::MakeRefDefault() { return MakeRef(nullptr, nullptr); }
+std::shared_ptr<GlobalContext> GlobalContext::MakeRefDefault()
+{
+    return MakeRef(nullptr, nullptr);
+}
 
-std::shared_ptr<GlobalContext> GlobalContext::TryGet() {
+std::shared_ptr<GlobalContext> GlobalContext::TryGet()
+{
     auto registry = g_registry.Get();
     CriticalSection::Lock lock(registry->lock);
     return registry->context.lock();
 }
 
-std::shared_ptr<GlobalContext> GlobalContext::Get() {
+std::shared_ptr<GlobalContext> GlobalContext::Get()
+{
     auto context = TryGet();
-    if (!context) Throw("Ostrel::Gx::GlobalContext not created");
+    if (!context)
+        Throw("Ostrel::Gx::GlobalContext not created");
     return context;
 }
 
-void GlobalContext::InitialiseGlobally() {
+void GlobalContext::InitialiseGlobally()
+{
     m_subsystems = SubsystemRegistry::Records();
     m_clientCounts.assign(m_subsystems.size(), 0);
     m_globalData.assign(m_subsystems.size(), nullptr);
@@ -91,7 +100,8 @@ void GlobalContext::InitialiseGlobally() {
     }
 }
 
-void GlobalContext::ShutDownGlobally() {
+void GlobalContext::ShutDownGlobally()
+{
     for (unsigned index = m_initialised; index-- > 0;) {
         if (const Subsystem::GlobalShutdown shutdown = m_subsystems[index].globalShutdown) {
             try {
@@ -109,13 +119,16 @@ void GlobalContext::ShutDownGlobally() {
     m_globalData.clear();
 }
 
-unsigned GlobalContext::FirstClientOf(unsigned subsystem) const {
+unsigned GlobalContext::FirstClientOf(unsigned subsystem) const
+{
     unsigned first = 1;  // after "<null>"
-    for (unsigned index = 0; index < subsystem; ++index) first += m_clientCounts[index];
+    for (unsigned index = 0; index < subsystem; ++index)
+        first += m_clientCounts[index];
     return first;
 }
 
-unsigned RegisterGpuClient(const GpuClient& client) {
+unsigned RegisterGpuClient(const GpuClient& client)
+{
     if (const auto context = GlobalContext::TryGet()) {
         CriticalSection::Lock lock(context->m_contextLock);
         if (context->m_inGlobalInit) {
@@ -127,7 +140,8 @@ unsigned RegisterGpuClient(const GpuClient& client) {
     Throw("Gx::RegisterGpuClient() - only allowed during subsystem globalInit");
 }
 
-void RegisterLastRenderCallback(LastRenderCallback callback) {
+void RegisterLastRenderCallback(LastRenderCallback callback)
+{
     if (const auto context = GlobalContext::TryGet()) {
         CriticalSection::Lock lock(context->m_contextLock);
         if (context->m_inGlobalInit) {
@@ -139,10 +153,15 @@ void RegisterLastRenderCallback(LastRenderCallback callback) {
 }
 
 ImmediateContextLock::ImmediateContextLock(const std::shared_ptr<GlobalContext>& context)
-    : m_context(context), m_immediate(context->m_immediate) {
+    : m_context(context),
+      m_immediate(context->m_immediate)
+{
     m_context->m_immediateLock.Enter();
 }
 
-ImmediateContextLock::~ImmediateContextLock() { m_context->m_immediateLock.Leave(); }
+ImmediateContextLock::~ImmediateContextLock()
+{
+    m_context->m_immediateLock.Leave();
+}
 
 }  // namespace Ostrel::Gx

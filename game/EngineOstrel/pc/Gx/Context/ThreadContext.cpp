@@ -8,14 +8,17 @@
 
 namespace Ostrel::Gx {
 
-std::shared_ptr<ThreadContext> ThreadContext::MakeRef() {
+std::shared_ptr<ThreadContext> ThreadContext::MakeRef()
+{
     ThreadContextRecordRef record;
-    if (auto existing = record->graphicsContextWeak.lock()) return existing;
+    if (auto existing = record->graphicsContextWeak.lock())
+        return existing;
 
     SpinLock::Guard registryGuard(SubsystemRegistry::Lock());
     const auto global = GlobalContext::MakeRefDefault();
     CriticalSection::Lock lock(global->m_contextLock);
-    if (global->m_threadContextCount == 0) global->InitialiseGlobally();
+    if (global->m_threadContextCount == 0)
+        global->InitialiseGlobally();
 
     std::shared_ptr<ThreadContext> context;
     try {
@@ -23,7 +26,8 @@ std::shared_ptr<ThreadContext> ThreadContext::MakeRef() {
     } catch (...) {
         // Without a thread context the global initialisation must not stay behind, or the
         // next context would run it a second time.
-        if (global->m_threadContextCount == 0) global->ShutDownGlobally();
+        if (global->m_threadContextCount == 0)
+            global->ShutDownGlobally();
         throw;
     }
     record->graphicsContextWeak = context;
@@ -41,18 +45,22 @@ std::shared_ptr<ThreadContext> ThreadContext::MakeRef() {
     return context;
 }
 
-std::shared_ptr<ThreadContext> ThreadContext::Get() {
+std::shared_ptr<ThreadContext> ThreadContext::Get()
+{
     ThreadContextRecord* record = ThreadContextRecord::Find();
     return record ? record->graphicsContextWeak.lock() : nullptr;
 }
 
-ThreadContext& ThreadContext::Require(const char* caller) {
+ThreadContext& ThreadContext::Require(const char* caller)
+{
     ThreadContextRecord* record = ThreadContextRecord::Find();
-    if (record == nullptr || record->graphicsContext == nullptr) ThrowFormat("%s - no Gx::ThreadContext!", caller);
+    if (record == nullptr || record->graphicsContext == nullptr)
+        ThrowFormat("%s - no Gx::ThreadContext!", caller);
     return *record->graphicsContext;
 }
 
-ThreadContext::ThreadContext(Token) : m_threadId(GetCurrentThreadId()), m_global(GlobalContext::MakeRefDefault()) {
+ThreadContext::ThreadContext(Token) : m_threadId(GetCurrentThreadId()), m_global(GlobalContext::MakeRefDefault())
+{
     CriticalSection::Lock lock(m_global->m_contextLock);
     m_displayList = DisplayList::Create();
     if (const HRESULT hr = m_global->m_device->CreateDeferredContext(0, m_deferred.Put()); FAILED(hr))
@@ -61,7 +69,8 @@ ThreadContext::ThreadContext(Token) : m_threadId(GetCurrentThreadId()), m_global
     ++m_global->m_threadContextCount;
 }
 
-ThreadContext::~ThreadContext() {
+ThreadContext::~ThreadContext()
+{
     if (!m_discarded) {
         const std::size_t clients = std::min(m_clientData.size(), m_global->m_clients.size());
         for (unsigned client = 0; client < clients; ++client) {
@@ -75,11 +84,14 @@ ThreadContext::~ThreadContext() {
     m_displayList.reset();
     ShutDownForThread();
     CriticalSection::Lock lock(m_global->m_contextLock);
-    if (--m_global->m_threadContextCount == 0) m_global->ShutDownGlobally();
-    if (m_record->graphicsContext == this) m_record->graphicsContext = nullptr;
+    if (--m_global->m_threadContextCount == 0)
+        m_global->ShutDownGlobally();
+    if (m_record->graphicsContext == this)
+        m_record->graphicsContext = nullptr;
 }
 
-void ThreadContext::InitialiseForThread() {
+void ThreadContext::InitialiseForThread()
+{
     const GlobalContext& global = *m_global;
     for (unsigned index = m_threadInitialised; index < global.m_subsystems.size(); ++index) {
         if (const Subsystem::ThreadInit init = global.m_subsystems[index].threadInit) {
@@ -99,7 +111,8 @@ void ThreadContext::InitialiseForThread() {
     }
 }
 
-void ThreadContext::ShutDownForThread() {
+void ThreadContext::ShutDownForThread()
+{
     for (unsigned index = m_threadInitialised; index-- > 0;) {
         if (const Subsystem::ThreadShutdown shutdown = m_global->m_subsystems[index].threadShutdown) {
             try {
@@ -112,7 +125,8 @@ void ThreadContext::ShutDownForThread() {
     m_threadInitialised = 0;
 }
 
-void ThreadContext::Submit() {
+void ThreadContext::Submit()
+{
     m_displayList->Sort();
     m_displayList->Execute(m_global->m_clients, m_clientData);
     ComPtr<ID3D11CommandList> list;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Gx/Context/GlobalContext.h"
-#include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Context/FrameRateSettings.h"
+#include "Gx/Context/GlobalContext.h"
 #include "Gx/Context/MatrixStacks.h"
+#include "Gx/DisplayList/DisplayList.h"
 #include "Win/Thread/ThreadContextRecord.h"
 
 namespace Ostrel::Gx {

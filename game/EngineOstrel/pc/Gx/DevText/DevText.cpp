@@ -118,7 +118,8 @@ void DrawGlyphs(const void* extra, const BasicDraw::InstanceBlock& block, BasicD
 {
     GlyphPayload payload;
     std::memcpy(&payload, extra, sizeof payload);
-    const auto* records = reinterpret_cast<const GlyphRecord*>(static_cast<const std::uint8_t*>(extra) + sizeof payload);
+    const auto* records =
+        reinterpret_cast<const GlyphRecord*>(static_cast<const std::uint8_t*>(extra) + sizeof payload);
     const std::uint32_t total = payload.backdropGlyphs + payload.normalGlyphs;
     for (std::uint32_t done = 0; done < total;) {
         const std::uint32_t count = std::min(kGlyphsPerAllocation, total - done);
@@ -134,8 +135,12 @@ void DrawGlyphs(const void* extra, const BasicDraw::InstanceBlock& block, BasicD
                     TransformPoint({c.x + float(record.x), c.y + float(record.y), 0.0f}, block.transform);
                 out.vertices[i * 4 + corner] = {p.x, p.y, p.z, c.u, c.v, colour};
             }
-            const std::uint16_t six[6] = {base, std::uint16_t(base + 1), std::uint16_t(base + 2),
-                                          std::uint16_t(base + 2), std::uint16_t(base + 1), std::uint16_t(base + 3)};
+            const std::uint16_t six[6] = {base,
+                                          std::uint16_t(base + 1),
+                                          std::uint16_t(base + 2),
+                                          std::uint16_t(base + 2),
+                                          std::uint16_t(base + 1),
+                                          std::uint16_t(base + 3)};
             std::memcpy(out.indices + i * 6, six, sizeof six);
             base = static_cast<std::uint16_t>(base + 4);
         }
@@ -169,8 +174,8 @@ void SelectFont(unsigned index)
 void SetColor(std::uint32_t colour)
 {
     ThreadState& state = CallerState("DevText::SetColor()");
-    state.textColour = (state.textColour & 0xFF000000u) | (colour & 0xFF) << 16 | (colour & 0xFF00) |
-                       (colour >> 16 & 0xFF);
+    state.textColour =
+        (state.textColour & 0xFF000000u) | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
 void SetBackdrop(bool on)

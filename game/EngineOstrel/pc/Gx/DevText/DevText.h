@@ -48,7 +48,7 @@ const Font& GetFont(unsigned index);
 
 // Anchor flags: which point of the text block sits at the placement's origin.
 enum Anchor : std::uint32_t {
-    kAnchorLeft = 1,    // else kAnchorRight, else the horizontal centre
+    kAnchorLeft = 1,  // else kAnchorRight, else the horizontal centre
     kAnchorRight = 2,
     kAnchorBottom = 4,  // unless kAnchorTop; else the vertical centre
     kAnchorTop = 8,

@@ -6,18 +6,22 @@ namespace Ostrel {
 
 namespace {
 
-void Check(HRESULT hr, const char* message) {
-    if (FAILED(hr)) ThrowDx(message, hr);
+void Check(HRESULT hr, const char* message)
+{
+    if (FAILED(hr))
+        ThrowDx(message, hr);
 }
 
 template <class T>
-void** Out(ComPtr<T>& pointer) {
+void** Out(ComPtr<T>& pointer)
+{
     return reinterpret_cast<void**>(pointer.Put());
 }
 
-ComPtr<ID3D11Buffer> CreateBuffer(ID3D11Device* device, const void* data, UINT size, D3D11_USAGE usage, UINT bind) {
-    const D3D11_BUFFER_DESC desc = {size, usage, bind,
-                                    usage == D3D11_USAGE_DYNAMIC ? D3D11_CPU_ACCESS_WRITE : 0u, 0, 0};
+ComPtr<ID3D11Buffer> CreateBuffer(ID3D11Device* device, const void* data, UINT size, D3D11_USAGE usage, UINT bind)
+{
+    const D3D11_BUFFER_DESC desc = {size, usage, bind, usage == D3D11_USAGE_DYNAMIC ? D3D11_CPU_ACCESS_WRITE : 0u,
+                                    0,    0};
     const D3D11_SUBRESOURCE_DATA initial = {data, 0, 0};
     ComPtr<ID3D11Buffer> buffer;
     Check(device->CreateBuffer(&desc, data ? &initial : nullptr, buffer.Put()),
@@ -27,22 +31,30 @@ ComPtr<ID3D11Buffer> CreateBuffer(ID3D11Device* device, const void* data, UINT s
 
 }  // namespace
 
-ComPtr<ID3D11Device> CreateD3dDevice(IDXGIAdapter1* adapter) {
+ComPtr<ID3D11Device> CreateD3dDevice(IDXGIAdapter1* adapter)
+{
     const D3D_FEATURE_LEVEL level = D3D_FEATURE_LEVEL_9_1;
     ComPtr<ID3D11Device> device;
-    Check(D3D11CreateDevice(adapter, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &level, 1, D3D11_SDK_VERSION,
-                            device.Put(), nullptr, nullptr),
+    Check(D3D11CreateDevice(adapter, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, &level, 1, D3D11_SDK_VERSION, device.Put(),
+                            nullptr, nullptr),
           "D3d : D3D11CreateDevice() failed");
     return device;
 }
 
-ComPtr<IDXGISwapChain> CreateSwapChain(IDXGIDevice1* device, HWND window, UINT width, UINT height) {
+ComPtr<IDXGISwapChain> CreateSwapChain(IDXGIDevice1* device, HWND window, UINT width, UINT height)
+{
     ComPtr<IDXGIAdapter1> adapter;
-    Check(device->GetParent(IID_IDXGIAdapter1, Out(adapter)), "Dxgi : GetParent() failed, IDXGIAdapter1 from IDXGIDevice1");
+    Check(device->GetParent(IID_IDXGIAdapter1, Out(adapter)),
+          "Dxgi : GetParent() failed, IDXGIAdapter1 from IDXGIDevice1");
     ComPtr<IDXGIFactory1> factory;
-    Check(adapter->GetParent(IID_IDXGIFactory1, Out(factory)), "Dxgi : GetParent() failed, IDXGIFactory1 from IDXGIAdapter1");
+    Check(adapter->GetParent(IID_IDXGIFactory1, Out(factory)),
+          "Dxgi : GetParent() failed, IDXGIFactory1 from IDXGIAdapter1");
     DXGI_SWAP_CHAIN_DESC desc = {};
-    desc.BufferDesc = {width, height, {0, 0}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
+    desc.BufferDesc = {width,
+                       height,
+                       {0, 0},
+                       DXGI_FORMAT_R8G8B8A8_UNORM,
+                       DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED,
                        DXGI_MODE_SCALING_UNSPECIFIED};
     desc.SampleDesc = {1, 0};
     desc.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
@@ -58,7 +70,8 @@ ComPtr<IDXGISwapChain> CreateSwapChain(IDXGIDevice1* device, HWND window, UINT w
     return swapChain;
 }
 
-void PresentFrame(IDXGISwapChain* swapChain, bool waitForVerticalBlank) {
+void PresentFrame(IDXGISwapChain* swapChain, bool waitForVerticalBlank)
+{
     if (!waitForVerticalBlank) {
         Check(swapChain->Present(0, 0), "Dxgi : IDXGISwapChain::Present() failed!");
         return;
@@ -77,14 +90,16 @@ void PresentFrame(IDXGISwapChain* swapChain, bool waitForVerticalBlank) {
 
 namespace D3d {
 
-ComPtr<IDXGIDevice1> GetDxgiDevice(ID3D11Device* device) {
+ComPtr<IDXGIDevice1> GetDxgiDevice(ID3D11Device* device)
+{
     ComPtr<IDXGIDevice1> dxgiDevice;
     Check(device->QueryInterface(IID_IDXGIDevice1, Out(dxgiDevice)),
           "D3d : QueryInterface() failed, ID3D11Device to IDXGIDevice1");
     return dxgiDevice;
 }
 
-ComPtr<ID3D11RenderTargetView> CreateRenderTargetView(IDXGISwapChain* swapChain) {
+ComPtr<ID3D11RenderTargetView> CreateRenderTargetView(IDXGISwapChain* swapChain)
+{
     ComPtr<ID3D11Device> device;
     Check(swapChain->GetDevice(IID_ID3D11Device, Out(device)), "D3d : IDXGISwapChain::GetDevice() failed");
     const ComPtr<ID3D11Texture2D> buffer = Dxgi::GetBackBuffer(swapChain);
@@ -94,15 +109,18 @@ ComPtr<ID3D11RenderTargetView> CreateRenderTargetView(IDXGISwapChain* swapChain)
     return view;
 }
 
-ComPtr<ID3D11Texture2D> CreateDepthTexture(ID3D11Device* device, UINT width, UINT height) {
-    const D3D11_TEXTURE2D_DESC desc = {width, height, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0},
-                                       D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+ComPtr<ID3D11Texture2D> CreateDepthTexture(ID3D11Device* device, UINT width, UINT height)
+{
+    const D3D11_TEXTURE2D_DESC desc = {
+        width, height, 1, 1, DXGI_FORMAT_D24_UNORM_S8_UINT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL,
+        0,     0};
     ComPtr<ID3D11Texture2D> texture;
     Check(device->CreateTexture2D(&desc, nullptr, texture.Put()), "D3d : CreateTexture2D() failed");
     return texture;
 }
 
-ComPtr<ID3D11DepthStencilView> CreateDepthStencilView(ID3D11Device* device, ID3D11Texture2D* depthTexture) {
+ComPtr<ID3D11DepthStencilView> CreateDepthStencilView(ID3D11Device* device, ID3D11Texture2D* depthTexture)
+{
     D3D11_DEPTH_STENCIL_VIEW_DESC desc = {};
     desc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
     desc.ViewDimension = D3D11_DSV_DIMENSION_TEXTURE2D;
@@ -113,31 +131,37 @@ ComPtr<ID3D11DepthStencilView> CreateDepthStencilView(ID3D11Device* device, ID3D
     return view;
 }
 
-ComPtr<ID3D11VertexShader> CreateVertexShader(ID3D11Device* device, const void* bytecode, SIZE_T length) {
+ComPtr<ID3D11VertexShader> CreateVertexShader(ID3D11Device* device, const void* bytecode, SIZE_T length)
+{
     ComPtr<ID3D11VertexShader> shader;
     Check(device->CreateVertexShader(bytecode, length, nullptr, shader.Put()), "D3d : CreateVertexShader() failed");
     return shader;
 }
 
-ComPtr<ID3D11PixelShader> CreatePixelShader(ID3D11Device* device, const void* bytecode, SIZE_T length) {
+ComPtr<ID3D11PixelShader> CreatePixelShader(ID3D11Device* device, const void* bytecode, SIZE_T length)
+{
     ComPtr<ID3D11PixelShader> shader;
     Check(device->CreatePixelShader(bytecode, length, nullptr, shader.Put()), "D3d : CreatePixelShader() failed");
     return shader;
 }
 
-ComPtr<ID3D11Buffer> CreateVertexBuffer(ID3D11Device* device, const void* data, UINT size) {
+ComPtr<ID3D11Buffer> CreateVertexBuffer(ID3D11Device* device, const void* data, UINT size)
+{
     return CreateBuffer(device, data, size, D3D11_USAGE_IMMUTABLE, D3D11_BIND_VERTEX_BUFFER);
 }
 
-ComPtr<ID3D11Buffer> CreateIndexBuffer(ID3D11Device* device, const void* data, UINT size) {
+ComPtr<ID3D11Buffer> CreateIndexBuffer(ID3D11Device* device, const void* data, UINT size)
+{
     return CreateBuffer(device, data, size, D3D11_USAGE_IMMUTABLE, D3D11_BIND_INDEX_BUFFER);
 }
 
-ComPtr<ID3D11Buffer> CreateDynamicVertexBuffer(ID3D11Device* device, const void* data, UINT size) {
+ComPtr<ID3D11Buffer> CreateDynamicVertexBuffer(ID3D11Device* device, const void* data, UINT size)
+{
     return CreateBuffer(device, data, size, D3D11_USAGE_DYNAMIC, D3D11_BIND_VERTEX_BUFFER);
 }
 
-ComPtr<ID3D11Buffer> CreateDynamicIndexBuffer(ID3D11Device* device, const void* data, UINT size) {
+ComPtr<ID3D11Buffer> CreateDynamicIndexBuffer(ID3D11Device* device, const void* data, UINT size)
+{
     return CreateBuffer(device, data, size, D3D11_USAGE_DYNAMIC, D3D11_BIND_INDEX_BUFFER);
 }
 
@@ -145,13 +169,15 @@ ComPtr<ID3D11Buffer> CreateDynamicIndexBuffer(ID3D11Device* device, const void* 
 
 namespace Dxgi {
 
-ComPtr<IDXGIOutput> GetContainingOutput(IDXGISwapChain* swapChain) {
+ComPtr<IDXGIOutput> GetContainingOutput(IDXGISwapChain* swapChain)
+{
     ComPtr<IDXGIOutput> output;
     Check(swapChain->GetContainingOutput(output.Put()), "Dxgi : GetContainingOutput() failed!");
     return output;
 }
 
-ComPtr<ID3D11Texture2D> GetBackBuffer(IDXGISwapChain* swapChain) {
+ComPtr<ID3D11Texture2D> GetBackBuffer(IDXGISwapChain* swapChain)
+{
     ComPtr<ID3D11Texture2D> buffer;
     Check(swapChain->GetBuffer(0, IID_ID3D11Texture2D, Out(buffer)), "Dxgi : IDXGISwapChain::GetBuffer() failed");
     return buffer;

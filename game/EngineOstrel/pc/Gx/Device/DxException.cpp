@@ -10,7 +10,8 @@ namespace Ostrel {
 
 namespace {
 
-std::string Compose(const char* message, HRESULT hr) {
+std::string Compose(const char* message, HRESULT hr)
+{
     std::string text = message;
     text += '\n';
     const WCHAR* name = DXGetErrorStringW(hr);
@@ -26,12 +27,16 @@ std::string Compose(const char* message, HRESULT hr) {
 
 DxException::DxException(const char* message, HRESULT hr) : Exception(Compose(message, hr)) {}
 
-void DxException::Throw(const DxException& exception) {
+void DxException::Throw(const DxException& exception)
+{
     CallExceptionHook(exception);
     Trace("Throwing exception - %s", exception.what());
     throw DxException(exception);
 }
 
-void ThrowDx(const char* message, HRESULT hr) { DxException::Throw(DxException(message, hr)); }
+void ThrowDx(const char* message, HRESULT hr)
+{
+    DxException::Throw(DxException(message, hr));
+}
 
 }  // namespace Ostrel

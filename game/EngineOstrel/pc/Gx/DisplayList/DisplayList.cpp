@@ -136,13 +136,13 @@ void* DisplayList::AddCommand(bool barrier, unsigned rendererId, const std::uint
                               std::size_t payloadSize)
 {
     if (keyCount >= kMaxRecorded || rendererId >= kMaxRecorded) {
-        ThrowFormat("DisplayList::AddCommand() - %u key words for renderer %u do not fit a command header",
-                    keyCount, rendererId);
+        ThrowFormat("DisplayList::AddCommand() - %u key words for renderer %u do not fit a command header", keyCount,
+                    rendererId);
     }
     const std::size_t keyBytes = keyCount * sizeof(std::uint32_t);
     // Pad so that the payload lands on an 8-byte boundary.
-    const std::size_t padding = (kPayloadAlignment - (m_arenaSize + keyBytes + kHeaderSize) % kPayloadAlignment) %
-                                kPayloadAlignment;
+    const std::size_t padding =
+        (kPayloadAlignment - (m_arenaSize + keyBytes + kHeaderSize) % kPayloadAlignment) % kPayloadAlignment;
     const std::size_t commandOffset = m_arenaSize + padding;
     const std::size_t payloadOffset = commandOffset + keyBytes + kHeaderSize;
     // A failed allocation leaves no part of the command behind.

@@ -24,8 +24,8 @@ struct GpuClient {
     FrameCallback endFrame;       // before the thread's windows present, and when it is destroyed
     FrameCallback beginRenderer;  // when execution switches to this client
     SetTransformsCallback setTransforms;
-    DrawCallback draw;            // once per batch of equal commands
-    FrameCallback endRenderer;    // when execution leaves this client, and after the last batch
+    DrawCallback draw;          // once per batch of equal commands
+    FrameCallback endRenderer;  // when execution leaves this client, and after the last batch
 };
 
 using LastRenderCallback = void (*)();

@@ -1,11 +1,11 @@
 #include "Gx/Frame/AdvanceFrame.h"
 
 #include "Gx/Context/ThreadContext.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Gx/Frame/FrameClock.h"
 #include "Gx/Frame/FrameRate.h"
 #include "Gx/Frame/FrameWindow.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "kernel32/thread.h"
 #include "kernel32/time.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Gx/Context/MatrixStacks.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/FrameWindow.h"
-#include "Gx/Context/MatrixStacks.h"
 #include "Gx/RenderTarget/RenderTargetClient.h"
 #include "Gx/RenderTarget/RenderTargetPayload.h"
 #include "Win/Os/Exception.h"
@@ -29,8 +29,8 @@ template <class Payload>
 void Record(RenderTargetCommand kind, const Payload& payload)
 {
     ThreadContext& context = ThreadContext::Require("HACK_SetRenderTarget()");
-    const auto* data = static_cast<const RenderTargetClient::ThreadData*>(
-        ThreadContextRecord::Current()->renderTargetState);
+    const auto* data =
+        static_cast<const RenderTargetClient::ThreadData*>(ThreadContextRecord::Current()->renderTargetState);
     if (data == nullptr) {
         Throw("HACK_SetRenderTarget() - no Gx::ThreadContext!");
     }
@@ -166,9 +166,9 @@ void SetViewport(float width, float height)
 
 void ClearRenderTarget(std::uint32_t colour)
 {
-    Record(kRenderTargetClear, ClearPayload{{ClearComponent(colour, 16), ClearComponent(colour, 8),
-                                             ClearComponent(colour, 0), 1.0f},
-                                            1.0f});
+    Record(
+        kRenderTargetClear,
+        ClearPayload{{ClearComponent(colour, 16), ClearComponent(colour, 8), ClearComponent(colour, 0), 1.0f}, 1.0f});
 }
 
 void UnbindRenderTargets(bool unbind)

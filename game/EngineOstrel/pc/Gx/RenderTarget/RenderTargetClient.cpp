@@ -36,8 +36,8 @@ void* GlobalInit(unsigned)
 {
     GlobalData* global = OSTREL_NEW GlobalData{};
     try {
-        global->clientIndex = RegisterGpuClient(
-            GpuClient{"RenderTarget", BeginFrame, EndFrame, Nothing, NoTransforms, Draw, Nothing});
+        global->clientIndex =
+            RegisterGpuClient(GpuClient{"RenderTarget", BeginFrame, EndFrame, Nothing, NoTransforms, Draw, Nothing});
     } catch (...) {
         delete global;
         throw;

@@ -20,11 +20,11 @@ namespace Ostrel {
 // The input layout of meshes in GPU buffers, shared by every mesh; each holds a user of it.
 class TriMeshLayout {
 public:
-    TriMeshLayout()
-        : context(Gx::GlobalContext::MakeRefDefault())
+    TriMeshLayout() : context(Gx::GlobalContext::MakeRefDefault())
     {
         static const D3D11_INPUT_ELEMENT_DESC elements[] = {
-            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
+             0},
             {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA, 0},
             {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D11_APPEND_ALIGNED_ELEMENT, D3D11_INPUT_PER_VERTEX_DATA,
              0},
@@ -141,8 +141,8 @@ Reference<TriMesh> TriMesh::Create(std::uint32_t vertexCount, const Vertex* vert
     return Make(true, vertexCount, vertices, triangleCount, indices);
 }
 
-Reference<TriMesh> TriMesh::CreateStatic(std::uint32_t vertexCount, const Vertex* vertices,
-                                         std::uint32_t triangleCount, const std::uint32_t* indices)
+Reference<TriMesh> TriMesh::CreateStatic(std::uint32_t vertexCount, const Vertex* vertices, std::uint32_t triangleCount,
+                                         const std::uint32_t* indices)
 {
     if (vertices == nullptr)
         Throw("TriMesh::CreateStatic() needs vertices");
@@ -175,7 +175,8 @@ Reference<TriMesh> TriMesh::Make(bool dynamic, std::uint32_t vertexCount, const 
     };
     const bool gpu = !dynamic && (vertexCount >= kGpuThreshold || triangleCount >= kGpuThreshold);
     if (!gpu) {
-        auto* packed = static_cast<BasicDraw::Vertex*>(OSTREL_ALLOC(std::size_t(vertexCount) * sizeof(BasicDraw::Vertex)));
+        auto* packed =
+            static_cast<BasicDraw::Vertex*>(OSTREL_ALLOC(std::size_t(vertexCount) * sizeof(BasicDraw::Vertex)));
         mesh->m_vertices = packed;
         mesh->m_indices = static_cast<std::uint16_t*>(OSTREL_ALLOC(indexCount * sizeof(std::uint16_t)));
         for (std::uint32_t i = 0; i < vertexCount; ++i)
@@ -237,8 +238,7 @@ void TriMesh::Draw2D(const Xfm<2, float>& transform, Texture* texture, std::uint
 }
 
 void TriMesh::Record(const Xfm<3, float>& transform, bool threeD, Texture* texture, std::uint32_t colour,
-                     std::uint32_t alpha, std::uint32_t firstTriangle, std::uint32_t triangleCount,
-                     std::uint32_t flags)
+                     std::uint32_t alpha, std::uint32_t firstTriangle, std::uint32_t triangleCount, std::uint32_t flags)
 {
     alpha = std::min(alpha, 255u);
     if (alpha == 0)
@@ -261,8 +261,9 @@ void TriMesh::Record(const Xfm<3, float>& transform, bool threeD, Texture* textu
         key.blend = BasicDraw::kBlendAlpha;
     else
         key.blend = BasicDraw::kBlendOpaque;
-    key.depth = !threeD ? BasicDraw::kDepthOff
-                        : key.blend == BasicDraw::kBlendOpaque ? BasicDraw::kDepthTestWrite : BasicDraw::kDepthTest;
+    key.depth = !threeD                                ? BasicDraw::kDepthOff
+                : key.blend == BasicDraw::kBlendOpaque ? BasicDraw::kDepthTestWrite
+                                                       : BasicDraw::kDepthTest;
 
     BasicDraw::InstanceBlock block;
     block.transform = transform;

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "Audio/Sound.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Gx/Window/Window_impl.h"
 #include "Ostrel/core/SingletonHolder.h"
 #include "Win/Input/KeyboardMouse.h"
 #include "Win/Os/Exception.h"
+#include "Win/Thread/FrameCallback.h"
 #include "kernel32/thread.h"
 
 namespace Ostrel::Gx {
@@ -115,7 +115,9 @@ void KeepAspectOnResize(std::uint32_t snapWidth, std::uint32_t snapHeight, float
 {
     // A proposal near 0xFFFFFFFF (a frame larger than its window) scaled by the aspect leaves
     // the unsigned range; it saturates instead of wrapping to an arbitrary size.
-    auto round = [](double value) { return static_cast<std::uint32_t>(std::min(std::trunc(value + 0.5), 4294967295.0)); };
+    auto round = [](double value) {
+        return static_cast<std::uint32_t>(std::min(std::trunc(value + 0.5), 4294967295.0));
+    };
     auto snapped = [](std::uint32_t value, std::uint32_t snap) {
         return std::abs(static_cast<std::int64_t>(value) - static_cast<std::int64_t>(snap)) < 32 ? snap : value;
     };

@@ -15,8 +15,14 @@ namespace Ostrel::Gx {
 
 namespace {
 
-Window_impl& Impl(Window* window) { return static_cast<Window_impl&>(*window); }
-const Window_impl& Impl(const Window* window) { return static_cast<const Window_impl&>(*window); }
+Window_impl& Impl(Window* window)
+{
+    return static_cast<Window_impl&>(*window);
+}
+const Window_impl& Impl(const Window* window)
+{
+    return static_cast<const Window_impl&>(*window);
+}
 
 DWORD WindowStyle(bool resizable)
 {
@@ -67,8 +73,10 @@ void Window_impl::Initialise(const CreateParams& params)
     }
 
     m_host->Run([this] {
-        m_native->SetHandler([this](const std::shared_ptr<Win::Window>& native, UINT message, WPARAM wParam,
-                                    LPARAM lParam) { return WindowProc(native->GetHandle(), message, wParam, lParam); });
+        m_native->SetHandler(
+            [this](const std::shared_ptr<Win::Window>& native, UINT message, WPARAM wParam, LPARAM lParam) {
+                return WindowProc(native->GetHandle(), message, wParam, lParam);
+            });
     });
     ShowWindow();
     if (params.startFullscreen) {
@@ -213,22 +221,73 @@ bool Window_impl::Active() const
 }
 
 // The public operations.
-float Window::GetWidthF() const { return Impl(this).WidthF(); }
-float Window::GetHeightF() const { return Impl(this).HeightF(); }
-bool Window::IsCloseRequested() const { return Impl(this).CloseRequested(); }
-bool Window::IsMinimized() const { return Impl(this).Minimized(); }
-bool Window::IsFullscreen() const { return Impl(this).Fullscreen(); }
-bool Window::IsForeground() const { return Impl(this).Foreground(); }
-bool Window::HasFocus() const { return Impl(this).Focused(); }
-bool Window::IsActive() const { return Impl(this).Active(); }
-void Window::SetAspectRatio(float aspect) { Impl(this).SetAspect(aspect); }
-void Window::SetMouseCallback(const MouseCallback& callback) { Impl(this).SetMouse(callback); }
-void Window::Bind() { Impl(this).Bind(); }
-void Window::DrawLetterbox() { Impl(this).DrawLetterbox(); }
-void Window::Present(unsigned interval) { Impl(this).Present(interval); }
-void Window::ResizeBuffersIfNeeded() { Impl(this).ResizeBuffers(); }
-void Window::UpdateRefreshRate() { Impl(this).ReadRefreshRate(); }
-bool Window::SetFullscreen(int full, int width, int height) { return Impl(this).SwitchFullscreen(full, width, height); }
-void Window::SetClientSizeIfWindowed(int width, int height) { Impl(this).SetClientSize(width, height); }
+float Window::GetWidthF() const
+{
+    return Impl(this).WidthF();
+}
+float Window::GetHeightF() const
+{
+    return Impl(this).HeightF();
+}
+bool Window::IsCloseRequested() const
+{
+    return Impl(this).CloseRequested();
+}
+bool Window::IsMinimized() const
+{
+    return Impl(this).Minimized();
+}
+bool Window::IsFullscreen() const
+{
+    return Impl(this).Fullscreen();
+}
+bool Window::IsForeground() const
+{
+    return Impl(this).Foreground();
+}
+bool Window::HasFocus() const
+{
+    return Impl(this).Focused();
+}
+bool Window::IsActive() const
+{
+    return Impl(this).Active();
+}
+void Window::SetAspectRatio(float aspect)
+{
+    Impl(this).SetAspect(aspect);
+}
+void Window::SetMouseCallback(const MouseCallback& callback)
+{
+    Impl(this).SetMouse(callback);
+}
+void Window::Bind()
+{
+    Impl(this).Bind();
+}
+void Window::DrawLetterbox()
+{
+    Impl(this).DrawLetterbox();
+}
+void Window::Present(unsigned interval)
+{
+    Impl(this).Present(interval);
+}
+void Window::ResizeBuffersIfNeeded()
+{
+    Impl(this).ResizeBuffers();
+}
+void Window::UpdateRefreshRate()
+{
+    Impl(this).ReadRefreshRate();
+}
+bool Window::SetFullscreen(int full, int width, int height)
+{
+    return Impl(this).SwitchFullscreen(full, width, height);
+}
+void Window::SetClientSizeIfWindowed(int width, int height)
+{
+    Impl(this).SetClientSize(width, height);
+}
 
 }  // namespace Ostrel::Gx

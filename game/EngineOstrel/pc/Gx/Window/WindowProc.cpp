@@ -16,15 +16,24 @@ namespace {
 unsigned SizingEdges(WPARAM edge, unsigned current)
 {
     switch (edge) {
-    case WMSZ_LEFT: return 1;
-    case WMSZ_RIGHT: return 4;
-    case WMSZ_TOP: return 2;
-    case WMSZ_TOPLEFT: return 3;
-    case WMSZ_TOPRIGHT: return 6;
-    case WMSZ_BOTTOM: return 8;
-    case WMSZ_BOTTOMLEFT: return 9;
-    case WMSZ_BOTTOMRIGHT: return 12;
-    default: return current;
+    case WMSZ_LEFT:
+        return 1;
+    case WMSZ_RIGHT:
+        return 4;
+    case WMSZ_TOP:
+        return 2;
+    case WMSZ_TOPLEFT:
+        return 3;
+    case WMSZ_TOPRIGHT:
+        return 6;
+    case WMSZ_BOTTOM:
+        return 8;
+    case WMSZ_BOTTOMLEFT:
+        return 9;
+    case WMSZ_BOTTOMRIGHT:
+        return 12;
+    default:
+        return current;
     }
 }
 
@@ -32,19 +41,36 @@ unsigned SizingEdges(WPARAM edge, unsigned current)
 std::uint32_t ButtonOf(UINT message)
 {
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return 1;
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return 2;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return 4;
-    default: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return 1;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return 2;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 std::uint32_t ActionOf(UINT message)
 {
     switch (message) {
-    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN: return 1;
-    case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK: return 2;
-    default: return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        return 1;
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -124,8 +150,8 @@ void Window_impl::OnWindowPosChanging(WINDOWPOS& position)
     const bool left = m_sizingEdges & 1;
     const bool top = m_sizingEdges & 2;
     if (m_sizingEdges != 0 && m_userResize) {
-        UserResizeContext context = {m_clientWidth, m_clientHeight, width, height, (m_sizingEdges & 5) != 0,
-                                     (m_sizingEdges & 10) != 0};
+        UserResizeContext context = {m_clientWidth, m_clientHeight,           width,
+                                     height,        (m_sizingEdges & 5) != 0, (m_sizingEdges & 10) != 0};
         m_userResize(&context);
         const int dw = static_cast<int>(context.proposedWidth - width);
         const int dh = static_cast<int>(context.proposedHeight - height);
@@ -274,9 +300,15 @@ LRESULT Window_impl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MOUSEMOVE:
         OnMouseMove(lParam);
         break;
-    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
-    case WM_LBUTTONUP: case WM_MBUTTONUP: case WM_RBUTTONUP:
-    case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
         m_inputQueue->PushMouseButton(ActionOf(message), 0, GetModifierKeys(), ButtonOf(message), PositionOf(lParam));
         break;
     case WM_MOUSEWHEEL:

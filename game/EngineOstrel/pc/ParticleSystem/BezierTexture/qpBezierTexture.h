@@ -22,4 +22,4 @@ private:
     std::uint32_t m_height;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

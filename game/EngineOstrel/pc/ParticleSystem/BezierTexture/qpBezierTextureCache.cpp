@@ -4,8 +4,8 @@
 
 namespace Ostrel {
 
-const qpBezierTexture* qpBezierTextureCache::Get(const std::int16_t* samples, std::size_t byteSize,
-                                                 std::uint32_t width, std::uint32_t height)
+const qpBezierTexture* qpBezierTextureCache::Get(const std::int16_t* samples, std::size_t byteSize, std::uint32_t width,
+                                                 std::uint32_t height)
 {
     const std::uint32_t key = HashLookup2(samples, byteSize);
     for (const Entry& entry : m_entries)
@@ -24,4 +24,4 @@ void qpBezierTextureCache::Clear()
     m_totalBytes = 0;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

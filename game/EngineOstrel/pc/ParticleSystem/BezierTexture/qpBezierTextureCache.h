@@ -35,4 +35,4 @@ private:
     std::list<Entry> m_entries;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -15,14 +15,14 @@ namespace {
 class DefinitionChecker {
 public:
     DefinitionChecker(const PropertyValueSource& source, std::size_t offset, const std::string& what)
-        : m_source(source), m_offset(offset), m_definition(source.data + offset), m_what(what)
+        : m_source(source),
+          m_offset(offset),
+          m_definition(source.data + offset),
+          m_what(what)
     {
     }
 
-    [[noreturn]] void Fail(const std::string& fault) const
-    {
-        FailBank(m_source.bankName, m_what + ": " + fault);
-    }
+    [[noreturn]] void Fail(const std::string& fault) const { FailBank(m_source.bankName, m_what + ": " + fault); }
 
     void Need(std::uint64_t bytes) const
     {
@@ -37,8 +37,7 @@ public:
     {
         const std::int32_t index = Int(field);
         if (index < -1 || (index >= 0 && std::uint32_t(index) >= count))
-            Fail(std::string(what) + " " + std::to_string(index) + " is not -1 or below " +
-                 std::to_string(count));
+            Fail(std::string(what) + " " + std::to_string(index) + " is not -1 or below " + std::to_string(count));
     }
 
     // Property records from `first`: `fixed` of the given kinds, then modules up to a type-0 record.
@@ -54,8 +53,7 @@ public:
                 return;
             if (module == kMaxModules)
                 Fail("it has more than 31 modules");
-            at += CheckPropertyValue(m_source, at, ValueKind::Composite,
-                                     m_what + ", module " + std::to_string(module));
+            at += CheckPropertyValue(m_source, at, ValueKind::Composite, m_what + ", module " + std::to_string(module));
         }
     }
 
@@ -81,9 +79,9 @@ public:
         Need(kRegionRecords);
         Index(kSubEffect, m_source.effectCount, "its sub-effect");
         using K = ValueKind;
-        static constexpr ValueKind kinds[kRegionPropertyCount] = {
-            K::Vector, K::Vector,    K::Vector, K::Vector, K::Vector, K::Scalar,
-            K::Scalar, K::Composite, K::Scalar, K::Scalar, K::Scalar, K::Scalar};
+        static constexpr ValueKind kinds[kRegionPropertyCount] = {K::Vector, K::Vector, K::Vector, K::Vector,
+                                                                  K::Vector, K::Scalar, K::Scalar, K::Composite,
+                                                                  K::Scalar, K::Scalar, K::Scalar, K::Scalar};
         Records(kRegionRecords, kinds, kRegionPropertyCount);
     }
 
@@ -124,7 +122,7 @@ std::string EffectLabel(const ParticleEffectFile& file, int index)
     return "effect " + std::to_string(index) + " (\"" + file.EffectName(index) + "\")";
 }
 
-} // namespace
+}  // namespace
 
 void CheckEmitterDefinition(const PropertyValueSource& source, std::size_t offset, int rendererCount,
                             const std::string& what)
@@ -210,4 +208,4 @@ void CheckEffectGraph(const ParticleEffectFile& file, const char* name)
     }
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

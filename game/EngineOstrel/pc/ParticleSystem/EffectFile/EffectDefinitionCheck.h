@@ -23,4 +23,4 @@ void CheckEmitterDefinition(const PropertyValueSource& source, std::size_t offse
 // resolve it).
 void CheckEffectGraph(const ParticleEffectFile& file, const char* name);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -37,16 +37,14 @@ std::vector<int> ChildEffects(const std::uint8_t* definition)
     switch (EmitterKindOf(definition)) {
     case kCombo:
         for (std::uint32_t slot = 0; slot < kComboSlotCount; ++slot) {
-            const std::int32_t index =
-                LoadField<std::int32_t>(definition + kComboSlots + slot * kComboSlotSize);
+            const std::int32_t index = LoadField<std::int32_t>(definition + kComboSlots + slot * kComboSlotSize);
             if (index != -1)
                 children.push_back(index);
         }
         break;
     case kBeam:
         for (const std::uint8_t* module : PropertyRecords(definition)) {
-            if (TypeOf(module) != kEffectReference ||
-                LoadField<std::uint32_t>(module + kEffectReferenceEnabled) == 0)
+            if (TypeOf(module) != kEffectReference || LoadField<std::uint32_t>(module + kEffectReferenceEnabled) == 0)
                 continue;
             const std::int32_t index = LoadField<std::int32_t>(module + kEffectReferenceIndex);
             if (index != -1)
@@ -61,4 +59,4 @@ std::vector<int> ChildEffects(const std::uint8_t* definition)
     return children;
 }
 
-} // namespace Ostrel::ParticleBank
+}  // namespace Ostrel::ParticleBank

@@ -26,4 +26,4 @@ std::vector<const std::uint8_t*> PropertyRecords(const std::uint8_t* definition)
 // template, a combo's children in slot order, a beam's started effect references.
 std::vector<int> ChildEffects(const std::uint8_t* definition);
 
-} // namespace Ostrel::ParticleBank
+}  // namespace Ostrel::ParticleBank

@@ -91,4 +91,4 @@ inline constexpr std::uint32_t kComboSlotCount = 8;
 // One effect instance creates at most this many emitters (its children, their children, ...).
 inline constexpr std::uint32_t kMaxEffectEmitters = 4096;
 
-} // namespace Ostrel::ParticleBank
+}  // namespace Ostrel::ParticleBank

@@ -17,8 +17,7 @@ namespace {
 
 class BankChecker {
 public:
-    BankChecker(const std::uint8_t* data, std::size_t size, const char* name)
-        : m_data(data), m_size(size), m_name(name)
+    BankChecker(const std::uint8_t* data, std::size_t size, const char* name) : m_data(data), m_size(size), m_name(name)
     {
     }
 
@@ -103,7 +102,7 @@ void CheckRendererPayload(const BankChecker& bank, const std::uint8_t* record, c
             bank.Fail(what + " has an atlas without rows or columns");
 }
 
-} // namespace
+}  // namespace
 
 ParticleHeaderFields ReadParticleHeader(const std::uint8_t* header)
 {
@@ -113,8 +112,7 @@ ParticleHeaderFields ReadParticleHeader(const std::uint8_t* header)
     fields.lifeFromRecordFlag = LoadField<std::uint16_t>(header + 6);
     fields.capacity = LoadField<std::uint32_t>(header + 12);
     fields.arrayFlags = LoadField<std::uint32_t>(header + 16);
-    fields.acceleration = {LoadField<float>(header + 20), LoadField<float>(header + 24),
-                           LoadField<float>(header + 28)};
+    fields.acceleration = {LoadField<float>(header + 20), LoadField<float>(header + 24), LoadField<float>(header + 28)};
     fields.stepLimitDivisor = LoadField<float>(header + 32);
     fields.stepLimitNumerator = LoadField<float>(header + 36);
     fields.drag = LoadField<float>(header + 40);
@@ -163,11 +161,10 @@ ParticleEffectFile ParticleEffectFile::Open(const void* data, std::size_t size, 
         if (renderer >= 0) {
             rendererQuads[renderer] += std::min<std::uint32_t>(header.capacity, kMaxMeshQuads + 1);
             if (rendererQuads[renderer] > kMaxMeshQuads)
-                bank.Fail(Label("renderer definition", renderer) + " draws more than " +
-                          std::to_string(kMaxMeshQuads) + " particles at once");
+                bank.Fail(Label("renderer definition", renderer) + " draws more than " + std::to_string(kMaxMeshQuads) +
+                          " particles at once");
             if (++rendererUsers[renderer] > kMaxRendererSlots)
-                bank.Fail(Label("renderer definition", renderer) +
-                          " is named by more than 8 particle definitions");
+                bank.Fail(Label("renderer definition", renderer) + " is named by more than 8 particle definitions");
         }
 
         const std::string block = Label("property block", i);
@@ -254,4 +251,4 @@ const std::uint8_t* ParticleEffectFile::EffectEmitterDefinition(int index) const
     return EffectDefinitionRecord(index) + kEffectEmitter;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -79,4 +79,4 @@ private:
     std::uint32_t m_effectTable = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -33,10 +33,11 @@ float Component(const Vec3& v, int i)
     return i == 0 ? v.x : i == 1 ? v.y : v.z;
 }
 
-} // namespace
+}  // namespace
 
 qpParticleEmitterBase::qpParticleEmitterBase(qpParticleManager* pool, std::uint32_t kindCode)
-    : m_pool(pool), m_kindCode(kindCode)
+    : m_pool(pool),
+      m_kindCode(kindCode)
 {
     m_pending.Identity();
     if (pool != nullptr) {
@@ -83,8 +84,8 @@ void qpParticleEmitterBase::SetTransform(const Xfm<3, float>& transform)
 {
     m_pending = transform;
     Quaternion rotation = QuaternionFromMatrix(transform.basis);
-    const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y +
-                                   rotation.z * rotation.z + rotation.w * rotation.w);
+    const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
+                                   rotation.w * rotation.w);
     m_pendingRotation = {rotation.x / length, rotation.y / length, rotation.z / length, rotation.w / length};
     const Matrix<3, 3, float>& basis = transform.basis;
     m_pendingScale = {Length(Row(basis, 0)), Length(Row(basis, 1)), Length(Row(basis, 2))};
@@ -142,4 +143,4 @@ void qpParticleEmitterBase::Activate(bool on)
         m_record->randomByte = static_cast<std::uint8_t>(Random() % 256);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -76,4 +76,4 @@ private:
     float m_duration = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -4,8 +4,8 @@ namespace Ostrel {
 
 std::uint32_t RecordFlagsOf(const qpEmitterState& emitter)
 {
-    static constexpr std::uint32_t kFacing[] = {
-        0, kRecordFacingA, kRecordFacingB, kRecordFacingA | kRecordFacingC, kRecordFacingB | kRecordFacingC};
+    static constexpr std::uint32_t kFacing[] = {0, kRecordFacingA, kRecordFacingB, kRecordFacingA | kRecordFacingC,
+                                                kRecordFacingB | kRecordFacingC};
     std::uint32_t flags = 0;
     if (emitter.options[0] != 0)
         flags |= kRecordRelative;
@@ -20,4 +20,4 @@ std::uint32_t RecordFlagsOf(const qpEmitterState& emitter)
     return flags;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

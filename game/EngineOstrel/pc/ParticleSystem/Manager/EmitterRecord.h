@@ -55,4 +55,4 @@ struct EmitterRecord {
 // The record flags an emitter's options and visibility give.
 std::uint32_t RecordFlagsOf(const qpEmitterState& emitter);
 
-} // namespace Ostrel
+}  // namespace Ostrel

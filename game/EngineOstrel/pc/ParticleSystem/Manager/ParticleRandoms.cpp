@@ -22,16 +22,15 @@ const std::uint8_t* Entry(const std::uint8_t* block, int index)
 
 constexpr std::uint32_t kAxisMasks[] = {0, 7, 3, 6, 5, 1, 2, 4};
 
-} // namespace
+}  // namespace
 
 ParticleRandoms RollParticleRandoms(const std::uint8_t* block)
 {
     ParticleRandoms randoms{};
     randoms.axisMask = kAxisMasks[LoadField<std::uint32_t>(block) & 7];
     randoms.factorA = RollRange(block + 4);
-    randoms.factorB = LoadField<std::uint32_t>(block + ParticleBank::kBlockUniform) != 0
-                          ? randoms.factorA
-                          : RollRange(Entry(block, 0));
+    randoms.factorB = LoadField<std::uint32_t>(block + ParticleBank::kBlockUniform) != 0 ? randoms.factorA
+                                                                                         : RollRange(Entry(block, 0));
     for (int i = 0; i < 3; ++i)
         randoms.angles[i] = RollRange(Entry(block, 1 + 2 * i));
     for (int i = 0; i < 3; ++i)
@@ -40,8 +39,7 @@ ParticleRandoms RollParticleRandoms(const std::uint8_t* block)
     for (int i = 0; i < 4; ++i) {
         const int low = block[ParticleBank::kBlockColourMin + i];
         const int high = block[ParticleBank::kBlockColourMax + i];
-        randoms.colour[i] =
-            static_cast<std::uint8_t>(low + static_cast<int>(c * static_cast<float>(high - low)));
+        randoms.colour[i] = static_cast<std::uint8_t>(low + static_cast<int>(c * static_cast<float>(high - low)));
     }
     return randoms;
 }
@@ -58,4 +56,4 @@ float RandomTableLookup(float x, std::uint32_t i)
     return table[static_cast<std::size_t>(index < 0 ? index + 512 : index)];
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

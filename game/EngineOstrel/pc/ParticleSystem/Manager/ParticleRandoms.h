@@ -25,4 +25,4 @@ ParticleRandoms RollParticleRandoms(const std::uint8_t* propertyBlock);
 // on first use.
 float RandomTableLookup(float x, std::uint32_t i);
 
-} // namespace Ostrel
+}  // namespace Ostrel

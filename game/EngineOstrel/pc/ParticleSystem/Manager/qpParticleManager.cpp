@@ -35,7 +35,7 @@ float& Component(Matrix<1, 3, float>& v, std::uint32_t axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-} // namespace
+}  // namespace
 
 void qpParticleManager::Setup(const ParticleHeaderFields& header, const std::uint8_t* propertyBlock)
 {
@@ -56,14 +56,12 @@ void qpParticleManager::Init(const ParticleHeaderFields& header)
         m_propertyBlock = DefaultPropertyBlock();
     m_header = header;
     m_capacity = static_cast<int>(header.capacity);
-    m_arrayFlags = header.arrayFlags | kArrayPositions | kArrayVelocities | kArrayLives |
-                   kArrayEmitterRecords | kArraySpawnRecords;
+    m_arrayFlags = header.arrayFlags | kArrayPositions | kArrayVelocities | kArrayLives | kArrayEmitterRecords |
+                   kArraySpawnRecords;
     if (header.subEffectFlag != 0)
         m_arrayFlags |= kArraySubEffects;
     const std::size_t n = header.capacity;
-    const auto sized = [&](auto& array, std::uint32_t flag) {
-        array.assign(m_arrayFlags & flag ? n : 0, {});
-    };
+    const auto sized = [&](auto& array, std::uint32_t flag) { array.assign(m_arrayFlags & flag ? n : 0, {}); };
     m_ids.assign(n, 0);
     sized(m_positions, kArrayPositions);
     sized(m_previousPositions, kArrayPreviousPositions);
@@ -136,8 +134,7 @@ void qpParticleManager::Spawn(EmitterRecord* record, int count, float maximumLif
         const qpEmitterState* emitter = record != nullptr ? record->emitter : nullptr;
         if (emitter != nullptr && emitter->options[1] == 1 && !IsIdentity(emitter->rotation)) {
             Quaternion angles;
-            QuaternionFromAngles(angles, spawn.randoms.angles[0], spawn.randoms.angles[1],
-                                 spawn.randoms.angles[2]);
+            QuaternionFromAngles(angles, spawn.randoms.angles[0], spawn.randoms.angles[1], spawn.randoms.angles[2]);
             const Quaternion turned = QuaternionMultiply(angles, emitter->rotation);
             float ax, ay, az;
             AnglesFromQuaternion(turned, ax, ay, az);
@@ -164,16 +161,15 @@ void qpParticleManager::Spawn(EmitterRecord* record, int count, float maximumLif
         if (type != kVelocityOffset && type != kVelocityOffsetAxis)
             continue;
         for (int position = first; position < m_live; ++position) {
-            const Vec3 offset =
-                ModuleValue(module, m_ids[position], record->moduleRandoms[m], NormalisedAge(position));
+            const Vec3 offset = ModuleValue(module, m_ids[position], record->moduleRandoms[m], NormalisedAge(position));
             Vec3& v = m_velocities[position];
             v = {v.x + offset.x, v.y + offset.y, v.z + offset.z};
         }
     }
 }
 
-qpParticleManager::Vec3 qpParticleManager::ModuleValue(const std::uint8_t* module, std::uint32_t id,
-                                                       float random, float age) const
+qpParticleManager::Vec3 qpParticleManager::ModuleValue(const std::uint8_t* module, std::uint32_t id, float random,
+                                                       float age) const
 {
     const float r = RandomTableLookup(random, id);
     const std::uint32_t type = TypeOf(module);
@@ -184,15 +180,13 @@ qpParticleManager::Vec3 qpParticleManager::ModuleValue(const std::uint8_t* modul
     return value;
 }
 
-void qpParticleManager::ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random,
-                                    float dt)
+void qpParticleManager::ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random, float dt)
 {
     const std::uint32_t type = TypeOf(module);
     if (type == kAttractor) {
         Vec3 centre = EvaluateVector(SubValue(module, 8), record.elapsed, random);
         if ((record.flags & kRecordRelative) == 0)
-            centre = {centre.x + record.position.x, centre.y + record.position.y,
-                      centre.z + record.position.z};
+            centre = {centre.x + record.position.x, centre.y + record.position.y, centre.z + record.position.z};
         MultiplyComponents(centre, centre, record.scale);
         if ((record.flags & kRecordRotatedFrame) == 0)
             centre = VectorTimesMatrix3x3(centre, QuaternionToMatrix(record.rotation));
@@ -262,8 +256,7 @@ void qpParticleManager::Integrate(float dt)
         bool dies;
         if (Unlimited(r)) {
             const EmitterRecord* record = m_particleRecords[id];
-            const bool emitting =
-                record != nullptr && record->emitter != nullptr && record->emitter->emitting;
+            const bool emitting = record != nullptr && record->emitter != nullptr && record->emitter->emitting;
             m_lives[w] = m_lives[r];
             dies = !emitting || w > limit;
         } else {
@@ -296,8 +289,7 @@ void qpParticleManager::UpdateRecords(float dt)
     for (EmitterRecord& record : m_records) {
         if (record.emitter != nullptr) {
             const qpEmitterState& emitter = *record.emitter;
-            const Vec3 moved = {emitter.position.x - record.position.x,
-                                emitter.position.y - record.position.y,
+            const Vec3 moved = {emitter.position.x - record.position.x, emitter.position.y - record.position.y,
                                 emitter.position.z - record.position.z};
             record.point = {record.point.x + moved.x, record.point.y + moved.y, record.point.z + moved.z};
             record.position = emitter.position;
@@ -357,4 +349,4 @@ float qpParticleManager::NormalisedAge(int position) const
     return (initial - m_lives[position]) / initial;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -63,8 +63,8 @@ public:
     static void AddModule(EmitterRecord* record, const std::uint8_t* value);
 
     // Adds up to count particles (as many as fit); each array holds count entries.
-    void Spawn(EmitterRecord* record, int count, float maximumLife, const Vec3* positions,
-               const Vec3* velocities, const float* lives, const Vec3* birthPositions);
+    void Spawn(EmitterRecord* record, int count, float maximumLife, const Vec3* positions, const Vec3* velocities,
+               const float* lives, const Vec3* birthPositions);
     void Update(float dt);
 
     int LiveCount() const { return m_live; }
@@ -123,4 +123,4 @@ private:
     std::list<EmitterRecord> m_records;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -23,10 +23,7 @@ const char* KindName(ValueKind kind)
 
 class ValueChecker {
 public:
-    ValueChecker(const PropertyValueSource& source, const std::string& where)
-        : m_source(source), m_where(where)
-    {
-    }
+    ValueChecker(const PropertyValueSource& source, const std::string& where) : m_source(source), m_where(where) {}
 
     std::uint32_t Check(std::size_t offset, ValueKind expected)
     {
@@ -51,8 +48,7 @@ public:
         CheckFields(offset, value, type);
         for (int i = 0; i < layout.subValueCount; ++i) {
             const SubValueSlot& slot = layout.subValues[i];
-            const std::int64_t target =
-                std::int64_t(offset) + slot.field + LoadField<std::int32_t>(value + slot.field);
+            const std::int64_t target = std::int64_t(offset) + slot.field + LoadField<std::int32_t>(value + slot.field);
             if (target < 0 || std::uint64_t(target) >= m_source.size)
                 Fail(offset, "a sub-value offset that points outside the bank");
             Check(std::size_t(target), slot.kind);
@@ -76,8 +72,8 @@ private:
         case kEffectReference: {
             const std::int32_t index = LoadField<std::int32_t>(value + 16);
             if (index < -1 || (index >= 0 && std::uint32_t(index) >= m_source.effectCount))
-                Fail(offset, "a reference to effect " + std::to_string(index) + " of " +
-                                 std::to_string(m_source.effectCount));
+                Fail(offset,
+                     "a reference to effect " + std::to_string(index) + " of " + std::to_string(m_source.effectCount));
             break;
         }
         default:
@@ -100,7 +96,7 @@ private:
     const std::string& m_where;
 };
 
-} // namespace
+}  // namespace
 
 std::uint32_t CheckPropertyValue(const PropertyValueSource& source, std::size_t offset, ValueKind expected,
                                  const std::string& where)
@@ -113,4 +109,4 @@ void FailBank(const char* bankName, const std::string& fault)
     ThrowString("Particle bank \"" + std::string(bankName != nullptr ? bankName : "") + "\": " + fault);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

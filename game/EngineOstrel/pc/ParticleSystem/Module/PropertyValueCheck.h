@@ -11,10 +11,10 @@
 namespace Ostrel {
 
 struct PropertyValueSource {
-    const std::uint8_t* data; // the whole bank
+    const std::uint8_t* data;  // the whole bank
     std::size_t size;
     const char* bankName;
-    std::uint32_t effectCount; // effect references name an effect below this count
+    std::uint32_t effectCount;  // effect references name an effect below this count
 };
 
 // Checks the value at `offset` and its sub-values: a known type of the expected kind (any type
@@ -28,4 +28,4 @@ std::uint32_t CheckPropertyValue(const PropertyValueSource& source, std::size_t 
 // Throws Ostrel::Exception "Particle bank \"<name>\": <fault>".
 [[noreturn]] void FailBank(const char* bankName, const std::string& fault);
 
-} // namespace Ostrel
+}  // namespace Ostrel

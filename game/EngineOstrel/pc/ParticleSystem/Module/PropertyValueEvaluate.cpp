@@ -80,7 +80,7 @@ std::array<std::uint8_t, 4> CurveColour(const float c[4])
     return {ColourByte(c[3]), ColourByte(c[0]), ColourByte(c[1]), ColourByte(c[2])};
 }
 
-} // namespace
+}  // namespace
 
 float EvaluateLinearCurve(const std::uint8_t* keys, std::uint32_t count, float t)
 {
@@ -189,8 +189,7 @@ std::array<std::uint8_t, 4> EvaluateColour(const std::uint8_t* value, float time
     case kColourBezierPair: {
         const CurveSet curves(value);
         const float t = curves.Parameter(time);
-        const float c[4] = {curves.Pair(0, t, r), curves.Pair(2, t, r), curves.Pair(4, t, r),
-                            curves.Pair(6, t, r)};
+        const float c[4] = {curves.Pair(0, t, r), curves.Pair(2, t, r), curves.Pair(4, t, r), curves.Pair(6, t, r)};
         return CurveColour(c);
     }
     default:
@@ -221,4 +220,4 @@ float EvaluateScalarInterval(const std::uint8_t* value, float from, float to, fl
     }
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

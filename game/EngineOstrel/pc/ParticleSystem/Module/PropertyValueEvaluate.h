@@ -24,4 +24,4 @@ float EvaluateLinearCurve(const std::uint8_t* keys, std::uint32_t count, float t
 // A Bezier curve of `count` cubic segments at the curve parameter t.
 float EvaluateBezierCurve(const std::uint8_t* keys, std::uint32_t count, float t);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -30,8 +30,8 @@ constexpr PropertyLayout Curves(std::uint32_t size, std::uint8_t curves, std::ui
 {
     return {size, curves, keySize, 0, {}, kind};
 }
-constexpr PropertyLayout Composite(std::uint32_t size, std::uint8_t count, SubValueSlot a,
-                                   SubValueSlot b = {}, SubValueSlot c = {}, SubValueSlot d = {})
+constexpr PropertyLayout Composite(std::uint32_t size, std::uint8_t count, SubValueSlot a, SubValueSlot b = {},
+                                   SubValueSlot c = {}, SubValueSlot d = {})
 {
     return {size, 0, 0, count, {a, b, c, d}, K::Composite};
 }
@@ -82,9 +82,9 @@ constexpr PropertyLayout kLayouts[kPropertyTypeCount] = {
     Composite(16, 3, Scalar(4), Scalar(8), Scalar(12)),
 };
 
-constexpr std::uint32_t kHeaderSizes[kPropertyTypeCount] = {
-    4,  16, 16, 24, 8,  12, 12, 16, 12, 16, 16, 28, 16, 20, 32, 20, 32, 8, 12, 24,
-    40, 24, 40, 8,  20, 12, 16, 8,  12, 8,  12, 32, 8,  8,  8,  8,  8,  8, 16, 16};
+constexpr std::uint32_t kHeaderSizes[kPropertyTypeCount] = {4,  16, 16, 24, 8,  12, 12, 16, 12, 16, 16, 28, 16, 20,
+                                                            32, 20, 32, 8,  12, 24, 40, 24, 40, 8,  20, 12, 16, 8,
+                                                            12, 8,  12, 32, 8,  8,  8,  8,  8,  8,  16, 16};
 
 constexpr bool HeaderSizesMatch()
 {
@@ -99,7 +99,7 @@ constexpr bool HeaderSizesMatch()
 }
 static_assert(HeaderSizesMatch());
 
-} // namespace
+}  // namespace
 
 const PropertyLayout& LayoutOf(std::uint32_t type)
 {
@@ -111,4 +111,4 @@ ValueKind KindOf(std::uint32_t type)
     return type < kPropertyTypeCount ? kLayouts[type].kind : ValueKind::Composite;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

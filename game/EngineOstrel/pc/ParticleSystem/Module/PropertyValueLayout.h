@@ -61,15 +61,15 @@ inline constexpr std::uint32_t kBezierKeySize = 48;
 enum class ValueKind : std::uint8_t { None, Scalar, Vector, Colour, Composite };
 
 struct SubValueSlot {
-    std::uint8_t field;       // offset of the self-relative offset field
-    ValueKind kind;           // what the sub-value must evaluate to
-    PropertyType defaultType; // the type a default value holds there
+    std::uint8_t field;        // offset of the self-relative offset field
+    ValueKind kind;            // what the sub-value must evaluate to
+    PropertyType defaultType;  // the type a default value holds there
 };
 
 struct PropertyLayout {
-    std::uint32_t headerSize; // without keys
-    std::uint8_t curveCount;  // key counts at 8, 12, ...; the keys follow the counts
-    std::uint8_t keySize;     // 8 (linear) or 48 (Bezier)
+    std::uint32_t headerSize;  // without keys
+    std::uint8_t curveCount;   // key counts at 8, 12, ...; the keys follow the counts
+    std::uint8_t keySize;      // 8 (linear) or 48 (Bezier)
     std::uint8_t subValueCount;
     SubValueSlot subValues[4];
     ValueKind kind;
@@ -81,13 +81,15 @@ const PropertyLayout& LayoutOf(std::uint32_t type);
 ValueKind KindOf(std::uint32_t type);
 
 // Reads and writes of fields at any alignment.
-template <class T> T LoadField(const std::uint8_t* at)
+template <class T>
+T LoadField(const std::uint8_t* at)
 {
     T value;
     std::memcpy(&value, at, sizeof value);
     return value;
 }
-template <class T> void StoreField(std::uint8_t* at, T value)
+template <class T>
+void StoreField(std::uint8_t* at, T value)
 {
     std::memcpy(at, &value, sizeof value);
 }
@@ -107,4 +109,4 @@ inline std::uint8_t* SubValue(std::uint8_t* value, std::uint32_t field)
     return value + field + LoadField<std::int32_t>(value + field);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -28,8 +28,8 @@ void WriteOffset(std::uint8_t* field, const std::uint8_t* target)
 }
 
 // Copies the value to `out` and returns the bytes written.
-std::uint32_t CopyInto(const std::uint8_t* source, const std::uint8_t* pattern, std::uint8_t* out,
-                       bool convert, bool& reset)
+std::uint32_t CopyInto(const std::uint8_t* source, const std::uint8_t* pattern, std::uint8_t* out, bool convert,
+                       bool& reset)
 {
     const std::uint32_t type = TypeOf(source);
     const std::uint32_t patternType = pattern != nullptr ? TypeOf(pattern) : kValueNone;
@@ -52,7 +52,7 @@ std::uint32_t CopyInto(const std::uint8_t* source, const std::uint8_t* pattern, 
     return written;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t PropertyValueSize(const std::uint8_t* value, std::uint32_t type)
 {
@@ -66,8 +66,7 @@ std::uint32_t PropertyValueSize(const std::uint8_t* value, std::uint32_t type)
     return size;
 }
 
-std::uint32_t PropertyValueTotalSize(const std::uint8_t* value, std::uint32_t type,
-                                     const std::uint8_t* pattern)
+std::uint32_t PropertyValueTotalSize(const std::uint8_t* value, std::uint32_t type, const std::uint8_t* pattern)
 {
     if (value == nullptr)
         return DefaultTotalSize(type);
@@ -123,8 +122,7 @@ std::uint32_t InitPropertyValue(std::uint8_t* memory, std::uint32_t type)
     return written;
 }
 
-bool CopyPropertyValue(const std::uint8_t* source, const std::uint8_t* pattern, std::uint8_t* destination,
-                       bool convert)
+bool CopyPropertyValue(const std::uint8_t* source, const std::uint8_t* pattern, std::uint8_t* destination, bool convert)
 {
     bool reset = false;
     CopyInto(source, pattern, destination, convert, reset);
@@ -152,8 +150,10 @@ void FlattenPropertyValue(const std::uint8_t* value, std::uint8_t*& write, std::
 }
 
 PropertyValue::PropertyValue(PropertyValue&& other) noexcept
-    : m_bytes(std::exchange(other.m_bytes, nullptr)), m_owned(std::move(other.m_owned)),
-      m_emitter(std::exchange(other.m_emitter, nullptr)), m_destroy(std::exchange(other.m_destroy, nullptr))
+    : m_bytes(std::exchange(other.m_bytes, nullptr)),
+      m_owned(std::move(other.m_owned)),
+      m_emitter(std::exchange(other.m_emitter, nullptr)),
+      m_destroy(std::exchange(other.m_destroy, nullptr))
 {
 }
 
@@ -230,4 +230,4 @@ PropertyValue ReadPropertyValue(const std::uint8_t*& read, bool makeDefault, boo
     return value;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -82,4 +82,4 @@ PropertyValue ReadPropertyValue(const std::uint8_t*& read, bool makeDefault, boo
 inline constexpr std::uint32_t kEffectReferenceEnabled = 4;
 inline constexpr std::uint32_t kEffectReferenceIndex = 16;
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -71,4 +71,4 @@ Quaternion& ShortestArcQuaternion(Quaternion& destination, const Matrix<1, 3, fl
     return destination;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

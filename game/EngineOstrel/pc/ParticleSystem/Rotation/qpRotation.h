@@ -28,4 +28,4 @@ void AnglesFromQuaternion(const Quaternion& q, float& ax, float& ay, float& az);
 Quaternion& ShortestArcQuaternion(Quaternion& destination, const Matrix<1, 3, float>& from,
                                   const Matrix<1, 3, float>& to);
 
-} // namespace Ostrel
+}  // namespace Ostrel

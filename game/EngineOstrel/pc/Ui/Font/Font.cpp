@@ -56,7 +56,7 @@ std::uint32_t AddressKey(const void* data)
     return HashWord(static_cast<std::uint32_t>(address ^ (std::uint64_t(address) >> 32)));
 }
 
-} // namespace
+}  // namespace
 
 void ReferenceCounting<Font>::Add(Font* font)
 {
@@ -69,7 +69,9 @@ void ReferenceCounting<Font>::Release(Font* font)
 }
 
 Font::Font(const DataFile& file, std::uint32_t key)
-    : m_key(key), m_file(file), m_data(file.Data(), file.Size(), file.Name()),
+    : m_key(key),
+      m_file(file),
+      m_data(file.Data(), file.Size(), file.Name()),
       m_lineHeight(m_data.Ascent() - m_data.Descent())
 {
 }
@@ -107,4 +109,4 @@ unsigned Font::LiveCount()
     return FontTable::Live();
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -15,7 +15,8 @@ namespace Ostrel {
 
 class Font;
 
-template <> struct ReferenceCounting<Font> {
+template <>
+struct ReferenceCounting<Font> {
     static void Add(Font* font);
     static void Release(Font* font);
 };
@@ -33,8 +34,7 @@ public:
     // The 1-based glyph index of the code point, or the default when the font lacks it.
     std::uint32_t FindGlyph(std::uint32_t codePoint, std::uint32_t defaultIndex) const;
     // The same with the code point's HashWord already known.
-    std::uint32_t FindGlyphInBucket(std::uint32_t codePoint, std::uint32_t hash,
-                                    std::uint32_t defaultIndex) const
+    std::uint32_t FindGlyphInBucket(std::uint32_t codePoint, std::uint32_t hash, std::uint32_t defaultIndex) const
     {
         return m_data.FindGlyph(codePoint, hash, defaultIndex);
     }
@@ -52,10 +52,7 @@ public:
     std::uint32_t GlyphCount() const { return m_data.GlyphCount(); }
 
     FontGlyph Glyph(std::uint32_t index) const { return m_data.Glyph(index); }
-    FontVariant Variant(std::uint32_t variant, std::uint32_t index) const
-    {
-        return m_data.Variant(variant, index);
-    }
+    FontVariant Variant(std::uint32_t variant, std::uint32_t index) const { return m_data.Variant(variant, index); }
 
     const DataFile& File() const { return m_file; }
     std::uint32_t ReferenceCount() const { return referenceCount; }
@@ -78,4 +75,4 @@ private:
     int m_lineHeight;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -9,7 +9,8 @@ namespace Ostrel {
 
 namespace {
 
-template <class T> T Read(const std::uint8_t* bytes, std::size_t at)
+template <class T>
+T Read(const std::uint8_t* bytes, std::size_t at)
 {
     T value;
     std::memcpy(&value, bytes + at, sizeof value);
@@ -35,8 +36,7 @@ public:
         if (bytes == 0)
             return;
         if (offset == 0)
-            ThrowFormat("Font file \"%s\": %s %u is %u x %u but has no bitmap", m_name, what, record, width,
-                        height);
+            ThrowFormat("Font file \"%s\": %s %u is %u x %u but has no bitmap", m_name, what, record, width, height);
         Range(offset, bytes, "bitmap");
     }
 
@@ -47,7 +47,7 @@ private:
     const char* m_name;
 };
 
-} // namespace
+}  // namespace
 
 std::uint32_t FontFile::Offset(std::size_t at) const
 {
@@ -75,8 +75,8 @@ FontFile::FontFile(const void* data, std::size_t size, const char* name)
     m_glyphBits = m_bytes[12];
     m_kerningBits = m_bytes[13];
     if (m_glyphBits > kFontMaxBucketBits || m_kerningBits > kFontMaxBucketBits)
-        ThrowFormat("Font file \"%s\" has %u glyph and %u kerning bucket bits; the most is %u", name,
-                    m_glyphBits, m_kerningBits, kFontMaxBucketBits);
+        ThrowFormat("Font file \"%s\" has %u glyph and %u kerning bucket bits; the most is %u", name, m_glyphBits,
+                    m_kerningBits, kFontMaxBucketBits);
     m_glyphMask = (1u << m_glyphBits) - 1;
     m_kerningMask = (1u << m_kerningBits) - 1;
     m_glyphIndex = Offset(16);
@@ -94,8 +94,8 @@ FontFile::FontFile(const void* data, std::size_t size, const char* name)
         check.Range(m_glyphIndex, (glyphBuckets + 1) * 2ull, "glyph bucket index");
         for (std::uint32_t b = 0; b <= glyphBuckets; ++b)
             if (IndexEntry(m_glyphIndex, b) > m_glyphCount)
-                ThrowFormat("Font file \"%s\": glyph bucket index entry %u (%u) reaches past its %u glyphs",
-                            name, b, IndexEntry(m_glyphIndex, b), m_glyphCount);
+                ThrowFormat("Font file \"%s\": glyph bucket index entry %u (%u) reaches past its %u glyphs", name, b,
+                            IndexEntry(m_glyphIndex, b), m_glyphCount);
     }
     if (m_glyphCount != 0 && m_glyphs == 0)
         ThrowFormat("Font file \"%s\" has %u glyphs but no glyph records", name, m_glyphCount);
@@ -148,8 +148,7 @@ FontVariant FontFile::Variant(std::uint32_t variant, std::uint32_t index) const
     FontVariant out;
     if (index == 0 || index > m_glyphCount || variant >= m_variantCount)
         return out;
-    const std::size_t at =
-        m_variants + (std::size_t(variant) * m_glyphCount + index - 1) * kFontVariantRecordSize;
+    const std::size_t at = m_variants + (std::size_t(variant) * m_glyphCount + index - 1) * kFontVariantRecordSize;
     out.width = U16(at);
     out.height = U16(at + 2);
     out.x = Read<std::int16_t>(m_bytes, at + 4);
@@ -168,8 +167,7 @@ void FontFile::GlyphBucket(std::uint32_t bucket, std::uint32_t& first, std::uint
     end = std::max(first, IndexEntry(m_glyphIndex, (bucket & m_glyphMask) + 1));
 }
 
-std::uint32_t FontFile::FindGlyph(std::uint32_t codePoint, std::uint32_t hash,
-                                  std::uint32_t defaultIndex) const
+std::uint32_t FontFile::FindGlyph(std::uint32_t codePoint, std::uint32_t hash, std::uint32_t defaultIndex) const
 {
     std::uint32_t first, end;
     GlyphBucket(hash, first, end);
@@ -194,4 +192,4 @@ int FontFile::Kerning(std::uint32_t hashSum, std::uint32_t left, std::uint32_t r
     return 0;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -107,4 +107,4 @@ private:
     std::uint32_t m_variants = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -87,10 +87,9 @@ void DrawQuad(const void* extra, const BasicDraw::InstanceBlock& block, BasicDra
     std::memcpy(out.indices, six, sizeof six);
 }
 
-} // namespace
+}  // namespace
 
-GlyphTexture* GlyphTextureCache::Find(std::uint32_t key, std::uint32_t fontNameHash, std::uint32_t index,
-                                      int variant)
+GlyphTexture* GlyphTextureCache::Find(std::uint32_t key, std::uint32_t fontNameHash, std::uint32_t index, int variant)
 {
     for (GlyphTexture* texture = buckets[key % kBuckets].head; texture != nullptr; texture = texture->m_next)
         if (texture->m_key == key && texture->m_fontNameHash == fontNameHash && texture->m_index == index &&
@@ -121,8 +120,11 @@ std::vector<std::uint8_t> ExpandGlyphBitmap(const std::uint8_t* bitmap, unsigned
 }
 
 GlyphTexture::GlyphTexture(std::uint32_t key, const Font& font, std::uint32_t index, int variant)
-    : CountedHeader(&GlyphTexture::Destroy, this), m_key(key), m_fontNameHash(font.File().NameHash()),
-      m_index(index), m_variant(variant)
+    : CountedHeader(&GlyphTexture::Destroy, this),
+      m_key(key),
+      m_fontNameHash(font.File().NameHash()),
+      m_index(index),
+      m_variant(variant)
 {
     const std::uint8_t* bitmap;
     if (variant < 0) {
@@ -143,8 +145,8 @@ GlyphTexture::GlyphTexture(std::uint32_t key, const Font& font, std::uint32_t in
     m_shard = TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, widthLog2, heightLog2);
     const unsigned textureWidth = 1u << widthLog2;
     const unsigned textureHeight = 1u << heightLog2;
-    m_shard->Upload(ExpandGlyphBitmap(bitmap, bitmap != nullptr ? m_width : 0,
-                                      bitmap != nullptr ? m_height : 0, textureWidth, textureHeight)
+    m_shard->Upload(ExpandGlyphBitmap(bitmap, bitmap != nullptr ? m_width : 0, bitmap != nullptr ? m_height : 0,
+                                      textureWidth, textureHeight)
                         .data());
 
     const float uMin = m_shard->MapU(0), uMax = m_shard->MapU(float(m_width) / float(textureWidth));
@@ -182,8 +184,8 @@ void GlyphTexture::Destroy(void* argument)
     s_cache.Release();
 }
 
-void GlyphTexture::Draw(GlyphTexture* texture, const Xfm<3, float>& transform, bool depth,
-                        std::uint32_t colour, std::uint32_t alpha)
+void GlyphTexture::Draw(GlyphTexture* texture, const Xfm<3, float>& transform, bool depth, std::uint32_t colour,
+                        std::uint32_t alpha)
 {
     alpha = std::min(alpha, 255u);
     if (alpha == 0)
@@ -228,4 +230,4 @@ unsigned GlyphTexture::LiveCount()
     return cache->live;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -78,4 +78,4 @@ unsigned GlyphTextureSideLog2(unsigned side);
 std::vector<std::uint8_t> ExpandGlyphBitmap(const std::uint8_t* bitmap, unsigned width, unsigned height,
                                             unsigned textureWidth, unsigned textureHeight);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -40,7 +40,7 @@ void DrawPass(const Xfm<3, float>& transform, const TextLayout& layout, std::uin
     }
 }
 
-} // namespace
+}  // namespace
 
 void DrawTextLayout(const Xfm<3, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
                     std::uint32_t colour, std::uint32_t alpha)
@@ -48,9 +48,9 @@ void DrawTextLayout(const Xfm<3, float>& transform, const TextLayout& layout, st
     DrawPass(transform, layout, glyphLimit, -1, colour, alpha);
 }
 
-void DrawTextLayoutOutlined(const Xfm<3, float>& transform, const TextLayout& layout,
-                            std::uint32_t glyphLimit, int variantA, int variantB, std::uint32_t colour,
-                            std::uint32_t colourA, std::uint32_t colourB, std::uint32_t alpha)
+void DrawTextLayoutOutlined(const Xfm<3, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
+                            int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA,
+                            std::uint32_t colourB, std::uint32_t alpha)
 {
     if (variantB >= 0)
         DrawPass(transform, layout, glyphLimit, variantB, colourB, alpha);
@@ -66,11 +66,10 @@ void DrawText2D(const Xfm<2, float>& transform, const TextLayout& layout, std::u
 }
 
 void DrawTextOutlined2D(const Xfm<2, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
-                        int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA,
-                        std::uint32_t colourB, std::uint32_t alpha)
+                        int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA, std::uint32_t colourB,
+                        std::uint32_t alpha)
 {
-    DrawTextLayoutOutlined(Widen(transform), layout, glyphLimit, variantA, variantB, colour, colourA, colourB,
-                           alpha);
+    DrawTextLayoutOutlined(Widen(transform), layout, glyphLimit, variantA, variantB, colour, colourA, colourB, alpha);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -14,13 +14,13 @@ namespace Ostrel {
 
 void DrawTextLayout(const Xfm<3, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
                     std::uint32_t colour, std::uint32_t alpha);
-void DrawTextLayoutOutlined(const Xfm<3, float>& transform, const TextLayout& layout,
-                            std::uint32_t glyphLimit, int variantA, int variantB, std::uint32_t colour,
-                            std::uint32_t colourA, std::uint32_t colourB, std::uint32_t alpha);
+void DrawTextLayoutOutlined(const Xfm<3, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
+                            int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA,
+                            std::uint32_t colourB, std::uint32_t alpha);
 void DrawText2D(const Xfm<2, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
                 std::uint32_t colour, std::uint32_t alpha);
 void DrawTextOutlined2D(const Xfm<2, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
-                        int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA,
-                        std::uint32_t colourB, std::uint32_t alpha);
+                        int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA, std::uint32_t colourB,
+                        std::uint32_t alpha);
 
-} // namespace Ostrel
+}  // namespace Ostrel

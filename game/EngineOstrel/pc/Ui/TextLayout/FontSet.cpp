@@ -12,11 +12,11 @@ void CheckSlot(unsigned slot, const char* caller)
         ThrowFormat("%s - there is no font slot %u (0 to 9)", caller, slot);
 }
 
-} // namespace
+}  // namespace
 
 void FontSet::SetSlot(unsigned slot, const Reference<Font>& regular, const Reference<Font>& bold,
-                      const Reference<Font>& italic, const Reference<Font>& boldItalic,
-                      std::uint32_t replacement, std::uint32_t extra)
+                      const Reference<Font>& italic, const Reference<Font>& boldItalic, std::uint32_t replacement,
+                      std::uint32_t extra)
 {
     CheckSlot(slot, "FontSet::SetSlot()");
     Slot& s = m_slots[slot];
@@ -53,4 +53,4 @@ std::uint32_t FontSet::Extra(unsigned slot) const
     return m_slots[slot].extra;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -35,4 +35,4 @@ private:
     Slot m_slots[kSlots];
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

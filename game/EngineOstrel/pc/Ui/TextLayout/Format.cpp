@@ -30,7 +30,7 @@ bool IsSpace(std::uint32_t codePoint)
     return codePoint == 0x20 || codePoint == 0xA0;
 }
 
-} // namespace
+}  // namespace
 
 void ReferenceCounting<Format>::Add(Format* format)
 {
@@ -79,12 +79,9 @@ void Format::AppendText(const Reference<Font>& font, std::uint32_t defaultGlyph,
     }
 }
 
-void Format::AppendMarkup(const FontSet& fonts, const char* text, std::size_t byteLength,
-                          std::size_t maxCharacters)
+void Format::AppendMarkup(const FontSet& fonts, const char* text, std::size_t byteLength, std::size_t maxCharacters)
 {
-    const auto ended = [&](std::size_t k) {
-        return (byteLength != kNoLimit && k >= byteLength) || text[k] == 0;
-    };
+    const auto ended = [&](std::size_t k) { return (byteLength != kNoLimit && k >= byteLength) || text[k] == 0; };
     // Every character read uses up one unit of the allowance; continuation bytes belong to the
     // character before them.
     const auto take = [&](std::size_t k) {
@@ -227,7 +224,7 @@ void Format::TakeLine(std::int32_t maxWidth, int alignment, TextLine& line)
     if (alignment == kAlignRight)
         offset = std::int64_t(maxWidth) - width;
     else if (alignment == kAlignCentre)
-        offset = (std::int64_t(maxWidth) - width) >> 1; // rounds toward minus infinity
+        offset = (std::int64_t(maxWidth) - width) >> 1;  // rounds toward minus infinity
 
     line.glyphs.reserve(end);
     for (std::size_t i = 0; i < end; ++i) {
@@ -245,4 +242,4 @@ void Format::TakeLine(std::int32_t maxWidth, int alignment, TextLine& line)
     ++m_lines;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

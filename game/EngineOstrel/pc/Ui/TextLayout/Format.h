@@ -41,7 +41,8 @@ struct FormatGlyph {
 
 class Format;
 
-template <> struct ReferenceCounting<Format> {
+template <>
+struct ReferenceCounting<Format> {
     static void Add(Format* format);
     static void Release(Format* format);
 };
@@ -57,11 +58,10 @@ public:
     // (kNoLimit: none) or a NUL byte. A sequence cut off by the byte length ends the text quietly;
     // malformed UTF-8 throws "Utf8 decoding error", keeping what was queued before it. Characters
     // the font lacks get the default glyph.
-    void AppendText(const Reference<Font>& font, std::uint32_t defaultGlyph, const char* text,
-                    std::size_t byteLength, std::size_t maxCharacters, std::uint8_t style);
+    void AppendText(const Reference<Font>& font, std::uint32_t defaultGlyph, const char* text, std::size_t byteLength,
+                    std::size_t maxCharacters, std::uint8_t style);
     // Queues marked-up text in the fonts of the set (see above); starts in slot 0, regular.
-    void AppendMarkup(const FontSet& fonts, const char* text, std::size_t byteLength,
-                      std::size_t maxCharacters);
+    void AppendMarkup(const FontSet& fonts, const char* text, std::size_t byteLength, std::size_t maxCharacters);
 
     // Takes the next line off the front, broken to the width (-1, or anything above 2^31 - 2 as
     // unsigned: no limit); a word wider than the width runs past it. Line feeds, carriage returns
@@ -81,4 +81,4 @@ private:
     std::int32_t m_lines = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -17,15 +17,14 @@ constexpr std::uint32_t kNoLineStart[] = {
 static_assert(std::size(kNoLineStart) == 59);
 
 // Opening punctuation, currency signs and the spaces.
-constexpr std::uint32_t kNoLineEnd[] = {0x0020, 0x00A0, 0x2018, 0x201C, 0x266F, 0x3008, 0x300A,
-                                        0x300C, 0x300E, 0x3010, 0x3012, 0x3014, 0xFF04, 0xFF08,
-                                        0xFF20, 0xFF3B, 0xFF5B, 0xFFE0, 0xFFE1, 0xFFE5};
+constexpr std::uint32_t kNoLineEnd[] = {0x0020, 0x00A0, 0x2018, 0x201C, 0x266F, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010,
+                                        0x3012, 0x3014, 0xFF04, 0xFF08, 0xFF20, 0xFF3B, 0xFF5B, 0xFFE0, 0xFFE1, 0xFFE5};
 static_assert(std::size(kNoLineEnd) == 20);
 
 static_assert(std::is_sorted(std::begin(kNoLineStart), std::end(kNoLineStart)));
 static_assert(std::is_sorted(std::begin(kNoLineEnd), std::end(kNoLineEnd)));
 
-} // namespace
+}  // namespace
 
 bool MayBeginLine(std::uint32_t codePoint)
 {
@@ -37,4 +36,4 @@ bool MayEndLine(std::uint32_t codePoint)
     return !std::binary_search(std::begin(kNoLineEnd), std::end(kNoLineEnd), codePoint);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

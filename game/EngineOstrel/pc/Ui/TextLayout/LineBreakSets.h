@@ -8,4 +8,4 @@ namespace Ostrel {
 bool MayBeginLine(std::uint32_t codePoint);
 bool MayEndLine(std::uint32_t codePoint);
 
-} // namespace Ostrel
+}  // namespace Ostrel

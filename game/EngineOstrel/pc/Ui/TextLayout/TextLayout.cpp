@@ -49,14 +49,11 @@ std::int64_t Anchor(std::int32_t min, std::int32_t max, unsigned choice, unsigne
     return min + (std::int64_t(max) - min) / 2;
 }
 
-} // namespace
+}  // namespace
 
 TextLayout::TextLayout() : m_body(new (AllocTag{"Format.cpp"}) TextLayout_impl) {}
 
-TextLayout::TextLayout(const TextLayout& other)
-    : m_body(new (AllocTag{"Format.cpp"}) TextLayout_impl(*other.m_body))
-{
-}
+TextLayout::TextLayout(const TextLayout& other) : m_body(new (AllocTag{"Format.cpp"}) TextLayout_impl(*other.m_body)) {}
 
 TextLayout& TextLayout::operator=(const TextLayout& other)
 {
@@ -162,8 +159,7 @@ std::int32_t TextLayout::Width() const
     return box.minX <= box.maxX ? Saturate32(std::int64_t(box.maxX) - box.minX) : 0;
 }
 
-void LayoutFormat(Format& format, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
-                  TextLayout& layout)
+void LayoutFormat(Format& format, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags, TextLayout& layout)
 {
     layout.Reserve(format.Count());
     TextLine line;
@@ -175,22 +171,21 @@ void LayoutFormat(Format& format, std::int32_t maxWidth, int lineAlignment, std:
     layout.Align(boxFlags);
 }
 
-void LayoutText(const char* text, std::size_t byteLength, std::size_t maxCharacters,
-                const Reference<Font>& font, std::uint32_t defaultGlyph, std::int32_t maxWidth,
-                int lineAlignment, std::uint32_t boxFlags, TextLayout& layout)
+void LayoutText(const char* text, std::size_t byteLength, std::size_t maxCharacters, const Reference<Font>& font,
+                std::uint32_t defaultGlyph, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
+                TextLayout& layout)
 {
     const Reference<Format> format = Format::Create();
     format->AppendText(font, defaultGlyph, text, byteLength, maxCharacters, 0);
     LayoutFormat(*format, maxWidth, lineAlignment, boxFlags, layout);
 }
 
-void LayoutMarkupText(const char* text, std::size_t byteLength, std::size_t maxCharacters,
-                      const FontSet& fonts, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
-                      TextLayout& layout)
+void LayoutMarkupText(const char* text, std::size_t byteLength, std::size_t maxCharacters, const FontSet& fonts,
+                      std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags, TextLayout& layout)
 {
     const Reference<Format> format = Format::Create();
     format->AppendMarkup(fonts, text, byteLength, maxCharacters);
     LayoutFormat(*format, maxWidth, lineAlignment, boxFlags, layout);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -59,13 +59,11 @@ private:
 // Whole texts: queue, break into lines of at most maxWidth, align each line (Format's line
 // alignments) and the box (box flags), adding to what the layout holds. Lengths and limits take
 // kNoLimit for none.
-void LayoutFormat(Format& format, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
-                  TextLayout& layout);
-void LayoutText(const char* text, std::size_t byteLength, std::size_t maxCharacters,
-                const Reference<Font>& font, std::uint32_t defaultGlyph, std::int32_t maxWidth,
-                int lineAlignment, std::uint32_t boxFlags, TextLayout& layout);
-void LayoutMarkupText(const char* text, std::size_t byteLength, std::size_t maxCharacters,
-                      const FontSet& fonts, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
-                      TextLayout& layout);
+void LayoutFormat(Format& format, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags, TextLayout& layout);
+void LayoutText(const char* text, std::size_t byteLength, std::size_t maxCharacters, const Reference<Font>& font,
+                std::uint32_t defaultGlyph, std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags,
+                TextLayout& layout);
+void LayoutMarkupText(const char* text, std::size_t byteLength, std::size_t maxCharacters, const FontSet& fonts,
+                      std::int32_t maxWidth, int lineAlignment, std::uint32_t boxFlags, TextLayout& layout);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -12,7 +12,7 @@ namespace Ostrel {
 
 struct TextLayoutGlyph {
     Reference<Font> font;
-    std::uint32_t index = 0; // 1-based; 0 draws nothing
+    std::uint32_t index = 0;  // 1-based; 0 draws nothing
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t line = 0;
@@ -34,4 +34,4 @@ inline std::int32_t Saturate32(std::int64_t value)
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : std::int32_t(value);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -13,8 +13,7 @@ public:
 
     static TextSheet* Find(const DataFile& file)
     {
-        for (TextSheet* sheet = s_buckets[file.NameHash() % kBuckets].head; sheet != nullptr;
-             sheet = sheet->m_next)
+        for (TextSheet* sheet = s_buckets[file.NameHash() % kBuckets].head; sheet != nullptr; sheet = sheet->m_next)
             if (sheet->m_key == file.NameHash() && !(sheet->m_file != file))
                 return sheet;
         return nullptr;
@@ -55,7 +54,9 @@ void ReferenceCounting<TextSheet>::Release(TextSheet* sheet)
 }
 
 TextSheet::TextSheet(DataFile file)
-    : m_key(file.NameHash()), m_file(std::move(file)), m_data(m_file.Data(), m_file.Size(), m_file.Name())
+    : m_key(file.NameHash()),
+      m_file(std::move(file)),
+      m_data(m_file.Data(), m_file.Size(), m_file.Name())
 {
 }
 
@@ -98,4 +99,4 @@ bool TextSheet::HasKey(const char* key) const
     return m_data.FindRow(HashFileName(key)) != TextSheetFile::kNone;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -15,7 +15,8 @@ namespace Ostrel {
 
 class TextSheet;
 
-template <> struct ReferenceCounting<TextSheet> {
+template <>
+struct ReferenceCounting<TextSheet> {
     static void Add(TextSheet* sheet);
     static void Release(TextSheet* sheet);
 };
@@ -54,4 +55,4 @@ private:
     TextSheetFile m_data;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -9,8 +9,7 @@ namespace Ostrel {
 
 namespace {
 
-void CheckRange(std::size_t size, const char* name, std::uint64_t offset, std::uint64_t bytes,
-                const char* what)
+void CheckRange(std::size_t size, const char* name, std::uint64_t offset, std::uint64_t bytes, const char* what)
 {
     if (bytes == 0)
         return;
@@ -20,7 +19,7 @@ void CheckRange(std::size_t size, const char* name, std::uint64_t offset, std::u
                     static_cast<unsigned long long>(size));
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t TextSheetFile::U32(std::size_t at) const
 {
@@ -45,8 +44,8 @@ TextSheetFile::TextSheetFile(const void* data, std::size_t size, const char* nam
     const unsigned languageBits = m_bytes[8];
     const unsigned keyBits = m_bytes[9];
     if (languageBits > kTextSheetMaxBucketBits || keyBits > kTextSheetMaxBucketBits)
-        ThrowFormat("Text sheet \"%s\" has %u language and %u key bucket bits; the most is %u", name,
-                    languageBits, keyBits, kTextSheetMaxBucketBits);
+        ThrowFormat("Text sheet \"%s\" has %u language and %u key bucket bits; the most is %u", name, languageBits,
+                    keyBits, kTextSheetMaxBucketBits);
     m_languageMask = (1u << languageBits) - 1;
     m_keyMask = (1u << keyBits) - 1;
     m_columns = U16(10);
@@ -59,8 +58,8 @@ TextSheetFile::TextSheetFile(const void* data, std::size_t size, const char* nam
     CheckRange(size, name, m_languageIndex, (m_languageMask + 2ull) * 2, "language bucket index");
     for (std::uint32_t b = 0; b <= m_languageMask + 1; ++b)
         if (U16(m_languageIndex + b * 2u) > m_columns)
-            ThrowFormat("Text sheet \"%s\": language bucket index entry %u reaches past its %u languages",
-                        name, b, m_columns);
+            ThrowFormat("Text sheet \"%s\": language bucket index entry %u reaches past its %u languages", name, b,
+                        m_columns);
     CheckRange(size, name, m_keyIndex, (m_keyMask + 2ull) * 4, "key bucket index");
     for (std::uint32_t b = 0; b <= m_keyMask + 1; ++b)
         m_rows = std::max(m_rows, U32(m_keyIndex + std::size_t(b) * 4));
@@ -77,9 +76,8 @@ TextSheetFile::TextSheetFile(const void* data, std::size_t size, const char* nam
         for (std::uint32_t column = 0; column < m_columns; ++column) {
             const std::uint32_t at = U32(m_rowTable + row * rowBytes + 4 + column * 4u);
             if (!terminated || at > lastNul)
-                ThrowFormat(
-                    "Text sheet \"%s\": the string of row %u, column %u (at %u) is not ended inside the file",
-                    name, row, column, at);
+                ThrowFormat("Text sheet \"%s\": the string of row %u, column %u (at %u) is not ended inside the file",
+                            name, row, column, at);
         }
 }
 
@@ -119,4 +117,4 @@ std::uint32_t TextSheetFile::FindRow(std::uint32_t keyHash) const
     return kNone;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -55,4 +55,4 @@ private:
     std::uint32_t m_keyIndex = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -16,7 +16,7 @@ std::size_t RoundUp(std::size_t value, std::size_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
-} // namespace
+}  // namespace
 
 // Constant-initialised, so participants in any translation unit may register during static
 // initialisation.
@@ -94,7 +94,9 @@ void Image::Reset()
 }
 
 Participant::Participant(const char* name, ReadFunction read, WriteFunction write)
-    : m_nameHash(HashString(name)), m_read(read), m_write(write)
+    : m_nameHash(HashString(name)),
+      m_read(read),
+      m_write(write)
 {
     Registry::Link(this);
 }
@@ -132,4 +134,4 @@ void ReadAll(Image& image)
     Registry::RunReaders(image);
 }
 
-} // namespace Ostrel::CardSave
+}  // namespace Ostrel::CardSave

@@ -43,7 +43,7 @@ private:
     void Reset();
 
     std::vector<std::uint8_t> m_bytes;
-    std::uint64_t m_cursorBits = 0; // always on a whole byte
+    std::uint64_t m_cursorBits = 0;  // always on a whole byte
 };
 
 using ReadFunction = void (*)(Image& image);
@@ -80,4 +80,4 @@ void WriteAll(Image& image);
 // Runs every reader in registration order; the cursor carries on from one to the next.
 void ReadAll(Image& image);
 
-} // namespace Ostrel::CardSave
+}  // namespace Ostrel::CardSave

@@ -39,7 +39,8 @@ DataFile::DataFile(const DataFile& other) : m_volume(other.m_volume), m_entry(ot
 }
 
 DataFile::DataFile(DataFile&& other) noexcept
-    : m_volume(std::exchange(other.m_volume, nullptr)), m_entry(std::exchange(other.m_entry, nullptr))
+    : m_volume(std::exchange(other.m_volume, nullptr)),
+      m_entry(std::exchange(other.m_entry, nullptr))
 {
 }
 

@@ -38,7 +38,8 @@ void VolumeIndex::Mount(const void* image, std::size_t size, const char* volumeN
 {
     const auto* bytes = static_cast<const unsigned char*>(image);
     if (size < kHeaderSize)
-        Corrupt(volumeName, FormatString("an image of %Lu bytes is shorter than its header", static_cast<unsigned long long>(size)));
+        Corrupt(volumeName, FormatString("an image of %Lu bytes is shorter than its header",
+                                         static_cast<unsigned long long>(size)));
     const unsigned bits = bytes[6];
     if (bits > 16)
         Corrupt(volumeName, FormatString("%u bucket bits are more than 16 bit indices can use", bits));
@@ -61,8 +62,8 @@ void VolumeIndex::Mount(const void* image, std::size_t size, const char* volumeN
         const unsigned first = U16(starts + 2 * k);
         const unsigned end = U16(starts + 2 * (k + 1));
         if (first > end || end > count)
-            Corrupt(volumeName, FormatString("bucket %u holds entries %u to %u of %u", static_cast<unsigned>(k), first, end,
-                                             static_cast<unsigned>(count)));
+            Corrupt(volumeName, FormatString("bucket %u holds entries %u to %u of %u", static_cast<unsigned>(k), first,
+                                             end, static_cast<unsigned>(count)));
         for (unsigned i = first; i < end; ++i) {
             if ((U32(bytes + entryOffset + i * kEntrySize) & mask) != k)
                 Corrupt(volumeName, FormatString("entry %u is filed in the wrong bucket", i));
@@ -88,7 +89,7 @@ void VolumeIndex::Mount(const void* image, std::size_t size, const char* volumeN
             Corrupt(volumeName, FormatString("the data of entry %u lies outside the image", i));
         }
         entries[i] = DataFileEntry{U32(record), name, dataOffset == 0 ? nullptr : bytes + dataOffset, 0,
-                           static_cast<std::uint32_t>(dataSize)};
+                                   static_cast<std::uint32_t>(dataSize)};
     }
 
     Free(m_entries);

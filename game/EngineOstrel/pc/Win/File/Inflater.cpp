@@ -112,7 +112,8 @@ Inflater* InflaterCreate(int mode)
     auto* inflater = new (block) Inflater{};
     inflater->count = 1;
     // The arena starts at a 16-byte boundary whatever the heap's own alignment.
-    inflater->arenaBase = reinterpret_cast<unsigned char*>(RoundPiece(reinterpret_cast<std::uintptr_t>(block) + header));
+    inflater->arenaBase =
+        reinterpret_cast<unsigned char*>(RoundPiece(reinterpret_cast<std::uintptr_t>(block) + header));
     inflater->arenaSize = arena;
     try {
         Initialise(inflater, mode);

@@ -51,24 +51,47 @@ std::uint32_t Lookup2(const std::uint8_t* k, std::size_t length, Map map)
     }
     c += static_cast<std::uint32_t>(length);
     switch (left) {
-    case 11: c += map(k[10]) << 24; [[fallthrough]];
-    case 10: c += map(k[9]) << 16; [[fallthrough]];
-    case 9: c += map(k[8]) << 8; [[fallthrough]];
-    case 8: b += map(k[7]) << 24; [[fallthrough]];
-    case 7: b += map(k[6]) << 16; [[fallthrough]];
-    case 6: b += map(k[5]) << 8; [[fallthrough]];
-    case 5: b += map(k[4]); [[fallthrough]];
-    case 4: a += map(k[3]) << 24; [[fallthrough]];
-    case 3: a += map(k[2]) << 16; [[fallthrough]];
-    case 2: a += map(k[1]) << 8; [[fallthrough]];
-    case 1: a += map(k[0]); break;
-    default: break;
+    case 11:
+        c += map(k[10]) << 24;
+        [[fallthrough]];
+    case 10:
+        c += map(k[9]) << 16;
+        [[fallthrough]];
+    case 9:
+        c += map(k[8]) << 8;
+        [[fallthrough]];
+    case 8:
+        b += map(k[7]) << 24;
+        [[fallthrough]];
+    case 7:
+        b += map(k[6]) << 16;
+        [[fallthrough]];
+    case 6:
+        b += map(k[5]) << 8;
+        [[fallthrough]];
+    case 5:
+        b += map(k[4]);
+        [[fallthrough]];
+    case 4:
+        a += map(k[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        a += map(k[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        a += map(k[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        a += map(k[0]);
+        break;
+    default:
+        break;
     }
     Mix(a, b, c);
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t HashLookup2(const void* bytes, std::size_t length)
 {
@@ -97,4 +120,4 @@ std::uint32_t HashFileName(const char* text)
     return HashLookup2NoCase(text, std::strlen(text));
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

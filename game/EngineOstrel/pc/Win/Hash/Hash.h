@@ -24,4 +24,4 @@ std::uint32_t HashString(const char* text);
 // Case-insensitive hash of a NUL-terminated text (data files, volumes, resources, languages).
 std::uint32_t HashFileName(const char* text);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -8,7 +8,7 @@ namespace {
 
 thread_local std::uint32_t t_state = 1;
 
-} // namespace
+}  // namespace
 
 int Random()
 {
@@ -57,4 +57,4 @@ void SetRandomState(std::uint32_t state)
     t_state = state;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

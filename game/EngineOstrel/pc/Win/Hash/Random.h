@@ -22,4 +22,4 @@ float RandomRange(float a, float b);
 std::uint32_t GetRandomState();
 void SetRandomState(std::uint32_t state);
 
-} // namespace Ostrel
+}  // namespace Ostrel

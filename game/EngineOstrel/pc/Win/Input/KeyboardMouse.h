@@ -10,16 +10,22 @@
 #include <memory>
 #include <vector>
 
-#include "Win/Thread/FrameCallback.h"
 #include "Win/Input/ButtonState.h"
 #include "Win/Math/Matrix.h"
 #include "Win/Thread/CriticalSection.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "user32/types.h"
 
 namespace Ostrel::Input {
 
-enum EventKind : std::uint32_t { kEventKey = 0, kEventChar = 1, kEventMouseButton = 2, kEventMouseMove = 3, kEventMouseWheel = 4 };
+enum EventKind : std::uint32_t {
+    kEventKey = 0,
+    kEventChar = 1,
+    kEventMouseButton = 2,
+    kEventMouseMove = 3,
+    kEventMouseWheel = 4
+};
 
 // Ten 32-bit fields; those a kind does not use are 0.
 struct Event {

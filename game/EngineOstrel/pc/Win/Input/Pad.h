@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "Ostrel/core/SingletonHolder.h"
-#include "Win/Thread/FrameCallback.h"
 #include "Win/Input/ButtonState.h"
 #include "Win/Thread/CriticalSection.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/Thread.h"
 #include "xinput/xinput.h"
 

@@ -14,11 +14,11 @@ const struct {
     std::uint32_t code;
     const char* name;
 } Languages[] = {
-    {LanguageCode('z', 'h'), "Chinese"},    {LanguageCode('n', 'l'), "Dutch"},   {LanguageCode('e', 'n'), "English"},
-    {LanguageCode('f', 'r'), "French"},     {LanguageCode('d', 'e'), "German"},  {LanguageCode('i', 't'), "Italian"},
-    {LanguageCode('j', 'a'), "Japanese"},   {LanguageCode('k', 'o'), "Korean"},  {LanguageCode('p', 't'), "Portuguese"},
-    {LanguageCode('r', 'u'), "Russian"},    {LanguageCode('e', 's'), "Spanish"}, {LanguageCode('s', 'v'), "Swedish"},
-    {LanguageCode('t', 'r'), "Turkish"},    {LanguageCode('p', 'l'), "Polish"},  {LanguageCode('n', 'o'), "Norwegian"},
+    {LanguageCode('z', 'h'), "Chinese"},  {LanguageCode('n', 'l'), "Dutch"},   {LanguageCode('e', 'n'), "English"},
+    {LanguageCode('f', 'r'), "French"},   {LanguageCode('d', 'e'), "German"},  {LanguageCode('i', 't'), "Italian"},
+    {LanguageCode('j', 'a'), "Japanese"}, {LanguageCode('k', 'o'), "Korean"},  {LanguageCode('p', 't'), "Portuguese"},
+    {LanguageCode('r', 'u'), "Russian"},  {LanguageCode('e', 's'), "Spanish"}, {LanguageCode('s', 'v'), "Swedish"},
+    {LanguageCode('t', 'r'), "Turkish"},  {LanguageCode('p', 'l'), "Polish"},  {LanguageCode('n', 'o'), "Norwegian"},
 };
 static_assert(std::size(Languages) == 15);
 
@@ -62,8 +62,7 @@ private:
     void Select()
     {
         std::uint32_t candidate = m_requested;
-        if (!m_supported.empty() &&
-            std::find(m_supported.begin(), m_supported.end(), candidate) == m_supported.end())
+        if (!m_supported.empty() && std::find(m_supported.begin(), m_supported.end(), candidate) == m_supported.end())
             candidate = m_supported.front();
         if (candidate == m_selected)
             return;
@@ -87,7 +86,7 @@ struct ReleaseAtExit {
     ~ReleaseAtExit() { s_holder.Release(); }
 } s_releaseAtExit;
 
-} // namespace
+}  // namespace
 
 void SetSupportedLanguageList(const std::uint32_t* codes)
 {
@@ -112,4 +111,4 @@ std::vector<std::uint32_t> GetSupportedLanguages()
     return s_holder.Get()->Supported();
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -14,8 +14,7 @@ namespace Ostrel {
 // 0x656E. 0 ends a list of codes.
 constexpr std::uint32_t LanguageCode(char first, char second)
 {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(first)) << 8 |
-           static_cast<unsigned char>(second);
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
 }
 
 // Installs the supported languages from a list ended by a 0 code, skipping codes already in
@@ -24,8 +23,7 @@ void SetSupportedLanguageList(const std::uint32_t* codes);
 
 // SetSupportedLanguages(en, es, fr, de, it, 0); the list ends at the first 0 code.
 template <class... Codes>
-    requires(std::is_integral_v<Codes> && ...)
-void SetSupportedLanguages(std::uint32_t first, Codes... further)
+requires(std::is_integral_v<Codes>&&...) void SetSupportedLanguages(std::uint32_t first, Codes... further)
 {
     const std::uint32_t codes[] = {first, static_cast<std::uint32_t>(further)..., 0};
     SetSupportedLanguageList(codes);
@@ -36,11 +34,11 @@ void SetSupportedLanguages(std::uint32_t first, Codes... further)
 std::string LanguageName(std::uint32_t code);
 
 struct LanguageSelection {
-    std::uint32_t code; // 0x656E
-    std::string text;   // the code's non-zero bytes, "en"
-    std::string name;   // "English"
+    std::uint32_t code;  // 0x656E
+    std::string text;    // the code's non-zero bytes, "en"
+    std::string name;    // "English"
 };
 LanguageSelection GetSelectedLanguage();
 std::vector<std::uint32_t> GetSupportedLanguages();
 
-} // namespace Ostrel
+}  // namespace Ostrel

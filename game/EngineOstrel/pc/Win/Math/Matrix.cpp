@@ -48,4 +48,4 @@ bool BasisEqual(const Matrix<3, 3, float>& a, const Matrix<3, 3, float>& b)
     return true;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

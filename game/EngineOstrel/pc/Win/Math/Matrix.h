@@ -13,8 +13,7 @@ struct Matrix {
     T m[R][C];
 
     // Sets the matrix to the identity and returns it.
-    Matrix& Identity()
-        requires(R == C)
+    Matrix& Identity() requires(R == C)
     {
         for (int i = 0; i < R; ++i)
             for (int j = 0; j < C; ++j)
@@ -23,8 +22,7 @@ struct Matrix {
     }
 
     // a x b.
-    static Matrix Multiply(const Matrix& a, const Matrix& b)
-        requires(R == C)
+    static Matrix Multiply(const Matrix& a, const Matrix& b) requires(R == C)
     {
         Matrix out;
         for (int i = 0; i < R; ++i)
@@ -38,15 +36,10 @@ struct Matrix {
     }
 
     // this = this x o.
-    Matrix& MulAssign(const Matrix& o)
-        requires(R == C)
-    {
-        return *this = Multiply(*this, o);
-    }
+    Matrix& MulAssign(const Matrix& o) requires(R == C) { return *this = Multiply(*this, o); }
 
     // Rotation about the vertical y axis by angle radians.
-    Matrix& YawRotation(T angle)
-        requires(R == 3 && C == 3)
+    Matrix& YawRotation(T angle) requires(R == 3 && C == 3)
     {
         const T c = std::cos(angle), s = std::sin(angle);
         m[0][0] = c, m[0][1] = 0, m[0][2] = -s;
@@ -202,4 +195,4 @@ Matrix<3, 3, float> Adjugate3(const Matrix<3, 3, float>& m);
 // Whether all nine entries compare equal.
 bool BasisEqual(const Matrix<3, 3, float>& a, const Matrix<3, 3, float>& b);
 
-} // namespace Ostrel
+}  // namespace Ostrel

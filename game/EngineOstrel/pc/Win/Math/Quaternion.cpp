@@ -79,4 +79,4 @@ Quaternion& QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t, Q
     return out;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

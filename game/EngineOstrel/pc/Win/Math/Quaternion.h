@@ -9,7 +9,7 @@
 namespace Ostrel {
 
 struct Quaternion {
-    float x, y, z, w; // w is the scalar part
+    float x, y, z, w;  // w is the scalar part
 };
 
 // The rotation a followed by the rotation b (the Hamilton product b a).
@@ -46,4 +46,4 @@ inline Quaternion QuaternionFromMatrix(const Xfm<3, float>& xfm)
 // The result is not renormalised.
 Quaternion& QuaternionSlerp(const Quaternion& a, const Quaternion& b, float t, Quaternion& out);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -2,8 +2,7 @@
 
 namespace Ostrel {
 
-Matrix<1, 3, float>& TransformPoint(Matrix<1, 3, float>& out, const Matrix<1, 3, float>& p,
-                                    const Xfm<3, float>& xfm)
+Matrix<1, 3, float>& TransformPoint(Matrix<1, 3, float>& out, const Matrix<1, 3, float>& p, const Xfm<3, float>& xfm)
 {
     return out = VectorTimesMatrix3x3(p, xfm.basis) + xfm.t;
 }
@@ -67,7 +66,7 @@ Matrix<4, 4, float> AsMatrix4x4(const Xfm<3, float>& x)
     return r;
 }
 
-} // namespace
+}  // namespace
 
 Matrix<4, 4, float> MultiplyXfm4x4(const Xfm<3, float>& x, const Matrix<4, 4, float>& m)
 {
@@ -79,4 +78,4 @@ Matrix<4, 4, float> Multiply4x4Xfm(const Matrix<4, 4, float>& m, const Xfm<3, fl
     return Matrix<4, 4, float>::Multiply(m, AsMatrix4x4(x));
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -51,8 +51,7 @@ struct Xfm<2, float> {
 static_assert(sizeof(Xfm<3, float>) == 48 && sizeof(Xfm<2, float>) == 24);
 
 // out = p x basis + t; out may be p.
-Matrix<1, 3, float>& TransformPoint(Matrix<1, 3, float>& out, const Matrix<1, 3, float>& p,
-                                    const Xfm<3, float>& xfm);
+Matrix<1, 3, float>& TransformPoint(Matrix<1, 3, float>& out, const Matrix<1, 3, float>& p, const Xfm<3, float>& xfm);
 inline Matrix<1, 3, float> TransformPoint(const Matrix<1, 3, float>& p, const Xfm<3, float>& xfm)
 {
     Matrix<1, 3, float> out;
@@ -82,4 +81,4 @@ Xfm<2, float> operator*(const Xfm<2, float>& a, const Xfm<2, float>& b);
 Matrix<4, 4, float> MultiplyXfm4x4(const Xfm<3, float>& x, const Matrix<4, 4, float>& m);
 Matrix<4, 4, float> Multiply4x4Xfm(const Matrix<4, 4, float>& m, const Xfm<3, float>& x);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -46,11 +46,9 @@ std::uint64_t TakeInteger(va_list& arguments, int bits, bool isSigned)
     const unsigned word = va_arg(arguments, unsigned);
     if (bits == 16) {
         const auto low = static_cast<std::uint16_t>(word);
-        return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(low)))
-                        : low;
+        return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int16_t>(low))) : low;
     }
-    return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(word)))
-                    : word;
+    return isSigned ? static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(word))) : word;
 }
 
 void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigned base, bool upper,
@@ -118,7 +116,7 @@ void AppendFloat(std::string& out, double argument, bool upper, const Conversion
     // precision is printed whole rather than cut.
     const auto print = [&](char* buffer, std::size_t size) {
         return conversion.precision >= 0 ? std::snprintf(buffer, size, pattern, conversion.precision, value)
-                                   : std::snprintf(buffer, size, pattern, value);
+                                         : std::snprintf(buffer, size, pattern, value);
     };
     char small[100];
     std::string large;
@@ -172,16 +170,35 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
             }
             ++p;
             switch (c) {
-            case ' ': conversion.flags |= kSpaceSign; break;
-            case '#': break;
-            case '+': conversion.flags |= kPlusSign; break;
-            case '-': conversion.flags |= kLeftJustify; break;
-            case '0': conversion.flags |= kZeroPad; break;
-            case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            case ' ':
+                conversion.flags |= kSpaceSign;
+                break;
+            case '#':
+                break;
+            case '+':
+                conversion.flags |= kPlusSign;
+                break;
+            case '-':
+                conversion.flags |= kLeftJustify;
+                break;
+            case '0':
+                conversion.flags |= kZeroPad;
+                break;
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
                 --p;
                 conversion.width = ReadNumber(p);
                 break;
-            case '*': conversion.width = va_arg(args, int); break;
+            case '*':
+                conversion.width = va_arg(args, int);
+                break;
             case '.':
                 if (*p == '*') {
                     ++p;
@@ -190,9 +207,16 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                     conversion.precision = ReadNumber(p);
                 }
                 break;
-            case 'h': conversion.bits = 16; break;
-            case 'l': case 'N': conversion.bits = 32; break;
-            case 'L': conversion.bits = 64; break;
+            case 'h':
+                conversion.bits = 16;
+                break;
+            case 'l':
+            case 'N':
+                conversion.bits = 32;
+                break;
+            case 'L':
+                conversion.bits = 64;
+                break;
             case '%':
                 out += '%';
                 inSpec = false;
@@ -212,7 +236,8 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                 inSpec = false;
                 break;
             }
-            case 'd': case 'i':
+            case 'd':
+            case 'i':
                 AppendInteger(out, TakeInteger(args, conversion.bits, true), true, 10, false, conversion);
                 inSpec = false;
                 break;
@@ -220,7 +245,8 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                 AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 10, false, conversion);
                 inSpec = false;
                 break;
-            case 'x': case 'X':
+            case 'x':
+            case 'X':
                 AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 16, c == 'X', conversion);
                 inSpec = false;
                 break;
@@ -228,7 +254,8 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                 AppendInteger(out, TakeInteger(args, conversion.bits, false), false, 2, false, conversion);
                 inSpec = false;
                 break;
-            case 'p': case 'P': {
+            case 'p':
+            case 'P': {
                 // A pointer-sized argument; 8 digits at least, so 32-bit values keep their form.
                 const auto value = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
                 conversion.width = 8;
@@ -237,13 +264,15 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
                 inSpec = false;
                 break;
             }
-            case 'o': case 'O': {
+            case 'o':
+            case 'O': {
                 const bool value = TakeInteger(args, conversion.bits, false) != 0;
                 out += c == 'o' ? (value ? "true" : "false") : (value ? "TRUE" : "FALSE");
                 inSpec = false;
                 break;
             }
-            case 'f': case 'F':
+            case 'f':
+            case 'F':
                 AppendFloat(out, va_arg(args, double), c == 'F', conversion);
                 inSpec = false;
                 break;

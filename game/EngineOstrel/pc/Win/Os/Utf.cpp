@@ -50,8 +50,8 @@ bool FitsUtf16(std::uint32_t value)
 }
 
 template <bool StopAtNul>
-ConversionCounts AppendUtf16AsUtf8Impl(const WCHAR* units, std::size_t count, std::string& out,
-                                       std::size_t room, std::size_t maxCharacters)
+ConversionCounts AppendUtf16AsUtf8Impl(const WCHAR* units, std::size_t count, std::string& out, std::size_t room,
+                                       std::size_t maxCharacters)
 {
     ConversionCounts counts = {0, 0, 0};
     while (counts.characters < maxCharacters) {
@@ -238,8 +238,8 @@ ConversionCounts AppendUtf16AsUtf8(const WCHAR* units, std::size_t count, std::s
     return AppendUtf16AsUtf8Impl<true>(units, count, out, room, maxCharacters);
 }
 
-ConversionCounts AppendUtf16AsUtf8Exact(const WCHAR* units, std::size_t count, std::string& out,
-                                        std::size_t room, std::size_t maxCharacters)
+ConversionCounts AppendUtf16AsUtf8Exact(const WCHAR* units, std::size_t count, std::string& out, std::size_t room,
+                                        std::size_t maxCharacters)
 {
     return AppendUtf16AsUtf8Impl<false>(units, count, out, room, maxCharacters);
 }

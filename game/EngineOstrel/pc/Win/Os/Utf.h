@@ -65,8 +65,8 @@ ConversionCounts ConvertUtf8ToUtf16(const char* text, std::size_t length, WCHAR*
 ConversionCounts AppendUtf16AsUtf8(const WCHAR* units, std::size_t count, std::string& out, std::size_t room,
                                    std::size_t maxCharacters);
 // The same, but a NUL unit is converted (to a 0 byte) like any other.
-ConversionCounts AppendUtf16AsUtf8Exact(const WCHAR* units, std::size_t count, std::string& out,
-                                        std::size_t room, std::size_t maxCharacters);
+ConversionCounts AppendUtf16AsUtf8Exact(const WCHAR* units, std::size_t count, std::string& out, std::size_t room,
+                                        std::size_t maxCharacters);
 
 // For texts that must be shown whatever they hold (error boxes): up to the length or the first
 // NUL, with U+FFFD for every byte that does not start a decodable sequence and for every value

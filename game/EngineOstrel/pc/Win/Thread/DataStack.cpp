@@ -56,12 +56,10 @@ inline std::uint8_t* DataStack::Align(std::size_t alignment) const
 inline void* DataStack::PushFrame(std::size_t size, std::size_t alignment)
 {
     std::uint8_t* const aligned = Align(alignment);
-    if (m_frameCount == kMaxFrames || aligned > m_dataEnd ||
-        size > static_cast<std::size_t>(m_dataEnd - aligned)) {
+    if (m_frameCount == kMaxFrames || aligned > m_dataEnd || size > static_cast<std::size_t>(m_dataEnd - aligned)) {
         Overflow();
     }
-    m_frames[m_frameCount++] = {static_cast<std::uint32_t>(aligned - m_top),
-                                static_cast<std::uint32_t>(size)};
+    m_frames[m_frameCount++] = {static_cast<std::uint32_t>(aligned - m_top), static_cast<std::uint32_t>(size)};
     m_top = aligned + size;
     return aligned;
 }

@@ -41,13 +41,17 @@ void WaitableHandle::Wait()
 bool WaitableHandle::TryWait()
 {
     switch (WaitForSingleObject(m_handle, 0)) {
-    case WAIT_OBJECT_0: return true;
-    case WAIT_TIMEOUT: return false;
-    default: ThrowLastError("WaitForSingleObject() failed - %s");
+    case WAIT_OBJECT_0:
+        return true;
+    case WAIT_TIMEOUT:
+        return false;
+    default:
+        ThrowLastError("WaitForSingleObject() failed - %s");
     }
 }
 
-Signal::Signal() : WaitableHandle(CheckCreated(CreateEventW(nullptr, TRUE, FALSE, nullptr), "CreateEvent() failed - %s"))
+Signal::Signal()
+    : WaitableHandle(CheckCreated(CreateEventW(nullptr, TRUE, FALSE, nullptr), "CreateEvent() failed - %s"))
 {
 }
 

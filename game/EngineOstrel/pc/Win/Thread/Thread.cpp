@@ -195,10 +195,14 @@ bool Thread::Join(DWORD timeoutMilliseconds, std::uint32_t* exitCode)
         return true;
     }
     switch (WaitForSingleObject(m_handle, timeoutMilliseconds)) {
-    case WAIT_OBJECT_0: break;
-    case WAIT_TIMEOUT: return false;
-    case WAIT_FAILED: ThrowFormat("WaitForSingleObject() failed - %s", LastErrorText().c_str());
-    default: Throw("WaitForSingleObject() failed unexpectedly");
+    case WAIT_OBJECT_0:
+        break;
+    case WAIT_TIMEOUT:
+        return false;
+    case WAIT_FAILED:
+        ThrowFormat("WaitForSingleObject() failed - %s", LastErrorText().c_str());
+    default:
+        Throw("WaitForSingleObject() failed unexpectedly");
     }
     if (exitCode != nullptr) {
         DWORD code = 0;
@@ -213,10 +217,14 @@ bool Thread::Join(DWORD timeoutMilliseconds, std::uint32_t* exitCode)
     m_endKind = kEndNone;
     const Exception stored = std::exchange(m_stored, Exception());
     switch (kind) {
-    case kEndStandard: throw ThreadStandardException(stored.Message());
-    case kEndEngine: throw stored;
-    case kEndUnknown: Throw("An unknown exception was thrown by a thread");
-    case kEndNone: break;
+    case kEndStandard:
+        throw ThreadStandardException(stored.Message());
+    case kEndEngine:
+        throw stored;
+    case kEndUnknown:
+        Throw("An unknown exception was thrown by a thread");
+    case kEndNone:
+        break;
     }
     return true;
 }

@@ -25,7 +25,8 @@ LRESULT MessageWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 // The class of every host thread's message window, registered while any host thread lives.
 struct MessageWindowClass {
-    MessageWindowClass() : atom(Win::RegisterUniquelyNamedClass("WindowHostThread MsgHwnd %08x", &MessageWindowProcedure))
+    MessageWindowClass()
+        : atom(Win::RegisterUniquelyNamedClass("WindowHostThread MsgHwnd %08x", &MessageWindowProcedure))
     {
     }
     ~MessageWindowClass() { UnregisterClassW(MAKEINTATOM(atom), nullptr); }
@@ -130,8 +131,8 @@ void HwndHostThread_impl::ThreadMain()
     self->AddRef();
     m_threadHandle = platform::MakeHandle(self.Get());
 
-    HWND window = CreateWindowExW(0, MAKEINTATOM(m_classUser->atom), u"HwndHostThread Message Receiver", 0, 0, 0, 0,
-                                  0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, MAKEINTATOM(m_classUser->atom), u"HwndHostThread Message Receiver", 0, 0, 0, 0, 0,
+                                  HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (window == nullptr) {
         m_start.Release(1);
         return;

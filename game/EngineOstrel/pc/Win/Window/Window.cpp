@@ -43,7 +43,10 @@ int OrDefault(std::int32_t value)
 
 }  // namespace
 
-WindowClassRegistry::WindowClassRegistry() : atom(RegisterUniquelyNamedClass("OstrelWindow%08x", &Window::FirstMessageProcedure)) {}
+WindowClassRegistry::WindowClassRegistry()
+    : atom(RegisterUniquelyNamedClass("OstrelWindow%08x", &Window::FirstMessageProcedure))
+{
+}
 
 WindowClassRegistry::~WindowClassRegistry()
 {
@@ -76,9 +79,9 @@ std::shared_ptr<Window> Window::CreateOwnClass(const CreateParams& params)
     CriticalSection::Lock lock(classes.creationLock);
     classes.pendingLock = &lock;
     classes.pendingRecord = &record;
-    HWND window = CreateWindowExW(params.exStyle, MAKEINTATOM(classes.atom), title, params.style,
-                                  OrDefault(params.x), OrDefault(params.y), OrDefault(params.width),
-                                  OrDefault(params.height), params.parent, params.menu, params.instance, params.param);
+    HWND window = CreateWindowExW(params.exStyle, MAKEINTATOM(classes.atom), title, params.style, OrDefault(params.x),
+                                  OrDefault(params.y), OrDefault(params.width), OrDefault(params.height), params.parent,
+                                  params.menu, params.instance, params.param);
     if (window == nullptr) {
         // The first message may never have come: nothing may keep pointing at this stack.
         if (classes.pendingRecord == &record) {
@@ -106,8 +109,8 @@ std::shared_ptr<Window> Window::CreateSubclassed(const CreateParams& params)
     WCHAR titleInline[256];
     const WCHAR* title = Utf8ToUtf16(titleBuffer, params.title.c_str(), kNoLimit, titleInline, 256, nullptr);
     HWND window = CreateWindowExW(params.exStyle, className, title, params.style, OrDefault(params.x),
-                                  OrDefault(params.y), OrDefault(params.width), OrDefault(params.height),
-                                  params.parent, params.menu, params.instance, params.param);
+                                  OrDefault(params.y), OrDefault(params.width), OrDefault(params.height), params.parent,
+                                  params.menu, params.instance, params.param);
     if (window == nullptr)
         Throw("CreateWindowEx() failed");
 

@@ -21,8 +21,8 @@ class Window {
     struct Passkey {};
 
 public:
-    using Handler = std::function<LRESULT(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam,
-                                          LPARAM lParam)>;
+    using Handler =
+        std::function<LRESULT(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam)>;
     using CreationHandler = std::function<LRESULT(HWND window, UINT message, WPARAM wParam, LPARAM lParam)>;
 
     struct CreateParams {

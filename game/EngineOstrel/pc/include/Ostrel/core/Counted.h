@@ -19,7 +19,9 @@ struct CountedHeader {
 
     // The count starts at 1, the creator's.
     CountedHeader(DestroyCallback destroyCallback, void* callbackArgument)
-        : referenceCount(1), destroy(destroyCallback), argument(callbackArgument)
+        : referenceCount(1),
+          destroy(destroyCallback),
+          argument(callbackArgument)
     {
     }
 

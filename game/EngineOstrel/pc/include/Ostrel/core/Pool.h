@@ -81,7 +81,7 @@ public:
 
 private:
     struct Node {
-        T value; // first, so a value's address is its node's
+        T value;  // first, so a value's address is its node's
         Node* next;
         Node* prev;
     };
@@ -105,4 +105,4 @@ private:
     std::uint32_t m_free = 0;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

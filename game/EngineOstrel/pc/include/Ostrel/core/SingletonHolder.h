@@ -35,7 +35,8 @@ public:
     public:
         Handle() = default;
         Handle(Handle&& other) noexcept
-            : m_holder(std::exchange(other.m_holder, nullptr)), m_object(std::exchange(other.m_object, nullptr))
+            : m_holder(std::exchange(other.m_holder, nullptr)),
+              m_object(std::exchange(other.m_object, nullptr))
         {
         }
         Handle& operator=(Handle&& other) noexcept
@@ -63,7 +64,8 @@ public:
 
     constexpr explicit SingletonHolder(std::uint32_t initialUsers = 0) : m_users(initialUsers) {}
     constexpr SingletonHolder(SingletonStorage<T>& storage, std::uint32_t initialUsers = 0)
-        : m_storage(&storage), m_users(initialUsers)
+        : m_storage(&storage),
+          m_users(initialUsers)
     {
     }
     SingletonHolder(const SingletonHolder&) = delete;
