@@ -11,10 +11,13 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "d3d11/opengl.h"
+#include "driver_environment.h"
 #include "picture_fixture.h"
 
 namespace Ostrel {
 namespace {
+
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
 
 constexpr UINT kSize = 64;
 

@@ -10,11 +10,14 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "UiFixtures.h"
 #include "d3d11/opengl.h"
+#include "driver_environment.h"
+#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {
+
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
 
 constexpr UINT kSize = 64;
 

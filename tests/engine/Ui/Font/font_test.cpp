@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "Ui/Font/Font.h"
-#include "UiFixtures.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Exception.h"
 #include "font/FontWriter.h"
+#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "Gx/Context/GlobalContext.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
-#include "UiFixtures.h"
 #include "d3d11/recording.h"
+#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

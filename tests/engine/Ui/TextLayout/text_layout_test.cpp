@@ -9,8 +9,8 @@
 
 #include "Ui/TextLayout/Format.h"
 #include "Ui/TextLayout/TextLayout.h"
-#include "UiFixtures.h"
 #include "Win/Os/Exception.h"
+#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "Ui/TextSheet/TextSheet.h"
-#include "UiFixtures.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Exception.h"
 #include "text_sheet/TextSheetWriter.h"
+#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

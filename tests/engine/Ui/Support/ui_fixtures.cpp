@@ -1,4 +1,4 @@
-#include "UiFixtures.h"
+#include "ui_fixtures.h"
 
 #include <unistd.h>
 
