@@ -1,24 +1,11 @@
 #include "Gfx/Image/PictureCache.h"
 
+#include "Ostrel/core/Atomic.h"
 #include "Win/Hash/Hash.h"
-#include "kernel32/interlocked.h"
 
 namespace Ostrel {
 
 namespace {
-
-bool TryAddReference(CachedPicture* object)
-{
-    // An interlocked read: releases change the count without the cache lock.
-    LONG count = InterlockedCompareExchange(&object->referenceCount, 0, 0);
-    while (count > 0) {
-        const LONG seen = InterlockedCompareExchange(&object->referenceCount, count + 1, count);
-        if (seen == count)
-            return true;
-        count = seen;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -31,7 +18,7 @@ std::uint32_t PictureCache::KeyOf(const DataFile& file)
 CachedPicture* PictureCache::Find(std::uint32_t key, const DataFile& file)
 {
     for (CachedPicture* object = m_buckets[key & 0xFF].head; object != nullptr; object = object->next) {
-        if (object->key == key && !(object->file != file) && TryAddReference(object))
+        if (object->key == key && !(object->file != file) && AtomicIncrementIfAboveZero(object->referenceCount))
             return object;
     }
     return nullptr;

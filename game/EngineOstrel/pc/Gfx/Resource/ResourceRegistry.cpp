@@ -1,7 +1,7 @@
 #include "Gfx/Resource/ResourceRegistry.h"
 
+#include "Ostrel/core/Atomic.h"
 #include "Win/Os/Memory.h"
-#include "kernel32/interlocked.h"
 
 namespace Ostrel {
 namespace {
@@ -54,19 +54,6 @@ void ResourceRegistry::Cache::Unlink(CachedObject* object)
     (object->next != nullptr ? object->next->previous : bucket.tail) = object->previous;
     object->next = object->previous = nullptr;
     --live;
-}
-
-bool ResourceRegistry::TryAddReference(CachedObject* object)
-{
-    // An interlocked read: releases change the count without the cache lock.
-    LONG count = InterlockedCompareExchange(&object->referenceCount, 0, 0);
-    while (count > 0) {
-        const LONG seen = InterlockedCompareExchange(&object->referenceCount, count + 1, count);
-        if (seen == count)
-            return true;
-        count = seen;
-    }
-    return false;
 }
 
 void ResourceRegistry::AddObjectUser()

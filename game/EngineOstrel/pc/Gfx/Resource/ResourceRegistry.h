@@ -53,7 +53,8 @@ public:
         Cache& cache = registry->CacheOf(kind);
         CriticalSection::Lock lock(cache.lock);
         for (CachedObject* object = cache.BucketOf(key).head; object != nullptr; object = object->next) {
-            if (object->cacheKey == key && matches(*static_cast<T*>(object)) && TryAddReference(object))
+            if (object->cacheKey == key && matches(*static_cast<T*>(object)) &&
+                AtomicIncrementIfAboveZero(object->referenceCount))
                 return Reference<T>::Adopt(static_cast<T*>(object));
         }
         T* made = construct();
@@ -94,7 +95,6 @@ private:
         void Unlink(CachedObject* object);
     };
 
-    static bool TryAddReference(CachedObject* object);
     static void AddObjectUser();
     Cache& CacheOf(CacheKind kind) { return m_caches[static_cast<int>(kind)]; }
 

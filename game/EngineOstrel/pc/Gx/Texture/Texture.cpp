@@ -4,29 +4,14 @@
 #include "Gx/Device/DxException.h"
 #include "Gx/Texture/TextureCache.h"
 #include "Gx/Texture/TextureFile.h"
+#include "Ostrel/core/Atomic.h"
 #include "Win/Hash/Hash.h"
-#include "kernel32/interlocked.h"
 
 namespace Ostrel {
 
 namespace {
 
 constinit SingletonHolder<TextureCache> s_cache;
-
-// A reference taken only from a count above zero: a texture whose count has reached zero is
-// being destroyed and must not come back.
-bool TryAddReference(Texture* texture)
-{
-    // An interlocked read: releases change the count without the cache lock.
-    LONG count = InterlockedCompareExchange(&texture->referenceCount, 0, 0);
-    while (count > 0) {
-        const LONG seen = InterlockedCompareExchange(&texture->referenceCount, count + 1, count);
-        if (seen == count)
-            return true;
-        count = seen;
-    }
-    return false;
-}
 
 std::uint32_t AddressKey(const void* data)
 {
@@ -83,7 +68,7 @@ Reference<Texture> GetTextureFromFile(const DataFile& file)
     const std::uint32_t key = AddressKey(file.Data());
     CriticalSection::Lock lock(cache->lock);
     for (Texture* texture = cache->buckets[key & 0xFF].head; texture != nullptr; texture = texture->m_next) {
-        if (texture->m_key == key && !(texture->m_file != file) && TryAddReference(texture))
+        if (texture->m_key == key && !(texture->m_file != file) && AtomicIncrementIfAboveZero(texture->referenceCount))
             return Reference<Texture>::Adopt(texture);
     }
     Texture* texture = new (AllocTag{"Texture"}) Texture(file, key);

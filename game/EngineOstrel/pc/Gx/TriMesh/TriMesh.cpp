@@ -223,18 +223,7 @@ void TriMesh::Draw(const Xfm<3, float>& transform, Texture* texture, std::uint32
 void TriMesh::Draw2D(const Xfm<2, float>& transform, Texture* texture, std::uint32_t colour, std::uint32_t alpha,
                      std::uint32_t firstTriangle, std::uint32_t triangleCount, std::uint32_t flags)
 {
-    Xfm<3, float> xfm;
-    xfm.basis.m[0][0] = transform.basis.m[0][0];
-    xfm.basis.m[0][1] = transform.basis.m[0][1];
-    xfm.basis.m[0][2] = 0;
-    xfm.basis.m[1][0] = transform.basis.m[1][0];
-    xfm.basis.m[1][1] = transform.basis.m[1][1];
-    xfm.basis.m[1][2] = 0;
-    xfm.basis.m[2][0] = 0;
-    xfm.basis.m[2][1] = 0;
-    xfm.basis.m[2][2] = 1;
-    xfm.t = {transform.t.x, transform.t.y, 0};
-    Record(xfm, false, texture, colour, alpha, firstTriangle, triangleCount, flags);
+    Record(WidenXfm(transform), false, texture, colour, alpha, firstTriangle, triangleCount, flags);
 }
 
 void TriMesh::Record(const Xfm<3, float>& transform, bool threeD, Texture* texture, std::uint32_t colour,

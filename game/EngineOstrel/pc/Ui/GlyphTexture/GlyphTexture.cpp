@@ -7,11 +7,11 @@
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Ostrel/core/Atomic.h"
 #include "Ostrel/core/SingletonHolder.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Memory.h"
 #include "Win/Thread/CriticalSection.h"
-#include "kernel32/interlocked.h"
 
 namespace Ostrel {
 
@@ -53,20 +53,6 @@ namespace {
 
 constinit SingletonHolder<GlyphTextureCache> s_cache;
 
-// A reference taken only from a count above zero: a texture whose count has reached zero is on
-// its way out and must not come back.
-bool TryAddReference(GlyphTexture* texture)
-{
-    LONG count = InterlockedCompareExchange(&texture->referenceCount, 0, 0);
-    while (count > 0) {
-        const LONG seen = InterlockedCompareExchange(&texture->referenceCount, count + 1, count);
-        if (seen == count)
-            return true;
-        count = seen;
-    }
-    return false;
-}
-
 void DrawQuad(const void* extra, const BasicDraw::InstanceBlock& block, BasicDraw::ThreadState& state)
 {
     const GlyphTexture* texture;
@@ -93,7 +79,7 @@ GlyphTexture* GlyphTextureCache::Find(std::uint32_t key, std::uint32_t fontNameH
 {
     for (GlyphTexture* texture = buckets[key % kBuckets].head; texture != nullptr; texture = texture->m_next)
         if (texture->m_key == key && texture->m_fontNameHash == fontNameHash && texture->m_index == index &&
-            texture->m_variant == variant && TryAddReference(texture))
+            texture->m_variant == variant && AtomicIncrementIfAboveZero(texture->referenceCount))
             return texture;
     return nullptr;
 }
@@ -207,18 +193,7 @@ void GlyphTexture::Draw(GlyphTexture* texture, const Xfm<3, float>& transform, b
 void GlyphTexture::Draw2D(GlyphTexture* texture, const Xfm<2, float>& transform, std::uint32_t colour,
                           std::uint32_t alpha)
 {
-    Xfm<3, float> xfm;
-    xfm.basis.m[0][0] = transform.basis.m[0][0];
-    xfm.basis.m[0][1] = transform.basis.m[0][1];
-    xfm.basis.m[0][2] = 0;
-    xfm.basis.m[1][0] = transform.basis.m[1][0];
-    xfm.basis.m[1][1] = transform.basis.m[1][1];
-    xfm.basis.m[1][2] = 0;
-    xfm.basis.m[2][0] = 0;
-    xfm.basis.m[2][1] = 0;
-    xfm.basis.m[2][2] = 1;
-    xfm.t = {transform.t.x, transform.t.y, 0};
-    Draw(texture, xfm, false, colour, alpha);
+    Draw(texture, WidenXfm(transform), false, colour, alpha);
 }
 
 unsigned GlyphTexture::LiveCount()

@@ -8,22 +8,6 @@ namespace Ostrel {
 
 namespace {
 
-Xfm<3, float> Widen(const Xfm<2, float>& transform)
-{
-    Xfm<3, float> xfm;
-    xfm.basis.m[0][0] = transform.basis.m[0][0];
-    xfm.basis.m[0][1] = transform.basis.m[0][1];
-    xfm.basis.m[0][2] = 0;
-    xfm.basis.m[1][0] = transform.basis.m[1][0];
-    xfm.basis.m[1][1] = transform.basis.m[1][1];
-    xfm.basis.m[1][2] = 0;
-    xfm.basis.m[2][0] = 0;
-    xfm.basis.m[2][1] = 0;
-    xfm.basis.m[2][2] = 1;
-    xfm.t = {transform.t.x, transform.t.y, 0};
-    return xfm;
-}
-
 void DrawPass(const Xfm<3, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit, int variant,
               std::uint32_t colour, std::uint32_t alpha)
 {
@@ -62,14 +46,15 @@ void DrawTextLayoutOutlined(const Xfm<3, float>& transform, const TextLayout& la
 void DrawText2D(const Xfm<2, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
                 std::uint32_t colour, std::uint32_t alpha)
 {
-    DrawTextLayout(Widen(transform), layout, glyphLimit, colour, alpha);
+    DrawTextLayout(WidenXfm(transform), layout, glyphLimit, colour, alpha);
 }
 
 void DrawTextOutlined2D(const Xfm<2, float>& transform, const TextLayout& layout, std::uint32_t glyphLimit,
                         int variantA, int variantB, std::uint32_t colour, std::uint32_t colourA, std::uint32_t colourB,
                         std::uint32_t alpha)
 {
-    DrawTextLayoutOutlined(Widen(transform), layout, glyphLimit, variantA, variantB, colour, colourA, colourB, alpha);
+    DrawTextLayoutOutlined(WidenXfm(transform), layout, glyphLimit, variantA, variantB, colour, colourA, colourB,
+                           alpha);
 }
 
 }  // namespace Ostrel

@@ -43,6 +43,22 @@ Xfm<3, float> InverseXfm(const Xfm<3, float>& x)
     return r;
 }
 
+Xfm<3, float> WidenXfm(const Xfm<2, float>& transform)
+{
+    Xfm<3, float> xfm;
+    xfm.basis.m[0][0] = transform.basis.m[0][0];
+    xfm.basis.m[0][1] = transform.basis.m[0][1];
+    xfm.basis.m[0][2] = 0;
+    xfm.basis.m[1][0] = transform.basis.m[1][0];
+    xfm.basis.m[1][1] = transform.basis.m[1][1];
+    xfm.basis.m[1][2] = 0;
+    xfm.basis.m[2][0] = 0;
+    xfm.basis.m[2][1] = 0;
+    xfm.basis.m[2][2] = 1;
+    xfm.t = {transform.t.x, transform.t.y, 0};
+    return xfm;
+}
+
 Xfm<2, float> operator*(const Xfm<2, float>& a, const Xfm<2, float>& b)
 {
     Xfm<2, float> r;

@@ -74,6 +74,9 @@ inline Xfm<3, float>& Xfm<3, float>::MulAssign(const Xfm& o)
 // pass invertible bases only.
 Xfm<3, float> InverseXfm(const Xfm<3, float>& x);
 
+// The 2-D transform in the z = 0 plane: its basis and offset with z kept as it is.
+Xfm<3, float> WidenXfm(const Xfm<2, float>& transform);
+
 // The 2-D composition: a applied first, then b.
 Xfm<2, float> operator*(const Xfm<2, float>& a, const Xfm<2, float>& b);
 
