@@ -31,9 +31,8 @@ protected:
     {
         // No leak check: the OpenGL driver keeps allocations at exit.
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " +
-                                    OSTREL_TEXTURE_VIEWER + " " + (m_dir / file).string() + " > " +
-                                    (m_dir / "output.txt").string() + " 2>&1";
+                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + OSTREL_VIEWER + " " +
+                                    (m_dir / file).string() + " > " + (m_dir / "output.txt").string() + " 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
     }
 

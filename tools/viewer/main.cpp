@@ -1,8 +1,8 @@
-// texture_viewer: shows content in the engine's game window until the window is closed, with a
+// ostrel_viewer: shows content in the engine's game window until the window is closed, with a
 // line of developer text giving what it shows and the frame rate.
 //
-//   texture_viewer [--data folder] name.texture|name.image|name.anim
-//   texture_viewer [--data folder] --text sheet.text language font.font...
+//   ostrel_viewer [--data folder] name.texture|name.image|name.anim
+//   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //
 // The first shows a texture scaled to fit, an image, or an anim playing its sequences. The second
 // lays out every string of a text sheet's language, with markup, in one column per font: outlined
@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: texture_viewer [--data folder] name.texture|name.image|name.anim\n"
-    "       texture_viewer [--data folder] --text sheet.text language font.font...\n"
+    "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim\n"
+    "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
     "  shows a texture, image or anim, or a text sheet's strings in the fonts, of the data folder\n"
     "  (--data, or the one the engine finds), or the file a path names, until the window is closed\n";
 
@@ -93,5 +93,5 @@ int View(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-    return tools::RunCommandLine("texture_viewer", kUsage, argc, argv, View);
+    return tools::RunCommandLine("ostrel_viewer", kUsage, argc, argv, View);
 }

@@ -24,11 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TextureViewerTest : public testing::Test {
+class ViewerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("texture_viewer_" + std::to_string(::getpid()));
+        m_dir = fs::temp_directory_path() / ("viewer_" + std::to_string(::getpid()));
         fs::create_directories(m_dir / "data");
         fs::create_directories(m_dir / "frames");
     }
@@ -41,8 +41,7 @@ protected:
         // which the leak check of a sanitizer build would report as the program's.
         const std::string command = "cd " + directory.string() + " && ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" +
                                     (m_dir / "frames").string() + " OSTREL_CLOSE_AFTER_FRAMES=4 " + settings + " " +
-                                    OSTREL_TEXTURE_VIEWER + " " + arguments + " > " + (m_dir / "output.txt").string() +
-                                    " 2>&1";
+                                    OSTREL_VIEWER + " " + arguments + " > " + (m_dir / "output.txt").string() + " 2>&1";
         return WEXITSTATUS(std::system(command.c_str()));
     }
 
@@ -86,7 +85,7 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(TextureViewerTest, ShowsTheTextureAndTheTextLine)
+TEST_F(ViewerTest, ShowsTheTextureAndTheTextLine)
 {
     WriteTexture(m_dir / "data" / "green.texture", 40, 200, 90);
 
@@ -105,7 +104,7 @@ TEST_F(TextureViewerTest, ShowsTheTextureAndTheTextLine)
 
 // A path to a texture file shows that file, wherever it lies, rather than the data folder's
 // file of that name.
-TEST_F(TextureViewerTest, ShowsATextureFileOutsideTheDataFolder)
+TEST_F(ViewerTest, ShowsATextureFileOutsideTheDataFolder)
 {
     WriteTexture(m_dir / "data" / "blue.texture", 20, 40, 220);
     WriteTexture(m_dir / "elsewhere" / "blue.texture", 220, 40, 20);
@@ -116,7 +115,7 @@ TEST_F(TextureViewerTest, ShowsATextureFileOutsideTheDataFolder)
     EXPECT_EQ(CentreOfLastFrame(), (std::array<std::uint8_t, 3>{220, 40, 20}));
 }
 
-TEST_F(TextureViewerTest, AMissingTextureNamesTheFolderSearched)
+TEST_F(ViewerTest, AMissingTextureNamesTheFolderSearched)
 {
     EXPECT_EQ(Run("--data " + (m_dir / "data").string() + " missing.texture"), 1);
     EXPECT_THAT(Output(), testing::HasSubstr("missing.texture"));
@@ -129,10 +128,10 @@ TEST_F(TextureViewerTest, AMissingTextureNamesTheFolderSearched)
 }
 
 // Ctrl-C or `timeout` ends the viewer as closing its window does.
-TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
+TEST_F(ViewerTest, TerminatingClosesTheViewer)
 {
     WriteTexture(m_dir / "data" / "green.texture", 40, 200, 90);
-    testsupport::Program viewer(OSTREL_TEXTURE_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
+    testsupport::Program viewer(OSTREL_VIEWER, {"--data", (m_dir / "data").string(), "green.texture"},
                                 {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(), "ASAN_OPTIONS=detect_leaks=0"},
                                 m_dir / "output.txt");
     ASSERT_TRUE(viewer.Started());
@@ -141,7 +140,7 @@ TEST_F(TextureViewerTest, TerminatingClosesTheViewer)
     EXPECT_EQ(viewer.WaitForExit(std::chrono::seconds(10)), 0);
 }
 
-TEST_F(TextureViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
+TEST_F(ViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
 {
     for (const unsigned size : {24u, 16u}) {
         tools::FontBuildOptions options;
@@ -174,7 +173,7 @@ TEST_F(TextureViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
     }
 }
 
-TEST_F(TextureViewerTest, TextModeWithoutTheLanguageEndsWithAnError)
+TEST_F(ViewerTest, TextModeWithoutTheLanguageEndsWithAnError)
 {
     tools::TextSheetSource sheet;
     sheet.languages = {"English"};
