@@ -16,7 +16,15 @@ public:
     Dripper(qpParticleManager* pool, float life) : qpParticleEmitterBase(pool, 0), m_life(life) {}
     int updates = 0;
 
+    std::uint32_t DefinitionSize() const override { return 0; }
+    void WriteDefinition(std::uint8_t*) const override {}
+    void InitFromDefinition(const std::uint8_t*) override {}
+
 protected:
+    std::unique_ptr<qpParticleEmitterBase> NewOfKind(qpParticleManager* pool) const override
+    {
+        return std::make_unique<Dripper>(pool, m_life);
+    }
     void KindUpdate(float& elapsed, float dt) override
     {
         elapsed += dt;
