@@ -123,6 +123,7 @@ EmitterRecord* qpParticleManager::AttachEmitter(const qpEmitterState* emitter)
 {
     EmitterRecord& record = m_records.emplace_back();
     record.emitter = emitter;
+    CopyEmitterState(record);
     ++m_emitterCount;
     return &record;
 }
@@ -133,17 +134,18 @@ void qpParticleManager::DetachEmitter(EmitterRecord* record, bool keepRecord)
     if (std::none_of(m_records.begin(), m_records.end(), [&](const EmitterRecord& r) { return &r == record; }))
         return;
     --m_emitterCount;
+    // The record keeps drawing the particles as the emitter last placed them.
+    CopyEmitterState(*record);
     record->emitter = nullptr;
-    if (keepRecord)
-        return;
-    for (int position = 0; position < m_live; ++position)
-        if (m_particleRecords[m_ids[position]] == record)
-            m_particleRecords[m_ids[position]] = nullptr;
-    FreeRecord(record);
+    if (!keepRecord)
+        FreeRecord(record);
 }
 
 void qpParticleManager::FreeRecord(const EmitterRecord* record)
 {
+    for (int position = 0; position < m_live; ++position)
+        if (m_particleRecords[m_ids[position]] == record)
+            m_particleRecords[m_ids[position]] = nullptr;
     for (Orphan& orphan : m_orphans)
         if (orphan.owner == record)
             orphan.owner = nullptr;
@@ -336,21 +338,23 @@ void qpParticleManager::Integrate(float dt)
     m_live = w;
 }
 
+void qpParticleManager::CopyEmitterState(EmitterRecord& record)
+{
+    const qpEmitterState& emitter = *record.emitter;
+    record.point = record.point + (emitter.position - record.position);
+    record.position = emitter.position;
+    record.scale = emitter.scale;
+    record.rotation = emitter.rotation;
+    record.elapsed = emitter.elapsed;
+    record.depthOffset = emitter.depthOffset;
+    record.flags = RecordFlagsOf(emitter);
+}
+
 void qpParticleManager::UpdateRecords(float dt)
 {
     for (EmitterRecord& record : m_records) {
-        if (record.emitter != nullptr) {
-            const qpEmitterState& emitter = *record.emitter;
-            const Vec3 moved = {emitter.position.x - record.position.x, emitter.position.y - record.position.y,
-                                emitter.position.z - record.position.z};
-            record.point = {record.point.x + moved.x, record.point.y + moved.y, record.point.z + moved.z};
-            record.position = emitter.position;
-            record.scale = emitter.scale;
-            record.rotation = emitter.rotation;
-            record.elapsed = emitter.elapsed;
-            record.depthOffset = emitter.depthOffset;
-            record.flags = RecordFlagsOf(emitter);
-        }
+        if (record.emitter != nullptr)
+            CopyEmitterState(record);
         record.quadsThisFrame = 0;
         record.renderer = m_renderer;
         for (std::size_t m = 0; m < record.modules.size(); ++m)

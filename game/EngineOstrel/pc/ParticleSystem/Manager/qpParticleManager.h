@@ -122,6 +122,7 @@ private:
     std::uint32_t NextId();
     void Integrate(float dt);
     void UpdateRecords(float dt);
+    static void CopyEmitterState(EmitterRecord& record);
     void ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random, float dt);
     Vec3 ModuleValue(const std::uint8_t* module, std::uint32_t id, float random, float age) const;
     bool Unlimited(int position) const;
