@@ -1,5 +1,5 @@
-// The emitter base: placement from a transform, its scale rules, the emission window, and when an
-// emitter counts as finished.
+// The emitter base: placement from a transform, its scale rules, the emission window, when an
+// emitter counts as finished, and the sub-effects its particles carry.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,27 @@ using Vec3 = qpParticleEmitterBase::Vec3;
 // Spawns one particle of the given life per update.
 class Dripper : public qpParticleEmitterBase {
 public:
-    Dripper(qpParticleManager* pool, float life) : qpParticleEmitterBase(pool, 0), m_life(life) {}
+    Dripper(qpParticleManager* pool, float life, float window = 0)
+        : qpParticleEmitterBase(pool, 0),
+          m_life(life),
+          m_window(window)
+    {
+    }
     int updates = 0;
 
+    std::uint32_t DefinitionSize() const override { return 0; }
+    void WriteDefinition(std::uint8_t*) const override {}
+    void InitFromDefinition(const std::uint8_t*) override
+    {
+        SetDuration(m_window);
+        Activate(true);
+    }
+
 protected:
+    std::unique_ptr<qpParticleEmitterBase> NewOfKind(qpParticleManager* pool) const override
+    {
+        return std::make_unique<Dripper>(pool, m_life, m_window);
+    }
     void KindUpdate(float& elapsed, float dt) override
     {
         elapsed += dt;
@@ -28,6 +45,7 @@ protected:
 
 private:
     float m_life;
+    float m_window;
 };
 
 ParticleHeaderFields Header()
@@ -124,6 +142,45 @@ TEST(ParticleEmitter, DeletedEmitterLeavesItsParticlesMoving)
     pool.Update(0.25f);
     EXPECT_EQ(pool.LiveCount(), 0);
     EXPECT_EQ(pool.RecordCount(), 0u);
+}
+
+TEST(ParticleEmitter, SubEffectsFollowTheirParticleThenPlayOutAsOrphans)
+{
+    ParticleHeaderFields carrying = Header();
+    carrying.subEffectFlag = 1;
+    qpParticleManager carriers, sparks;
+    carriers.Init(carrying);
+    sparks.Init(Header());
+    Dripper carrier(&carriers, 0.1f);
+    // Each clone drips sparks of 0.2 s for 0.05 s.
+    auto templateEmitter = std::make_unique<Dripper>(&sparks, 0.2f, 0.05f);
+    templateEmitter->Activate(false);
+    carrier.SetSubEffect(std::move(templateEmitter));
+    carrier.SetPosition({3, 0, 0});
+    carrier.Tick(1.0f / 60);
+    carrier.Activate(false);
+    ASSERT_EQ(carriers.LiveCount(), 1);
+    const qpPoolEmitter* clone = carriers.SubEffectOf(carriers.IdAt(0));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, carrier.SubEffect());
+
+    carriers.Update(1.0f / 60);
+    ASSERT_EQ(sparks.LiveCount(), 1) << "the clone ticks with its particle";
+    EXPECT_FLOAT_EQ(sparks.PositionAt(0).x, 3);
+
+    int frames = 0;
+    for (; carriers.LiveCount() > 0 && frames < 60; ++frames) {
+        carriers.Update(1.0f / 60);
+        sparks.Update(1.0f / 60);
+    }
+    EXPECT_EQ(carriers.OrphanCount(), 1) << "its particle died before it finished";
+    for (; carriers.OrphanCount() > 0 && frames < 120; ++frames) {
+        carriers.Update(1.0f / 60);
+        sparks.Update(1.0f / 60);
+    }
+    EXPECT_EQ(carriers.OrphanCount(), 0);
+    EXPECT_EQ(sparks.LiveCount(), 0) << "an orphan finishes once its sparks have died";
+    EXPECT_EQ(sparks.EmitterCount(), 1) << "the finished orphan was deleted; the template remains";
 }
 
 }  // namespace

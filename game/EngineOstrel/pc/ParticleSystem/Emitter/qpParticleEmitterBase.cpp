@@ -51,6 +51,7 @@ qpParticleEmitterBase::qpParticleEmitterBase(qpParticleManager* pool, std::uint3
 
 qpParticleEmitterBase::~qpParticleEmitterBase()
 {
+    SetSubEffect(nullptr);
     if (m_pool != nullptr)
         m_pool->DetachEmitter(m_record, true);
 }
@@ -64,6 +65,31 @@ void qpParticleEmitterBase::Tick(float dt)
             StorePrevious();
     }
     m_state.emitting = m_active && InsideWindow();
+}
+
+void qpParticleEmitterBase::Draw()
+{
+    if (m_pool != nullptr)
+        m_pool->Draw(m_record);
+}
+
+void qpParticleEmitterBase::PropagateVisibility()
+{
+    if (m_pool != nullptr)
+        m_pool->PropagateVisibility(m_record);
+}
+
+std::unique_ptr<qpPoolEmitter> qpParticleEmitterBase::CloneTree() const
+{
+    std::unique_ptr<qpParticleEmitterBase> clone = NewOfKind(m_pool);
+    clone->InitFromDefinition(m_definition);
+    return clone;
+}
+
+void qpParticleEmitterBase::SetSubEffect(std::unique_ptr<qpParticleEmitterBase> subEffect)
+{
+    m_subEffect = std::move(subEffect);
+    m_state.subEffectTemplate = m_subEffect.get();
 }
 
 int qpParticleEmitterBase::LiveParticleCount() const
@@ -131,6 +157,12 @@ void qpParticleEmitterBase::StorePrevious()
     m_state.position = m_pending.t;
     m_state.scale = m_pendingScale;
     m_state.rotation = m_pendingRotation;
+}
+
+void qpParticleEmitterBase::StorePrevious(const Vec3& position)
+{
+    StorePrevious();
+    m_state.position = position;
 }
 
 void qpParticleEmitterBase::Activate(bool on)

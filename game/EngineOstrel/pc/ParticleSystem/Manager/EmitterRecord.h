@@ -10,6 +10,9 @@
 
 namespace Ostrel {
 
+class qpParticleRendererBase;
+class qpPoolEmitter;
+
 // The committed placement and emission state of an emitter, as the pool reads it every update.
 struct qpEmitterState {
     Matrix<1, 3, float> position{0, 0, 0};
@@ -21,6 +24,8 @@ struct qpEmitterState {
     bool emitting = true;
     bool visible = true;
     float elapsed = 0;
+    // What every particle of the emitter carries a clone of, or null.
+    const qpPoolEmitter* subEffectTemplate = nullptr;
 };
 
 enum EmitterRecordFlags : std::uint32_t {
@@ -41,9 +46,11 @@ struct EmitterRecord {
     Quaternion rotation{0, 0, 0, 1};
     float depthOffset = 0;
     std::uint32_t quadsThisFrame = 0;
+    std::uint32_t firstQuad = 0;
     std::uint32_t flags = 0;
     std::uint8_t randomByte = 0;
     float elapsed = 0;
+    qpParticleRendererBase* renderer = nullptr;
     // Moves with the emitter.
     Matrix<1, 3, float> point{0, 0, 0};
     // Force values (attractors, velocity offsets, accelerations), each with a random float that

@@ -37,10 +37,31 @@ float& Component(Matrix<1, 3, float>& v, std::uint32_t axis)
 
 }  // namespace
 
+qpParticleManager::~qpParticleManager()
+{
+    Release();
+}
+
 void qpParticleManager::Setup(const ParticleHeaderFields& header, const std::uint8_t* propertyBlock)
 {
     Init(header);
     m_propertyBlock.assign(propertyBlock, propertyBlock + ParticleBank::kPropertyBlockSize);
+    if (m_renderer != nullptr)
+        m_renderer->ForgetBoundSlots();
+}
+
+void qpParticleManager::AttachRenderer(qpParticleRendererBase* renderer)
+{
+    if (m_renderer != nullptr)
+        m_renderer->RemoveUser(static_cast<std::uint32_t>(m_capacity));
+    if (renderer != nullptr)
+        renderer->AddUser(static_cast<std::uint32_t>(m_capacity));
+    m_renderer = renderer;
+}
+
+void qpParticleManager::DetachRenderer()
+{
+    AttachRenderer(nullptr);
 }
 
 void qpParticleManager::AddModule(EmitterRecord* record, const std::uint8_t* value)
@@ -51,6 +72,7 @@ void qpParticleManager::AddModule(EmitterRecord* record, const std::uint8_t* val
 
 void qpParticleManager::Init(const ParticleHeaderFields& header)
 {
+    qpParticleRendererBase* renderer = m_renderer;
     Release();
     if (m_propertyBlock.empty())
         m_propertyBlock = DefaultPropertyBlock();
@@ -71,10 +93,22 @@ void qpParticleManager::Init(const ParticleHeaderFields& header)
     sized(m_spawnScales, kArraySpawnScales);
     sized(m_particleRecords, kArrayEmitterRecords);
     sized(m_spawnRecords, kArraySpawnRecords);
+    m_subEffects.resize(m_arrayFlags & kArraySubEffects ? n : 0);
+    m_orphans.resize(m_arrayFlags & kArraySubEffects ? n : 0);
+    m_freed.reserve(n);
+    AttachRenderer(renderer);
 }
 
 void qpParticleManager::Release()
 {
+    // Emitters detach from their pools as they go, this one included: take them out first.
+    std::vector<std::unique_ptr<qpPoolEmitter>> subEffects = std::move(m_subEffects);
+    std::vector<Orphan> orphans = std::move(m_orphans);
+    m_subEffects.clear();
+    m_orphans.clear();
+    subEffects.clear();
+    orphans.clear();
+    DetachRenderer();
     m_records.clear();
     m_emitterCount = 0;
     m_capacity = 0;
@@ -89,19 +123,34 @@ EmitterRecord* qpParticleManager::AttachEmitter(const qpEmitterState* emitter)
 {
     EmitterRecord& record = m_records.emplace_back();
     record.emitter = emitter;
+    if (emitter != nullptr)
+        CopyEmitterState(record);
     ++m_emitterCount;
     return &record;
 }
 
 void qpParticleManager::DetachEmitter(EmitterRecord* record, bool keepRecord)
 {
-    --m_emitterCount;
-    record->emitter = nullptr;
-    if (keepRecord)
+    // A pool released before its emitters has forgotten their records.
+    if (std::none_of(m_records.begin(), m_records.end(), [&](const EmitterRecord& r) { return &r == record; }))
         return;
+    --m_emitterCount;
+    // The record keeps drawing the particles as the emitter last placed them.
+    if (record->emitter != nullptr)
+        CopyEmitterState(*record);
+    record->emitter = nullptr;
+    if (!keepRecord)
+        FreeRecord(record);
+}
+
+void qpParticleManager::FreeRecord(const EmitterRecord* record)
+{
     for (int position = 0; position < m_live; ++position)
         if (m_particleRecords[m_ids[position]] == record)
             m_particleRecords[m_ids[position]] = nullptr;
+    for (Orphan& orphan : m_orphans)
+        if (orphan.owner == record)
+            orphan.owner = nullptr;
     m_records.remove_if([&](const EmitterRecord& r) { return &r == record; });
 }
 
@@ -150,6 +199,11 @@ void qpParticleManager::Spawn(EmitterRecord* record, int count, float maximumLif
             m_ages[id] = 0;
         if (!m_previousPositions.empty())
             m_previousPositions[id] = positions[i];
+        const qpPoolEmitter* subEffect = emitter != nullptr ? emitter->subEffectTemplate : nullptr;
+        if (!m_subEffects.empty() && m_header.subEffectFlag != 0 && subEffect != nullptr && !m_subEffects[id]) {
+            m_subEffects[id] = subEffect->CloneTree();
+            m_subEffects[id]->Activate(true);
+        }
     }
     const int first = m_live;
     m_live += k;
@@ -250,6 +304,7 @@ void qpParticleManager::Integrate(float dt)
     const float cap = m_header.stepLimitNumerator / m_header.stepLimitDivisor;
     const float k = m_header.drag * dt;
     const int limit = m_capacity - m_capacity / 10;
+    m_freed.clear();
     int w = 0;
     for (int r = 0; r < m_live; ++r) {
         const std::uint32_t id = m_ids[r];
@@ -264,6 +319,7 @@ void qpParticleManager::Integrate(float dt)
             dies = m_lives[w] <= 0 || w > limit;
         }
         if (dies) {
+            m_freed.push_back(id);
             ++m_freeCount;
             m_ids[m_capacity - m_freeCount] = id;
             continue;
@@ -284,24 +340,65 @@ void qpParticleManager::Integrate(float dt)
     m_live = w;
 }
 
+void qpParticleManager::CopyEmitterState(EmitterRecord& record)
+{
+    const qpEmitterState& emitter = *record.emitter;
+    record.point = record.point + (emitter.position - record.position);
+    record.position = emitter.position;
+    record.scale = emitter.scale;
+    record.rotation = emitter.rotation;
+    record.elapsed = emitter.elapsed;
+    record.depthOffset = emitter.depthOffset;
+    record.flags = RecordFlagsOf(emitter);
+}
+
 void qpParticleManager::UpdateRecords(float dt)
 {
     for (EmitterRecord& record : m_records) {
-        if (record.emitter != nullptr) {
-            const qpEmitterState& emitter = *record.emitter;
-            const Vec3 moved = {emitter.position.x - record.position.x, emitter.position.y - record.position.y,
-                                emitter.position.z - record.position.z};
-            record.point = {record.point.x + moved.x, record.point.y + moved.y, record.point.z + moved.z};
-            record.position = emitter.position;
-            record.scale = emitter.scale;
-            record.rotation = emitter.rotation;
-            record.elapsed = emitter.elapsed;
-            record.depthOffset = emitter.depthOffset;
-            record.flags = RecordFlagsOf(emitter);
-        }
+        if (record.emitter != nullptr)
+            CopyEmitterState(record);
         record.quadsThisFrame = 0;
+        record.renderer = m_renderer;
         for (std::size_t m = 0; m < record.modules.size(); ++m)
             ApplyModule(record, record.modules[m], record.moduleRandoms[m], dt);
+    }
+}
+
+void qpParticleManager::UpdateSubEffects(float dt)
+{
+    const int live = m_live;
+    for (int position = 0; position < live; ++position) {
+        const std::uint32_t id = m_ids[position];
+        qpPoolEmitter* subEffect = m_subEffects[id].get();
+        if (subEffect == nullptr)
+            continue;
+        const EmitterRecord* record = m_particleRecords[id];
+        Vec3 at = m_positions[position];
+        if (record != nullptr && (record->flags & kRecordRelative) != 0)
+            at = at + record->position;
+        const bool visible = record == nullptr || (record->flags & kRecordVisible) != 0;
+        if (subEffect->IsVisible() != visible) {
+            subEffect->SetVisible(visible);
+            subEffect->PropagateVisibility();
+        }
+        subEffect->SetPosition(at);
+        subEffect->Tick(dt);
+    }
+    for (const std::uint32_t id : m_freed) {
+        if (!m_subEffects[id])
+            continue;
+        const auto slot = std::find_if(m_orphans.begin(), m_orphans.end(), [](const Orphan& o) { return !o.emitter; });
+        if (slot != m_orphans.end())
+            *slot = {std::move(m_subEffects[id]), m_particleRecords[id]};
+        m_subEffects[id].reset();
+    }
+    for (Orphan& orphan : m_orphans) {
+        if (!orphan.emitter)
+            continue;
+        if (orphan.emitter->IsFinished())
+            orphan = {};
+        else
+            orphan.emitter->Tick(dt);
     }
 }
 
@@ -309,15 +406,27 @@ void qpParticleManager::Update(float dt)
 {
     if (m_capacity > 0 && m_hasParticles)
         Integrate(dt);
+    else
+        m_freed.clear();
     UpdateRecords(dt);
+    if (!m_subEffects.empty())
+        UpdateSubEffects(dt);
     if (!m_ages.empty())
         for (int position = 0; position < m_live; ++position)
             m_ages[m_ids[position]] += dt;
-    // Until a renderer counts quads, a record's quads are its live particles.
-    for (int position = 0; position < m_live; ++position)
-        if (EmitterRecord* record = m_particleRecords[m_ids[position]])
-            ++record->quadsThisFrame;
-    m_records.remove_if([](const EmitterRecord& r) { return r.emitter == nullptr && r.quadsThisFrame == 0; });
+    if (m_renderer != nullptr) {
+        m_renderer->AcceptParticles(dt, *this);
+    } else {
+        // Without a renderer a record's quads are its live particles.
+        for (int position = 0; position < m_live; ++position)
+            if (EmitterRecord* record = m_particleRecords[m_ids[position]])
+                ++record->quadsThisFrame;
+    }
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        const EmitterRecord* record = &*it++;
+        if (record->emitter == nullptr && record->quadsThisFrame == 0)
+            FreeRecord(record);
+    }
     if (!m_previousPositions.empty())
         for (int position = 0; position < m_live; ++position)
             m_previousPositions[m_ids[position]] = m_positions[position];
@@ -347,6 +456,46 @@ float qpParticleManager::NormalisedAge(int position) const
     if (initial <= 0)
         return 0;
     return (initial - m_lives[position]) / initial;
+}
+
+void qpParticleManager::Draw(const EmitterRecord* record)
+{
+    if (record->renderer != nullptr)
+        record->renderer->DrawRecord(const_cast<EmitterRecord&>(*record));
+    if (m_subEffects.empty())
+        return;
+    for (int position = 0; position < m_live; ++position) {
+        const std::uint32_t id = m_ids[position];
+        if (m_particleRecords[id] == record && m_subEffects[id])
+            m_subEffects[id]->Draw();
+    }
+    for (Orphan& orphan : m_orphans)
+        if (orphan.emitter && orphan.owner == record)
+            orphan.emitter->Draw();
+}
+
+void qpParticleManager::PropagateVisibility(EmitterRecord* record)
+{
+    const qpEmitterState* emitter = record->emitter;
+    if (emitter == nullptr)
+        return;
+    record->flags = emitter->visible ? record->flags | kRecordVisible : record->flags & ~kRecordVisible;
+    if (m_subEffects.empty() || m_header.subEffectFlag == 0 || emitter->subEffectTemplate == nullptr)
+        return;
+    for (int position = 0; position < m_live; ++position) {
+        const std::uint32_t id = m_ids[position];
+        qpPoolEmitter* subEffect = m_subEffects[id].get();
+        if (m_particleRecords[id] == record && subEffect != nullptr && subEffect->IsVisible() != emitter->visible) {
+            subEffect->SetVisible(emitter->visible);
+            subEffect->PropagateVisibility();
+        }
+    }
+}
+
+int qpParticleManager::OrphanCount() const
+{
+    return static_cast<int>(
+        std::count_if(m_orphans.begin(), m_orphans.end(), [](const Orphan& o) { return !!o.emitter; }));
 }
 
 }  // namespace Ostrel

@@ -15,6 +15,8 @@
 #include "ParticleSystem/EffectFile/ParticleEffectFile.h"
 #include "ParticleSystem/Manager/EmitterRecord.h"
 #include "ParticleSystem/Manager/ParticleRandoms.h"
+#include "ParticleSystem/Manager/qpPoolEmitter.h"
+#include "ParticleSystem/Renderer/qpParticleRendererBase.h"
 
 namespace Ostrel {
 
@@ -44,14 +46,24 @@ class qpParticleManager {
 public:
     using Vec3 = Matrix<1, 3, float>;
 
+    qpParticleManager() = default;
+    ~qpParticleManager();
+    qpParticleManager(const qpParticleManager&) = delete;
+    qpParticleManager& operator=(const qpParticleManager&) = delete;
+
     // The header's settings; a new pool holds no particle. The arrays every pool needs are kept
     // whatever the header's array flags say.
     void Init(const ParticleHeaderFields& header);
     // Init, and the property block (ParticleBank::kPropertyBlockSize bytes) copied for the
     // particles' rolls.
     void Setup(const ParticleHeaderFields& header, const std::uint8_t* propertyBlock);
-    // No particle and no record remain.
+    // No particle, sub-effect, orphan or record remains, and no renderer is attached.
     void Release();
+
+    // Moves the pool's capacity from the old renderer's users to the new one's.
+    void AttachRenderer(qpParticleRendererBase* renderer);
+    void DetachRenderer();
+    qpParticleRendererBase* Renderer() const { return m_renderer; }
 
     // A record for an emitter, owned by the pool; the emitter's state must outlive it or be
     // detached first.
@@ -66,6 +78,16 @@ public:
     void Spawn(EmitterRecord* record, int count, float maximumLife, const Vec3* positions, const Vec3* velocities,
                const float* lives, const Vec3* birthPositions);
     void Update(float dt);
+    // The record's quads, then the sub-effects of its particles and the orphans it owns.
+    void Draw(const EmitterRecord* record);
+    // The emitter's visible flag goes to its record and to the sub-effects of its particles.
+    void PropagateVisibility(EmitterRecord* record);
+
+    // Given by the particle system.
+    int Serial() const { return m_serial; }
+    void SetSerial(int serial) { m_serial = serial; }
+    int DefinitionIndex() const { return m_definitionIndex; }
+    void SetDefinitionIndex(int index) { m_definitionIndex = index; }
 
     int LiveCount() const { return m_live; }
     int Capacity() const { return m_capacity; }
@@ -87,6 +109,11 @@ public:
     float AgeOf(std::uint32_t id) const { return m_ages[id]; }
     const Vec3& PreviousPositionOf(std::uint32_t id) const { return m_previousPositions[id]; }
     const SpawnRecord& SpawnRecordOf(std::uint32_t id) const { return m_spawnRecords[id]; }
+    // Exists only when the array flags ask for spawn scales.
+    const Vec3& SpawnScaleOf(std::uint32_t id) const { return m_spawnScales[id]; }
+    const qpPoolEmitter* SubEffectOf(std::uint32_t id) const { return m_subEffects[id].get(); }
+    // Sub-effects whose particle has died and that have not finished yet.
+    int OrphanCount() const;
     EmitterRecord* RecordOf(std::uint32_t id) const { return m_particleRecords[id]; }
     // (initial life - remaining life) / initial life; 0 for an initial life of 0 or less.
     float NormalisedAge(int position) const;
@@ -95,9 +122,17 @@ private:
     std::uint32_t NextId();
     void Integrate(float dt);
     void UpdateRecords(float dt);
+    static void CopyEmitterState(EmitterRecord& record);
     void ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random, float dt);
     Vec3 ModuleValue(const std::uint8_t* module, std::uint32_t id, float random, float age) const;
     bool Unlimited(int position) const;
+    void UpdateSubEffects(float dt);
+    void FreeRecord(const EmitterRecord* record);
+
+    struct Orphan {
+        std::unique_ptr<qpPoolEmitter> emitter;
+        const EmitterRecord* owner = nullptr;
+    };
 
     ParticleHeaderFields m_header{};
     std::vector<std::uint8_t> m_propertyBlock;
@@ -108,6 +143,9 @@ private:
     std::uint32_t m_nextFreshId = 0;
     int m_freeCount = 0;
     int m_emitterCount = 0;
+    int m_serial = -1;
+    int m_definitionIndex = -1;
+    qpParticleRendererBase* m_renderer = nullptr;
 
     // The top m_freeCount entries hold the stack of free ids.
     std::vector<std::uint32_t> m_ids;
@@ -119,6 +157,11 @@ private:
     std::vector<Vec3> m_spawnScales;
     std::vector<EmitterRecord*> m_particleRecords;
     std::vector<SpawnRecord> m_spawnRecords;
+    // By id, and n orphan slots, when the pool keeps sub-effects.
+    std::vector<std::unique_ptr<qpPoolEmitter>> m_subEffects;
+    std::vector<Orphan> m_orphans;
+    // The ids the current update freed.
+    std::vector<std::uint32_t> m_freed;
 
     std::list<EmitterRecord> m_records;
 };

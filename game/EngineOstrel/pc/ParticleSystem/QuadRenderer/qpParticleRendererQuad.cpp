@@ -1,0 +1,391 @@
+#include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "ParticleSystem/Manager/qpParticleManager.h"
+#include "ParticleSystem/Module/PropertyValueLayout.h"
+#include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
+#include "ParticleSystem/Rotation/qpRotation.h"
+#include "Win/Hash/Random.h"
+#include "Win/Math/Quaternion.h"
+
+namespace Ostrel {
+
+namespace {
+
+using Vec3 = Matrix<1, 3, float>;
+
+// The band of a pool that no slot binds: sizes of 1, nothing else.
+const std::int16_t* UnboundBand()
+{
+    static const std::array<std::int16_t, kBakedBand> band = [] {
+        std::array<std::int16_t, kBakedBand> samples{};
+        std::fill(samples.begin(), samples.begin() + 2 * kBakedSamples, std::int16_t{1024});
+        return samples;
+    }();
+    return band.data();
+}
+
+struct Corner {
+    float x, y, u, v;
+};
+constexpr Corner kCorners[4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+
+Matrix<3, 3, float> Transposed(const Matrix<3, 3, float>& m)
+{
+    Matrix<3, 3, float> t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            t.m[r][c] = m.m[c][r];
+    return t;
+}
+
+Vec3 Row(const Matrix<3, 3, float>& m, int row)
+{
+    return {m.m[row][0], m.m[row][1], m.m[row][2]};
+}
+
+bool IsIdentity(const Quaternion& q)
+{
+    return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+}
+
+// Particles of a record that is not relative but drawn in the emitter's frame or at its position
+// are stored in world space and drawn relative to the emitter.
+bool DrawnFromEmitter(const EmitterRecord& record)
+{
+    return (record.flags & kRecordRelative) == 0 && (record.flags & (kRecordRotatedFrame | kRecordFacingA)) != 0;
+}
+
+}  // namespace
+
+qpParticleRendererQuad::qpParticleRendererQuad(std::uint32_t capacity) : qpParticleRendererBase(1)
+{
+    m_quadCapacity = capacity;
+    std::uint8_t* d = m_definition.data();
+    StoreField(d, std::uint32_t{1});
+    StoreField(d + 76, 1.0f);
+    const std::uint8_t bytes[] = {2, 1, 1, 0, 1, 24, 1, 1};
+    std::memcpy(d + 92, bytes, sizeof bytes);
+    StoreField(d + 116, 1.0f);
+    StoreField(d + 120, 1.0f);
+    const std::uint8_t second[] = {1, 0, 1, 1};
+    std::memcpy(d + 204, second, sizeof second);
+    ReadSettings();
+    std::fill(std::begin(m_boundKeys), std::end(m_boundKeys), -1);
+    m_view.Identity();
+    m_viewFacing.Identity();
+}
+
+std::uint32_t qpParticleRendererQuad::ParticleArraysRead() const
+{
+    return m_settings.spawnScaleFlag != 0 ? 383 : 351;
+}
+
+void qpParticleRendererQuad::ReadSettings()
+{
+    const std::uint8_t* d = m_definition.data();
+    Settings& s = m_settings;
+    s.spawnScaleFlag = LoadField<std::uint32_t>(d + 8);
+    s.sizeScale = LoadField<float>(d + 76);
+    s.referenceMode = d[92], s.rotationMode = d[93], s.sizeMode = d[94], s.frameMode = d[95];
+    s.randomFrameSource = d[96], s.frameRate = d[97];
+    // An atlas without rows or columns is one picture.
+    s.atlasRows = std::max<std::uint8_t>(d[98], 1), s.atlasColumns = std::max<std::uint8_t>(d[99], 1);
+    s.firstFrame = LoadField<std::uint16_t>(d + 100);
+    s.frameCount = LoadField<std::uint16_t>(d + 102);
+    s.blendMode = LoadField<std::uint32_t>(d + 104);
+    s.uScroll = LoadField<float>(d + 108), s.vScroll = LoadField<float>(d + 112);
+    s.uRepeat = LoadField<float>(d + 116), s.vRepeat = LoadField<float>(d + 120);
+    if (s.uRepeat == 0)
+        s.uRepeat = 1;
+    if (s.vRepeat == 0)
+        s.vRepeat = 1;
+}
+
+void qpParticleRendererQuad::FillRandomTable(std::array<std::uint8_t, 256>& table, std::uint8_t source,
+                                             std::uint32_t rows, std::uint32_t columns, std::uint32_t count)
+{
+    table.fill(0);
+    if (source == 0 || (rows <= 1 && columns <= 1))
+        return;
+    const std::uint32_t n = count != 0 ? count : rows * columns;
+    for (std::uint8_t& entry : table)
+        entry = static_cast<std::uint8_t>(static_cast<std::uint32_t>(Random()) % n);
+}
+
+void qpParticleRendererQuad::InitFromDefinition(const std::uint8_t* definition)
+{
+    std::memcpy(m_definition.data(), definition, kDefinitionSize);
+    ReadSettings();
+    const std::uint8_t* d = m_definition.data();
+    FillRandomTable(m_randomFrames, d[96], d[98], d[99], m_settings.frameCount);
+    FillRandomTable(m_secondRandomFrames, d[204], d[206], d[207], 0);
+}
+
+void qpParticleRendererQuad::WriteDefinition(std::uint8_t* definition) const
+{
+    std::memcpy(definition, m_definition.data(), kDefinitionSize);
+}
+
+void qpParticleRendererQuad::SetQuadCapacity(std::uint32_t capacity)
+{
+    m_quadCapacity = capacity;
+    m_vertices.clear();
+    m_mesh.Reset();
+    if (capacity > 0)
+        MakeMesh();
+}
+
+void qpParticleRendererQuad::SetTextures(Reference<Texture> first, Reference<Texture> second,
+                                         const qpBezierTexture* bezier, const int (&keys)[kMaxBoundSlots])
+{
+    m_first = std::move(first);
+    m_second = std::move(second);
+    m_bezier = bezier;
+    std::copy(std::begin(keys), std::end(keys), m_boundKeys);
+    m_boundCount = static_cast<int>(std::count_if(std::begin(keys), std::end(keys), [](int k) { return k != -1; }));
+    m_specialSpin =
+        m_first && std::strstr(m_first->GetFile().Name(), "fx_throwing_sickle") != nullptr && m_settings.blendMode == 2;
+}
+
+void qpParticleRendererQuad::MakeMesh()
+{
+    m_vertices.assign(std::size_t{m_quadCapacity} * 4, TriMesh::Vertex{0, 0, 0, 0, 0, 1, 1, 1, 1});
+    std::vector<std::uint32_t> indices;
+    indices.reserve(std::size_t{m_quadCapacity} * 6);
+    for (std::uint32_t q = 0; q < m_quadCapacity; ++q)
+        for (const std::uint32_t corner : {0u, 1u, 3u, 0u, 3u, 2u})
+            indices.push_back(4 * q + corner);
+    m_mesh = TriMesh::Create(m_quadCapacity * 4, m_vertices.data(), m_quadCapacity * 2, indices.data());
+}
+
+std::uint8_t qpParticleRendererQuad::RandomFrame(std::uint32_t id, std::uint8_t recordRandomByte) const
+{
+    return m_randomFrames[m_settings.randomFrameSource == 2 ? recordRandomByte : id % 256];
+}
+
+std::uint32_t qpParticleRendererQuad::Frame(float age, float normalisedAge, std::uint32_t g) const
+{
+    const Settings& s = m_settings;
+    const std::uint32_t cells = std::uint32_t{s.atlasRows} * s.atlasColumns;
+    const std::uint32_t count = s.frameCount != 0 ? s.frameCount : cells;
+    const auto ticks = static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(s.frameRate) * age));
+    std::uint32_t frame;
+    switch (s.frameMode) {
+    case 1:
+        frame = (s.firstFrame +
+                 static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(count - g) * normalisedAge)) + g) %
+                cells;
+        break;
+    case 2:
+        frame = (ticks % count + g + s.firstFrame) % cells;
+        break;
+    case 3:
+        frame = (s.firstFrame + g + std::min(ticks, count - 1)) % cells;
+        break;
+    default:
+        frame = g + s.firstFrame;
+        break;
+    }
+    if (s.atlasColumns % 2 == 1)
+        ++frame;
+    return static_cast<std::uint8_t>(frame);
+}
+
+void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& pool)
+{
+    if (m_quadCapacity == 0)
+        return;
+    const int* slot = std::find(m_boundKeys, m_boundKeys + m_boundCount, pool.DefinitionIndex());
+    const std::int16_t* band = m_bezier != nullptr && slot != m_boundKeys + m_boundCount
+                                   ? m_bezier->Samples() + (slot - m_boundKeys) * kBakedBand
+                                   : UnboundBand();
+    const int n = std::min(pool.LiveCount(), static_cast<int>(m_quadCapacity - m_quadsUsed));
+    if (n <= 0)
+        return;
+    if (m_vertices.empty())
+        MakeMesh();
+    const std::size_t appended = m_drawList.size();
+    for (int position = 0; position < n; ++position) {
+        EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
+        if (record == nullptr)
+            continue;
+        if ((record->flags & kRecordVisible) == 0) {
+            record->quadsThisFrame = 0;
+            continue;
+        }
+        if (record->quadsThisFrame++ == 0)
+            m_drawList.push_back(record);
+    }
+    std::uint32_t first = m_quadsUsed;
+    for (std::size_t i = appended; i < m_drawList.size(); ++i) {
+        EmitterRecord* record = m_drawList[i];
+        record->firstQuad = first;
+        first += record->quadsThisFrame;
+        record->quadsThisFrame = 0;
+    }
+    std::uint32_t built = 0;
+    for (int position = 0; position < n; ++position) {
+        const EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
+        if (record == nullptr || (record->flags & kRecordVisible) == 0)
+            continue;
+        BuildQuad(pool, position, dt, band);
+        ++built;
+    }
+    m_quadsUsed += built;
+}
+
+void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int position, float dt, const std::int16_t* band)
+{
+    const Settings& s = m_settings;
+    const std::uint32_t id = pool.IdAt(position);
+    const SpawnRecord& spawn = pool.SpawnRecordOf(id);
+    EmitterRecord& record = *pool.RecordOf(id);
+    const float initial = spawn.initialLife;
+    // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and is as
+    // old as it has lived.
+    const bool limited = initial > 0;
+    const float age = limited ? std::min(std::max(initial - pool.LifeAt(position), 0.0f), initial - 0.01f)
+                      : (pool.ArrayFlags() & kArrayAges) != 0 ? pool.AgeOf(id)
+                                                              : 0.0f;
+    const float u = limited ? age / initial : 0.0f;
+    const int sample = std::clamp(static_cast<int>(u * kBakedSamples), 0, kBakedSamples - 1);
+    const auto row = [&](int r) { return FromFixedSample(band[r * kBakedSamples + sample]); };
+
+    const std::uint32_t quad = record.firstQuad + record.quadsThisFrame++;
+
+    const ParticleRandoms& randoms = spawn.randoms;
+    float w = s.sizeScale * randoms.factorA * m_sizeFactor;
+    float h = randoms.factorB;
+    Vec3 spawnScale{1, 1, 1};
+    if (s.spawnScaleFlag != 0) {
+        spawnScale = pool.SpawnScaleOf(id);
+        w *= std::fabs(spawnScale.x);
+        h *= std::fabs(spawnScale.y);
+    }
+    if (s.sizeMode == 1 || s.sizeMode == 3) {
+        w *= row(0);
+        h *= row(1);
+    }
+
+    float colour[4];
+    static constexpr int kColourBytes[4] = {2, 1, 0, 3};
+    for (int c = 0; c < 4; ++c)
+        colour[c] = std::clamp(randoms.colour[kColourBytes[c]] / 255.0f + row(8 + c), 0.0f, 1.0f);
+
+    const std::uint32_t frame = Frame(age, u, RandomFrame(id, record.randomByte));
+    const float column = static_cast<float>(frame % s.atlasColumns);
+    const float atlasRow = static_cast<float>(frame / s.atlasColumns);
+
+    const Vec3& p = pool.PositionAt(position);
+    const Vec3 emitterOffset = DrawnFromEmitter(record) ? record.position : Vec3{0, 0, 0};
+    Vec3 reference;
+    if (s.referenceMode == 0)
+        reference = spawn.spawnPosition - emitterOffset;
+    else if (s.referenceMode == 1)
+        reference = p - pool.VelocityAt(position) * dt;
+    else
+        reference =
+            ((pool.ArrayFlags() & kArrayPreviousPositions) != 0 ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+    const float dx = p.x - reference.x, dy = p.y - reference.y;
+
+    float angles[3] = {0, 0, 0};
+    if (s.rotationMode == 1) {
+        float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
+        float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+        if (s.spawnScaleFlag != 0 && spawnScale.x < 0)
+            for (int axis = 0; axis < 3; ++axis)
+                if ((randoms.axisMask & (1u << axis)) != 0)
+                    angle[axis] = -angle[axis], rate[axis] = -rate[axis];
+        const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
+        angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
+        angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
+        angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
+    } else if (s.rotationMode == 2) {
+        angles[2] = std::atan2(dx, dy);
+    }
+    Matrix<3, 3, float> basis;
+    if (angles[0] == 0 && angles[1] == 0 && angles[2] == 0) {
+        basis.Identity();
+    } else {
+        Quaternion rotation;
+        QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+        basis = QuaternionToMatrix(rotation);
+    }
+    if ((record.flags & (kRecordFacingA | kRecordFacingB)) != 0) {
+        MatrixMultiply3x3(basis, basis, m_viewFacing);
+        if ((record.flags & kRecordFacingC) != 0 && LengthSquared(m_view.t - record.position) > 1e-12f) {
+            Xfm<3, float> look;
+            look.LookAt(record.position, m_view.t);
+            MatrixMultiply3x3(basis, basis, look.basis);
+        }
+    }
+    const Vec3 xAxis = Row(basis, 0), yAxis = Row(basis, 1);
+    const Vec3 centre = p - emitterOffset;
+    const bool stretch = s.sizeMode == 2 || s.sizeMode == 3;
+    const bool mirrorU = s.spawnScaleFlag != 0 && spawnScale.x < 0;
+    const bool mirrorV = s.spawnScaleFlag != 0 && spawnScale.y < 0;
+
+    TriMesh::Vertex* out = &m_vertices[std::size_t{quad} * 4];
+    for (const Corner& corner : kCorners) {
+        const float height = stretch && corner.y < 0 ? std::fabs(dy) : h;
+        const Vec3 at = centre + xAxis * (corner.x * w) + yAxis * (corner.y * height);
+        const float cu = mirrorU ? 1 - corner.u : corner.u;
+        const float cv = mirrorV ? 1 - corner.v : corner.v;
+        *out++ = {at.x,
+                  at.y,
+                  at.z,
+                  ((cu + column) / s.atlasColumns + age * s.uScroll) * s.uRepeat,
+                  (1 - (cv + atlasRow) / s.atlasRows + age * s.vScroll) * s.vRepeat,
+                  colour[0],
+                  colour[1],
+                  colour[2],
+                  colour[3]};
+    }
+}
+
+void qpParticleRendererQuad::DrawRecord(EmitterRecord& record)
+{
+    m_view = Gx::GetViewXfm();
+    m_viewFacing = Transposed(m_view.basis);
+    if (record.quadsThisFrame == 0 || (record.flags & kRecordVisible) == 0 || m_quadsUsed == 0 || !m_mesh)
+        return;
+    Xfm<3, float> world;
+    world.Identity();
+    const bool rotated = (record.flags & kRecordRotatedFrame) != 0;
+    if ((record.flags & kRecordFacingA) != 0) {
+        world.t = record.position;
+    } else if ((record.flags & kRecordRelative) != 0) {
+        world.t = record.position;
+        if (rotated && !IsIdentity(record.rotation))
+            world.basis = QuaternionToMatrix(record.rotation);
+    } else if (rotated) {
+        world.basis = QuaternionToMatrix(record.rotation);
+        world.t = record.position;
+    }
+    m_mesh->SetVertices(record.firstQuad * 4, record.quadsThisFrame * 4,
+                        &m_vertices[std::size_t{record.firstQuad} * 4]);
+    const bool moveDepth = record.depthOffset != 0;
+    if (moveDepth) {
+        Matrix<4, 4, float> projection = Gx::GetProjectionMatrix();
+        float& p22 = projection.m[2][2];
+        float& p32 = projection.m[3][2];
+        const float nearZ = -p32 / p22 + record.depthOffset;
+        const float farZ = p32 / (1 - p22) + record.depthOffset;
+        p22 = farZ / (farZ - nearZ);
+        p32 = -nearZ * farZ / (farZ - nearZ);
+        Gx::PushProjectionMatrix();
+        Gx::SetProjectionMatrix(projection);
+    }
+    const bool additive = m_settings.blendMode == 2 || m_settings.blendMode == 3;
+    m_mesh->Draw(world, m_first.Get(), 0xFFFFFF, 255, record.firstQuad * 2, record.quadsThisFrame * 2,
+                 additive ? std::uint32_t{TriMesh::kAdditive} : 0u);
+    if (moveDepth)
+        Gx::PopProjectionMatrix();
+}
+
+}  // namespace Ostrel

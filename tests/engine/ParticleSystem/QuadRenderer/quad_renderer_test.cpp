@@ -1,0 +1,251 @@
+// The quad renderer on the recording backend: atlas frames by frame mode, the baked curve rows,
+// which particles become quads and where, and the draw of one record with and without a depth
+// offset.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Gx/Context/ThreadContext.h"
+#include "Gx/DisplayList/DisplayList.h"
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "ParticleSystem/EffectFile/ParticleEffectFile.h"
+#include "ParticleSystem/Manager/qpParticleManager.h"
+#include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
+#include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
+#include "d3d11/recording.h"
+#include "particle/ParticleBankWriter.h"
+
+namespace {
+
+using namespace Ostrel;
+namespace kit = tools::particle;
+using Vec3 = qpParticleManager::Vec3;
+
+// A bank of one particle definition drawn by the renderer, kept with its bytes.
+struct Bank {
+    explicit Bank(const kit::QuadRenderer& renderer, const kit::PropertyBlock& block = {})
+    {
+        kit::ParticleBank bank;
+        bank.renderers.push_back(renderer);
+        bank.particles.push_back({"p", 0, {}, block});
+        bytes = kit::WriteParticleBank(bank);
+        file = ParticleEffectFile::Open(bytes.data(), bytes.size(), "test.pfb");
+    }
+    const std::uint8_t* Payload() const { return file.RendererPayload(0); }
+
+    std::vector<std::uint8_t> bytes;
+    ParticleEffectFile file;
+};
+
+TEST(QuadRendererFrames, FrameModes)
+{
+    struct Case {
+        std::uint8_t mode, rows, columns;
+        std::uint16_t first, count;
+        float age, normalisedAge;
+        std::uint32_t g, frame;
+    };
+    const Case cases[] = {
+        // Once at 10 frames a second through a 2 x 2 atlas, holding the last frame.
+        {3, 2, 2, 0, 4, 0.0f, 0, 0, 0}, {3, 2, 2, 0, 4, 0.25f, 0, 0, 2},   {3, 2, 2, 0, 4, 0.3f, 0, 0, 3},
+        {3, 2, 2, 0, 4, 2.0f, 0, 0, 3}, {0, 2, 2, 1, 0, 1.0f, 0.5f, 2, 3},  // fixed: first + random entry
+        {1, 2, 2, 0, 0, 0, 0.5f, 0, 2},                                     // over life
+        {1, 2, 2, 0, 0, 0, 0.5f, 1, 2},                                     // 1 + trunc(3 x 0.5)
+        {2, 2, 2, 0, 4, 0.5f, 0, 0, 1},                                     // looping: trunc(10 x 0.5) mod 4
+        {2, 2, 2, 1, 3, 0.5f, 0, 0, 3},                                     // 5 mod 3 + 1
+        {0, 1, 3, 1, 0, 0, 0, 0, 2},  // an odd column count shifts the frame by one
+        {3, 1, 3, 0, 0, 1.0f, 0, 0, 3},
+    };
+    for (const Case& c : cases) {
+        kit::QuadRenderer renderer;
+        renderer.frameMode = c.mode;
+        renderer.atlasRows = c.rows;
+        renderer.atlasColumns = c.columns;
+        renderer.firstFrame = c.first;
+        renderer.frameCount = c.count;
+        renderer.frameRate = 10;
+        renderer.randomFrameSource = 0;
+        const Bank bank(renderer);
+        qpParticleRendererQuad quad(10);
+        quad.InitFromDefinition(bank.Payload());
+        EXPECT_EQ(quad.Frame(c.age, c.normalisedAge, c.g), c.frame)
+            << "mode " << int(c.mode) << " age " << c.age << " u " << c.normalisedAge;
+        EXPECT_EQ(quad.RandomFrame(7, 0), 0) << "no random table without a source";
+    }
+}
+
+TEST(QuadRendererFrames, DefinitionIsWrittenBackAsRead)
+{
+    kit::QuadRenderer renderer;
+    renderer.texture = "fx/spark.tex";
+    renderer.sizeScale = 3;
+    renderer.atlasColumns = 4;
+    renderer.blendMode = 2;
+    const Bank bank(renderer);
+    qpParticleRendererQuad quad(10);
+    quad.InitFromDefinition(bank.Payload());
+    std::vector<std::uint8_t> written(quad.DefinitionSize());
+    quad.WriteDefinition(written.data());
+    EXPECT_EQ(written, std::vector<std::uint8_t>(bank.Payload(), bank.Payload() + quad.DefinitionSize()));
+    EXPECT_EQ(quad.ParticleArraysRead(), 351u);
+}
+
+TEST(QuadRendererRows, SamplesAreClampedFixedPoint)
+{
+    EXPECT_EQ(ToFixedSample(40.0f), 31 * 1024);
+    EXPECT_EQ(FromFixedSample(ToFixedSample(40.0f)), 31.0f);
+    EXPECT_EQ(ToFixedSample(-40.0f), -31 * 1024);
+    EXPECT_EQ(ToFixedSample(0.5f), 512);
+}
+
+TEST(QuadRendererRows, BakedCurvesAndIntegrals)
+{
+    kit::PropertyBlock block;
+    block.uniform = 0;
+    block.curve0 = {kit::Segment(0, 0, 1.0f / 3, 2.0f / 3, 1, 1)};  // a straight rise from 0 to 1
+    block.entries[2].curve = {kit::Segment(0, 2, 2, 2, 1, 2)};      // a constant rate of 2
+    block.colourCurves[0] = {kit::Segment(0.5f, -1, -1, -1, 1, -1)};
+    const Bank bank({}, block);
+    std::vector<float> rows(kBakedBand);
+    BakePropertyBlock(bank.file.PropertyBlock(0), rows.data());
+    const auto at = [&](int row, int sample) { return rows[row * kBakedSamples + sample]; };
+    EXPECT_NEAR(at(0, 32), 0.5f, 0.02f);
+    EXPECT_NEAR(at(0, 63), 63.0f / 64, 0.02f);
+    EXPECT_EQ(at(1, 10), 1.0f) << "an empty size curve reads 1";
+    EXPECT_EQ(at(2, 10), 0.0f) << "an empty angle curve reads 0";
+    EXPECT_NEAR(at(5, 32), 1.0f, 0.01f) << "the area under the rate of 2 up to age 0.5";
+    EXPECT_EQ(at(8, 0), -1.0f) << "a curve starting late holds its first value before it";
+    EXPECT_EQ(at(8, 63), -1.0f);
+}
+
+class QuadRendererDraw : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::d3d11::InstallBackend(recorder);
+        context = Gx::ThreadContext::MakeRef();
+        ParticleHeaderFields header{};
+        header.capacity = 10;
+        header.arrayFlags = kArrayPreviousPositions | kArrayAges;
+        header.stepLimitDivisor = 1;
+        header.stepLimitNumerator = 100;
+        pool.Setup(header, bank.file.PropertyBlock(0));
+        pool.SetDefinitionIndex(0);
+        renderer.InitFromDefinition(bank.Payload());
+        const int keys[8] = {0, -1, -1, -1, -1, -1, -1, -1};
+        renderer.SetTextures({}, {}, nullptr, keys);
+        pool.AttachRenderer(&renderer);
+    }
+    void TearDown() override
+    {
+        pool.Release();
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+    }
+
+    void Spawn(EmitterRecord* record, int count, Vec3 at)
+    {
+        const std::vector<Vec3> positions(count, at), velocities(count, Vec3{0, 0, 0});
+        const std::vector<float> lives(count, 5.0f);
+        pool.Spawn(record, count, 5, positions.data(), velocities.data(), lives.data(), positions.data());
+    }
+
+    // The draw calls the frame executes.
+    int SubmittedDraws()
+    {
+        recorder->ClearLog();
+        context->Submit();
+        int draws = 0;
+        for (const std::string& line : recorder->Log())
+            draws += line.starts_with("Deferred") && line.find(" Draw") != std::string::npos;
+        context->GetDisplayList().Reset();
+        for (unsigned client = 0; client < context->GetGlobalContext()->GetGpuClientCount(); ++client)
+            context->GetGlobalContext()->GetGpuClient(client).beginFrame(context->GetClientThreadData(client));
+        return draws;
+    }
+
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Gx::ThreadContext> context;
+    Bank bank{kit::QuadRenderer{}};
+    qpParticleManager pool;
+    qpParticleRendererQuad renderer{10};
+};
+
+TEST_F(QuadRendererDraw, OnlyVisibleRecordsGetQuads)
+{
+    qpEmitterState hidden, shown;
+    hidden.visible = false;
+    EmitterRecord* hiddenRecord = pool.AttachEmitter(&hidden);
+    EmitterRecord* shownRecord = pool.AttachEmitter(&shown);
+    Spawn(hiddenRecord, 3, {0, 0, 0});
+    Spawn(shownRecord, 2, {10, 20, 0});
+    renderer.ClearFrame();
+    pool.Update(1.0f / 60);
+    EXPECT_EQ(renderer.QuadsUsed(), 2u);
+    ASSERT_EQ(renderer.DrawList().size(), 1u);
+    EXPECT_EQ(renderer.DrawList()[0], shownRecord);
+    EXPECT_EQ(shownRecord->firstQuad, 0u);
+    EXPECT_EQ(shownRecord->quadsThisFrame, 2u);
+    EXPECT_EQ(hiddenRecord->quadsThisFrame, 0u);
+
+    // A unit quad around the particle, white; the 1 x 1 atlas has an odd column count, so its
+    // frame is 1: one row down.
+    const TriMesh::Vertex& topLeft = renderer.Vertices()[0];
+    const TriMesh::Vertex& bottomRight = renderer.Vertices()[3];
+    EXPECT_FLOAT_EQ(topLeft.x, 9);
+    EXPECT_FLOAT_EQ(topLeft.y, 21);
+    EXPECT_FLOAT_EQ(bottomRight.x, 11);
+    EXPECT_FLOAT_EQ(bottomRight.y, 19);
+    EXPECT_FLOAT_EQ(topLeft.u, 0);
+    EXPECT_FLOAT_EQ(topLeft.v, 0);
+    EXPECT_FLOAT_EQ(bottomRight.u, 1);
+    EXPECT_FLOAT_EQ(bottomRight.v, -1);
+    EXPECT_FLOAT_EQ(topLeft.r * topLeft.g * topLeft.b * topLeft.a, 1);
+}
+
+TEST_F(QuadRendererDraw, ParticlesBeyondTheQuadCapacityAreNotDrawn)
+{
+    qpEmitterState shown;
+    EmitterRecord* record = pool.AttachEmitter(&shown);
+    Spawn(record, 10, {0, 0, 0});
+    qpParticleRendererQuad small(4);
+    small.InitFromDefinition(bank.Payload());
+    pool.AttachRenderer(&small);
+    small.ClearFrame();
+    pool.Update(1.0f / 60);
+    EXPECT_EQ(small.QuadsUsed(), 4u);
+    EXPECT_EQ(record->quadsThisFrame, 4u);
+    pool.DetachRenderer();
+}
+
+TEST_F(QuadRendererDraw, DepthOffsetMovesTheProjectionForItsDrawOnly)
+{
+    qpEmitterState shown;
+    EmitterRecord* record = pool.AttachEmitter(&shown);
+    Spawn(record, 2, {0, 0, 0});
+    renderer.ClearFrame();
+    pool.Update(1.0f / 60);
+    Matrix<4, 4, float> projection{};
+    projection.m[0][0] = projection.m[1][1] = 1;
+    projection.m[2][2] = 2.0f;  // near 1, far 2: P22 = f / (f - n), P32 = -n f / (f - n)
+    projection.m[3][2] = -2.0f;
+    projection.m[2][3] = 1;
+    Gx::SetProjectionMatrix(projection);
+
+    pool.Draw(record);
+    EXPECT_EQ(std::memcmp(&Gx::GetProjectionMatrix(), &projection, sizeof projection), 0);
+    EXPECT_EQ(SubmittedDraws(), 1);
+
+    record->depthOffset = 1;
+    pool.Draw(record);
+    EXPECT_EQ(std::memcmp(&Gx::GetProjectionMatrix(), &projection, sizeof projection), 0)
+        << "the moved projection is popped after the draw";
+    Gx::PushProjectionMatrix();
+    EXPECT_NO_THROW(Gx::PopProjectionMatrix()) << "the stack is balanced";
+    EXPECT_EQ(SubmittedDraws(), 1);
+}
+
+}  // namespace
