@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ui/Visible/Visible.h"
+#include "Ui/Visible/VisibleText.h"
 
 namespace Ostrel::Ui {
 namespace {
@@ -160,6 +161,21 @@ TEST(VisibleTransformTest, AlphaGoesToBytesTruncatedWithinTheRange)
         node.SetAlpha(c.alpha);
         EXPECT_EQ(node.AlphaByte(), c.byte) << c.alpha;
     }
+}
+
+TEST(VisibleTextTest, NewTextShowsAllOfItUnlessItIsToBeRevealed)
+{
+    const Reference<VisibleTree> tree = VisibleTree::Create();
+    VisibleText text(&tree->Root());
+    EXPECT_EQ(text.Parent(), &tree->Root());
+    text.SetGlyphLimit(3);
+    text.SetText(TextLayout());
+    EXPECT_EQ(text.GlyphLimit(), -1);
+    text.SetReveal(true);
+    text.SetText(TextLayout());
+    EXPECT_EQ(text.GlyphLimit(), 0);
+    VisibleText attached(&tree->Root(), TextLayout(), IdentityXfm2());
+    EXPECT_EQ(attached.GlyphLimit(), -1);
 }
 
 }  // namespace
