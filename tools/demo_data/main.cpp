@@ -1,10 +1,11 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
 // with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
-// jointed figure with a rig and a waving clip; "coin.image",
-// "pc_cursor.image" and "loading.anim"; the three fonts of the heads-up display and the menus
-// rendered from a TrueType font (by default the one the build found), each with an outline and a
-// shadow variant, and the sheets "Talvenor.text" and "pc.text" in English, French and Spanish.
+// jointed figure with a rig and a waving clip; "coin.image", "pc_cursor.image" and "loading.anim";
+// the menu pictures (three button states and a panel); the three fonts of the heads-up display and
+// the menus rendered from a TrueType font (by default the one the build found), each with an
+// outline and a shadow variant, and the sheets "Talvenor.text" and "pc.text" in English, French and
+// Spanish.
 
 #include <filesystem>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "DemoParticles.h"
 #include "DemoPictures.h"
 #include "DemoText.h"
+#include "DemoUi.h"
 #include "SaveFile.h"
 #include "command_line/CommandLine.h"
 #include "texture/TextureWriter.h"
@@ -50,6 +52,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     const std::vector<std::uint8_t> file = tools::WriteTexture(picture.data(), kSide, kSide, tools::TextureFormat::Bc1);
     SaveFile(args[0] + "/demo.texture", file);
     WriteDemoPictures(args[0]);
+    WriteDemoUi(args[0]);
     WriteDemoText(args[0], args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");

@@ -21,6 +21,9 @@ void ShowText(const std::string& sheet, const std::string& language, const std::
 // Plays the named effect of the particle bank at the centre of the view, again whenever it has
 // finished, with its live particle count in the text line.
 void ShowParticles(const std::string& bank, const std::string& effect);
+// The demo menu of the data folder's button and panel pictures, driven by the mouse, the keys
+// and the pad, fading in at the start and out when "Quit" is chosen.
+void ShowUi();
 
 // Opens the game window at 960 x 540, 16:9, 60 frames a second.
 void OpenWindow(const std::string& title);

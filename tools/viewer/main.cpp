@@ -4,11 +4,14 @@
 //   ostrel_viewer [--data folder] name.texture|name.image|name.anim
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
+//   ostrel_viewer [--data folder] --ui
 //
 // The first shows a texture scaled to fit, an image, or an anim playing its sequences. The second
 // lays out every string of a text sheet's language, with markup, in one column per font: outlined
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
+// The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
+// ends it.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -34,10 +37,44 @@ constexpr const char* kUsage =
     "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim\n"
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
-    "  shows a texture, image or anim, a text sheet's strings in the fonts, or a particle effect, of the data folder\n"
-    "  (--data, or the one the engine finds), or the file a path names, until the window is closed\n";
+    "       ostrel_viewer [--data folder] --ui\n"
+    "  shows a texture, image or anim, a text sheet's strings in the fonts, a particle effect or the demo\n"
+    "  menu, of the data folder (--data, or the one the engine finds), or the file a path names, until\n"
+    "  the window is closed (the menu also ends when \"Quit\" is chosen)\n";
 
-std::vector<std::string> g_arguments;
+using Arguments = std::vector<std::string>;
+
+// A mode chosen by its flag, with the arguments that follow the flag.
+struct FlagMode {
+    const char* flag;
+    std::size_t arguments;
+    bool moreAllowed;
+    // The argument that names a file, which may lie outside the data folder; -1 for none.
+    int fileArgument;
+    const char* usageError;
+    void (*show)(const Arguments& arguments);
+};
+
+const FlagMode kFlagModes[] = {
+    {"--text", 3, true, -1, "give a sheet, a language and at least one font",
+     [](const Arguments& a) {
+         viewer::ShowText(a[0], a[1], {a.begin() + 2, a.end()});
+     }},
+    {"--particles", 2, false, 0, "give a particle bank and an effect",
+     [](const Arguments& a) { viewer::ShowParticles(a[0], a[1]); }},
+    {"--ui", 0, false, -1, "--ui shows the demo menu and takes no file", [](const Arguments&) { viewer::ShowUi(); }},
+};
+
+const FlagMode* FindFlagMode(const std::string& flag)
+{
+    for (const FlagMode& mode : kFlagModes) {
+        if (flag == mode.flag)
+            return &mode;
+    }
+    return nullptr;
+}
+
+Arguments g_arguments;
 
 // Where a data file that is not in the program's data tables was looked for.
 std::string SearchedFolders()
@@ -51,10 +88,8 @@ std::string SearchedFolders()
 void Main()
 {
     try {
-        if (g_arguments[0] == "--particles")
-            viewer::ShowParticles(g_arguments[1], g_arguments[2]);
-        else if (g_arguments[0] == "--text")
-            viewer::ShowText(g_arguments[1], g_arguments[2], {g_arguments.begin() + 3, g_arguments.end()});
+        if (const FlagMode* mode = FindFlagMode(g_arguments[0]))
+            mode->show({g_arguments.begin() + 1, g_arguments.end()});
         else if (viewer::ShowsPicture(g_arguments[0]))
             viewer::ShowPicture(g_arguments[0]);
         else
@@ -66,32 +101,36 @@ void Main()
     }
 }
 
-int View(const std::vector<std::string>& args)
+int View(const Arguments& args)
 {
     std::string dataFolder;
-    std::vector<std::string> rest;
+    Arguments rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--data")
             dataFolder = tools::OptionValue(args, i);
-        else if (args[i] != "--text" && args[i] != "--particles" && args[i].size() > 1 && args[i][0] == '-')
+        else if (FindFlagMode(args[i]) == nullptr && args[i].size() > 1 && args[i][0] == '-')
             throw tools::xUsage("unknown option \"" + args[i] + "\"");
         else
             rest.push_back(args[i]);
     }
-    const bool text = !rest.empty() && rest[0] == "--text";
-    const bool particles = !rest.empty() && rest[0] == "--particles";
-    if (text && rest.size() < 4)
-        throw tools::xUsage("give a sheet, a language and at least one font");
-    if (particles && rest.size() != 3)
-        throw tools::xUsage("give a particle bank and an effect");
-    if (!text && !particles && rest.size() != 1)
-        throw tools::xUsage("give one file to show");
+    const FlagMode* mode = rest.empty() ? nullptr : FindFlagMode(rest[0]);
+    std::string* file = nullptr;
+    if (mode != nullptr) {
+        const std::size_t given = rest.size() - 1;
+        if (given < mode->arguments || (given > mode->arguments && !mode->moreAllowed))
+            throw tools::xUsage(mode->usageError);
+        if (mode->fileArgument >= 0)
+            file = &rest[1 + mode->fileArgument];
+    } else {
+        if (rest.size() != 1)
+            throw tools::xUsage("give one file to show");
+        file = &rest[0];
+    }
     // A file outside the data folder is shown from its own folder.
-    std::string& file = particles ? rest[1] : rest[0];
-    if (!text && dataFolder.empty() && fs::is_regular_file(file)) {
-        const fs::path path(file);
+    if (file != nullptr && dataFolder.empty() && fs::is_regular_file(*file)) {
+        const fs::path path(*file);
         dataFolder = path.has_parent_path() ? path.parent_path().string() : ".";
-        file = path.filename().string();
+        *file = path.filename().string();
     }
     if (!dataFolder.empty())
         ::setenv("OSTREL_RESOURCE_PATH", dataFolder.c_str(), 1);
