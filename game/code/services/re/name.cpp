@@ -7,7 +7,7 @@ namespace re {
 
 namespace {
 
-std::array<std::uint32_t, 256> make_crc_table()
+constexpr std::array<std::uint32_t, 256> make_crc_table()
 {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -19,7 +19,9 @@ std::array<std::uint32_t, 256> make_crc_table()
     return table;
 }
 
-const std::array<std::uint32_t, 256> crc_table = make_crc_table();
+// Built at compile time: names are constructed during static initialisation of other files,
+// which may come before this file's.
+constexpr std::array<std::uint32_t, 256> crc_table = make_crc_table();
 
 }  // namespace
 
