@@ -1,7 +1,7 @@
 #pragma once
 // What one level run may change in its slot: the run's coins, time and item unlocks, applied to
-// the slot and the level's record in one step at the end of the run, and the names of the
-// content volumes the player's animal needs for the run.
+// the slot and the level's record in one step at the end of the run, and the content volumes the
+// player's animal needs, mounted for as long as the run lives.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -11,6 +11,7 @@
 
 #include "services/items/items.h"
 #include "services/save_data/save_game_data.h"
+#include "services/volumes/data_volume.h"
 
 namespace tal {
 
@@ -25,8 +26,7 @@ public:
     std::int32_t run_coins = 0;
     std::int32_t unlocks = 0;  // random clothing unlocks earned
     std::int32_t second_value = 0;
-    // In mounting order: the skin, the species, each worn clothing item and each worn body part.
-    std::vector<std::string> volume_names;
+    std::vector<boost::shared_ptr<data_volume>> volumes;
 
 private:
     friend void commit_level_result(save_game_level_data* data, bool completed);
@@ -53,10 +53,13 @@ int level_equipped_chip(const save_game_level_data* data);
 void for_each_equipped_item(const save_game_level_data* data,
                             const boost::function<void(const item_record&, int)>& function);
 
-// The content volumes a run with the slot's animal and worn items mounts.
+// The content volumes a run with the slot's animal and worn items mounts, in order: the skin, the
+// species, each worn clothing item and each worn body part.
 std::vector<std::string> level_volume_names(const save_game_data* slot);
 
-// Finds or claims the slot's record of the scene, leaving its locked flag as it is.
+// Finds or claims the slot's record of the scene, leaving its locked flag as it is, and mounts the
+// run's volumes, waiting for them with the loading animation. A volume that fails to load throws
+// its error.
 boost::shared_ptr<save_game_level_data> make_save_game_level_data(const boost::shared_ptr<save_game_data>& slot,
                                                                   const char* scene_name);
 

@@ -1,9 +1,17 @@
-#include "services/save_data/save_game_level_data.h"
+#include "services/level_data/save_game_level_data.h"
 
+#include "Win/DataFile/Manager.h"
 #include "Win/Hash/Random.h"
+#include "volume/VolumeWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -11,11 +19,33 @@ namespace {
 boost::shared_ptr<tal::save_game_level_data> run(const boost::shared_ptr<tal::save_game_data>& slot, const char* scene,
                                                  int time, int coins)
 {
-    auto data = tal::make_save_game_level_data(slot, scene);
+    // What the run's maker does, without mounting the animal's volumes.
+    auto data = boost::make_shared<tal::save_game_level_data>();
+    data->slot = slot;
+    data->record = tal::claim_level_record(slot.get(), scene);
     tal::add_level_time(data.get(), time);
     tal::set_level_coins(data.get(), coins);
     return data;
 }
+
+// A cat in skin 7 with a bandana, the fly shirt, glasses, two chips and only its head.
+void dress_cat(tal::save_game_data* slot)
+{
+    tal::set_slot_species(slot, 2);
+    tal::set_skin(slot, 7);
+    for (int part = 30; part < 40; ++part)
+        tal::set_slot_item_state(slot, 8, part, 0);
+    tal::set_slot_item_state(slot, 8, 24, tal::item_worn);
+    tal::set_slot_item_state(slot, 0, 0, tal::item_worn | tal::item_owned);
+    tal::set_slot_item_state(slot, 2, 24, tal::item_worn);
+    tal::set_slot_item_state(slot, 6, 1, tal::item_worn);  // glasses have no volume
+    tal::set_slot_item_state(slot, 7, 3, tal::item_worn);
+    tal::set_slot_item_state(slot, 7, 4, tal::item_worn);
+    tal::set_slot_item_state(slot, 7, 1, tal::item_owned);
+}
+
+const std::vector<std::string> dressed_cat_volumes = {"skin_27.vol", "ch_2.vol", "cac_hats_bandana.vol",
+                                                      "cac_shirts_fly.vol", "ch_2_head.vol"};
 
 TEST(SaveGameLevelData, CompletedRunsKeepTheBests)
 {
@@ -114,32 +144,20 @@ TEST(SaveGameLevelData, UnlocksGoToRandomLockedClothing)
 TEST(SaveGameLevelData, WornItemsNameTheAnimalAndItsVolumes)
 {
     auto slot = tal::make_save_game_data();
-    auto data = tal::make_save_game_level_data(slot, "w1.scene");
+    auto data = run(slot, "w1.scene", 0, 0);
     EXPECT_STREQ(tal::level_character_model(data.get()), "Ch_Standard.model");
     EXPECT_STREQ(tal::level_skin_texture(data.get()), "Ch_M_Dog_1A_ShD.texture");
     EXPECT_EQ(tal::level_equipped_chip(data.get()), -1);
-    EXPECT_EQ(data->volume_names,
+    EXPECT_EQ(tal::level_volume_names(slot.get()),
               (std::vector<std::string>{"skin_30.vol", "ch_3.vol", "ch_3_ears.vol", "ch_3_feet.vol", "ch_3_hand_l.vol",
                                         "ch_3_hand_r.vol", "ch_3_head.vol", "ch_3_legs.vol", "ch_3_torso.vol",
                                         "ch_3_arms.vol", "ch_3_neck.vol", "ch_3_tail.vol"}));
 
-    tal::set_slot_species(slot.get(), 2);
-    tal::set_skin(slot.get(), 7);
-    for (int part = 30; part < 40; ++part)
-        tal::set_slot_item_state(slot.get(), 8, part, 0);
-    tal::set_slot_item_state(slot.get(), 8, 24, tal::item_worn);     // cat's head
-    tal::set_slot_item_state(slot.get(), 0, 0, tal::item_worn | 1);  // bandana
-    tal::set_slot_item_state(slot.get(), 2, 24, tal::item_worn);     // fly shirt
-    tal::set_slot_item_state(slot.get(), 6, 1, tal::item_worn);      // glasses mount nothing
-    tal::set_slot_item_state(slot.get(), 7, 3, tal::item_worn);
-    tal::set_slot_item_state(slot.get(), 7, 4, tal::item_worn);
-    tal::set_slot_item_state(slot.get(), 7, 1, tal::item_owned);
-    data = tal::make_save_game_level_data(slot, "w1.scene");
+    dress_cat(slot.get());
     EXPECT_STREQ(tal::level_character_model(data.get()), "Ch_M_Cat.model");
     EXPECT_STREQ(tal::level_skin_texture(data.get()), "Ch_M_Cat_7A_ShD.texture");
     EXPECT_EQ(tal::level_equipped_chip(data.get()), 3);
-    EXPECT_EQ(data->volume_names, (std::vector<std::string>{"skin_27.vol", "ch_2.vol", "cac_hats_bandana.vol",
-                                                            "cac_shirts_fly.vol", "ch_2_head.vol"}));
+    EXPECT_EQ(tal::level_volume_names(slot.get()), dressed_cat_volumes);
 
     std::vector<std::pair<std::string, int>> worn;
     tal::for_each_equipped_item(
@@ -154,6 +172,45 @@ TEST(SaveGameLevelData, WornItemsNameTheAnimalAndItsVolumes)
     EXPECT_STREQ(tal::level_character_model(&empty), "Ch_Standard.model");
     EXPECT_EQ(tal::level_equipped_chip(&empty), -1);
     EXPECT_THROW(tal::for_each_equipped_item(&empty, {}), boost::bad_function_call);
+}
+
+// A run holds its volumes, made by the kit and loaded beforehand so that no wait draws.
+TEST(SaveGameLevelData, ARunMountsItsVolumesForAsLongAsItLives)
+{
+    namespace fs = std::filesystem;
+    const fs::path data_folder = fs::temp_directory_path() / ("level_data_" + std::to_string(::getpid()));
+    fs::create_directories(data_folder);
+    ::setenv("OSTREL_RESOURCE_PATH", data_folder.c_str(), 1);
+    {
+        std::vector<Ostrel::Reference<Ostrel::DataFile::Volume>> requests;
+        for (const std::string& name : dressed_cat_volumes) {
+            tools::VolumeWriter writer;
+            writer.Add(name + ".txt", tools::Bytes(4, 'x'));
+            const tools::Bytes volume = tools::LooseVolume(writer.Image());
+            std::ofstream(data_folder / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(volume.data()), static_cast<std::streamsize>(volume.size()));
+            requests.push_back(Ostrel::DataFile::LoadVolume(name.c_str()));
+        }
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        for (const auto& request : requests)
+            while (!request->IsMounted() && std::chrono::steady_clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+        auto slot = tal::make_save_game_data();
+        dress_cat(slot.get());
+        auto data = tal::make_save_game_level_data(slot, "w1.scene");
+        requests.clear();
+        EXPECT_EQ(data->record, &slot->levels[0]);
+        std::vector<std::string> held;
+        for (const auto& volume : data->volumes) {
+            held.push_back(volume->name);
+            EXPECT_TRUE(volume->volume->IsMounted()) << volume->name;
+        }
+        EXPECT_EQ(held, dressed_cat_volumes);
+    }
+    EXPECT_FALSE(Ostrel::DataFile::Manager::TryGet()) << "the run's volumes were left mounted";
+    ::unsetenv("OSTREL_RESOURCE_PATH");
+    fs::remove_all(data_folder);
 }
 
 }  // namespace

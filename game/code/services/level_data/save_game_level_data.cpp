@@ -1,4 +1,4 @@
-#include "services/save_data/save_game_level_data.h"
+#include "services/level_data/save_game_level_data.h"
 
 #include <algorithm>
 
@@ -146,7 +146,8 @@ boost::shared_ptr<save_game_level_data> make_save_game_level_data(const boost::s
     boost::shared_ptr<save_game_level_data> data(new save_game_level_data);
     data->slot = slot;
     data->record = claim_level_record(slot.get(), scene_name);
-    data->volume_names = level_volume_names(slot.get());
+    for (const std::string& name : level_volume_names(slot.get()))
+        data->volumes.push_back(make_data_volume(name));
     return data;
 }
 
