@@ -27,6 +27,9 @@ const colour red{255, 0, 0};
 const colour green{0, 255, 0};
 const colour blue{0, 0, 255};
 const colour magenta{255, 0, 255};
+const colour yellow{255, 255, 0};
+const colour cyan{0, 255, 255};
+const colour white{255, 255, 255};
 const colour note_page{0, 127, 0};
 
 tools::RgbaImage solid(unsigned side, const colour& c)
@@ -106,6 +109,16 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
+    void write_six_frame_anim() const
+    {
+        write(
+            "other.anim",
+            tools::WriteAnim(
+                {solid(32, yellow), solid(32, cyan), solid(32, white), solid(32, red), solid(32, green),
+                 solid(32, blue)},
+                {{"six", {{0, {16, 16}}, {1, {16, 16}}, {2, {16, 16}}, {3, {16, 16}}, {4, {16, 16}}, {5, {16, 16}}}}}));
+    }
+
     colour centre(int frame) const { return pixel(frame, 160, 90); }
 
     std::vector<colour> centres(int count) const
@@ -136,6 +149,50 @@ TEST_F(ServicesDemo, SteppingLoadingScreenAdvancesOneAnimationFramePerCall)
     EXPECT_EQ(centres(8), (std::vector<colour>{green, green, blue, blue, red, red, green, green}));
 }
 
+TEST_F(ServicesDemo, SteppingCycleIsSetByTheFirstAnimation)
+{
+    // Six frames, of which a cycle of three (that of "loading.anim") reaches only the first three.
+    write("other.anim",
+          tools::WriteAnim(
+              {solid(32, yellow), solid(32, cyan), solid(32, white), solid(32, red), solid(32, green), solid(32, blue)},
+              {{"six", {{0, {16, 16}}, {1, {16, 16}}, {2, {16, 16}}, {3, {16, 16}}, {4, {16, 16}}, {5, {16, 16}}}}}));
+    const auto result = run("step-other 5", 100);
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(frames(), 10);
+    EXPECT_EQ(centres(10), (std::vector<colour>{green, green, white, white, yellow, yellow, cyan, cyan, white, white}));
+}
+
+TEST_F(ServicesDemo, BlockingFormTakesTheCounterIntoItsOwnCycle)
+{
+    // Five steps through a six-frame cycle leave the counter at 10, past the end of the three
+    // frames of "loading.anim": the blocking form goes on at 10 modulo 6, its third frame.
+    write_six_frame_anim();
+    const auto result = run("step-then-wait 5 2", 100);
+    ASSERT_EQ(result.status, 0) << result.output;
+    ASSERT_EQ(frames(), 14);
+    const std::vector<colour> all = centres(14);
+    EXPECT_EQ(std::vector<colour>(all.begin() + 10, all.end()), (std::vector<colour>{blue, blue, blue, blue}));
+}
+
+TEST_F(ServicesDemo, LoadingScreenWithoutFramesStillRunsItsFrames)
+{
+    struct setup {
+        const char* name;
+        bool empty_sequence;
+    };
+    for (const setup& s : {setup{"no loading.anim", false}, setup{"an empty sequence", true}}) {
+        SCOPED_TRACE(s.name);
+        fs::remove(m_dir / "data" / "loading.anim");
+        fs::remove_all(m_dir / "frames");
+        if (s.empty_sequence)
+            write("loading.anim", tools::WriteAnim({solid(32, red)}, {{"none", {}}}));
+        const auto result = run("wait 2", 100);
+        ASSERT_EQ(result.status, 0) << result.output;
+        ASSERT_EQ(frames(), 4);
+        EXPECT_EQ(centres(4), std::vector<colour>(4, (colour{0, 0, 0})));
+    }
+}
+
 TEST_F(ServicesDemo, LoadsPlaysAndShowsANoteUntilAFreshPadPress)
 {
     const int guard = 400;
@@ -150,6 +207,10 @@ TEST_F(ServicesDemo, LoadsPlaysAndShowsANoteUntilAFreshPadPress)
                             "90 key down escape\n"
                             "92 key up escape\n"
                             "110 pad 0 0\n"
+                            "112 key down enter\n"  // neither keys nor the mouse end the page
+                            "113 key up enter\n"
+                            "114 mouse down left 100 100\n"
+                            "115 mouse up left 100 100\n"
                             "130 pad 0 2000\n");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("loaded demo.vol\n"

@@ -4,6 +4,8 @@
 //                          with the game's cursor; then a note page until a pad button is pressed
 //   services_demo wait N   the blocking loading screen for N passes
 //   services_demo step N   N steps of the stepping loading screen
+//   services_demo step-other N   one step with "loading.anim", then N - 1 with "other.anim"
+//   services_demo step-then-wait N M   N steps with "other.anim", then M passes of the blocking form
 //   services_demo error    an error page until a pad button is pressed
 // Data comes from the engine's data folder; what happens is printed on stdout.
 
@@ -32,6 +34,7 @@ namespace {
 
 const char* g_mode = "";
 int g_count = 0;
+int g_second_count = 0;
 
 void say(const char* line)
 {
@@ -122,6 +125,19 @@ void game_main()
         const Ostrel::Reference<Ostrel::Anim> animation = Ostrel::Anim::GetByName("loading.anim");
         for (int step = 0; step < g_count; ++step)
             tal::step_loading_animation(animation);
+    } else if (std::strcmp(g_mode, "step-other") == 0) {
+        open_window();
+        tal::step_loading_animation(Ostrel::Anim::GetByName("loading.anim"));
+        const Ostrel::Reference<Ostrel::Anim> other = Ostrel::Anim::GetByName("other.anim");
+        for (int step = 1; step < g_count; ++step)
+            tal::step_loading_animation(other);
+    } else if (std::strcmp(g_mode, "step-then-wait") == 0) {
+        open_window();
+        const Ostrel::Reference<Ostrel::Anim> other = Ostrel::Anim::GetByName("other.anim");
+        for (int step = 0; step < g_count; ++step)
+            tal::step_loading_animation(other);
+        g_count = g_second_count;
+        tal::play_loading_animation_while(passes_left);
     } else if (std::strcmp(g_mode, "error") == 0) {
         open_window();
         tal::show_dev_message(true, "A level node has no name");
@@ -133,12 +149,14 @@ void game_main()
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: services_demo demo | wait N | step N | error\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr,
+                     "usage: services_demo demo | wait N | step N | step-other N | step-then-wait N M | error\n");
         return 2;
     }
     g_mode = argv[1];
-    g_count = argc == 3 ? std::atoi(argv[2]) : 0;
+    g_count = argc >= 3 ? std::atoi(argv[2]) : 0;
+    g_second_count = argc == 4 ? std::atoi(argv[3]) : 0;
     Ostrel::RunMain(game_main);
     return 0;
 }

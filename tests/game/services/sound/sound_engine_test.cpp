@@ -132,6 +132,8 @@ TEST_F(SoundEngine, EffectsPlayAtTheSquaredEffectVolume)
 TEST_F(SoundEngine, MissingWavePlaysNothing)
 {
     EXPECT_EQ(tal::play_sound(engine.get(), "nowhere.wave"), 0u);
+    EXPECT_FALSE(tal::make_music_player(engine, "NoSuchMusic", 1.0f)->wave);
+    EXPECT_FALSE(tal::make_music_player(engine, std::string(300, 'x'), 1.0f)->wave) << "a long name is no fault";
 }
 
 TEST_F(SoundEngine, MenuSoundsPlayTheirWaves)
