@@ -78,6 +78,11 @@ TEST_F(SaveFile, Statuses)
     fs::create_directory(file);
     EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
     fs::remove(file);
+    // One that is there but cannot be opened is not taken for a missing one, which would be
+    // replaced without a word.
+    fs::create_symlink(file, file);
+    EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
+    fs::remove(file);
 
     // A file that cannot be written: fatal, and no temporary file is left behind.
     put(file, stored);
