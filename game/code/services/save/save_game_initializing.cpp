@@ -1,0 +1,79 @@
+#include "services/save/save_game_initializing.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "Win/CardSave/CardSave.h"
+#include "services/save/save_messages.h"
+#include "services/save/save_slots.h"
+
+namespace tal {
+
+save_game_initializing::save_game_initializing(const boost::shared_ptr<game_controls>& controls,
+                                               const boost::shared_ptr<sound_engine>& sound,
+                                               const boost::shared_ptr<localization>& texts)
+    : m_controls(controls),
+      m_sound(sound),
+      m_texts(texts)
+{
+    Ostrel::CardSave::Image image;
+    Ostrel::CardSave::ComputeLayout(0, image);
+    m_default_image.assign(image.Data(), image.Data() + image.Size());
+    m_file = make_save_file(m_default_image, Ostrel::CardSave::GetLayoutHash());
+}
+
+void save_game_initializing::load()
+{
+    if (m_loaded)
+        return;
+    if (m_file->status != save_file_ok)
+        run_save_status_messages(*m_file, m_texts.get());
+    Ostrel::CardSave::Image image;
+    image.Assign(m_file->image.data(), m_file->image.size());
+    try {
+        Ostrel::CardSave::ReadAll(image);
+    } catch (const std::exception&) {
+        drop_save_slots();
+        m_file->image = m_default_image;
+        m_file->status = save_file_corrupt;
+        run_save_status_messages(*m_file, m_texts.get());
+    }
+    m_loaded = true;
+}
+
+void save_game_initializing::commit()
+{
+    Ostrel::CardSave::Image written;
+    Ostrel::CardSave::WriteAll(written);
+    std::vector<std::uint8_t> image(Ostrel::CardSave::GetImageSize(), 0);
+    std::copy_n(written.Data(), std::min<std::size_t>(written.Size(), image.size()), image.begin());
+    if (image == m_file->image)
+        return;
+    m_file->image.swap(image);
+    card_image_store(*m_file);
+    // The image mirrors the file: after a failed write it is the old one again, so that the next
+    // commit tries once more.
+    if (m_file->status != save_file_ok)
+        m_file->image.swap(image);
+    run_save_status_messages(*m_file, m_texts.get());
+}
+
+boost::shared_ptr<save_game_initializing> load_save(save_game_initializing* service)
+{
+    service->load();
+    return service->shared_from_this();
+}
+
+void commit_save(save_game_initializing* service)
+{
+    service->commit();
+}
+
+boost::shared_ptr<save_game_initializing> make_save_game_initializing(const boost::shared_ptr<game_controls>& controls,
+                                                                      const boost::shared_ptr<sound_engine>& sound,
+                                                                      const boost::shared_ptr<localization>& texts)
+{
+    return boost::shared_ptr<save_game_initializing>(new save_game_initializing(controls, sound, texts));
+}
+
+}  // namespace tal

@@ -1,0 +1,31 @@
+#pragma once
+// The three save slots the game keeps for the whole run, and the save-card participant
+// "Talvenor8" that writes and reads them as one blob: a u32 length, then the serial form of slot
+// 0, 1 and 2.
+
+#include <boost/shared_ptr.hpp>
+
+#include "Win/CardSave/CardSave.h"
+#include "services/save_data/save_game_data.h"
+
+namespace tal {
+
+inline constexpr int save_slot_count = 3;
+
+// Slot 0 to 2, made with the defaults when empty; the table keeps ownership.
+// A level run takes it by shared pointer with shared_from_this.
+save_game_data* get_save_slot(int index);
+save_game_data* current_save_slot();
+// Only 0 to 2 are valid, and the caller keeps within them.
+void set_current_save_slot(int index);
+int current_save_slot_index();
+// Empties the table: each slot is made anew with the defaults on its next use.
+void drop_save_slots();
+
+void save_slots_write(Ostrel::CardSave::Image& image);
+// Rebuilds all three slots from the image. A blob whose slots do not have the default slot's
+// record and cell counts is damaged (a commit could not write it back in the image's size): it
+// throws, and the slots are then left empty.
+void save_slots_read(Ostrel::CardSave::Image& image);
+
+}  // namespace tal

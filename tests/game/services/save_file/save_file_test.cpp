@@ -1,0 +1,173 @@
+#include "services/save_file/save_file.h"
+
+#include "saved_games_folder.h"
+#include "wintypes/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t hash = 0x0BADF00D;
+const std::vector<std::uint8_t> defaults(32713, 0x5A);
+
+std::vector<std::uint8_t> contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+class SaveFile : public testing::Test {
+protected:
+    testsupport::SavedGamesFolder folder;
+    fs::path file = folder.SavedGames() / "Talvenor_0BADF00D.svd";
+};
+
+TEST_F(SaveFile, PathIsInTheSavedGamesFolderNamedByTheLayoutHash)
+{
+    EXPECT_EQ(platform::Utf8FromWide(tal::save_file_path(hash)),
+              folder.SavedGames().string() + "\\Talvenor_0BADF00D.svd");
+    EXPECT_EQ(platform::Utf8FromWide(tal::save_file_path(0xabc)),
+              folder.SavedGames().string() + "\\Talvenor_00000ABC.svd");
+}
+
+TEST_F(SaveFile, Statuses)
+{
+    // No file: reported as missing, and the first store creates it.
+    auto backend = tal::make_save_file(defaults, hash);
+    EXPECT_EQ(tal::current_save_file(), backend.get());
+    EXPECT_EQ(backend->status, tal::save_file_missing);
+    EXPECT_FALSE(fs::exists(file));
+    tal::card_image_store(*backend);
+    EXPECT_EQ(tal::save_file_current_status(), tal::save_file_ok);
+    EXPECT_EQ(contents(file), defaults);
+
+    // A file of the image's size is read whatever it holds.
+    std::vector<std::uint8_t> stored(defaults.size());
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<std::uint8_t>(i * 7);
+    put(file, stored);
+    backend = tal::make_save_file(defaults, hash);
+    EXPECT_EQ(backend->status, tal::save_file_ok);
+    EXPECT_EQ(backend->image, stored);
+
+    // Another length, or something that is not a file: corrupt, and nothing is touched.
+    for (std::size_t size : {std::size_t{0}, defaults.size() - 1, defaults.size() + 1}) {
+        const std::vector<std::uint8_t> other(size, 0x11);
+        put(file, other);
+        backend = tal::make_save_file(defaults, hash);
+        EXPECT_EQ(backend->status, tal::save_file_corrupt) << size;
+        EXPECT_EQ(backend->image, defaults);
+        EXPECT_EQ(contents(file), other);
+    }
+    fs::remove(file);
+    fs::create_directory(file);
+    EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
+    fs::remove(file);
+    // One that is there but cannot be opened is not taken for a missing one, which would be
+    // replaced without a word.
+    fs::create_symlink(file, file);
+    EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
+    fs::remove(file);
+
+    // A file that cannot be written: fatal, and no temporary file is left behind.
+    put(file, stored);
+    backend = tal::make_save_file(defaults, hash);
+    fs::create_directory(file.string() + ".tmp");
+    backend->image = defaults;
+    tal::card_image_store(*backend);
+    EXPECT_EQ(backend->status, tal::save_file_fatal);
+    EXPECT_EQ(contents(file), stored);
+}
+
+TEST_F(SaveFile, NoSavedGamesFolderIsFatal)
+{
+    std::ofstream(folder.SavedGames()) << "in the way";
+    auto backend = tal::make_save_file(defaults, hash);
+    EXPECT_TRUE(backend->path.empty());
+    EXPECT_EQ(backend->status, tal::save_file_fatal);
+    tal::card_image_store(*backend);
+    EXPECT_EQ(backend->status, tal::save_file_fatal);
+}
+
+// Children of the test write saves in a loop; each round one is stopped where it happens to be.
+// In memory, where syncing costs nothing, a kill lands inside a write about as often as not.
+TEST(SaveFileKill, AWriterKilledMidWriteLeavesAWholeSave)
+{
+    const testsupport::SavedGamesFolder folder(fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path());
+    const std::size_t size = 4 << 20;
+    const std::vector<std::uint8_t> old_save(size, 0xA0), new_save(size, 0x0B);
+    auto backend = tal::make_save_file(old_save, hash);
+    tal::card_image_store(*backend);
+    ASSERT_EQ(backend->status, tal::save_file_ok);
+
+    for (int round = 0; round < 24; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            tal::save_file writers[2] = {*backend, *backend};
+            writers[1].image = new_save;
+            for (int i = 0;; ++i) {
+                tal::card_image_store(writers[i % 2]);
+                if (i == 0)
+                    (void)!::write(ready[1], "", 1);
+            }
+        }
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        ::usleep(static_cast<useconds_t>(round % 8 * 300));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_EQ(tal::card_image_load(*backend), tal::save_file_ok) << "round " << round;
+        ASSERT_TRUE(backend->image == old_save || backend->image == new_save) << "round " << round;
+    }
+}
+
+// A write that fails part way (here the file size limit stands in for a full disk) leaves the
+// old save as it was.
+TEST_F(SaveFile, AFailedWriteKeepsTheOldSave)
+{
+    const std::vector<std::uint8_t> old_save(defaults.size(), 0xA0), new_save(defaults.size(), 0x0B);
+    auto backend = tal::make_save_file(old_save, hash);
+    tal::card_image_store(*backend);
+    ASSERT_EQ(backend->status, tal::save_file_ok);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        backend->image = new_save;
+        tal::card_image_store(*backend);
+        ::_exit(backend->status);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), tal::save_file_fatal);
+    EXPECT_EQ(contents(file), old_save);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
+
+std::pair<int, std::string> run_tool(const std::string& arguments)
+{
+    const testsupport::ProgramResult result = testsupport::RunProgram(std::string(OSTREL_SAVE_TOOL) + " " + arguments);
+    return {result.status, result.output};
+}
+
+bytes contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const bytes& b)
+{
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+class SaveTool : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(root); }
+    void TearDown() override { fs::remove_all(root); }
+    std::string path(const char* name) const { return (root / name).string(); }
+
+    fs::path root = fs::temp_directory_path() / ("save_tool_" + std::to_string(::getpid()));
+};
+
+TEST_F(SaveTool, CreatesTheDefaultSaveImage)
+{
+    EXPECT_EQ(run_tool("name"), std::make_pair(0, std::string("Talvenor_5917EC80.svd\n")));
+    ASSERT_EQ(run_tool("create " + path("default.svd")).first, 0);
+    // A u32 length and three default slots.
+    const bytes slot = contents(DEFAULT_SLOT_FILE);
+    bytes expected = {0xC5, 0x7F, 0, 0};  // 32709
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), slot.begin(), slot.end());
+    const bytes image = contents(path("default.svd"));
+    EXPECT_EQ(image.size(), 32713u);
+    EXPECT_EQ(image, expected);
+}
+
+TEST_F(SaveTool, DumpsWhatCreateEdited)
+{
+    ASSERT_EQ(run_tool("create " + path("s.svd") +
+                       " --slot 2 --species 0 --skin 4 --coins -5 --play-time 90 --unlock w2.scene"
+                       " --wear hats/bandana --wear body/tail --slot 1 --coins 7")
+                  .first,
+              0);
+    const auto [status, listing] = run_tool("dump " + path("s.svd"));
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(listing.find(path("s.svd") + ": 32713 bytes, layout 5917EC80\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("slot 0 (never started)\n  species 3 (Ch_Standard.model), skin 0 "
+                           "(Ch_M_Dog_1A_ShD.texture)\n  coins 4200, play time -1, value 0\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("slot 1 (never started)\n  species 3 (Ch_Standard.model), skin 0 "
+                           "(Ch_M_Dog_1A_ShD.texture)\n  coins 7,"),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("slot 2\n  species 0 (Ch_M_Bird.model), skin 4 (Ch_M_Bird_4D_ShD.texture)\n"
+                           "  coins -5, play time 90, value 0\n  sound volume 1, music volume 1\n"
+                           "  level w2.scene: best coins 0, second 0, best time 0, unlocked\n"
+                           "  worn: hats/bandana body/0/tail body/3/ears"),
+              std::string::npos)
+        << listing;
+}
+
+TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
+{
+    put(root / "short.svd", bytes(32712, 0));
+    bytes damaged(32713, 0);
+    damaged[0] = 0xC5;
+    damaged[1] = 0x7F;
+    put(root / "damaged.svd", damaged);
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"dump " + path("short.svd"), 1,
+         "ostrel_save: \"" + path("short.svd") + "\" is 32712 bytes; a save file is 32713 bytes\n"},
+        {"dump " + path("none.svd"), 1, "ostrel_save: cannot read \"" + path("none.svd") + "\"\n"},
+        {"dump " + path("damaged.svd"), 1, "ostrel_save: \"" + path("damaged.svd") + "\" is damaged: "},
+        {"create " + path("x.svd") + " --species 4", 2, "ostrel_save: --species needs a whole number from 0 to 3"},
+        {"create " + path("x.svd") + " --wear hats/crown2", 2,
+         "ostrel_save: --wear needs a catalogue item as CATEGORY/ID, not \"hats/crown2\""},
+        {"create " + path("x.svd") + " --slot", 2, "ostrel_save: --slot needs a value"},
+        {"create " + path("x.svd") + " --level", 2, "ostrel_save: unknown option --level"},
+        {"create " + path("no/such/folder.svd"), 1, "ostrel_save: cannot write"},
+        {"", 2, "ostrel_save: no command"},
+    };
+    for (const auto& c : cases) {
+        const auto [status, output] = run_tool(c.arguments);
+        EXPECT_EQ(status, c.status) << c.arguments;
+        EXPECT_EQ(output.rfind(c.message, 0), 0u) << c.arguments << "\n" << output;
+    }
+    EXPECT_FALSE(fs::exists(root / "x.svd"));
+}
+
+}  // namespace
