@@ -104,15 +104,16 @@ TEST(SplineTest, OpenPathClampsAtItsEnds)
 
 TEST(SplineTest, ClosedPathWrapsAndKeepsItsDirectionPairInside)
 {
-    // A square loop of side 2.5. Resampling goes on round the loop past its end until the work
-    // buffer (twice the estimated length's steps, here 2 x 99) is full.
+    // A square loop of side 2.5: once round, its samples cutting the corners a little.
     const Reference<Spline> spline =
         Make(Polygon({{0, 0, 0}, {2.5f, 0, 0}, {2.5f, 2.5f, 0}, {0, 2.5f, 0}}, true), true);
     EXPECT_TRUE(spline->IsClosed());
-    ASSERT_EQ(spline->GetSampleCount(), 198u);
     const float length = spline->GetLength();
+    EXPECT_GT(length, 9.8f);
+    EXPECT_LE(length, 10.0f);
+    ExpectNear(spline->GetSample(spline->GetSampleCount() - 1), {0, 0.1f, 0}, 0.1f);
     ExpectNear(spline->Evaluate(2), {2, 0, 0}, 0.01f);
-    ExpectNear(spline->Evaluate(12), {2, 0, 0}, 0.15f);
+    ExpectNear(spline->Evaluate(12), {2, 0, 0}, 0.2f);
     ExpectNear(spline->Evaluate(length + 2), spline->Evaluate(2));
     ExpectNear(spline->Evaluate(3 * length + 0.7f), spline->Evaluate(0.7f), 1e-3f);
     ExpectNear(spline->Evaluate(-1), spline->GetSample(0));

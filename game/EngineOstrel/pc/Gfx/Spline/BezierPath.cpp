@@ -1,5 +1,6 @@
 #include "Gfx/Spline/BezierPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ostrel {
@@ -117,7 +118,9 @@ std::vector<SplineVector> BezierPath::Resample(float step, std::uint32_t capacit
         float bestParameter = parameter, bestError = INFINITY;
         SplineVector best = samples.back();
         for (int tries = 1;; ++tries) {
-            const SplineVector point = PointAt(parameter);
+            // A closed path ends where it started: tries past its end stop there, as an open
+            // path's do at its last point, rather than go round again.
+            const SplineVector point = PointAt(m_closed ? std::min(parameter, end) : parameter);
             const float error = Ostrel::Length(point - samples.back()) - target;
             if (std::fabs(error) < std::fabs(bestError)) {
                 bestParameter = parameter;
