@@ -238,8 +238,13 @@ TEST_F(SceneTest, OneScenePerNameHashCountedPlainly)
     EXPECT_STREQ(first->GetName(), "level.lvl.scene");
     second.Reset();
     EXPECT_EQ(first->ReferenceCount(), 1u);
+    const char* label = first->GetEntity(0).GetString("label");
+    // While the file stays loaded, a scene made again reads the same bytes.
+    const DataFile kept = DataFile::Open("level.lvl.scene");
     first.Reset();
-    EXPECT_EQ(Scene::GetByName("level.lvl.scene")->ReferenceCount(), 1u);
+    const Reference<Scene> again = Scene::GetByName("level.lvl.scene");
+    EXPECT_EQ(again->ReferenceCount(), 1u);
+    EXPECT_EQ(again->GetEntity(0).GetString("label"), label);
 }
 
 TEST_F(SceneTest, SceneWithoutModelsOrSplines)
