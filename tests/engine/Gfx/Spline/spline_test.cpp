@@ -148,6 +148,10 @@ TEST(SplineTest, PathsWithoutLengthAreOneStillPoint)
         {"one point, closed", {at}, true, {4, 5, 6}},
         {"two in one place", {{{4, 5, 6}, {4, 5, 6}, {4, 5, 6}}, {{4, 5, 6}, {4, 5, 6}, {4, 5, 6}}}, true, {4, 5, 6}},
         {"not finite", {{{0, 0, 0}, {4, 5, 6}, {INFINITY, 0, 0}}, at}, false, {4, 5, 6}},
+        {"too large for steps of 0.1",
+         {{{-1, 0, 1}, {0, 1.4e14f, 0}, {0, 5.4e8f, 0}}, {{0.5f, 0, -1}, {0, 0, -1}, {-1, 0, -1}}},
+         true,
+         {0, 1.4e14f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +159,7 @@ TEST(SplineTest, PathsWithoutLengthAreOneStillPoint)
         EXPECT_EQ(spline->GetSampleCount(), 1u);
         EXPECT_EQ(spline->GetLength(), 0.0f);
         for (float distance : {-1.0f, 0.0f, 0.5f, 12.0f}) {
-            ExpectNear(spline->Evaluate(distance), c.point);
+            EXPECT_EQ(spline->Evaluate(distance), c.point);
             ExpectNear(spline->GetDirection(distance), {0, 0, 0});
         }
     }

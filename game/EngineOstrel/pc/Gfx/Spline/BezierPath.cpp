@@ -11,7 +11,7 @@ constexpr float kTolerance = 0.008f;
 // Splitting stops here: deeper, a curve of absurd size would take forever to measure.
 constexpr int kMaxSplitDepth = 16;
 // A search that has not settled after this many tries takes its best one.
-constexpr int kMaxTries = 1000;
+constexpr int kMaxTries = 200;
 
 float NormaliseInPlace(SplineVector& v)
 {
@@ -137,7 +137,9 @@ std::vector<SplineVector> BezierPath::Resample(float step, std::uint32_t capacit
                 break;
             parameter += increment;
         }
-        if (!std::isfinite(bestError))
+        // Nothing within a whole step of the wanted distance: the coordinates are too large for
+        // floats to place points a step apart, and searching on would only repeat this.
+        if (!(std::fabs(bestError) < step))
             return samples;
         samples.push_back(best);
         carried = bestError;

@@ -42,8 +42,8 @@ class Spline : public PlainCounted {
 public:
     static constexpr float kStep = 0.1f;
     static constexpr float kSamplesPerUnit = 10.0f;
-    // The sample buffer never holds more: a longer path is cut there (about 100 km).
-    static constexpr std::uint32_t kMaxSamples = 1u << 20;
+    // The sample buffer never holds more: a longer path is cut there (at about 6.5 km).
+    static constexpr std::uint32_t kMaxSamples = 1u << 16;
 
     // Places the points (handles too) by the transform and resamples the path. The points are
     // read, not kept.
