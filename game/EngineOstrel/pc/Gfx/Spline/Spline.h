@@ -6,9 +6,10 @@
 // The segment from point i to point i + 1 has the control points (position i, out handle i,
 // in handle i + 1, position i + 1); a closed path has a last segment back to point 0.
 //
-// A path without a usable length (fewer than two points, every point in one place, or points
-// that are not finite) is a single sample: the first point's position, or the origin when there
-// are no points. It has length 0, every distance gives that sample and every direction is zero.
+// A path without a usable length (fewer than two points, every point in one place, points that
+// are not finite, or coordinates too large for floats to step 0.1 apart) is a single sample: the first point's
+// position, or the origin when there are no points. It has length 0, every distance gives that sample and every
+// direction is zero.
 
 #include <cstdint>
 #include <vector>
