@@ -1,13 +1,17 @@
 // fuzz_model_seeds <folder>: writes a few kit-made .model files to start the fuzz corpus:
-// quantised and raw meshes, with normals, sets, skins and several fragments.
+// quantised and raw meshes, with normals, sets, skins and several fragments, with materials of
+// every layer kind, a rig and a clip with events.
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "model/AnimationWriter.h"
+#include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
+#include "model/RigWriter.h"
 
 namespace {
 
@@ -49,8 +53,25 @@ std::vector<std::uint8_t> Model(const tools::MeshInput& input, const tools::Mesh
 {
     tools::ResourceWriter writer;
     const tools::MeshRecordBytes mesh = tools::WriteMesh(input, options);
-    writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
-    writer.AddAnimation("Idle", std::vector<std::uint8_t>(8, 0));
+    tools::MaterialInput material;
+    material.name = "seed";
+    tools::MaterialLayerDefinition texture;
+    texture.texture = "seed";
+    texture.n = 2;
+    texture.values = {1, 0, 0, 1, 0.5f, 0.5f};
+    material.definitions = {texture, tools::MaterialLayerDefinition{0x336699}};
+    material.slots = {0, 1, tools::MaterialInput::kNone, tools::MaterialInput::kNone, 1, 1};
+    writer.AddMaterial(tools::WriteMaterial(material));
+    tools::RigInput rig;
+    rig.bones = {{"Root"}, {"Arm", 0, {1, 0, 0}}, {"Hand", 1, {0.5f, 0, 0}}};
+    writer.AddRig("Rig", tools::WriteRig(rig));
+    tools::AnimationInput idle;
+    idle.frameCount = 5;
+    tools::AnimationTrack arm{"Arm"};
+    arm.rotations = {{0, 0, 0, 1}, {0, 0, 0.1f, 0.99f}, {0, 0, 0.2f, 0.98f}, {0, 0, 0.1f, 0.99f}, {0, 0, 0, 1}};
+    idle.tracks = {arm, tools::AnimationTrack{"Hand"}};
+    idle.events = {{0.0f, 0, "Start"}, {0.1f, 1, "Grip"}};
+    writer.AddAnimation("Idle", tools::WriteAnimation(idle));
     writer.AddModel("seed", -1, writer.AddMesh(mesh.record), std::vector<std::uint32_t>(mesh.fragmentGroups.size(), 0));
     return writer.Write();
 }

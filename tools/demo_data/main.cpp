@@ -1,6 +1,7 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
-// with an effect of every emitter kind, and its textures; "demo.model", a cube; "coin.image",
+// with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
+// jointed figure with a rig and a waving clip; "coin.image",
 // "pc_cursor.image" and "loading.anim"; the three fonts of the heads-up display and the menus
 // rendered from a TrueType font (by default the one the build found), each with an outline and a
 // shadow variant, and the sheets "Talvenor.text" and "pc.text" in English, French and Spanish.
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFigure.h"
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
@@ -51,6 +53,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoText(args[0], args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
+    WriteDemoFigure(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     return 0;

@@ -1,5 +1,7 @@
 #include "model/ResourceWriter.h"
 
+#include <map>
+
 #include "bytes/ByteWriter.h"
 
 namespace tools {
@@ -16,13 +18,13 @@ std::uint32_t ResourceWriter::AddMaterial(Record record)
     return std::uint32_t(m_materials.size() - 1);
 }
 
-std::uint32_t ResourceWriter::AddRig(std::string name, Record record)
+std::uint32_t ResourceWriter::AddRig(std::string name, PooledRecord record)
 {
     m_rigs.push_back({std::move(name), std::move(record)});
     return std::uint32_t(m_rigs.size() - 1);
 }
 
-std::uint32_t ResourceWriter::AddAnimation(std::string name, Record record)
+std::uint32_t ResourceWriter::AddAnimation(std::string name, PooledRecord record)
 {
     m_animations.push_back({std::move(name), std::move(record)});
     return std::uint32_t(m_animations.size() - 1);
@@ -71,6 +73,16 @@ std::vector<std::uint8_t> ResourceWriter::Write() const
         rigNames.push_back(text(rig.name));
     for (const Named& animation : m_animations)
         animationNames.push_back(text(animation.name));
+    // The names records keep, each text once.
+    std::map<std::string, std::uint32_t> pooled;
+    for (const std::vector<Named>* list : {&m_rigs, &m_animations}) {
+        for (const Named& named : *list) {
+            for (const PooledRecord::Name& name : named.record.names) {
+                if (!pooled.contains(name.text))
+                    pooled[name.text] = text(name.text);
+            }
+        }
+    }
     out.Align(4);
 
     auto names = [&](const Table& table, const std::vector<std::uint32_t>& offsets) {
@@ -86,7 +98,7 @@ std::vector<std::uint8_t> ResourceWriter::Write() const
     names(animations, animationNames);
 
     // Records, each table of record offsets followed by its records.
-    auto records = [&](const Table& table, const std::vector<const Record*>& list) {
+    auto records = [&](const Table& table, const std::vector<const PooledRecord*>& list) {
         out.Patch32(table.count, std::uint32_t(list.size()));
         if (list.empty())
             return;
@@ -97,20 +109,23 @@ std::vector<std::uint8_t> ResourceWriter::Write() const
         for (std::size_t i = 0; i < list.size(); ++i) {
             out.Align(4);
             out.PatchHere32(fields[i]);
-            out.Bytes(list[i]->data(), list[i]->size());
+            const std::size_t start = out.Size();
+            out.Bytes(list[i]->bytes.data(), list[i]->bytes.size());
+            for (const PooledRecord::Name& name : list[i]->names)
+                out.Patch32(start + name.field, pooled.at(name.text));
         }
         out.Align(4);
     };
     auto pointers = [](const auto& list, auto get) {
-        std::vector<const Record*> result;
+        std::vector<const PooledRecord*> result;
         for (const auto& item : list)
             result.push_back(get(item));
         return result;
     };
     records(rigs, pointers(m_rigs, [](const Named& n) { return &n.record; }));
     records(animations, pointers(m_animations, [](const Named& n) { return &n.record; }));
-    records(meshes, pointers(m_meshes, [](const Record& r) { return &r; }));
-    records(materials, pointers(m_materials, [](const Record& r) { return &r; }));
+    records(meshes, pointers(m_meshes, [](const PooledRecord& r) { return &r; }));
+    records(materials, pointers(m_materials, [](const PooledRecord& r) { return &r; }));
 
     if (!m_models.empty()) {
         out.PatchHere32(models.table);

@@ -3,13 +3,33 @@
 // header, the string pool, the tables with their names, the model entries with their material
 // indices, and the records that other writers make (meshes from MeshWriter; rigs, animations
 // and materials as their writers give them). Records hold offsets from their own first byte,
-// so they are placed as they are, each at a multiple of 4.
+// so they are placed as they are, each at a multiple of 4. The names a record keeps in the
+// string pool (bones, tracks, events) come with it: each is added to the pool and its field
+// patched with the name's pool offset.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tools {
+
+// A record with the names it keeps in the string pool: the field at each offset from the
+// record's first byte gets the pool offset of its name.
+struct PooledRecord {
+    struct Name {
+        std::uint32_t field;
+        std::string text;
+    };
+
+    PooledRecord(std::vector<std::uint8_t> recordBytes = {}, std::vector<Name> pooledNames = {})
+        : bytes(std::move(recordBytes)),
+          names(std::move(pooledNames))
+    {
+    }
+
+    std::vector<std::uint8_t> bytes;
+    std::vector<Name> names;
+};
 
 class ResourceWriter {
 public:
@@ -18,8 +38,8 @@ public:
     // Each returns the index of what it added within its table.
     std::uint32_t AddMesh(Record record);
     std::uint32_t AddMaterial(Record record);
-    std::uint32_t AddRig(std::string name, Record record);
-    std::uint32_t AddAnimation(std::string name, Record record);
+    std::uint32_t AddRig(std::string name, PooledRecord record);
+    std::uint32_t AddAnimation(std::string name, PooledRecord record);
     // rig -1: none. One material index per fragment of the mesh.
     std::uint32_t AddModel(std::string name, std::int32_t rig, std::uint32_t mesh,
                            std::vector<std::uint32_t> materials);
@@ -29,7 +49,7 @@ public:
 private:
     struct Named {
         std::string name;
-        Record record;
+        PooledRecord record;
     };
     struct Model {
         std::string name;
@@ -40,7 +60,8 @@ private:
 
     std::vector<Model> m_models;
     std::vector<Named> m_rigs, m_animations;
-    std::vector<Record> m_meshes, m_materials;
+    // Meshes and materials keep no names in the string pool.
+    std::vector<PooledRecord> m_meshes, m_materials;
 };
 
 }  // namespace tools

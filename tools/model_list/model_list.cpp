@@ -1,6 +1,7 @@
-// ostrel_model_list <file.model>: prints the models, meshes with their fragments, rigs,
-// animations and materials of a resource file. Every mesh is decoded as the engine decodes it,
-// so a file the engine would refuse ends the listing with the loader's message and exit code 1.
+// ostrel_model_list <file.model>: prints the models, meshes with their fragments, rigs with
+// their bone trees, animations with their tracks and events, and materials with their layers of
+// a resource file. Every record is opened and every mesh decoded as the engine does it, so a
+// file the engine would refuse ends the listing with the loader's message and exit code 1.
 
 #include <cstdio>
 #include <fstream>
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Gfx/Animation/AnimationRecord.h"
+#include "Gfx/Material/MaterialRecord.h"
 #include "Gfx/MeshData/FragmentDecoder.h"
 #include "Gfx/MeshData/MeshRecord.h"
 #include "Gfx/Resource/ResourceFile.h"
+#include "Gfx/Rig/RigRecord.h"
 
 namespace {
 
@@ -66,6 +70,85 @@ void ListMesh(const ResourceFile& block, std::uint32_t index)
     }
 }
 
+// Each bone indented under its parent, with its bind position.
+void ListRig(const ResourceFile& block, std::uint32_t index)
+{
+    std::printf("rig %u \"%s\"", index, block.RigName(index));
+    if (block.RigRecord(index) == 0) {
+        std::printf(": none\n");
+        return;
+    }
+    const RigRecord rig = RigRecord::Open(block, index);
+    std::printf(": %u bone%s, %u name bucket%s\n", rig.BoneCount(), Plural(rig.BoneCount()), 1u << rig.HashBits(),
+                Plural(1u << rig.HashBits()));
+    std::vector<int> depth(rig.BoneCount(), 0);
+    for (std::uint32_t bone = 0; bone < rig.BoneCount(); ++bone) {
+        const std::uint16_t parent = rig.BoneParent(bone);
+        if (parent != RigRecord::kRoot)
+            depth[bone] = depth[parent] + 1;
+        const BoneState bind = rig.BindState(bone);
+        std::printf("  %*sbone %u \"%s\" at (%g, %g, %g)\n", 2 * depth[bone], "", bone, rig.BoneName(bone),
+                    bind.position[0], bind.position[1], bind.position[2]);
+    }
+}
+
+void ListAnimation(const ResourceFile& block, std::uint32_t index)
+{
+    std::printf("animation %u \"%s\"", index, block.AnimationName(index));
+    if (block.AnimationRecord(index) == 0) {
+        std::printf(": none\n");
+        return;
+    }
+    const AnimationRecord animation = AnimationRecord::Open(block, index);
+    std::printf(": %u frame%s at %g per second, %g s, %u track%s, %u event%s\n", animation.FrameCount(),
+                Plural(animation.FrameCount()), animation.FramesPerSecond(), animation.Duration(),
+                animation.TrackCount(), Plural(animation.TrackCount()), animation.EventCount(),
+                Plural(animation.EventCount()));
+    const char* channels[AnimationRecord::kChannelCount] = {"position", "rotation", "scale", "scale orientation"};
+    for (std::uint32_t t = 0; t < animation.TrackCount(); ++t) {
+        std::printf("  track %u \"%s\":", t, animation.TrackName(t));
+        for (int c = 0; c < AnimationRecord::kChannelCount; ++c)
+            std::printf("%s %s %s", c == 0 ? "" : ",", channels[c],
+                        animation.PerFrame(t, Channel(c)) ? "per frame" : "constant");
+        std::printf("\n");
+    }
+    for (std::uint32_t e = 0; e < animation.EventCount(); ++e) {
+        const AnimationRecord::Event event = animation.GetEvent(e);
+        std::printf("  event %u \"%s\" at %g s on track %u\n", e, event.name, event.time, event.track);
+    }
+}
+
+void ListMaterial(const ResourceFile& block, std::uint32_t index)
+{
+    std::printf("material %u", index);
+    if (block.MaterialRecord(index) == 0) {
+        std::printf(": none\n");
+        return;
+    }
+    const MaterialRecord material = MaterialRecord::Open(block, index);
+    const std::uint8_t faces = material.FaceFlags() & 3;
+    const char* sides[4] = {"no faces", "front faces", "back faces", "both faces"};
+    std::printf(" \"%s\": %s", material.Name() != nullptr ? material.Name() : "", sides[faces]);
+    LayerDefinition opacity;
+    if (material.SlotLayer(MaterialRecord::kOpacity, opacity))
+        std::printf(", opacity %s",
+                    opacity.textured ? "textured (1)" : std::to_string(float(opacity.colour & 0xFF) / 255.0f).c_str());
+    std::printf("\n");
+    const MaterialRecord::Slot layers[5] = {MaterialRecord::kLayer0, MaterialRecord::kLayer1, MaterialRecord::kLayer2,
+                                            MaterialRecord::kLayer3, MaterialRecord::kLayer4};
+    for (int layer = 0; layer < 5; ++layer) {
+        LayerDefinition definition;
+        if (!material.SlotLayer(layers[layer], definition))
+            continue;
+        if (definition.textured)
+            std::printf("  layer %d: texture \"%s.texture\", %s", layer, definition.textureName,
+                        (definition.flags & 3) != 0 ? "wrapped" : "clamped");
+        else
+            std::printf("  layer %d: colour %06X", layer, definition.colour & 0xFFFFFF);
+        std::printf(", transform %ux%u + %u\n", definition.n, definition.n, definition.m);
+    }
+}
+
 void List(const ResourceFile& block)
 {
     std::printf("%s: %u model%s, %u mesh%s, %u rig%s, %u animation%s, %u material%s\n", block.Name(),
@@ -88,11 +171,11 @@ void List(const ResourceFile& block)
     for (std::uint32_t i = 0; i < block.MeshCount(); ++i)
         ListMesh(block, i);
     for (std::uint32_t i = 0; i < block.RigCount(); ++i)
-        std::printf("rig %u \"%s\"\n", i, block.RigName(i));
+        ListRig(block, i);
     for (std::uint32_t i = 0; i < block.AnimationCount(); ++i)
-        std::printf("animation %u \"%s\"\n", i, block.AnimationName(i));
+        ListAnimation(block, i);
     for (std::uint32_t i = 0; i < block.MaterialCount(); ++i)
-        std::printf("material %u: record at %u\n", i, block.MaterialRecord(i));
+        ListMaterial(block, i);
 }
 
 }  // namespace

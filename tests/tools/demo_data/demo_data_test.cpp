@@ -24,6 +24,15 @@ TEST(DemoData, WritesIntoAFolderItMakes)
     const std::vector<char> texture((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GE(texture.size(), 12u);
     EXPECT_EQ(std::string(texture.data(), 4), "OTEX");
+    // The figure opens as the engine opens it: its rig, clip with events and materials.
+    const testsupport::ProgramResult figure =
+        testsupport::RunProgram(std::string(OSTREL_MODEL_LIST) + " " + (folder / "figure.model").string());
+    EXPECT_EQ(figure.status, 0) << figure.output;
+    EXPECT_NE(figure.output.find("model 0 \"figure\": mesh 0, rig 0"), std::string::npos) << figure.output;
+    EXPECT_NE(figure.output.find("animation 0 \"Wave\": 31 frames at 30 per second, 1 s, 3 tracks, 2 events"),
+              std::string::npos)
+        << figure.output;
+    EXPECT_NE(figure.output.find("layer 0: texture \"demo.texture\""), std::string::npos) << figure.output;
     fs::remove_all(root);
 }
 

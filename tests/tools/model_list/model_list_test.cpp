@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "model/AnimationWriter.h"
+#include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
+#include "model/RigWriter.h"
 
 namespace {
 
@@ -60,10 +63,32 @@ protected:
         mesh.triangleGroups = {0, 1};
         tools::ResourceWriter writer;
         const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
-        writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
-        writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
-        writer.AddRig("Skeleton", std::vector<std::uint8_t>(16, 0));
-        writer.AddAnimation("Idle", std::vector<std::uint8_t>(8, 0));
+        tools::MaterialInput stone;
+        stone.name = "stone";
+        stone.faces = 3;
+        tools::MaterialLayerDefinition texture;
+        texture.texture = "rock";
+        texture.n = 2;
+        texture.values = {1, 0, 0, 1, 0.5f};
+        stone.definitions = {texture, tools::MaterialLayerDefinition{0x000080}};
+        stone.slots = {0, tools::MaterialInput::kNone, tools::MaterialInput::kNone, tools::MaterialInput::kNone,
+                       1, tools::MaterialInput::kNone};
+        writer.AddMaterial(tools::WriteMaterial(stone));
+        tools::MaterialInput paint;
+        paint.definitions = {tools::MaterialLayerDefinition{0x336699}};
+        paint.slots[tools::MaterialInput::kLayer4] = 0;
+        writer.AddMaterial(tools::WriteMaterial(paint));
+        tools::RigInput rig;
+        rig.bones = {{"Root"}, {"Leg", 0, {0, -1, 0}}, {"Foot", 1, {0, -0.5f, 0.25f}}, {"Tail", 0}};
+        writer.AddRig("Skeleton", tools::WriteRig(rig));
+        tools::AnimationInput idle;
+        idle.frameCount = 11;
+        idle.framesPerSecond = 20;
+        tools::AnimationTrack leg{"Leg"};
+        leg.positions = std::vector<std::array<float, 3>>(11, {0, -1, 0});
+        idle.tracks = {leg, tools::AnimationTrack{"Tail"}};
+        idle.events = {{0.25f, 1, "Swish"}, {0.1f, 0, "Step"}};
+        writer.AddAnimation("Idle", tools::WriteAnimation(idle));
         writer.AddModel("Tile", 0, writer.AddMesh(record.record), {1, 0});
         return writer.Write();
     }
@@ -82,8 +107,23 @@ TEST_F(ModelListTest, ListsModelsMeshesFragmentsRigsAnimationsAndMaterials)
                                             "0 bones, box (0, 0, 0) - (2, 2, 0), radius 1.41421\n"));
     EXPECT_THAT(listing, testing::HasSubstr("streams: positions quantised, normals quantised, 1 texture-coordinate"));
     EXPECT_THAT(listing, testing::HasSubstr("fragment 1: 3 vertices, 1 triangle, stride 32, "));
-    EXPECT_THAT(listing, testing::HasSubstr("rig 0 \"Skeleton\"\n"));
-    EXPECT_THAT(listing, testing::HasSubstr("animation 0 \"Idle\"\n"));
+    EXPECT_THAT(listing, testing::HasSubstr("rig 0 \"Skeleton\": 4 bones, 4 name buckets\n"
+                                            "  bone 0 \"Root\" at (0, 0, 0)\n"
+                                            "    bone 1 \"Leg\" at (0, -1, 0)\n"
+                                            "      bone 2 \"Foot\" at (0, -0.5, 0.25)\n"
+                                            "    bone 3 \"Tail\" at (0, 0, 0)\n"));
+    EXPECT_THAT(listing, testing::HasSubstr("animation 0 \"Idle\": 11 frames at 20 per second, 0.5 s, 2 tracks, "
+                                            "2 events\n"
+                                            "  track 0 \"Leg\": position per frame, rotation constant, scale "
+                                            "constant, scale orientation constant\n"
+                                            "  track 1 \"Tail\": position constant, rotation constant, scale "
+                                            "constant, scale orientation constant\n"
+                                            "  event 0 \"Step\" at 0.1 s on track 0\n"
+                                            "  event 1 \"Swish\" at 0.25 s on track 1\n"));
+    EXPECT_THAT(listing, testing::HasSubstr("material 0 \"stone\": both faces, opacity 0.501961\n"
+                                            "  layer 0: texture \"rock.texture\", wrapped, transform 2x2 + 1\n"
+                                            "material 1 \"\": front faces\n"
+                                            "  layer 4: colour 336699, transform 0x0 + 0\n"));
 }
 
 TEST_F(ModelListTest, BadFileGivesTheLoadersMessage)

@@ -1,5 +1,6 @@
 #include "Gfx/Resource/ResourceFile.h"
 
+#include <cstring>
 #include <string>
 
 #include "Gfx/Resource/BlockBytes.h"
@@ -128,6 +129,17 @@ ResourceFile ResourceFile::Open(const void* data, std::size_t size, std::uint32_
         }
     }
     return file;
+}
+
+bool ResourceFile::PoolTextEnds(std::uint32_t offset) const
+{
+    const std::uint32_t pool = Field(12);
+    return pool != 0 && TextEnds(std::uint64_t(pool) + offset);
+}
+
+bool ResourceFile::TextEnds(std::uint64_t offset) const
+{
+    return offset < m_size && std::memchr(m_base + offset, 0, m_size - offset) != nullptr;
 }
 
 bool ResourceFile::ResolvedFlag() const

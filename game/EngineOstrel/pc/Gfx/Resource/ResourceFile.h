@@ -59,6 +59,17 @@ public:
     std::uint32_t MaterialCount() const { return Count(60); }
     std::uint32_t MaterialRecord(std::uint32_t index) const { return TableEntry(64, index); }
 
+    // Whether a NUL-terminated text starts at the offset within the string pool and ends within
+    // the block; false when the block has no pool. Readers of records check their names with it
+    // once; PoolText then reads them.
+    bool PoolTextEnds(std::uint32_t offset) const;
+    const char* PoolText(std::uint32_t offset) const
+    {
+        return reinterpret_cast<const char*>(m_base + Field(12) + offset);
+    }
+    // Whether a NUL-terminated text starts at the offset from the header and ends within the block.
+    bool TextEnds(std::uint64_t offset) const;
+
 private:
     std::uint32_t Field(std::uint32_t at) const;
     std::uint32_t Count(std::uint32_t at) const { return Field(at); }

@@ -1,0 +1,165 @@
+// "figure.model": boxes for the body, head and arms, each skinned whole to its bone, and a
+// one-second wave: the right arm swings up and down, the head nods and the spine sways.
+
+#include "DemoFigure.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "SaveFile.h"
+#include "Win/Hash/Hash.h"
+#include "model/AnimationWriter.h"
+#include "model/MaterialWriter.h"
+#include "model/MeshWriter.h"
+#include "model/ResourceWriter.h"
+#include "model/RigWriter.h"
+
+namespace {
+
+constexpr std::uint32_t kFrames = 31;
+constexpr float kPi = 3.14159265f;
+
+// Hips at the root; positions are relative to the parent, with no bind rotation, so a bone's
+// world position is the sum along its chain.
+tools::RigInput FigureRig()
+{
+    tools::RigInput rig;
+    rig.bones = {{"Hips", tools::RigBone::kRoot, {0, 1, 0}},
+                 {"Spine", 0, {0, 0.2f, 0}},
+                 {"Head", 1, {0, 0.8f, 0}},
+                 {"ArmL", 1, {-0.45f, 0.7f, 0}},
+                 {"ArmR", 1, {0.45f, 0.7f, 0}}};
+    return rig;
+}
+
+std::array<float, 3> WorldPosition(const tools::RigInput& rig, std::size_t bone)
+{
+    std::array<float, 3> position = {0, 0, 0};
+    for (std::size_t b = bone; b != tools::RigBone::kRoot; b = rig.bones[b].parent)
+        for (int i = 0; i < 3; ++i)
+            position[i] += rig.bones[b].position[i];
+    return position;
+}
+
+// A box from low to high (world space), skinned whole to one bone, in one fragment group.
+void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 3> high, std::uint16_t bone,
+            std::uint32_t group)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const std::uint32_t first = std::uint32_t(mesh.positions.size());
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& corner : corners) {
+                std::array<float, 3> position;
+                position[axis] = sign > 0 ? high[axis] : low[axis];
+                position[u] = corner[0] != 0 ? high[u] : low[u];
+                position[v] = corner[1] != 0 ? high[v] : low[v];
+                std::array<float, 3> normal = {0, 0, 0};
+                normal[axis] = sign;
+                tools::MeshSkinWeight weight;
+                weight.bones[0] = bone;
+                weight.weights[0] = 255;
+                mesh.positions.push_back(position);
+                mesh.normals.push_back(normal);
+                mesh.texCoords[0].push_back({corner[0], corner[1]});
+                mesh.skin.push_back(weight);
+            }
+            // Counter-clockwise seen from outside.
+            const std::uint32_t order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
+            for (std::uint32_t corner : order[sign > 0])
+                mesh.indices.push_back(first + corner);
+            mesh.triangleGroups.push_back(group);
+            mesh.triangleGroups.push_back(group);
+        }
+    }
+}
+
+tools::MeshInput FigureMesh(const tools::RigInput& rig)
+{
+    tools::MeshInput mesh;
+    mesh.texCoords.resize(1);
+    for (std::size_t b = 0; b < rig.bones.size(); ++b) {
+        tools::MeshBone bone;
+        bone.nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
+        const std::array<float, 3> at = WorldPosition(rig, b);
+        for (int i = 0; i < 3; ++i)
+            bone.inverseBind[9 + i] = -at[i];
+        mesh.bones.push_back(bone);
+    }
+    AddBox(mesh, {-0.3f, 0.9f, -0.2f}, {0.3f, 1.9f, 0.2f}, 1, 0);       // body
+    AddBox(mesh, {-0.2f, 2.0f, -0.2f}, {0.2f, 2.4f, 0.2f}, 2, 1);       // head
+    AddBox(mesh, {-0.55f, 1.1f, -0.08f}, {-0.35f, 1.9f, 0.08f}, 3, 1);  // left arm
+    AddBox(mesh, {0.35f, 1.1f, -0.08f}, {0.55f, 1.9f, 0.08f}, 4, 1);    // right arm
+    return mesh;
+}
+
+std::array<float, 4> TurnAbout(int axis, float angle)
+{
+    std::array<float, 4> q = {0, 0, 0, std::cos(angle / 2)};
+    q[axis] = std::sin(angle / 2);
+    return q;
+}
+
+tools::AnimationInput Wave()
+{
+    tools::AnimationInput wave;
+    wave.frameCount = kFrames;
+    wave.framesPerSecond = 30;
+    tools::AnimationTrack arm{"ArmR"}, head{"Head"}, spine{"Spine"};
+    arm.rotations.clear();
+    head.rotations.clear();
+    spine.rotations.clear();
+    for (std::uint32_t f = 0; f < kFrames; ++f) {
+        // Whole cycles, so that the last frame repeats the first.
+        const float phase = 2 * kPi * float(f) / float(kFrames - 1);
+        arm.rotations.push_back(TurnAbout(2, 2.2f + 0.5f * std::sin(phase)));
+        head.rotations.push_back(TurnAbout(0, 0.15f * std::sin(2 * phase)));
+        spine.rotations.push_back(TurnAbout(2, 0.08f * std::sin(phase)));
+    }
+    wave.tracks = {arm, head, spine};
+    wave.events = {{0.25f, 0, "WaveUp"}, {0.75f, 0, "WaveDown"}};
+    return wave;
+}
+
+tools::MaterialInput Skin()
+{
+    tools::MaterialInput body;
+    body.name = "figure_body";
+    tools::MaterialLayerDefinition texture;
+    texture.texture = "demo";
+    body.definitions = {texture};
+    body.slots[tools::MaterialInput::kLayer0] = 0;
+    return body;
+}
+
+tools::MaterialInput Paint()
+{
+    tools::MaterialInput paint;
+    paint.name = "figure_paint";
+    tools::MaterialLayerDefinition colour;
+    colour.colour = 0xE0A040;
+    paint.definitions = {colour};
+    paint.slots[tools::MaterialInput::kLayer0] = 0;
+    return paint;
+}
+
+}  // namespace
+
+void WriteDemoFigure(const std::string& folder)
+{
+    const tools::RigInput rig = FigureRig();
+    const tools::MeshRecordBytes mesh = tools::WriteMesh(FigureMesh(rig));
+    tools::ResourceWriter resource;
+    const std::uint32_t materials[2] = {resource.AddMaterial(tools::WriteMaterial(Skin())),
+                                        resource.AddMaterial(tools::WriteMaterial(Paint()))};
+    std::vector<std::uint32_t> fragmentMaterials;
+    for (std::uint32_t group : mesh.fragmentGroups)
+        fragmentMaterials.push_back(materials[group]);
+    const std::uint32_t skeleton = resource.AddRig("Figure", tools::WriteRig(rig));
+    resource.AddAnimation("Wave", tools::WriteAnimation(Wave()));
+    resource.AddModel("figure", std::int32_t(skeleton), resource.AddMesh(mesh.record), fragmentMaterials);
+    SaveFile(folder + "/figure.model", resource.Write());
+}
