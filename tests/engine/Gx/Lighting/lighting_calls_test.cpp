@@ -118,7 +118,7 @@ TEST_F(LightingCallsTest, RendererSetupBindsShadersBuffersAndTheLightMapSampler)
                             StartsWith("VSSetConstantBuffers(0, [Buffer"),
                             StartsWith("PSSetConstantBuffers(0, [Buffer"), StartsWith("IASetVertexBuffers(1, [Buffer"),
                             "IASetPrimitiveTopology(4)", StartsWith("PSSetSamplers(4, [Sampler")));
-    EXPECT_THAT(calls.back(), "IASetVertexBuffers(0, [null, null], [0, 0], [0, 0])");
+    EXPECT_EQ(calls.back(), "IASetVertexBuffers(0, [null stride 0 offset 0, null stride 0 offset 0])");
 }
 
 TEST_F(LightingCallsTest, EqualKeysSortTogetherAndBindOnce)
@@ -139,7 +139,8 @@ TEST_F(LightingCallsTest, EqualKeysSortTogetherAndBindOnce)
                     StartsWith("IASetVertexBuffers(0, [Buffer"), StartsWith("IASetIndexBuffer("),
                     StartsWith("IASetInputLayout("), "DrawIndexed(3, 0, 0)", "DrawIndexed(9, 0, 0)",
                     // The second group changes the rasterizer and the vertex buffer only.
-                    StartsWith("RSSetState("), StartsWith("IASetVertexBuffers(0, [Buffer"), "DrawIndexed(6, 0, 0)"));
+                    StartsWith("RSSetState("), StartsWith("IASetVertexBuffers(0, [Buffer"), "DrawIndexed(6, 0, 0)",
+                    StartsWith("IASetVertexBuffers(0, [null")));
 }
 
 TEST_F(LightingCallsTest, BlendingOrDepthWithoutWritesKeepsSubmissionOrder)

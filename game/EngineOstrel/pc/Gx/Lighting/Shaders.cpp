@@ -77,10 +77,12 @@ void main() {
 )";
 
 constexpr char kPixelShader[] = R"(#version 330 core
+// Members of both stages' blocks share one namespace in a linked program, so the pixel
+// stage's copies of the light block are named apart.
 layout(std140) uniform PS_CB0 {
-    vec4 ambient;
-    vec4 lights[8];
-    vec4 cameraPos;
+    vec4 pixelAmbient;
+    vec4 pixelLights[8];
+    vec4 pixelCameraPos;
     vec4 diffuseColorAlpha;
 };
 uniform sampler2D PS_TEX0;
