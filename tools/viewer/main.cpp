@@ -2,11 +2,14 @@
 // line of developer text giving what it shows and the frame rate.
 //
 //   ostrel_viewer [--data folder] name.texture|name.image|name.anim
+//   ostrel_viewer [--data folder] name.model [animation]
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //
 // The first shows a texture scaled to fit, an image, or an anim playing its sequences. The second
 // lays out every string of a text sheet's language, with markup, in one column per font: outlined
-// and shadowed, wrapped to the column, and aligned left, centred and right in turn.
+// and shadowed, wrapped to the column, and aligned left, centred and right in turn. A model is
+// lit by the default lights and a coloured point light circling it, and plays the named
+// animation in a loop.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -30,8 +33,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim\n"
+    "       ostrel_viewer [--data folder] name.model [animation]\n"
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
-    "  shows a texture, image or anim, or a text sheet's strings in the fonts, of the data folder\n"
+    "  shows a texture, image, anim or model (playing the animation), or a text sheet's strings in the\n"
+    "  fonts, of the data folder\n"
     "  (--data, or the one the engine finds), or the file a path names, until the window is closed\n";
 
 std::vector<std::string> g_arguments;
@@ -50,6 +55,8 @@ void Main()
     try {
         if (g_arguments[0] == "--text")
             viewer::ShowText(g_arguments[1], g_arguments[2], {g_arguments.begin() + 3, g_arguments.end()});
+        else if (viewer::ShowsModel(g_arguments[0]))
+            viewer::ShowModel(g_arguments[0], g_arguments.size() > 1 ? g_arguments[1] : "");
         else if (viewer::ShowsPicture(g_arguments[0]))
             viewer::ShowPicture(g_arguments[0]);
         else
@@ -74,8 +81,10 @@ int View(const std::vector<std::string>& args)
             rest.push_back(args[i]);
     }
     const bool text = !rest.empty() && rest[0] == "--text";
-    if (text ? rest.size() < 4 : rest.size() != 1)
-        throw tools::xUsage(text ? "give a sheet, a language and at least one font" : "give one file to show");
+    const bool model = !rest.empty() && viewer::ShowsModel(rest[0]);
+    if (text ? rest.size() < 4 : rest.size() != 1 && !(model && rest.size() == 2))
+        throw tools::xUsage(text ? "give a sheet, a language and at least one font"
+                                 : "give one file to show (and for a model, at most one animation)");
     // A file outside the data folder is shown from its own folder.
     if (!text && dataFolder.empty() && fs::is_regular_file(rest[0])) {
         const fs::path path(rest[0]);
