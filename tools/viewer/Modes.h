@@ -17,6 +17,10 @@ void ShowPicture(const std::string& name);
 // ".scene" names: a level scene's splines as lines and its collision meshes as wireframes.
 bool ShowsScene(const std::string& name);
 void ShowScene(const std::string& name);
+// ".model" names: the file's model 0 lit by the default lights and a coloured point light
+// circling it, playing the named animation in a loop (none: still).
+bool ShowsModel(const std::string& name);
+void ShowModel(const std::string& name, const std::string& animation);
 // The sheet's strings of the language, one column per font, each laid out with markup in a
 // font set whose slot 0 is the column's font (bold: the first font) and slot 1 the last font.
 void ShowText(const std::string& sheet, const std::string& language, const std::vector<std::string>& fonts);

@@ -2,6 +2,7 @@
 // line of developer text giving what it shows and the frame rate.
 //
 //   ostrel_viewer [--data folder] name.texture|name.image|name.anim|name.lvl.scene
+//   ostrel_viewer [--data folder] name.model [animation]
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
 //   ostrel_viewer [--data folder] --ui
@@ -12,7 +13,8 @@
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
 // The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
-// ends it.
+// ends it. A model is lit by the default lights and a coloured point light circling it, and plays
+// the named animation in a loop.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -36,12 +38,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim|name.lvl.scene\n"
+    "       ostrel_viewer [--data folder] name.model [animation]\n"
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
     "       ostrel_viewer [--data folder] --ui\n"
-    "  shows a texture, image, anim or level scene, a text sheet's strings in the fonts, a particle effect\n"
-    "  or the demo menu, of the data folder (--data, or the one the engine finds), or the file a path\n"
-    "  names, until the window is closed (the menu also ends when \"Quit\" is chosen)\n";
+    "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
+    "  in the fonts, a particle effect or the demo menu, of the data folder (--data, or the one the engine\n"
+    "  finds), or the file a path names, until the window is closed (the menu also ends when \"Quit\" is\n"
+    "  chosen)\n";
 
 using Arguments = std::vector<std::string>;
 
@@ -91,6 +95,8 @@ void Main()
     try {
         if (const FlagMode* mode = FindFlagMode(g_arguments[0]))
             mode->show({g_arguments.begin() + 1, g_arguments.end()});
+        else if (viewer::ShowsModel(g_arguments[0]))
+            viewer::ShowModel(g_arguments[0], g_arguments.size() > 1 ? g_arguments[1] : "");
         else if (viewer::ShowsPicture(g_arguments[0]))
             viewer::ShowPicture(g_arguments[0]);
         else if (viewer::ShowsScene(g_arguments[0]))
@@ -125,8 +131,9 @@ int View(const Arguments& args)
         if (mode->fileArgument >= 0)
             file = &rest[1 + mode->fileArgument];
     } else {
-        if (rest.size() != 1)
-            throw tools::xUsage("give one file to show");
+        const bool model = !rest.empty() && viewer::ShowsModel(rest[0]);
+        if (rest.size() != 1 && !(model && rest.size() == 2))
+            throw tools::xUsage("give one file to show (and for a model, at most one animation)");
         file = &rest[0];
     }
     // A file outside the data folder is shown from its own folder.
