@@ -221,7 +221,7 @@ void move_vector(Position& out, const game_controls* controls)
         move.y = 1.0f;
     if (key_of_held(controls, binding_down, binding_down_second))
         move.y = -1.0f;
-    if (move.x != 0.0f || move.y != 0.0f) {
+    if (!Position::IsZero(move)) {
         const float length = std::sqrt(move.x * move.x + move.y * move.y);
         move.x /= length;
         move.y /= length;

@@ -195,23 +195,25 @@ TEST_F(ServicesDemo, LoadingScreenWithoutFramesStillRunsItsFrames)
 
 TEST_F(ServicesDemo, LoadsPlaysAndShowsANoteUntilAFreshPadPress)
 {
-    const int guard = 400;
+    // Keys and buttons stay down for ten frames, so that the window's thread has passed them on
+    // by the game's next frame however busy the machine is.
+    const int guard = 600;
     const auto result = run("demo", guard,
                             "1 focus\n"
                             "5 mouse move 200 60\n"
-                            "60 key down space\n"
-                            "62 key up space\n"
-                            "70 key down m\n"
-                            "72 key up m\n"
-                            "80 pad 0 2000\n"  // held from before the page opens
-                            "90 key down escape\n"
-                            "92 key up escape\n"
-                            "110 pad 0 0\n"
-                            "112 key down enter\n"  // neither keys nor the mouse end the page
-                            "113 key up enter\n"
-                            "114 mouse down left 100 100\n"
-                            "115 mouse up left 100 100\n"
-                            "130 pad 0 2000\n");
+                            "80 key down space\n"
+                            "90 key up space\n"
+                            "100 key down m\n"
+                            "110 key up m\n"
+                            "120 pad 0 2000\n"  // held from before the page opens
+                            "130 key down escape\n"
+                            "140 key up escape\n"
+                            "160 pad 0 0\n"
+                            "165 key down enter\n"  // neither keys nor the mouse end the page
+                            "170 key up enter\n"
+                            "172 mouse down left 100 100\n"
+                            "175 mouse up left 100 100\n"
+                            "190 pad 0 2000\n");
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("loaded demo.vol\n"
                                  "sound coin.wave played, again in the same frame refused\n"
@@ -227,17 +229,17 @@ TEST_F(ServicesDemo, LoadsPlaysAndShowsANoteUntilAFreshPadPress)
     EXPECT_NE(std::find(loading.begin(), loading.end(), green), loading.end());
     EXPECT_NE(std::find(loading.begin(), loading.end(), blue), loading.end());
     // The cursor at the mouse while the keys are read; none on the page.
-    EXPECT_EQ(pixel(55, 205, 65), magenta);
-    EXPECT_EQ(pixel(120, 5, 5), note_page) << "the held button did not close the page";
-    EXPECT_EQ(pixel(120, 205, 65), note_page);
+    EXPECT_EQ(pixel(95, 205, 65), magenta);
+    EXPECT_EQ(pixel(185, 5, 5), note_page) << "the held button did not close the page";
+    EXPECT_EQ(pixel(185, 205, 65), note_page);
     // Ended by the fresh press, not by the window's closing.
-    EXPECT_GE(frames(), 130);
+    EXPECT_GE(frames(), 190);
     EXPECT_LT(frames(), guard);
 }
 
 TEST_F(ServicesDemo, ErrorPageEndsTheRunWhenAPadButtonIsPressed)
 {
-    const auto result = run("error", 400, "1 focus\n20 pad 0 2000\n");
+    const auto result = run("error", 400, "1 focus\n20 pad 0 2000\n30 pad 0 0\n");
     EXPECT_EQ(result.output.find("done"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("Error: std::exception"), std::string::npos) << result.output;
     EXPECT_EQ(pixel(10, 5, 5), (colour{127, 0, 0}));
