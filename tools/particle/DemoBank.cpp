@@ -38,6 +38,22 @@ ParticleDefinition Smoke()
     return definition;
 }
 
+// Orange sparks that fall under gravity and fade out over their life.
+ParticleDefinition FallingSparks()
+{
+    ParticleDefinition definition{"falling_spark", 0, {}, {}};
+    definition.header.capacity = 300;
+    definition.header.gravityFlag = 1;
+    definition.header.drag = 0.3f;
+    definition.block.factorAMin = 5;
+    definition.block.factorAMax = 9;
+    // Bytes in blue, green, red, alpha order.
+    definition.block.colourMin = {40, 150, 255, 255};
+    definition.block.colourMax = {120, 230, 255, 255};
+    definition.block.colourCurves[3] = {Segment(0, 0, 0, -0.6f, 1, -1)};
+    return definition;
+}
+
 std::vector<LinearKey> Ramp(float from, float to)
 {
     return {{0, from}, {1, to}};
@@ -122,7 +138,7 @@ BeamEmitter Lightning()
 ParticleBank DemoParticleBank()
 {
     ParticleBank bank;
-    bank.particles = {Sparks(), Smoke()};
+    bank.particles = {Sparks(), Smoke(), FallingSparks()};
     QuadRenderer sparks;
     sparks.name = "sparks";
     sparks.texture = "fx/spark.tex";
@@ -147,6 +163,13 @@ ParticleBank DemoParticleBank()
     trail.rate = {60, 0};
     trail.speed = {20, 10};
     trail.life = {0.5f, 0.2f};
+    // A spray upwards in twelve jets whose sparks fly, fall and fade within two seconds.
+    BurstEmitter sparkBurst;
+    sparkBurst.count = 120;
+    sparkBurst.batches = 12;
+    sparkBurst.spread = 1.6f;
+    sparkBurst.speed = {260, 120};
+    sparkBurst.life = {1.4f, 0.6f};
     ComboEmitter combo;
     combo.positionJitter = {2, 0, 2};
     combo.children = {{0, 0, 0}, {1, 0.5f, 1}, {4, 0, -1}};
@@ -163,6 +186,7 @@ ParticleBank DemoParticleBank()
         {"region_cylinder", 1,
          ShapeRegion(
              Cylinder(false, ScalarConstant(5), ScalarConstant(5), ScalarConstant(10), VectorConstant({0, 0, 0})), -1)},
+        {"spark_burst", 2, sparkBurst},
     };
     return bank;
 }

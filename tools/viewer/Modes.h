@@ -18,6 +18,10 @@ void ShowPicture(const std::string& name);
 // font set whose slot 0 is the column's font (bold: the first font) and slot 1 the last font.
 void ShowText(const std::string& sheet, const std::string& language, const std::vector<std::string>& fonts);
 
+// Plays the named effect of the particle bank at the centre of the view, again whenever it has
+// finished, with its live particle count in the text line.
+void ShowParticles(const std::string& bank, const std::string& effect);
+
 // Opens the game window at 960 x 540, 16:9, 60 frames a second.
 void OpenWindow(const std::string& title);
 // The developer-text line at the top left, with the frame rate appended.

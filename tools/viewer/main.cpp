@@ -3,10 +3,12 @@
 //
 //   ostrel_viewer [--data folder] name.texture|name.image|name.anim
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
+//   ostrel_viewer [--data folder] --particles bank.pfb effect
 //
 // The first shows a texture scaled to fit, an image, or an anim playing its sequences. The second
 // lays out every string of a text sheet's language, with markup, in one column per font: outlined
-// and shadowed, wrapped to the column, and aligned left, centred and right in turn.
+// and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
+// plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -31,7 +33,8 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim\n"
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
-    "  shows a texture, image or anim, or a text sheet's strings in the fonts, of the data folder\n"
+    "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
+    "  shows a texture, image or anim, a text sheet's strings in the fonts, or a particle effect, of the data folder\n"
     "  (--data, or the one the engine finds), or the file a path names, until the window is closed\n";
 
 std::vector<std::string> g_arguments;
@@ -48,7 +51,9 @@ std::string SearchedFolders()
 void Main()
 {
     try {
-        if (g_arguments[0] == "--text")
+        if (g_arguments[0] == "--particles")
+            viewer::ShowParticles(g_arguments[1], g_arguments[2]);
+        else if (g_arguments[0] == "--text")
             viewer::ShowText(g_arguments[1], g_arguments[2], {g_arguments.begin() + 3, g_arguments.end()});
         else if (viewer::ShowsPicture(g_arguments[0]))
             viewer::ShowPicture(g_arguments[0]);
@@ -68,19 +73,25 @@ int View(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--data")
             dataFolder = tools::OptionValue(args, i);
-        else if (args[i] != "--text" && args[i].size() > 1 && args[i][0] == '-')
+        else if (args[i] != "--text" && args[i] != "--particles" && args[i].size() > 1 && args[i][0] == '-')
             throw tools::xUsage("unknown option \"" + args[i] + "\"");
         else
             rest.push_back(args[i]);
     }
     const bool text = !rest.empty() && rest[0] == "--text";
-    if (text ? rest.size() < 4 : rest.size() != 1)
-        throw tools::xUsage(text ? "give a sheet, a language and at least one font" : "give one file to show");
+    const bool particles = !rest.empty() && rest[0] == "--particles";
+    if (text && rest.size() < 4)
+        throw tools::xUsage("give a sheet, a language and at least one font");
+    if (particles && rest.size() != 3)
+        throw tools::xUsage("give a particle bank and an effect");
+    if (!text && !particles && rest.size() != 1)
+        throw tools::xUsage("give one file to show");
     // A file outside the data folder is shown from its own folder.
-    if (!text && dataFolder.empty() && fs::is_regular_file(rest[0])) {
-        const fs::path path(rest[0]);
+    std::string& file = particles ? rest[1] : rest[0];
+    if (!text && dataFolder.empty() && fs::is_regular_file(file)) {
+        const fs::path path(file);
         dataFolder = path.has_parent_path() ? path.parent_path().string() : ".";
-        rest[0] = path.filename().string();
+        file = path.filename().string();
     }
     if (!dataFolder.empty())
         ::setenv("OSTREL_RESOURCE_PATH", dataFolder.c_str(), 1);

@@ -47,8 +47,8 @@ TEST_F(ParticleListTest, ListsTheDemoBank)
         RunLister(Write("demo.pfb", tools::particle::WriteParticleBank(tools::particle::DemoParticleBank())));
     EXPECT_EQ(status, 0) << listing;
     for (const char* expected :
-         {"particle definitions: 2\n", "  0 \"spark\": renderer 0, capacity 400",
-          "  1 \"beams\": quads, texture \"fx/beam.tex\"", "effects: 9\n",
+         {"particle definitions: 3\n", "  0 \"spark\": renderer 0, capacity 400",
+          "  1 \"beams\": quads, texture \"fx/beam.tex\"", "effects: 10\n",
           "  6 \"combo\": particle definition -1\n    combo", "      child effect 1, delay 0.5",
           "      P7: box 0\n        vector 8 2 8\n", "      module 1: attractor 1\n        vector 0 30 0\n",
           "      P11: scalar linear pair period 1\n        curve 0: (0, 0) (1, 0.5)\n",
@@ -63,7 +63,7 @@ TEST_F(ParticleListTest, BadBanksFailWithTheLoadersMessage)
     const std::string path = Write("cut.pfb", bytes);
     const auto [status, output] = RunLister(path);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(output.rfind("Particle bank \"" + path + "\": effect 8", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("Particle bank \"" + path + "\": effect 9", 0), 0u) << output;
     EXPECT_EQ(RunLister((m_root / "missing.pfb").string()).first, 1);
 }
 

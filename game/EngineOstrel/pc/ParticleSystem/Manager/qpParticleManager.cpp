@@ -123,7 +123,8 @@ EmitterRecord* qpParticleManager::AttachEmitter(const qpEmitterState* emitter)
 {
     EmitterRecord& record = m_records.emplace_back();
     record.emitter = emitter;
-    CopyEmitterState(record);
+    if (emitter != nullptr)
+        CopyEmitterState(record);
     ++m_emitterCount;
     return &record;
 }
@@ -135,7 +136,8 @@ void qpParticleManager::DetachEmitter(EmitterRecord* record, bool keepRecord)
         return;
     --m_emitterCount;
     // The record keeps drawing the particles as the emitter last placed them.
-    CopyEmitterState(*record);
+    if (record->emitter != nullptr)
+        CopyEmitterState(*record);
     record->emitter = nullptr;
     if (!keepRecord)
         FreeRecord(record);

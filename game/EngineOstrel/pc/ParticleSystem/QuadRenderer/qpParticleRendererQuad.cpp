@@ -77,6 +77,7 @@ qpParticleRendererQuad::qpParticleRendererQuad(std::uint32_t capacity) : qpParti
     ReadSettings();
     std::fill(std::begin(m_boundKeys), std::end(m_boundKeys), -1);
     m_view.Identity();
+    m_viewFacing.Identity();
 }
 
 std::uint32_t qpParticleRendererQuad::ParticleArraysRead() const
@@ -307,11 +308,16 @@ void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int positi
     } else if (s.rotationMode == 2) {
         angles[2] = std::atan2(dx, dy);
     }
-    Quaternion rotation;
-    QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
-    Matrix<3, 3, float> basis = QuaternionToMatrix(rotation);
+    Matrix<3, 3, float> basis;
+    if (angles[0] == 0 && angles[1] == 0 && angles[2] == 0) {
+        basis.Identity();
+    } else {
+        Quaternion rotation;
+        QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+        basis = QuaternionToMatrix(rotation);
+    }
     if ((record.flags & (kRecordFacingA | kRecordFacingB)) != 0) {
-        MatrixMultiply3x3(basis, basis, Transposed(m_view.basis));
+        MatrixMultiply3x3(basis, basis, m_viewFacing);
         if ((record.flags & kRecordFacingC) != 0 && LengthSquared(m_view.t - record.position) > 1e-12f) {
             Xfm<3, float> look;
             look.LookAt(record.position, m_view.t);
@@ -345,6 +351,7 @@ void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int positi
 void qpParticleRendererQuad::DrawRecord(EmitterRecord& record)
 {
     m_view = Gx::GetViewXfm();
+    m_viewFacing = Transposed(m_view.basis);
     if (record.quadsThisFrame == 0 || (record.flags & kRecordVisible) == 0 || m_quadsUsed == 0 || !m_mesh)
         return;
     Xfm<3, float> world;

@@ -78,6 +78,8 @@ private:
     Reference<TriMesh> m_mesh;
     // The view of the last draw: quads built in the next frame face it.
     Xfm<3, float> m_view;
+    // Its basis transposed: what turns a quad to face the view.
+    Matrix<3, 3, float> m_viewFacing;
     bool m_specialSpin = false;
     float m_rotationOffset = 0;
     float m_sizeFactor = 1;

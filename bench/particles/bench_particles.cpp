@@ -1,0 +1,158 @@
+// A frame of particles: 20,000 live particles in three pools, each pool's update moving them under
+// gravity, drag and the step cap and its renderer building one quad per particle. The reference
+// is a plain structure-of-arrays loop doing the same integration (with compaction by life) and
+// writing the same four vertices per particle. "ratio" is the engine's time over the reference's,
+// measured side by side in the same iterations, per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Gx/Context/ThreadContext.h"
+#include "ParticleSystem/Manager/qpParticleManager.h"
+#include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
+#include "d3d11/recording.h"
+
+namespace {
+
+using namespace Ostrel;
+using Vec3 = qpParticleManager::Vec3;
+
+constexpr int kPools = 3;
+constexpr int kPerPool = 6667;
+// Room above the live particles for the tenth an update may cut, within one mesh's quads.
+constexpr std::uint32_t kCapacity = 7500;
+constexpr float kFrame = 1.0f / 60;
+constexpr float kDrag = 0.2f;
+constexpr float kStepCap = 50;
+
+Vec3 Velocity(int i)
+{
+    return {std::sin(float(i)) * 80, 150 + float(i % 97), std::cos(float(i)) * 80};
+}
+
+struct EnginePools {
+    EnginePools()
+    {
+        ParticleHeaderFields header{};
+        header.capacity = kCapacity;
+        header.gravityFlag = 1;
+        header.arrayFlags = kArrayPreviousPositions | kArrayAges;
+        header.stepLimitDivisor = 1;
+        header.stepLimitNumerator = kStepCap;
+        header.drag = kDrag;
+        for (int p = 0; p < kPools; ++p) {
+            pools[p].Init(header);
+            pools[p].SetDefinitionIndex(p);
+            renderers[p] = std::make_unique<qpParticleRendererQuad>(kCapacity);
+            const int keys[8] = {p, -1, -1, -1, -1, -1, -1, -1};
+            renderers[p]->SetTextures({}, {}, nullptr, keys);
+            pools[p].AttachRenderer(renderers[p].get());
+            EmitterRecord* record = pools[p].AttachEmitter(&emitter);
+            std::vector<Vec3> positions(kPerPool, Vec3{0, 0, 0}), velocities(kPerPool);
+            for (int i = 0; i < kPerPool; ++i)
+                velocities[i] = Velocity(i);
+            const std::vector<float> lives(kPerPool, 1e6f);
+            pools[p].Spawn(record, kPerPool, 1e6f, positions.data(), velocities.data(), lives.data(), positions.data());
+        }
+    }
+    ~EnginePools()
+    {
+        for (qpParticleManager& pool : pools)
+            pool.Release();
+    }
+
+    void Frame()
+    {
+        for (int p = 0; p < kPools; ++p) {
+            renderers[p]->ClearFrame();
+            pools[p].Update(kFrame);
+        }
+    }
+
+    qpEmitterState emitter;
+    qpParticleManager pools[kPools];
+    std::unique_ptr<qpParticleRendererQuad> renderers[kPools];
+};
+
+struct PlainParticles {
+    PlainParticles()
+    {
+        for (int i = 0; i < kPools * kPerPool; ++i) {
+            const Vec3 v = Velocity(i % kPerPool);
+            px.push_back(0), py.push_back(0), pz.push_back(0);
+            vx.push_back(v.x), vy.push_back(v.y), vz.push_back(v.z);
+            life.push_back(1e6f);
+        }
+        vertices.resize(px.size() * 4);
+    }
+
+    void Frame()
+    {
+        const float ay = -190 * kFrame, k = kDrag * kFrame;
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < px.size(); ++r) {
+            const float l = life[r] - kFrame;
+            if (l <= 0)
+                continue;
+            life[w] = l;
+            float x = vx[r] * kFrame, y = (vy[r] + ay) * kFrame, z = vz[r] * kFrame;
+            const float s = std::sqrt(x * x + y * y + z * z);
+            if (s != 0) {
+                const float scale = std::min(s - k * s, kStepCap) / s;
+                x *= scale, y *= scale, z *= scale;
+            }
+            vx[w] = x / kFrame, vy[w] = y / kFrame, vz[w] = z / kFrame;
+            px[w] = px[r] + x, py[w] = py[r] + y, pz[w] = pz[r] + z;
+            ++w;
+        }
+        for (std::size_t i = 0; i < w; ++i) {
+            static constexpr float kCorners[4][4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
+            TriMesh::Vertex* out = &vertices[i * 4];
+            for (const auto& c : kCorners)
+                *out++ = {px[i] + c[0], py[i] + c[1], pz[i], c[2], 1 - c[3], 1, 1, 1, 1};
+        }
+    }
+
+    std::vector<float> px, py, pz, vx, vy, vz, life;
+    std::vector<TriMesh::Vertex> vertices;
+};
+
+void ParticleFrameAgainstPlainLoop(benchmark::State& state)
+{
+    platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
+    {
+        const auto context = Gx::ThreadContext::MakeRef();
+        EnginePools engine;
+        PlainParticles plain;
+        using Clock = std::chrono::steady_clock;
+        Clock::duration engineTime{}, plainTime{};
+        for (auto _ : state) {
+            const auto t0 = Clock::now();
+            engine.Frame();
+            const auto t1 = Clock::now();
+            plain.Frame();
+            const auto t2 = Clock::now();
+            benchmark::DoNotOptimize(engine.renderers[0]->Vertices().data());
+            benchmark::DoNotOptimize(plain.vertices.data());
+            engineTime += t1 - t0;
+            plainTime += t2 - t1;
+        }
+        state.SetLabel("20,000 particles moved and built into quads vs a plain structure-of-arrays loop");
+        state.counters["ratio"] =
+            std::chrono::duration<double>(engineTime).count() / std::chrono::duration<double>(plainTime).count();
+        int live = 0;
+        for (const qpParticleManager& pool : engine.pools)
+            live += pool.LiveCount();
+        state.counters["live"] = live;
+    }
+    platform::d3d11::InstallBackend(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(ParticleFrameAgainstPlainLoop)->Unit(benchmark::kMillisecond);
