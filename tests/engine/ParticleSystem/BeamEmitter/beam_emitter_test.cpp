@@ -15,6 +15,7 @@
 #include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
 #include "Win/Hash/Random.h"
 #include "d3d11/recording.h"
+#include "draw_probe.h"
 #include "particle/ParticleBankWriter.h"
 
 namespace {
@@ -281,6 +282,18 @@ TEST_F(BeamEmitter, ChildEffectsFollowTheFirstBeamsEnd)
     EXPECT_NEAR(child.Pending().t.x, 16, 1e-4f);
     EXPECT_FALSE(beam.ModuleChild(started + 1)->IsActive()) << "start mode 2 is never started by the beam";
     EXPECT_NEAR(beam.ModuleChild(started + 1)->Pending().t.x, 14, 1e-4f) << "attached to the start";
+}
+
+TEST_F(BeamEmitter, ChildEffectsAreDrawnWithTheBeamEvenWithoutARibbon)
+{
+    kit::BeamEmitter definition = Straight({4, 0, 0}, 1);
+    definition.modules.push_back(kit::EffectReference(1, 1, 0, 0));
+    auto& beam = Make(definition);
+    std::vector<int> drawn;
+    beam.SetModuleChild(static_cast<int>(definition.modules.size()) - 1, std::make_unique<DrawProbe>(drawn, 7));
+    beam.Tick(0.1f);
+    beam.Draw();
+    EXPECT_EQ(drawn, std::vector<int>{7});
 }
 
 }  // namespace

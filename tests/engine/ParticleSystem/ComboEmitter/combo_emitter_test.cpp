@@ -10,6 +10,7 @@
 #include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "Win/Hash/Random.h"
+#include "draw_probe.h"
 #include "particle/ParticleBankWriter.h"
 
 namespace {
@@ -17,24 +18,6 @@ namespace {
 using namespace Ostrel;
 namespace kit = tools::particle;
 using Vec3 = qpParticleManager::Vec3;
-
-// A child that notes when it is drawn.
-class DrawProbe : public qpParticleEmitterBase {
-public:
-    DrawProbe(std::vector<int>& log, int id) : qpParticleEmitterBase(nullptr, 0), m_log(log), m_id(id) {}
-    std::uint32_t DefinitionSize() const override { return 0; }
-    void WriteDefinition(std::uint8_t*) const override {}
-    void InitFromDefinition(const std::uint8_t*) override {}
-    void Draw() override { m_log.push_back(m_id); }
-
-protected:
-    void KindUpdate(float& elapsed, float dt) override { elapsed += dt; }
-    std::unique_ptr<qpParticleEmitterBase> NewOfKind(qpParticleManager*) const override { return nullptr; }
-
-private:
-    std::vector<int>& m_log;
-    int m_id;
-};
 
 class ComboEmitter : public testing::Test {
 protected:

@@ -495,6 +495,15 @@ void qpParticleEmitterBeam::HoldChildren()
 
 void qpParticleEmitterBeam::Draw()
 {
+    DrawRibbon();
+    // The child effects' particles are drawn through their emitters, which nothing else draws.
+    for (const PropertyValue& module : m_modules)
+        if (qpParticleEmitterBase* child = module.EffectReferenceEmitter())
+            child->Draw();
+}
+
+void qpParticleEmitterBeam::DrawRibbon()
+{
     if (LiveParticleCount() == 0 || dynamic_cast<const qpParticleRendererQuad*>(m_renderer) == nullptr ||
         !m_ribbon.Exists())
         return;

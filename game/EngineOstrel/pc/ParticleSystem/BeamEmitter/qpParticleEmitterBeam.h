@@ -33,6 +33,7 @@ public:
     int LiveParticleCount() const override;
     bool IsEndless() const override { return true; }
     void PropagateVisibility() override {}
+    // The ribbons, then the child effects.
     void Draw() override;
     std::unique_ptr<qpPoolEmitter> CloneTree() const override;
 
@@ -76,6 +77,7 @@ private:
                     const Quaternion& rotation, const Vec3& scale);
     void CopyVisibility(qpParticleEmitterBase& child) const;
     BeamTexturing Texturing() const;
+    void DrawRibbon();
 
     std::vector<PropertyValue> m_modules;
     std::vector<BeamRecord> m_beams;
