@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,24 @@ TEST_F(ParticleModeTest, UnknownEffectsAndMissingBanksEndWithAMessage)
     EXPECT_NE(Output().find("Particle bank \"demo.pfb\" has no effect \"nothing\""), std::string::npos) << Output();
     EXPECT_EQ(Run("missing.pfb spark_burst", 2), 1);
     EXPECT_NE(Output().find("missing.pfb"), std::string::npos) << Output();
+}
+
+// Every effect of the demo bank, every emitter kind among them, plays and draws something.
+TEST_F(ParticleModeTest, EveryDemoEffectDraws)
+{
+    for (const tools::particle::Effect& effect : tools::particle::DemoParticleBank().effects) {
+        ASSERT_EQ(Run("demo.pfb " + effect.name, 30), 0) << effect.name << ": " << Output();
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", 30);
+        const tools::RgbaImage image = tools::ReadPng((m_dir / "frames" / name).string());
+        int drawn = 0;
+        for (unsigned y = 40; y < image.height; ++y)
+            for (unsigned x = 0; x < image.width; ++x) {
+                const std::uint8_t* pixel = &image.pixels[(std::size_t(y) * image.width + x) * 4];
+                drawn += std::max({pixel[0], pixel[1], pixel[2]}) > 80;
+            }
+        EXPECT_GT(drawn, 20) << effect.name;
+    }
 }
 
 }  // namespace

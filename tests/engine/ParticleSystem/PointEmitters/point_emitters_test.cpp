@@ -204,12 +204,11 @@ TEST_F(PointEmitters, DefinitionsAreWrittenBackAsRead)
     }
 }
 
-TEST_F(PointEmitters, FactoryRefusesKindsItDoesNotHave)
+TEST_F(PointEmitters, FactoryMakesEveryKindAndRefusesUnknownCodes)
 {
-    EXPECT_EQ(ErrorOf([&] { CreateEmitter(3, &pool); }), "Particle emitter kind 3 (region) is not available");
-    EXPECT_EQ(ErrorOf([&] { CreateEmitter(5, nullptr); }), "Particle emitter kind 5 (combo) is not available");
+    for (std::uint32_t kind = 0; kind < 6; ++kind)
+        EXPECT_EQ(CreateEmitter(kind, &pool)->KindCode(), kind);
     EXPECT_EQ(ErrorOf([&] { CreateEmitter(6, &pool); }), "Particle emitter kind 6 is not a known kind");
-    EXPECT_EQ(CreateEmitter(2, &pool)->KindCode(), 2u);
 }
 
 }  // namespace

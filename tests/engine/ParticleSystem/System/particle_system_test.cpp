@@ -1,6 +1,6 @@
 // The particle system on the recording backend with kit-made banks in a private data folder:
 // registering banks, the first bank's effect of a name, pools and renderers shared between
-// effects, sub-effect templates, texture names from paths, and pools freed one frame after
+// effects, sub-effect templates, combo and beam children, texture names from paths, and pools freed one frame after
 // their last emitter and particle have gone.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
+#include "ParticleSystem/BeamEmitter/qpParticleEmitterBeam.h"
+#include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/System/TextureFromPath.h"
 #include "ParticleSystem/System/qpParticleSystem.h"
 #include "d3d11/recording.h"
@@ -198,13 +200,41 @@ TEST_F(ParticleSystemTest, SubEffectTemplatesAreBuiltInactive)
     EXPECT_EQ(rocket->SubEffect()->Pool(), system->PoolOf(1));
 }
 
-TEST_F(ParticleSystemTest, KindsNotBuiltAreRefusedAndMissingBanksFail)
+TEST_F(ParticleSystemTest, CombosAndBeamsGetTheirChildrenStopped)
 {
-    kit::RegionEmitter region;
-    WriteBank("fx.pfb", {Particle("a", 10)}, {{"cloud", 0, region}});
+    kit::ComboEmitter combo;
+    combo.children = {{0, 0.5f, 1}, {1, 0, 2}};
+    kit::BeamEmitter beam;
+    beam.renderer = 0;
+    beam.modules = {kit::EffectReference(1, 0, 0, 0), kit::EffectReference(0, 0, 1, 0)};
+    WriteBank("fx.pfb", {Particle("a", 10)},
+              {{"puff", 0, Burst(1, 1)}, {"flash", 0, Burst(2, 1)}, {"show", -1, combo}, {"ray", -1, beam}});
     Load({"fx.pfb"});
-    EXPECT_EQ(ErrorOf([&] { system->CreateEffect("cloud"); }), "Particle emitter kind 3 (region) is not available");
 
+    auto show = system->CreateEffect("show");
+    auto& parent = dynamic_cast<qpParticleEmitterCombo&>(*show);
+    ASSERT_EQ(parent.ChildCount(), 2);
+    for (int place = 0; place < 2; ++place) {
+        EXPECT_FALSE(parent.Child(place).IsActive());
+        EXPECT_FALSE(parent.IsRunning(place));
+        EXPECT_EQ(parent.Child(place).Pool(), system->PoolOf(0));
+    }
+    EXPECT_EQ(parent.Child(1).Definition()[0], 2u) << "slot order";
+
+    auto ray = system->CreateEffect("ray");
+    auto& emitter = dynamic_cast<qpParticleEmitterBeam&>(*ray);
+    ASSERT_NE(emitter.Renderer(), nullptr);
+    EXPECT_EQ(emitter.Renderer(), system->RendererOf(0));
+    ASSERT_NE(emitter.ModuleChild(0), nullptr);
+    EXPECT_FALSE(emitter.ModuleChild(0)->IsActive());
+    EXPECT_EQ(emitter.ModuleChild(1), nullptr) << "start mode 0 makes no child";
+    const std::uint32_t users = emitter.Renderer()->UserCount();
+    ray.reset();
+    EXPECT_EQ(system->RendererOf(0)->UserCount(), users - 1) << "a beam leaves its renderer's users";
+}
+
+TEST_F(ParticleSystemTest, MissingBanksFail)
+{
     qpParticleSystem other;
     other.AddEffectFile("missing.pfb");
     EXPECT_EQ(ErrorOf([&] { other.LoadEffectFiles(); }), "Could not open file \"" + (m_data / "missing.pfb").string() +

@@ -77,6 +77,10 @@ public:
     const Quaternion& PendingRotation() const { return m_pendingRotation; }
     bool IsActive() const { return m_active; }
     float Elapsed() const { return m_state.elapsed; }
+    // Emitters that play others (combos, beams) keep their children's clocks.
+    void SetElapsed(float seconds) { m_state.elapsed = seconds; }
+    // A parent's own update of the child, outside the child's tick.
+    void UpdateKind(float& elapsed, float dt) { KindUpdate(elapsed, dt); }
 
 protected:
     // Adds dt to elapsed and spawns into the pool.
@@ -84,6 +88,8 @@ protected:
     // A new emitter of the same kind on the pool, not yet initialised.
     virtual std::unique_ptr<qpParticleEmitterBase> NewOfKind(qpParticleManager* pool) const = 0;
     void SetDefinition(const std::uint8_t* definition) { m_definition = definition; }
+    // The active flag alone, the window's clock kept.
+    void SetActiveFlag(bool active) { m_active = active; }
     // StorePrevious, with the committed position given.
     void StorePrevious(const Vec3& position);
 

@@ -1,9 +1,12 @@
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 
+#include "ParticleSystem/BeamEmitter/qpParticleEmitterBeam.h"
+#include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/EffectFile/EmitterDefinition.h"
 #include "ParticleSystem/PointEmitters/qpParticleEmitterBurst.h"
 #include "ParticleSystem/PointEmitters/qpParticleEmitterFan.h"
 #include "ParticleSystem/PointEmitters/qpParticleEmitterRay.h"
+#include "ParticleSystem/RegionEmitter/qpParticleEmitterRegion.h"
 #include "Win/Os/Exception.h"
 
 namespace Ostrel {
@@ -18,19 +21,10 @@ std::unique_ptr<qpParticleEmitterBase> Make(qpParticleManager* pool)
     return std::make_unique<Kind>(pool);
 }
 
-struct KindEntry {
-    const char* name;
-    Create create;  // null for a kind not built yet
-};
-
 // By kind code.
-constexpr KindEntry kKinds[ParticleBank::kEmitterKindCount] = {
-    {"ray", Make<qpParticleEmitterRay>},
-    {"fan", Make<qpParticleEmitterFan>},
-    {"burst", Make<qpParticleEmitterBurst>},
-    {"region", nullptr},
-    {"beam", nullptr},
-    {"combo", nullptr},
+constexpr Create kKinds[ParticleBank::kEmitterKindCount] = {
+    Make<qpParticleEmitterRay>,    Make<qpParticleEmitterFan>,  Make<qpParticleEmitterBurst>,
+    Make<qpParticleEmitterRegion>, Make<qpParticleEmitterBeam>, Make<qpParticleEmitterCombo>,
 };
 
 }  // namespace
@@ -39,9 +33,7 @@ std::unique_ptr<qpParticleEmitterBase> CreateEmitter(std::uint32_t kind, qpParti
 {
     if (kind >= ParticleBank::kEmitterKindCount)
         ThrowFormat("Particle emitter kind %u is not a known kind", kind);
-    if (kKinds[kind].create == nullptr)
-        ThrowFormat("Particle emitter kind %u (%s) is not available", kind, kKinds[kind].name);
-    return kKinds[kind].create(pool);
+    return kKinds[kind](pool);
 }
 
 std::unique_ptr<qpParticleEmitterBase> CreateEmitterFromDefinition(const std::uint8_t* definition,

@@ -37,9 +37,10 @@ Matrix<1, 3, float> BatchDirection(const DirectionSettings& settings, const Matr
 
 // Splits amount = rate x dt into batches and carries the fraction left in the remainder; calls
 // spawn(count) for every batch that emits. batches 0 makes batches of one particle (the fan's
-// and region's rule); a ray passes 1.
+// and region's rule); a ray passes 1. An extra amount (a region's emission bursts) is shared
+// equally by the batches.
 template <class Spawn>
-void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn spawn);
+void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn spawn, float extra = 0);
 
 inline constexpr int kMaxBatchParticles = 1000;
 
@@ -72,10 +73,11 @@ void SpawnBatch(qpParticleEmitterBase& emitter, int count, const Matrix<1, 3, fl
                 const Matrix<1, 3, float>& direction, const BatchSettings& settings, float dt);
 
 template <class Spawn>
-void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn spawn)
+void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn spawn, float extra)
 {
+    float share = 0;
     const auto batch = [&](float part) {
-        const float x = part + remainder;
+        const float x = part + share + remainder;
         int count = static_cast<int>(x + 0.5f);
         if (count > kMaxBatchParticles)
             count = kMaxBatchParticles;
@@ -86,15 +88,18 @@ void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn sp
             remainder = 0;
     };
     if (batches > 0) {
+        share = extra / static_cast<float>(batches);
         for (std::uint32_t i = 0; i < batches; ++i)
             batch(amount / static_cast<float>(batches));
         return;
     }
     if (amount < 1) {
+        share = extra;
         batch(amount);
         return;
     }
     const int whole = static_cast<int>(amount);
+    share = extra / static_cast<float>(whole);
     remainder += amount - static_cast<float>(whole);
     for (int i = 0; i < whole; ++i)
         batch(1.0f);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ParticleSystem/BeamEmitter/qpParticleEmitterBeam.h"
+#include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/EffectFile/EmitterDefinition.h"
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "ParticleSystem/Module/PropertyValueLayout.h"
+#include "ParticleSystem/Module/qpParticleEmitterModule.h"
 #include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
 #include "ParticleSystem/System/TextureFromPath.h"
@@ -190,18 +193,39 @@ qpParticleManager* qpParticleSystem::GetOrCreatePool(int bankIndex, int particle
     return &pool;
 }
 
-void qpParticleSystem::BuildChildren(qpParticleEmitterBase& emitter, int bankIndex)
+std::unique_ptr<qpParticleEmitterBase> qpParticleSystem::CreateStoppedEffect(int bankIndex, int effect)
 {
-    const int effect = emitter.SubEffectIndex();
-    if (effect < 0)
-        return;
     const ParticleEffectFile& file = m_banks[bankIndex].file;
     qpParticleManager* pool = GetOrCreatePool(bankIndex, file.EffectParticleIndex(effect));
     std::unique_ptr<qpParticleEmitterBase> child =
         CreateEmitterFromDefinition(file.EffectEmitterDefinition(effect), pool);
     child->Activate(false);
     BuildChildren(*child, bankIndex);
-    emitter.SetSubEffect(std::move(child));
+    return child;
+}
+
+void qpParticleSystem::BuildChildren(qpParticleEmitterBase& emitter, int bankIndex)
+{
+    if (auto* combo = dynamic_cast<qpParticleEmitterCombo*>(&emitter))
+        for (const qpParticleEmitterCombo::DeferredChild& child : combo->DeferredChildren())
+            if (child.effect >= 0)
+                combo->AddChild(CreateStoppedEffect(bankIndex, child.effect), child.delay, child.depthOffset);
+    if (auto* beam = dynamic_cast<qpParticleEmitterBeam*>(&emitter)) {
+        const std::int32_t renderer = LoadField<std::int32_t>(beam->Definition() + ParticleBank::kBeamRenderer);
+        if (renderer >= 0)
+            beam->SetRenderer(RendererFor(bankIndex, renderer));
+        for (int m = 0; m < beam->SubItemCount(); ++m) {
+            const std::uint8_t* module = beam->Module(m);
+            if (TypeOf(module) != kEffectReference || LoadField<std::uint32_t>(module + kEffectReferenceEnabled) == 0)
+                continue;
+            const std::int32_t effect = LoadField<std::int32_t>(module + kEffectReferenceIndex);
+            if (effect >= 0)
+                beam->SetModuleChild(m, CreateStoppedEffect(bankIndex, effect));
+        }
+    }
+    const int effect = emitter.SubEffectIndex();
+    if (effect >= 0)
+        emitter.SetSubEffect(CreateStoppedEffect(bankIndex, effect));
 }
 
 std::unique_ptr<qpParticleEmitterBase> qpParticleSystem::CreateEffect(const char* name)

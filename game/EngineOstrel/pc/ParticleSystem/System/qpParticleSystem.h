@@ -45,7 +45,8 @@ public:
 
     // The pool of a bank's particle definition, made on first use (null for index -1).
     qpParticleManager* GetOrCreatePool(int bank, int particleIndex);
-    // Creates the emitters the emitter refers to (its sub-effect template), recursively.
+    // Creates the emitters the emitter refers to (a combo's children, a beam's renderer and child
+    // effects, the sub-effect template), recursively.
     void BuildChildren(qpParticleEmitterBase& emitter, int bank);
 
     bool IsShut() const { return m_shut; }
@@ -96,6 +97,8 @@ private:
     void BakeBezierTextures();
     qpParticleRendererBase* RendererFor(int bank, int renderer);
     void FreeMarkedPools();
+    // A new instance of the bank's effect, stopped, its own children built.
+    std::unique_ptr<qpParticleEmitterBase> CreateStoppedEffect(int bank, int effect);
 
     std::vector<Bank> m_banks;
     std::vector<Effect> m_effects;
