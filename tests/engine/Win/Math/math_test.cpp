@@ -81,6 +81,17 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t)
     return Ostrel::QuaternionSlerp(a, b, t, out);
 }
 
+TEST(Math, TwoVectorIsZeroOnlyWhenBothComponentsAreExactlyZero)
+{
+    using Vec2 = Matrix<1, 2, float>;
+    struct Case {
+        Vec2 v;
+        bool zero;
+    };
+    for (const Case& c : {Case{{0, 0}, true}, Case{{-0.0f, 0}, true}, Case{{1e-30f, 0}, false}, Case{{0, -1}, false}})
+        EXPECT_EQ(Vec2::IsZero(c.v), c.zero) << c.v.x << ", " << c.v.y;
+}
+
 TEST(Math, EdgeCases)
 {
     const Vec3 a34{3, 4, 0};

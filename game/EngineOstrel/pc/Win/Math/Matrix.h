@@ -52,6 +52,9 @@ struct Matrix {
 template <class T>
 struct Matrix<1, 2, T> {
     T x, y;
+
+    // Both components exactly 0.
+    static bool IsZero(const Matrix& v) { return v.x == T(0) && v.y == T(0); }
 };
 
 template <class T>
