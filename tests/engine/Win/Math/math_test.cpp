@@ -272,4 +272,45 @@ TEST_F(Seeded, TwoDimensionalComposition)
     }
 }
 
+TEST_F(Seeded, InverseOf4x4AndOf2DTransforms)
+{
+    Mat4 identity;
+    identity.Identity();
+    for (int i = 0; i < 50; ++i) {
+        Mat4 m;
+        for (auto& row : m.m)
+            for (float& e : row)
+                e = Uniform(-2, 2);
+        const float determinant = Ostrel::Determinant4x4(m);
+        if (std::fabs(determinant) < 0.1f)
+            continue;
+        const Mat4 inverse = Mat4::Divide(Ostrel::Adjugate4x4(m), determinant);
+        ExpectNear(Floats(Mat4::Multiply(m, inverse)), Floats(identity), 1e-3f);
+        ExpectNear(Floats(Mat4::Multiply(inverse, m)), Floats(identity), 1e-3f);
+    }
+    // A diagonal matrix: the determinant is the product, with the first row's sign pattern.
+    Mat4 diagonal = {};
+    diagonal.m[0][0] = 2, diagonal.m[1][1] = 3, diagonal.m[2][2] = -1, diagonal.m[3][3] = 0.5f;
+    EXPECT_FLOAT_EQ(Ostrel::Determinant4x4(diagonal), -3.0f);
+    Mat4 swapped = identity;  // rows 0 and 1 exchanged
+    swapped.m[0][0] = swapped.m[1][1] = 0, swapped.m[0][1] = swapped.m[1][0] = 1;
+    EXPECT_FLOAT_EQ(Ostrel::Determinant4x4(swapped), -1.0f);
+
+    for (int i = 0; i < 50; ++i) {
+        const Xfm2 x = {{{{Uniform(0.5f, 2), Uniform(-0.4f, 0.4f)}, {Uniform(-0.4f, 0.4f), Uniform(0.5f, 2)}}},
+                        {Uniform(-9, 9), Uniform(-9, 9)}};
+        const Xfm2 back = x * Ostrel::InverseXfm2(x);
+        ExpectNear({back.basis.m[0][0], back.basis.m[0][1], back.basis.m[1][0], back.basis.m[1][1], back.t.x, back.t.y},
+                   {1, 0, 0, 1, 0, 0}, 1e-4f);
+        EXPECT_FALSE(Ostrel::XfmNotEqual2(x, x));
+        for (int field = 0; field < 6; ++field) {
+            Xfm2 other = x;
+            float* floats[6] = {&other.basis.m[0][0], &other.basis.m[0][1], &other.basis.m[1][0],
+                                &other.basis.m[1][1], &other.t.x,           &other.t.y};
+            *floats[field] += 1.0f;
+            EXPECT_TRUE(Ostrel::XfmNotEqual2(x, other)) << field;
+        }
+    }
+}
+
 }  // namespace

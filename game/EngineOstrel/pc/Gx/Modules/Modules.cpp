@@ -2,6 +2,7 @@
 
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/DevText/DevText.h"
+#include "Gx/Lighting/Lighting.h"
 #include "Gx/Primitive/GfxPrimitives.h"
 #include "Gx/RenderTarget/RenderTargetClient.h"
 
@@ -13,6 +14,7 @@ void RegisterEngineModules()
     DevText::Register();
     GfxPrimitives::Register();
     BasicDraw::Register();
+    GfxSubsystem::Register();
 }
 
 }  // namespace Ostrel::Gx

@@ -1,6 +1,7 @@
 #pragma once
 // The engine modules with per-thread graphics state, registered in one place so that their
-// subsystem indices hold: render targets, developer text, primitive geometry, basic drawing.
+// subsystem indices hold: render targets, developer text, primitive geometry, basic drawing,
+// lighting.
 // Static initialisers of different sources run in no fixed order, so no module registers
 // itself from its own source (render targets aside, which must be first anyway and is).
 //

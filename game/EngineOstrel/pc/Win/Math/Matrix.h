@@ -38,6 +38,16 @@ struct Matrix {
     // this = this x o.
     Matrix& MulAssign(const Matrix& o) requires(R == C) { return *this = Multiply(*this, o); }
 
+    // Every element divided by s.
+    static Matrix Divide(const Matrix& a, T s)
+    {
+        Matrix out;
+        for (int i = 0; i < R; ++i)
+            for (int j = 0; j < C; ++j)
+                out.m[i][j] = a.m[i][j] / s;
+        return out;
+    }
+
     // Rotation about the vertical y axis by angle radians.
     Matrix& YawRotation(T angle) requires(R == 3 && C == 3)
     {
@@ -195,6 +205,11 @@ inline Matrix<1, 3, float>& RotateVector(Matrix<1, 3, float>& v, const Matrix<3,
 
 // The transpose of the cofactor matrix.
 Matrix<3, 3, float> Adjugate3(const Matrix<3, 3, float>& m);
+// Expansion along the first row.
+float Determinant4x4(const Matrix<4, 4, float>& m);
+// The transpose of the cofactor matrix: over the determinant, the inverse.
+Matrix<4, 4, float> Adjugate4x4(const Matrix<4, 4, float>& m);
+
 // Whether all nine entries compare equal.
 bool BasisEqual(const Matrix<3, 3, float>& a, const Matrix<3, 3, float>& b);
 

@@ -68,6 +68,23 @@ Xfm<2, float> operator*(const Xfm<2, float>& a, const Xfm<2, float>& b)
     return r;
 }
 
+bool XfmNotEqual2(const Xfm<2, float>& a, const Xfm<2, float>& b)
+{
+    return !(a.basis.m[0][0] == b.basis.m[0][0] && a.basis.m[0][1] == b.basis.m[0][1] &&
+             a.basis.m[1][0] == b.basis.m[1][0] && a.basis.m[1][1] == b.basis.m[1][1] && a.t == b.t);
+}
+
+Xfm<2, float> InverseXfm2(const Xfm<2, float>& x)
+{
+    const float a = x.basis.m[0][0], b = x.basis.m[0][1], c = x.basis.m[1][0], e = x.basis.m[1][1];
+    const float g = a * e - c * b;
+    Xfm<2, float> r;
+    r.basis.m[0][0] = e / g, r.basis.m[0][1] = -b / g;
+    r.basis.m[1][0] = -c / g, r.basis.m[1][1] = a / g;
+    r.t = {-(x.t.x * r.basis.m[0][0] + x.t.y * r.basis.m[1][0]), -(x.t.x * r.basis.m[0][1] + x.t.y * r.basis.m[1][1])};
+    return r;
+}
+
 namespace {
 
 Matrix<4, 4, float> AsMatrix4x4(const Xfm<3, float>& x)

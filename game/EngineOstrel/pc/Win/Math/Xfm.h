@@ -80,6 +80,11 @@ Xfm<3, float> WidenXfm(const Xfm<2, float>& transform);
 // The 2-D composition: a applied first, then b.
 Xfm<2, float> operator*(const Xfm<2, float>& a, const Xfm<2, float>& b);
 
+// Whether any of the six floats differs.
+bool XfmNotEqual2(const Xfm<2, float>& a, const Xfm<2, float>& b);
+// The inverse of a 2-D transform; a singular basis gives non-finite values.
+Xfm<2, float> InverseXfm2(const Xfm<2, float>& x);
+
 // The 4x4 products with an Xfm<3,float> taken as a 4x4.
 Matrix<4, 4, float> MultiplyXfm4x4(const Xfm<3, float>& x, const Matrix<4, 4, float>& m);
 Matrix<4, 4, float> Multiply4x4Xfm(const Matrix<4, 4, float>& m, const Xfm<3, float>& x);
