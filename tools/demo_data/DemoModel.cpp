@@ -1,5 +1,5 @@
 // "demo.model": a cube with a colour per face, normals and texture coordinates, in one
-// untextured white material.
+// untextured white material; the boxes and the material serve the demo scene too.
 
 #include "DemoModel.h"
 
@@ -12,9 +12,7 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 
-namespace {
-
-tools::MeshInput DemoCube()
+tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<float, 3>& half)
 {
     // Per face: the normal axis and sign, and the colour.
     struct Face {
@@ -34,9 +32,9 @@ tools::MeshInput DemoCube()
         const std::uint32_t first = static_cast<std::uint32_t>(cube.positions.size());
         for (const auto& corner : corners) {
             std::array<float, 3> position = {};
-            position[face.axis] = face.sign;
-            position[u] = corner[0] * face.sign;
-            position[v] = corner[1];
+            position[face.axis] = centre[face.axis] + half[face.axis] * face.sign;
+            position[u] = centre[u] + half[u] * corner[0] * face.sign;
+            position[v] = centre[v] + half[v] * corner[1];
             std::array<float, 3> normal = {};
             normal[face.axis] = face.sign;
             cube.positions.push_back(position);
@@ -50,9 +48,7 @@ tools::MeshInput DemoCube()
     return cube;
 }
 
-// An untextured white material drawn from the front: name offset at 8, face flags at 12, no
-// layer definitions (each layer's index 255), then the name.
-std::vector<std::uint8_t> WhiteMaterial()
+std::vector<std::uint8_t> DemoWhiteMaterial()
 {
     std::vector<std::uint8_t> record(36, 0);
     record[8] = 36;
@@ -65,11 +61,13 @@ std::vector<std::uint8_t> WhiteMaterial()
     return record;
 }
 
+namespace {
+
 std::vector<std::uint8_t> DemoModel()
 {
     tools::ResourceWriter resource;
-    const tools::MeshRecordBytes mesh = tools::WriteMesh(DemoCube());
-    const std::uint32_t material = resource.AddMaterial(WhiteMaterial());
+    const tools::MeshRecordBytes mesh = tools::WriteMesh(DemoBox({0, 0, 0}, {1, 1, 1}));
+    const std::uint32_t material = resource.AddMaterial(DemoWhiteMaterial());
     resource.AddModel("demo_cube", -1, resource.AddMesh(mesh.record),
                       std::vector<std::uint32_t>(mesh.fragmentGroups.size(), material));
     return resource.Write();

@@ -1,6 +1,17 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "model/MeshWriter.h"
 
 // Writes "demo.model", a cube in one material, into the folder; false when it cannot be written.
 bool WriteDemoModel(const std::string& folder);
+// A box of that centre and half size, with a colour per face, normals and texture coordinates;
+// its triangles face outwards.
+tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<float, 3>& half);
+// An untextured white material drawn from the front: name offset at 8, face flags at 12, no
+// layer definitions (each layer's index 255), then the name.
+std::vector<std::uint8_t> DemoWhiteMaterial();

@@ -4,7 +4,8 @@
 // jointed figure with a rig and a waving clip; "coin.image",
 // "pc_cursor.image" and "loading.anim"; the three fonts of the heads-up display and the menus
 // rendered from a TrueType font (by default the one the build found), each with an outline and a
-// shadow variant, and the sheets "Talvenor.text" and "pc.text" in English, French and Spanish.
+// shadow variant; the sheets "Talvenor.text" and "pc.text" in English, French and Spanish; and
+// "demo.lvl.scene", a walled yard with a route round it.
 
 #include <filesystem>
 #include <stdexcept>
@@ -15,6 +16,7 @@
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
+#include "DemoScene.h"
 #include "DemoText.h"
 #include "SaveFile.h"
 #include "command_line/CommandLine.h"
@@ -56,6 +58,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoFigure(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
+    WriteDemoScene(args[0]);
     return 0;
 }
 

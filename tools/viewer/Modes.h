@@ -14,6 +14,9 @@ void ShowTexture(const std::string& name);
 // ".image" and ".anim" names: an image is shown still, an anim plays its sequences.
 bool ShowsPicture(const std::string& name);
 void ShowPicture(const std::string& name);
+// ".scene" names: a level scene's splines as lines and its collision meshes as wireframes.
+bool ShowsScene(const std::string& name);
+void ShowScene(const std::string& name);
 // The sheet's strings of the language, one column per font, each laid out with markup in a
 // font set whose slot 0 is the column's font (bold: the first font) and slot 1 the last font.
 void ShowText(const std::string& sheet, const std::string& language, const std::vector<std::string>& fonts);

@@ -1,11 +1,12 @@
 // ostrel_viewer: shows content in the engine's game window until the window is closed, with a
 // line of developer text giving what it shows and the frame rate.
 //
-//   ostrel_viewer [--data folder] name.texture|name.image|name.anim
+//   ostrel_viewer [--data folder] name.texture|name.image|name.anim|name.lvl.scene
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
 //
-// The first shows a texture scaled to fit, an image, or an anim playing its sequences. The second
+// The first shows a texture scaled to fit, an image, an anim playing its sequences, or a level
+// scene's splines and collision meshes as lines seen by a circling camera. The second
 // lays out every string of a text sheet's language, with markup, in one column per font: outlined
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
@@ -31,11 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim\n"
+    "usage: ostrel_viewer [--data folder] name.texture|name.image|name.anim|name.lvl.scene\n"
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
-    "  shows a texture, image or anim, a text sheet's strings in the fonts, or a particle effect, of the data folder\n"
-    "  (--data, or the one the engine finds), or the file a path names, until the window is closed\n";
+    "  shows a texture, image, anim or level scene, a text sheet's strings in the fonts, or a particle\n"
+    "  effect, of the data folder (--data, or the one the engine finds), or the file a path names, until\n"
+    "  the window is closed\n";
 
 std::vector<std::string> g_arguments;
 
@@ -57,6 +59,8 @@ void Main()
             viewer::ShowText(g_arguments[1], g_arguments[2], {g_arguments.begin() + 3, g_arguments.end()});
         else if (viewer::ShowsPicture(g_arguments[0]))
             viewer::ShowPicture(g_arguments[0]);
+        else if (viewer::ShowsScene(g_arguments[0]))
+            viewer::ShowScene(g_arguments[0]);
         else
             viewer::ShowTexture(g_arguments[0]);
     } catch (const Ostrel::Exception& error) {

@@ -1,0 +1,107 @@
+// "demo.lvl.scene": a small walled yard. The boxes are both the models of the scene's model
+// block and the triangles of its collision mesh.
+
+#include "DemoScene.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "DemoModel.h"
+#include "SaveFile.h"
+#include "collision/CollisionMeshWriter.h"
+#include "model/ResourceWriter.h"
+#include "scene/SceneWriter.h"
+
+namespace {
+
+using Vec = std::array<float, 3>;
+
+struct Box {
+    const char* name;
+    Vec centre;
+    Vec half;
+};
+
+const Box kBoxes[] = {
+    {"floor", {0, -0.25f, 0}, {10, 0.25f, 10}},
+    {"wall_north", {0, 1.5f, -9.75f}, {10, 1.5f, 0.25f}},
+    {"wall_east", {9.75f, 1.5f, 0}, {0.25f, 1.5f, 9.5f}},
+    {"wall_west", {-9.75f, 1.5f, 0}, {0.25f, 1.5f, 9.5f}},
+};
+
+std::vector<tools::CollisionTriangle> Triangles(const tools::MeshInput& box)
+{
+    std::vector<tools::CollisionTriangle> triangles;
+    for (std::size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+        tools::CollisionTriangle triangle;
+        for (int corner = 0; corner < 3; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                triangle.v[corner][axis] = box.positions[box.indices[i + corner]][axis];
+        triangles.push_back(triangle);
+    }
+    return triangles;
+}
+
+// A circle of four points at height y, with handles that keep it close to round.
+std::vector<tools::SceneBezierPoint> Circle(float radius, float y)
+{
+    const float k = 0.5523f * radius;
+    return {
+        {{-k, y, radius}, {0, y, radius}, {k, y, radius}},
+        {{radius, y, k}, {radius, y, 0}, {radius, y, -k}},
+        {{k, y, -radius}, {0, y, -radius}, {-k, y, -radius}},
+        {{-radius, y, -k}, {-radius, y, 0}, {-radius, y, k}},
+    };
+}
+
+std::vector<std::uint8_t> DemoScene()
+{
+    tools::ResourceWriter models;
+    const std::uint32_t material = models.AddMaterial(DemoWhiteMaterial());
+    std::vector<tools::CollisionTriangle> walls;
+    for (const Box& box : kBoxes) {
+        const tools::MeshInput mesh = DemoBox(box.centre, box.half);
+        const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
+        models.AddModel(box.name, -1, models.AddMesh(record.record),
+                        std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
+        const std::vector<tools::CollisionTriangle> triangles = Triangles(mesh);
+        walls.insert(walls.end(), triangles.begin(), triangles.end());
+    }
+
+    tools::SceneWriter scene;
+    scene.SetModelBlock(models.Write());
+    const std::int32_t yard = std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(walls)));
+    const std::int32_t route = std::int32_t(scene.AddSpline(Circle(6, 0.5f), true));
+    const std::int32_t rail =
+        std::int32_t(scene.AddSpline({{{-8, 6, 8}, {-8, 6, 8}, {-4, 7, 8}}, {{4, 7, 8}, {8, 6, 8}, {8, 6, 8}}}, false));
+
+    const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (std::int32_t i = 0; i < std::int32_t(std::size(kBoxes)); ++i)
+        scene.AddEntity("Static Model").Model("model", i).Matrix("basis", identity).Vector("pos", {0, 0, 0});
+    scene.AddEntity("Collision Mesh").CollisionMesh("mesh", yard).Integer("category", 1);
+    scene.AddEntity("Route")
+        .String("name", "yard_patrol")
+        .Spline("spline3", route)
+        .Float("speed", 4.0f)
+        .Integer("loop", 1);
+    scene.AddEntity("Camera Rail").Spline("spline3", rail).Model("model", -1).Float("fov", 0.8f);
+    scene.AddEntity("Player Start")
+        .Vector("pos", {0, 0, 4})
+        .Matrix("basis", {0, 0, 1, 0, 1, 0, -1, 0, 0})
+        .Integer("health", 3)
+        .String("checkpoint", "start");
+    scene.AddEntity("Trigger")
+        .Vector("pos", {0, 1, -8})
+        .Data("shape", 2, {1, 0, 0, 0})
+        .Data("events", 3, {'o', 'p', 'e', 'n', 0})
+        .CollisionMesh("volume", -1);
+    return scene.Write();
+}
+
+}  // namespace
+
+void WriteDemoScene(const std::string& folder)
+{
+    SaveFile(folder + "/demo.lvl.scene", DemoScene());
+}
