@@ -1,0 +1,257 @@
+#include "world/anim_graph/anim_graph.h"
+
+#include <boost/make_shared.hpp>
+
+namespace tal {
+
+namespace {
+
+constexpr float frames_per_second = 60.0f;
+
+}  // namespace
+
+clip_request::clip_request(const Ostrel::Reference<Ostrel::Animation>& animation, float step, int play_count)
+    : animation(animation),
+      frame_count(animation ? std::uint32_t(animation->GetDuration() * frames_per_second) : 0),
+      step(step),
+      play_count(play_count)
+{
+}
+
+anim_graph::anim_graph(const boost::shared_ptr<anim_follower>& collision,
+                       const boost::shared_ptr<anim_effects>& effects,
+                       const boost::shared_ptr<animation_events_handler>& handler)
+    : collision(collision),
+      effects(effects),
+      handler(handler)
+{
+}
+
+void anim_graph::configure(const Ostrel::Reference<Ostrel::Rig>& rig, anim_callback<transition_chooser> chooser,
+                           anim_callback<state_entered_callback> entered,
+                           anim_callback<frame_event_callback> frame_event)
+{
+    model.rig = rig;
+    for (const boost::shared_ptr<anim_model>& old : attached)
+        old->shown = false;
+    attached.clear();
+    this->chooser = chooser;
+    on_state_entered = entered;
+    this->frame_event = frame_event;
+    queued = 0;
+    current_clip = 0;
+}
+
+void anim_graph::attach_model(const boost::shared_ptr<anim_model>& attached_model)
+{
+    attached_model->rig = model.rig;
+    attached_model->pose = model.pose;
+    attached_model->transform = model.transform;
+    attached_model->shown = entered && visible_at(flicker_count);
+    attached.push_back(attached_model);
+}
+
+void anim_graph::enter()
+{
+    entered = true;
+    if (!instance) {
+        const Ostrel::Reference<Ostrel::Animation> animation =
+            current_clip < queued ? clips[current_clip].animation : Ostrel::Reference<Ostrel::Animation>();
+        instance = Ostrel::AnimationInstance::Create(model.rig, animation, 0.0f);
+    }
+    show_models(true);
+    if (collision)
+        collision->enter();
+    if (effects)
+        effects->enter();
+}
+
+void anim_graph::leave()
+{
+    entered = false;
+    show_models(false);
+    if (collision)
+        collision->leave();
+    if (effects)
+        effects->leave();
+}
+
+void anim_graph::set_state(int state)
+{
+    current_state = state;
+    requested_state = state;
+    enter_state(state);
+}
+
+void anim_graph::push_clip(const clip_request& clip)
+{
+    clips[queued++] = clip;
+}
+
+bool anim_graph::clip_finished() const
+{
+    return current_clip >= queued && cursor.GetLoops() == 0;
+}
+
+void anim_graph::enter_state(int state)
+{
+    queued = 0;
+    current_clip = 0;
+    if (on_state_entered.function)
+        on_state_entered.function(on_state_entered.context, this, state);
+    if (queued > 0)
+        start_clip(0);
+}
+
+void anim_graph::start_clip(std::uint32_t index)
+{
+    const clip_request& clip = clips[index];
+    cursor.Start(float(clip.first_frame), float(clip.frame_count), clip.step, clip.play_count);
+}
+
+int anim_graph::update()
+{
+    int left_state = -1;
+    if (current_clip < queued && cursor.GetLoops() == 0) {
+        ++current_clip;
+        if (current_clip < queued)
+            start_clip(current_clip);
+    }
+    if (current_state != requested_state) {
+        const int candidate =
+            chooser.function ? chooser.function(chooser.context, current_state, requested_state) : requested_state;
+        if (candidate >= 0 && candidate != current_state) {
+            left_state = current_state;
+            current_state = candidate;
+            enter_state(candidate);
+        }
+    }
+    apply_pose();
+    dispatch_events();
+
+    const bool was_visible = visible_at(flicker_count);
+    ++flicker_count;
+    const bool now_visible = visible_at(flicker_count);
+    if (was_visible != now_visible)
+        show_models(now_visible);
+
+    if (collision) {
+        collision->set_transform(model.transform);
+        collision->update();
+    }
+    if (effects) {
+        effects->set_transform(model.transform);
+        effects->update();
+    }
+    if (current_state == -1) {
+        current_state = requested_state;
+        enter_state(current_state);
+    }
+    return left_state;
+}
+
+void anim_graph::apply_pose()
+{
+    if (current_clip >= queued)
+        return;
+    const clip_request& clip = clips[current_clip];
+    const float time = cursor.GetCurrent() / frames_per_second;
+    if (*instance->GetRig() != model.rig) {
+        instance = Ostrel::AnimationInstance::Create(model.rig, clip.animation, time);
+    } else {
+        if (*instance->GetAnimation() != clip.animation)
+            instance->SetAnimation(clip.animation);
+        instance->SetTime(time);
+    }
+    const Ostrel::Reference<Ostrel::Pose>& pose = *instance->GetPose();
+    model.pose = pose;
+    for (const boost::shared_ptr<anim_model>& each : attached)
+        each->pose = pose;
+    if (collision)
+        collision->set_pose(pose);
+    if (effects)
+        effects->set_pose(pose);
+}
+
+void anim_graph::dispatch_events()
+{
+    const float from = cursor.GetCurrent();
+    cursor.Advance();
+    const float to = cursor.GetCurrent();
+    if (!handler || !instance)
+        return;
+    Ostrel::AnimationEvent events[max_events];
+    const int count = instance->GetEvents(from / frames_per_second, to / frames_per_second, events, max_events);
+    if (count <= 0)
+        return;
+    // The fade's model lives as long as the graph does.
+    const boost::weak_ptr<anim_model> weak_model(boost::shared_ptr<anim_model>(shared_from_this(), &model));
+    const Ostrel::Rig& rig = **instance->GetRig();
+    for (int i = 0; i < count; ++i) {
+        const char* node = events[i].bone >= 0 ? rig.GetBoneName(events[i].bone) : "";
+        handler->handle(effects.get(), weak_model, node, events[i].name);
+    }
+}
+
+void anim_graph::set_transform(const Ostrel::Xfm<3, float>& transform)
+{
+    model.transform = transform;
+    for (const boost::shared_ptr<anim_model>& each : attached)
+        each->transform = transform;
+}
+
+void anim_graph::set_basis(const Ostrel::Matrix<3, 3, float>& basis)
+{
+    model.transform.basis = basis;
+    for (const boost::shared_ptr<anim_model>& each : attached)
+        each->transform.basis = basis;
+}
+
+void anim_graph::set_position(const Ostrel::Matrix<1, 3, float>& position)
+{
+    model.transform.t = position;
+    for (const boost::shared_ptr<anim_model>& each : attached)
+        each->transform.t = position;
+    if (collision)
+        collision->set_transform(model.transform);
+    if (effects)
+        effects->set_transform(model.transform);
+}
+
+Ostrel::Xfm<3, float> anim_graph::bone_transform(const char* node_name) const
+{
+    const Ostrel::Pose& pose = **instance->GetPose();
+    const int bone = (*pose.GetRig())->FindBone(node_name);
+    return Ostrel::XfmCompose(*pose.GetBoneTransform(bone), model.transform);
+}
+
+void anim_graph::set_flicker(std::uint32_t shown, std::uint32_t hidden)
+{
+    flicker_shown = shown;
+    flicker_hidden = hidden;
+    show_models(true);
+}
+
+bool anim_graph::visible_at(std::uint32_t count) const
+{
+    return count % (flicker_shown + flicker_hidden) <= flicker_shown;
+}
+
+void anim_graph::show_models(bool shown)
+{
+    // Only a graph inside a level has a visible space to be shown in.
+    const bool in_space = shown && entered;
+    if (!manual_draw)
+        model.shown = in_space;
+    for (const boost::shared_ptr<anim_model>& each : attached)
+        each->shown = in_space;
+}
+
+boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<anim_follower>& collision,
+                                              const boost::shared_ptr<anim_effects>& effects,
+                                              const boost::shared_ptr<animation_events_handler>& handler)
+{
+    return boost::make_shared<anim_graph>(collision, effects, handler);
+}
+
+}  // namespace tal

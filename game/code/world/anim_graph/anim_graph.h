@@ -1,0 +1,122 @@
+#pragma once
+// An entity's animation controller: a state machine over integer states chosen by its owner.
+// Entering a state lets the owner queue up to 8 clips, played one after the other on a frame
+// cursor; the graph poses its models, hands the events of each played span to the level's
+// animation events handler, flickers the models on demand and moves the entity's collision and
+// effects with it. Driven once per 60 Hz step by its owner; game thread only.
+
+#include <array>
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <deque>
+
+#include "Gfx/Animation/Animation.h"
+#include "Gfx/Animation/AnimationInstance.h"
+#include "Gfx/FrameCursor/FrameCursor.h"
+#include "world/anim_graph/anim_model.h"
+#include "world/animation_events/animation_events_handler.h"
+
+namespace tal {
+
+// The entity's effects: they follow the skeleton and start effects at named nodes.
+class anim_effects : public anim_follower, public node_effects {};
+
+struct clip_request {
+    clip_request() = default;
+    // A missing animation is a clip of 0 frames.
+    clip_request(const Ostrel::Reference<Ostrel::Animation>& animation, float step, int play_count);
+
+    Ostrel::Reference<Ostrel::Animation> animation;
+    std::uint32_t first_frame = 0;
+    std::uint32_t frame_count = 0;
+    float step = 1.0f;
+    // 1 plays once, n n times, negative for ever; 0 is dropped at the next clip step.
+    std::int32_t play_count = 0;
+};
+
+struct anim_graph;
+using transition_chooser = int (*)(void* context, int state, int requested);
+using state_entered_callback = void (*)(void* context, anim_graph* graph, int state);
+using frame_event_callback = void (*)(void* context, int id, float parameter);
+
+template <class Function>
+struct anim_callback {
+    void* context = nullptr;
+    Function function = nullptr;
+};
+
+struct anim_graph : boost::enable_shared_from_this<anim_graph> {
+    static constexpr std::uint32_t queue_size = 8;
+    static constexpr std::uint32_t max_events = 32;
+
+    anim_graph(const boost::shared_ptr<anim_follower>& collision, const boost::shared_ptr<anim_effects>& effects,
+               const boost::shared_ptr<animation_events_handler>& handler);
+    anim_graph(const anim_graph&) = delete;
+    anim_graph& operator=(const anim_graph&) = delete;
+
+    bool manual_draw = false;
+    bool entered = false;
+    boost::shared_ptr<anim_follower> collision;
+    boost::shared_ptr<anim_effects> effects;
+    boost::shared_ptr<animation_events_handler> handler;
+    anim_model model;
+    std::deque<boost::shared_ptr<anim_model>> attached;
+    Ostrel::Reference<Ostrel::AnimationInstance> instance;
+    Ostrel::FrameCursor cursor;
+    int current_state = -1;
+    int requested_state = 0;
+    anim_callback<transition_chooser> chooser;
+    anim_callback<state_entered_callback> on_state_entered;
+    anim_callback<frame_event_callback> frame_event;
+    std::array<clip_request, queue_size> clips;
+    std::uint32_t queued = 0;
+    std::uint32_t current_clip = 0;
+    std::uint32_t flicker_count = 0;
+    std::uint32_t flicker_hidden = 0;
+    std::uint32_t flicker_shown = 1;
+
+    void configure(const Ostrel::Reference<Ostrel::Rig>& rig, anim_callback<transition_chooser> chooser,
+                   anim_callback<state_entered_callback> entered, anim_callback<frame_event_callback> frame_event);
+    // The model takes the main model's rig and its transform, and shows with it.
+    void attach_model(const boost::shared_ptr<anim_model>& attached_model);
+    // For good; before enter.
+    void set_manual_draw() { manual_draw = true; }
+
+    void enter();
+    void leave();
+
+    void request_state(int state) { requested_state = state; }
+    void set_state(int state);
+    int state() const { return current_state; }
+    // No bound is checked: a state queues at most queue_size clips.
+    void push_clip(const clip_request& clip);
+    bool clip_finished() const;
+    // One step; the state left when the chooser's answer changed it, else -1.
+    int update();
+
+    void set_transform(const Ostrel::Xfm<3, float>& transform);
+    void set_basis(const Ostrel::Matrix<3, 3, float>& basis);
+    void set_position(const Ostrel::Matrix<1, 3, float>& position);
+    const Ostrel::Xfm<3, float>& transform() const { return model.transform; }
+    // The named node's world transform; after the first enter, for a node of the skeleton.
+    Ostrel::Xfm<3, float> bone_transform(const char* node_name) const;
+
+    // shown + hidden is never 0. Shows the models at once; the counter goes on.
+    void set_flicker(std::uint32_t shown, std::uint32_t hidden);
+    // Visible at flicker count c when (c mod (shown + hidden)) <= shown.
+    bool visible_at(std::uint32_t count) const;
+
+private:
+    void enter_state(int state);
+    void start_clip(std::uint32_t index);
+    void apply_pose();
+    void dispatch_events();
+    void show_models(bool shown);
+};
+
+boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<anim_follower>& collision,
+                                              const boost::shared_ptr<anim_effects>& effects,
+                                              const boost::shared_ptr<animation_events_handler>& handler);
+
+}  // namespace tal
