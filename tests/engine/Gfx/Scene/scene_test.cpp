@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "Gfx/Scene/Scene.h"
+#include "Gx/Context/ThreadContext.h"
 #include "Win/DataFile/Manager.h"
 #include "collision/CollisionMeshWriter.h"
+#include "d3d11/recording.h"
+#include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "scene/SceneWriter.h"
@@ -60,7 +63,7 @@ std::vector<std::uint8_t> ModelBlock()
     triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     triangle.indices = {0, 1, 2};
     tools::ResourceWriter writer;
-    writer.AddMaterial(std::vector<std::uint8_t>(40, 0));
+    writer.AddMaterial(tools::WriteMaterial(tools::MaterialInput{}));
     const std::uint32_t mesh = writer.AddMesh(tools::WriteMesh(triangle).record);
     writer.AddModel("Wall", -1, mesh, {0});
     writer.AddModel("Floor", -1, mesh, {0});
@@ -245,6 +248,27 @@ TEST_F(SceneTest, OneScenePerNameHashCountedPlainly)
     const Reference<Scene> again = Scene::GetByName("level.lvl.scene");
     EXPECT_EQ(again->ReferenceCount(), 1u);
     EXPECT_EQ(again->GetEntity(0).GetString("label"), label);
+}
+
+// Models are bound to the lighting subsystem's states, so a thread context over the recording
+// backend stands in for the device.
+TEST_F(SceneTest, ModelPropertiesGiveTheSharedModelOfTheScenesBlock)
+{
+    auto recorder = std::make_shared<platform::d3d11::Recorder>();
+    platform::d3d11::InstallBackend(recorder);
+    auto context = Gx::ThreadContext::MakeRef();
+    {
+        Write("level.lvl.scene", SampleScene());
+        const Reference<Scene> scene = Scene::GetByName("level.lvl.scene");
+        const EntityData route = scene->GetEntity(0);
+        const Reference<Model> model = route.GetModel("model");
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model.Get(), Model::Get(scene->GetResource(), 1).Get());
+        EXPECT_FALSE(route.GetModel("noModel"));
+        EXPECT_FALSE(route.GetModel("missing"));
+    }
+    context.reset();
+    platform::d3d11::InstallBackend(nullptr);
 }
 
 TEST_F(SceneTest, SceneWithoutModelsOrSplines)

@@ -96,6 +96,12 @@ std::int32_t EntityData::GetModelIndex(const char* name) const
     return FindIndex(name, kPropertyModel);
 }
 
+Reference<Model> EntityData::GetModel(const char* name) const
+{
+    const std::int32_t index = GetModelIndex(name);
+    return index < 0 ? nullptr : Model::Get(m_scene->GetResource(), index);
+}
+
 const SplineRecord* EntityData::GetSplineRecord(const char* name) const
 {
     const std::int32_t index = FindIndex(name, kPropertySpline);

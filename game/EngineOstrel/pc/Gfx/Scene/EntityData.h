@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Gfx/Model/Model.h"
 #include "Gfx/Scene/SceneFile.h"
 #include "Win/Math/Matrix.h"
 
@@ -37,6 +38,8 @@ public:
     const char* GetStringOr(const char* name, const char* defaultValue) const;
     // The index into the scene's model block; -1 when absent or none.
     std::int32_t GetModelIndex(const char* name) const;
+    // The model of the scene's model block at that index; null when absent or none.
+    Reference<Model> GetModel(const char* name) const;
     // Null when absent or none.
     const SplineRecord* GetSplineRecord(const char* name) const;
     const Solid::CollisionMeshData* GetCollisionMesh(const char* name) const;
