@@ -1,15 +1,18 @@
-// The viewer's level-scene mode: the scene's splines as lines (closed routes yellow, open paths
-// cyan) and its collision meshes as green wireframes, seen by a camera circling the scene.
+// The viewer's level-scene mode: the models its entities name, placed by their "basis" and "pos"
+// and lit by the default lights; the scene's splines as lines (closed routes yellow, open paths
+// cyan) and its collision meshes as green wireframes; all seen by a camera circling the scene.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "Gfx/Model/Model.h"
 #include "Gfx/Scene/Scene.h"
 #include "Gfx/Spline/Spline.h"
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window.h"
 #include "Modes.h"
@@ -99,12 +102,55 @@ void AddWireframe(std::vector<LineVertex>& lines, const Ostrel::Solid::Collision
     }
 }
 
-// A camera circling the lines' bounds, a little above them, once every 20 seconds.
-void SetCamera(const std::vector<LineVertex>& lines, unsigned frame)
+struct PlacedModel {
+    Ostrel::Reference<Ostrel::Model> model;
+    Ostrel::Xfm<3, float> placement;
+};
+
+// Every model property of every entity, placed by the entity's "basis" and "pos".
+std::vector<PlacedModel> PlaceModels(const Ostrel::Scene& scene)
+{
+    Matrix<3, 3, float> identity;
+    identity.Identity();
+    std::vector<PlacedModel> placed;
+    for (std::uint32_t i = 0; i < scene.GetEntityCount(); ++i) {
+        const Ostrel::EntityData entity = scene.GetEntity(i);
+        for (std::uint32_t p = 0; p < entity.GetPropertyCount(); ++p) {
+            const Ostrel::EntityProperty property = entity.GetProperty(p);
+            if (property.Type() != Ostrel::kPropertyModel || property.Integer() < 0)
+                continue;
+            PlacedModel model{Ostrel::Model::Get(scene.GetResource(), property.Integer()), {}};
+            model.placement.basis = entity.GetMatrix("basis", identity);
+            model.placement.t = entity.GetVector("pos", {0, 0, 0});
+            placed.push_back(std::move(model));
+        }
+    }
+    return placed;
+}
+
+// The points the camera keeps in view: the lines' ends and the models' bounding spheres.
+std::vector<Vec3> BoundingPoints(const std::vector<LineVertex>& lines, const std::vector<PlacedModel>& models)
+{
+    std::vector<Vec3> points;
+    for (const LineVertex& vertex : lines)
+        points.push_back(vertex.at);
+    for (const PlacedModel& placed : models) {
+        const Ostrel::Mesh& mesh = **placed.model->GetMesh();
+        const Vec3 centre =
+            Ostrel::TransformPoint({mesh.GetCenter()[0], mesh.GetCenter()[1], mesh.GetCenter()[2]}, placed.placement);
+        const float r = mesh.GetRadius();
+        points.push_back(centre - Vec3{r, r, r});
+        points.push_back(centre + Vec3{r, r, r});
+    }
+    return points;
+}
+
+// A camera circling the points' bounds, a little above them, once every 20 seconds.
+void SetCamera(const std::vector<Vec3>& points, unsigned frame)
 {
     Vec3 low{0, 0, 0}, high{0, 0, 0};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Vec3& p = lines[i].at;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Vec3& p = points[i];
         low = i == 0 ? p : Vec3{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         high = i == 0 ? p : Vec3{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
@@ -149,15 +195,23 @@ void ShowScene(const std::string& name)
     const Ostrel::SceneFile& data = scene->GetData();
     for (std::uint32_t i = 0; i < data.CollisionMeshCount(); ++i)
         AddWireframe(lines, data.CollisionMesh(i));
-    const std::string caption =
-        Ostrel::FormatString("%s  %u entities, %u splines, %u collision meshes", name.c_str(), scene->GetEntityCount(),
-                             scene->GetSplineCount(), data.CollisionMeshCount());
+    const std::vector<PlacedModel> models = PlaceModels(*scene);
+    const std::vector<Vec3> points = BoundingPoints(lines, models);
+    const std::string caption = Ostrel::FormatString("%s  %u entities, %zu models, %u splines, %u collision meshes",
+                                                     name.c_str(), scene->GetEntityCount(), models.size(),
+                                                     scene->GetSplineCount(), data.CollisionMeshCount());
+    Ostrel::GfxSubsystem::SetLighting(Ostrel::GfxSubsystem::DefaultLighting());
     g_started = true;
     for (unsigned frame = 0;; ++frame) {
         Ostrel::Gx::ClearRenderTarget(0x202028);
-        if (!lines.empty()) {
-            SetCamera(lines, frame);
-            DrawLines(lines);
+        if (!points.empty()) {
+            SetCamera(points, frame);
+            for (const PlacedModel& placed : models) {
+                Ostrel::GfxSubsystem::SetModelTransform(placed.placement);
+                placed.model->Draw();
+            }
+            if (!lines.empty())
+                DrawLines(lines);
         }
         Ostrel::Gx::SetPixelProjection();
         DrawStatusLine(caption);
