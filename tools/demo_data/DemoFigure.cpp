@@ -67,8 +67,8 @@ void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 
                 mesh.texCoords[0].push_back({corner[0], corner[1]});
                 mesh.skin.push_back(weight);
             }
-            // Counter-clockwise seen from outside.
-            const std::uint32_t order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
+            // Clockwise seen from outside: the engine draws those as front faces.
+            const std::uint32_t order[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
             for (std::uint32_t corner : order[sign > 0])
                 mesh.indices.push_back(first + corner);
             mesh.triangleGroups.push_back(group);
