@@ -73,7 +73,7 @@ void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 
                 mesh.positions.push_back(position);
                 mesh.normals.push_back(normal);
                 mesh.texCoords[0].push_back({corner[0], corner[1]});
-                mesh.texCoords[1].push_back({0.5f, (kHighest - position[1]) / (kHighest - kLowest)});
+                mesh.texCoords[1].push_back({0.5f, (position[1] - kLowest) / (kHighest - kLowest)});
                 mesh.skin.push_back(weight);
             }
             // Clockwise seen from outside: the engine draws those as front faces.
@@ -133,7 +133,8 @@ tools::AnimationInput Wave()
     return wave;
 }
 
-// Full light at the top, falling to a cool third at the feet; a column, as only height counts.
+// Full light in the top row, falling to a cool third in the bottom row; texture coordinates
+// count v upwards, so the top row lights the top of the figure. A column, as only height counts.
 std::vector<std::uint8_t> LightMap()
 {
     std::vector<std::uint8_t> rgba(kLightMapSide * kLightMapSide * 4);

@@ -1,5 +1,6 @@
 // The demo models drawn by the engine from in front, lit only by a light beside the camera: the
-// faces turned to the camera are the ones drawn, so the models show lit, not their dark insides.
+// faces turned to the camera are the ones drawn, so the models show lit, not their dark insides;
+// and the figure's light map is brighter above than below.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -100,6 +101,14 @@ TEST_F(DemoFacesTest, FacesTurnedToTheCameraAreDrawn)
     // Seen from inside, a face turns away from the light and is black.
     EXPECT_GT(CentreSeenFromFront("figure.model", 0.0f, 1.4f, 1.5f), 60) << "the figure's body";
     EXPECT_GT(CentreSeenFromFront("demo.model", 0.0f, 0.0f, 2.0f), 60) << "the demo cube";
+}
+
+TEST_F(DemoFacesTest, TheLightMapLightsTheFigureFromAbove)
+{
+    // The left arm's paint, high and low, each lit alike by the light at the camera.
+    const int high = CentreSeenFromFront("figure.model", -0.45f, 1.8f, 0.05f);
+    const int low = CentreSeenFromFront("figure.model", -0.45f, 1.2f, 0.05f);
+    EXPECT_GT(high, low + 40);
 }
 
 }  // namespace
