@@ -112,15 +112,23 @@ std::array<float, 4> TurnAbout(int axis, float angle)
     return q;
 }
 
-tools::AnimationInput Wave()
+// A track's position replaces its bone's, so each track keeps the rig's.
+tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone)
+{
+    tools::AnimationTrack track{bone};
+    for (const tools::RigBone& b : rig.bones)
+        if (b.name == bone)
+            track.positions = {b.position};
+    track.rotations.clear();
+    return track;
+}
+
+tools::AnimationInput Wave(const tools::RigInput& rig)
 {
     tools::AnimationInput wave;
     wave.frameCount = kFrames;
     wave.framesPerSecond = 30;
-    tools::AnimationTrack arm{"ArmR"}, head{"Head"}, spine{"Spine"};
-    arm.rotations.clear();
-    head.rotations.clear();
-    spine.rotations.clear();
+    tools::AnimationTrack arm = TrackOf(rig, "ArmR"), head = TrackOf(rig, "Head"), spine = TrackOf(rig, "Spine");
     for (std::uint32_t f = 0; f < kFrames; ++f) {
         // Whole cycles, so that the last frame repeats the first.
         const float phase = 2 * kPi * float(f) / float(kFrames - 1);
@@ -191,7 +199,7 @@ void WriteDemoFigure(const std::string& folder)
     for (std::uint32_t group : mesh.fragmentGroups)
         fragmentMaterials.push_back(materials[group]);
     const std::uint32_t skeleton = resource.AddRig("Figure", tools::WriteRig(rig));
-    resource.AddAnimation("Wave", tools::WriteAnimation(Wave()));
+    resource.AddAnimation("Wave", tools::WriteAnimation(Wave(rig)));
     resource.AddModel("figure", std::int32_t(skeleton), resource.AddMesh(mesh.record), fragmentMaterials);
     SaveFile(folder + "/figure.model", resource.Write());
 }

@@ -1,6 +1,7 @@
 // The demo models drawn by the engine from in front, lit only by a light beside the camera: the
 // faces turned to the camera are the ones drawn, so the models show lit, not their dark insides;
-// and the figure's light map is brighter above than below.
+// the figure's light map is brighter above than below; and its clip moves its bones from where
+// the rig puts them.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Gfx/Animation/AnimationInstance.h"
 #include "Gfx/Model/Model.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/Device/D3d.h"
@@ -58,10 +60,10 @@ protected:
         fs::remove_all(m_folder);
     }
 
-    // The model drawn rigid into the target, seen from (x, y, 10) down -z across 2 x half world
-    // units, with no ambient light and one white light at the camera; the brightest channel of
-    // the target's centre.
-    int CentreSeenFromFront(const char* file, float x, float y, float half)
+    // The model drawn rigid, or posed at the start of the clip, into the target, seen from (x, y, 10) down -z across 2
+    // x half world units, with no ambient light and one white light at the camera; the brightest channel of the
+    // target's centre.
+    int CentreSeenFromFront(const char* file, float x, float y, float half, const char* clip = nullptr)
     {
         GfxSubsystem::Lighting lighting = {};
         lighting.lights[0] = {{x, y, 10.0f, 100.0f}, {1, 1, 1, 0}};
@@ -79,7 +81,15 @@ protected:
         GfxSubsystem::SetModelTransform(placement.Identity());
         {
             const Reference<Model> model = Model::GetByName(file, 0);
-            model->Draw();
+            if (clip) {
+                const Reference<Resource>& resource = *model->GetResource();
+                const Reference<AnimationInstance> instance = AnimationInstance::Create(
+                    *model->GetRig(), Animation::Get(resource, resource->FindAnimation(clip)), 0.0f);
+                instance->SetTime(0.0f);
+                model->DrawPosed(*instance->GetPose());
+            } else {
+                model->Draw();
+            }
         }
         m_context->Submit();
         std::vector<std::uint8_t> pixels;
@@ -109,6 +119,12 @@ TEST_F(DemoFacesTest, TheLightMapLightsTheFigureFromAbove)
     const int high = CentreSeenFromFront("figure.model", -0.45f, 1.8f, 0.05f);
     const int low = CentreSeenFromFront("figure.model", -0.45f, 1.2f, 0.05f);
     EXPECT_GT(high, low + 40);
+}
+
+TEST_F(DemoFacesTest, TheWavingFigureKeepsItsHeadOnItsShoulders)
+{
+    // At the clip's start the head has not turned: it stands where the rig puts it.
+    EXPECT_GT(CentreSeenFromFront("figure.model", 0.0f, 2.2f, 0.1f, "Wave"), 60);
 }
 
 }  // namespace
