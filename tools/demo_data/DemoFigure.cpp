@@ -1,11 +1,15 @@
 // "figure.model": boxes for the body, head and arms, each skinned whole to its bone, and a
-// one-second wave: the right arm swings up and down, the head nods and the spine sways.
+// one-second wave: the right arm swings up and down, the head nods and the spine sways. Its
+// materials share "figure_light.texture", a light map of light from above: every vertex's
+// second texture coordinates place it by its height, so the figure darkens towards its feet.
 
 #include "DemoFigure.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "SaveFile.h"
@@ -15,11 +19,15 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
 constexpr std::uint32_t kFrames = 31;
 constexpr float kPi = 3.14159265f;
+// The heights of the figure's feet and top, which the light map spans.
+constexpr float kLowest = 0.9f, kHighest = 2.4f;
+constexpr unsigned kLightMapSide = 16;
 
 // Hips at the root; positions are relative to the parent, with no bind rotation, so a bone's
 // world position is the sum along its chain.
@@ -65,10 +73,11 @@ void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 
                 mesh.positions.push_back(position);
                 mesh.normals.push_back(normal);
                 mesh.texCoords[0].push_back({corner[0], corner[1]});
+                mesh.texCoords[1].push_back({0.5f, (position[1] - kLowest) / (kHighest - kLowest)});
                 mesh.skin.push_back(weight);
             }
-            // Counter-clockwise seen from outside.
-            const std::uint32_t order[2][6] = {{0, 2, 1, 0, 3, 2}, {0, 1, 2, 0, 2, 3}};
+            // Clockwise seen from outside: the engine draws those as front faces.
+            const std::uint32_t order[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
             for (std::uint32_t corner : order[sign > 0])
                 mesh.indices.push_back(first + corner);
             mesh.triangleGroups.push_back(group);
@@ -80,7 +89,7 @@ void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 
 tools::MeshInput FigureMesh(const tools::RigInput& rig)
 {
     tools::MeshInput mesh;
-    mesh.texCoords.resize(1);
+    mesh.texCoords.resize(2);
     for (std::size_t b = 0; b < rig.bones.size(); ++b) {
         tools::MeshBone bone;
         bone.nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
@@ -89,8 +98,8 @@ tools::MeshInput FigureMesh(const tools::RigInput& rig)
             bone.inverseBind[9 + i] = -at[i];
         mesh.bones.push_back(bone);
     }
-    AddBox(mesh, {-0.3f, 0.9f, -0.2f}, {0.3f, 1.9f, 0.2f}, 1, 0);       // body
-    AddBox(mesh, {-0.2f, 2.0f, -0.2f}, {0.2f, 2.4f, 0.2f}, 2, 1);       // head
+    AddBox(mesh, {-0.3f, kLowest, -0.2f}, {0.3f, 1.9f, 0.2f}, 1, 0);    // body
+    AddBox(mesh, {-0.2f, 2.0f, -0.2f}, {0.2f, kHighest, 0.2f}, 2, 1);   // head
     AddBox(mesh, {-0.55f, 1.1f, -0.08f}, {-0.35f, 1.9f, 0.08f}, 3, 1);  // left arm
     AddBox(mesh, {0.35f, 1.1f, -0.08f}, {0.55f, 1.9f, 0.08f}, 4, 1);    // right arm
     return mesh;
@@ -103,15 +112,23 @@ std::array<float, 4> TurnAbout(int axis, float angle)
     return q;
 }
 
-tools::AnimationInput Wave()
+// A track's position replaces its bone's, so each track keeps the rig's.
+tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone)
+{
+    tools::AnimationTrack track{bone};
+    for (const tools::RigBone& b : rig.bones)
+        if (b.name == bone)
+            track.positions = {b.position};
+    track.rotations.clear();
+    return track;
+}
+
+tools::AnimationInput Wave(const tools::RigInput& rig)
 {
     tools::AnimationInput wave;
     wave.frameCount = kFrames;
     wave.framesPerSecond = 30;
-    tools::AnimationTrack arm{"ArmR"}, head{"Head"}, spine{"Spine"};
-    arm.rotations.clear();
-    head.rotations.clear();
-    spine.rotations.clear();
+    tools::AnimationTrack arm = TrackOf(rig, "ArmR"), head = TrackOf(rig, "Head"), spine = TrackOf(rig, "Spine");
     for (std::uint32_t f = 0; f < kFrames; ++f) {
         // Whole cycles, so that the last frame repeats the first.
         const float phase = 2 * kPi * float(f) / float(kFrames - 1);
@@ -124,32 +141,55 @@ tools::AnimationInput Wave()
     return wave;
 }
 
+// Full light in the top row, falling to a cool third in the bottom row; texture coordinates
+// count v upwards, so the top row lights the top of the figure. A column, as only height counts.
+std::vector<std::uint8_t> LightMap()
+{
+    std::vector<std::uint8_t> rgba(kLightMapSide * kLightMapSide * 4);
+    for (unsigned y = 0; y < kLightMapSide; ++y) {
+        const float fall = float(y) / float(kLightMapSide - 1);
+        const std::uint8_t texel[4] = {std::uint8_t(255 - 170 * fall), std::uint8_t(255 - 160 * fall),
+                                       std::uint8_t(255 - 130 * fall), 255};
+        for (unsigned x = 0; x < kLightMapSide; ++x)
+            std::copy(texel, texel + 4, &rgba[(y * kLightMapSide + x) * 4]);
+    }
+    return rgba;
+}
+
+// One layer of the given diffuse definition, lit by the figure's light map.
+tools::MaterialInput LitMaterial(const std::string& name, const tools::MaterialLayerDefinition& diffuse)
+{
+    tools::MaterialInput material;
+    material.name = name;
+    tools::MaterialLayerDefinition lightMap;
+    lightMap.texture = "figure_light";
+    material.definitions = {diffuse, lightMap};
+    material.slots[tools::MaterialInput::kLayer0] = 0;
+    material.slots[tools::MaterialInput::kLayer4] = 1;
+    return material;
+}
+
 tools::MaterialInput Skin()
 {
-    tools::MaterialInput body;
-    body.name = "figure_body";
     tools::MaterialLayerDefinition texture;
     texture.texture = "demo";
-    body.definitions = {texture};
-    body.slots[tools::MaterialInput::kLayer0] = 0;
-    return body;
+    return LitMaterial("figure_body", texture);
 }
 
 tools::MaterialInput Paint()
 {
-    tools::MaterialInput paint;
-    paint.name = "figure_paint";
     tools::MaterialLayerDefinition colour;
     colour.colour = 0xE0A040;
-    paint.definitions = {colour};
-    paint.slots[tools::MaterialInput::kLayer0] = 0;
-    return paint;
+    return LitMaterial("figure_paint", colour);
 }
 
 }  // namespace
 
 void WriteDemoFigure(const std::string& folder)
 {
+    const std::vector<std::uint8_t> light = LightMap();
+    SaveFile(folder + "/figure_light.texture",
+             tools::WriteTexture(light.data(), kLightMapSide, kLightMapSide, tools::TextureFormat::Rgba8));
     const tools::RigInput rig = FigureRig();
     const tools::MeshRecordBytes mesh = tools::WriteMesh(FigureMesh(rig));
     tools::ResourceWriter resource;
@@ -159,7 +199,7 @@ void WriteDemoFigure(const std::string& folder)
     for (std::uint32_t group : mesh.fragmentGroups)
         fragmentMaterials.push_back(materials[group]);
     const std::uint32_t skeleton = resource.AddRig("Figure", tools::WriteRig(rig));
-    resource.AddAnimation("Wave", tools::WriteAnimation(Wave()));
+    resource.AddAnimation("Wave", tools::WriteAnimation(Wave(rig)));
     resource.AddModel("figure", std::int32_t(skeleton), resource.AddMesh(mesh.record), fragmentMaterials);
     SaveFile(folder + "/figure.model", resource.Write());
 }

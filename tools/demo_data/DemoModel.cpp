@@ -42,7 +42,8 @@ tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<fl
             cube.texCoords[0].push_back({(corner[0] + 1) / 2, (1 - corner[1]) / 2});
             cube.colours[0].push_back({face.colour[0], face.colour[1], face.colour[2], face.colour[3]});
         }
-        for (std::uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u})
+        // Clockwise seen from outside: the engine draws those as front faces.
+        for (std::uint32_t corner : {0u, 2u, 1u, 0u, 3u, 2u})
             cube.indices.push_back(first + corner);
     }
     return cube;

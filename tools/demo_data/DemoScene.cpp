@@ -34,10 +34,12 @@ std::vector<tools::CollisionTriangle> Triangles(const tools::MeshInput& box)
 {
     std::vector<tools::CollisionTriangle> triangles;
     for (std::size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+        // The drawn triangles are clockwise seen from outside, collision faces counter-clockwise.
+        const std::size_t corners[3] = {i, i + 2, i + 1};
         tools::CollisionTriangle triangle;
         for (int corner = 0; corner < 3; ++corner)
             for (int axis = 0; axis < 3; ++axis)
-                triangle.v[corner][axis] = box.positions[box.indices[i + corner]][axis];
+                triangle.v[corner][axis] = box.positions[box.indices[corners[corner]]][axis];
         triangles.push_back(triangle);
     }
     return triangles;

@@ -37,6 +37,8 @@ TEST(DemoData, WritesIntoAFolderItMakes)
               std::string::npos)
         << figure.output;
     EXPECT_NE(figure.output.find("layer 0: texture \"demo.texture\""), std::string::npos) << figure.output;
+    EXPECT_NE(figure.output.find("layer 4: texture \"figure_light.texture\""), std::string::npos) << figure.output;
+    EXPECT_NE(figure.output.find("2 texture-coordinate"), std::string::npos) << figure.output;
     fs::remove_all(root);
 }
 

@@ -1,0 +1,130 @@
+// The demo models drawn by the engine from in front, lit only by a light beside the camera: the
+// faces turned to the camera are the ones drawn, so the models show lit, not their dark insides;
+// the figure's light map is brighter above than below; and its clip moves its bones from where
+// the rig puts them.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Gfx/Animation/AnimationInstance.h"
+#include "Gfx/Model/Model.h"
+#include "Gx/Context/ThreadContext.h"
+#include "Gx/Device/D3d.h"
+#include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/Lighting/Lighting.h"
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "d3d11/opengl.h"
+#include "driver_environment.h"
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Ostrel;
+
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+
+constexpr UINT kSize = 64;
+
+class DemoFacesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const testsupport::ProgramResult made =
+            testsupport::RunProgram(std::string(DEMO_DATA) + " " + m_folder.string());
+        ASSERT_EQ(made.status, 0) << made.output;
+        ::setenv("OSTREL_RESOURCE_PATH", m_folder.c_str(), 1);
+        m_context = Gx::ThreadContext::MakeRef();
+        ComPtr<ID3D11Device> device = m_context->GetDevice();
+        D3D11_TEXTURE2D_DESC desc = {};
+        desc.Width = desc.Height = kSize;
+        desc.MipLevels = desc.ArraySize = 1;
+        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        desc.SampleDesc = {1, 0};
+        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
+        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, m_target.Put()), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(m_target.Get(), nullptr, m_targetView.Put()), S_OK);
+        m_depth = D3d::CreateDepthTexture(device.Get(), kSize, kSize);
+        m_depthView = D3d::CreateDepthStencilView(device.Get(), m_depth.Get());
+    }
+    void TearDown() override
+    {
+        m_context.reset();
+        ::unsetenv("OSTREL_RESOURCE_PATH");
+        fs::remove_all(m_folder);
+    }
+
+    // The model drawn rigid, or posed at the start of the clip, into the target, seen from (x, y, 10) down -z across 2
+    // x half world units, with no ambient light and one white light at the camera; the brightest channel of the
+    // target's centre.
+    int CentreSeenFromFront(const char* file, float x, float y, float half, const char* clip = nullptr)
+    {
+        GfxSubsystem::Lighting lighting = {};
+        lighting.lights[0] = {{x, y, 10.0f, 100.0f}, {1, 1, 1, 0}};
+        GfxSubsystem::SetLighting(lighting);
+        Gx::BeginThreadFrame(*m_context);
+        Gx::HACK_SetRenderTarget(m_targetView.Get(), m_depthView.Get());
+        Gx::SetViewport(float(kSize), float(kSize));
+        Gx::ClearRenderTarget(0x000000);
+        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-half, half, -half, half, 0, 20));
+        Xfm<3, float> view;
+        view.Identity();
+        view.t = {-x, -y, -10.0f};
+        Gx::SetViewXfm(view);
+        Xfm<3, float> placement;
+        GfxSubsystem::SetModelTransform(placement.Identity());
+        {
+            const Reference<Model> model = Model::GetByName(file, 0);
+            if (clip) {
+                const Reference<Resource>& resource = *model->GetResource();
+                const Reference<AnimationInstance> instance = AnimationInstance::Create(
+                    *model->GetRig(), Animation::Get(resource, resource->FindAnimation(clip)), 0.0f);
+                instance->SetTime(0.0f);
+                model->DrawPosed(*instance->GetPose());
+            } else {
+                model->Draw();
+            }
+        }
+        m_context->Submit();
+        std::vector<std::uint8_t> pixels;
+        EXPECT_EQ(platform::d3d11::ReadBack(m_target.Get(), pixels), S_OK);
+        const std::uint8_t* centre = &pixels[(std::size_t(kSize / 2) * kSize + kSize / 2) * 4];
+        return std::max({centre[0], centre[1], centre[2]});
+    }
+
+    fs::path m_folder = fs::temp_directory_path() / ("demo_faces_" + std::to_string(::getpid()));
+    std::shared_ptr<Gx::ThreadContext> m_context;
+    ComPtr<ID3D11Texture2D> m_target;
+    ComPtr<ID3D11RenderTargetView> m_targetView;
+    ComPtr<ID3D11Texture2D> m_depth;
+    ComPtr<ID3D11DepthStencilView> m_depthView;
+};
+
+TEST_F(DemoFacesTest, FacesTurnedToTheCameraAreDrawn)
+{
+    // Seen from inside, a face turns away from the light and is black.
+    EXPECT_GT(CentreSeenFromFront("figure.model", 0.0f, 1.4f, 1.5f), 60) << "the figure's body";
+    EXPECT_GT(CentreSeenFromFront("demo.model", 0.0f, 0.0f, 2.0f), 60) << "the demo cube";
+}
+
+TEST_F(DemoFacesTest, TheLightMapLightsTheFigureFromAbove)
+{
+    // The left arm's paint, high and low, each lit alike by the light at the camera.
+    const int high = CentreSeenFromFront("figure.model", -0.45f, 1.8f, 0.05f);
+    const int low = CentreSeenFromFront("figure.model", -0.45f, 1.2f, 0.05f);
+    EXPECT_GT(high, low + 40);
+}
+
+TEST_F(DemoFacesTest, TheWavingFigureKeepsItsHeadOnItsShoulders)
+{
+    // At the clip's start the head has not turned: it stands where the rig puts it.
+    EXPECT_GT(CentreSeenFromFront("figure.model", 0.0f, 2.2f, 0.1f, "Wave"), 60);
+}
+
+}  // namespace
