@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,6 +266,31 @@ TEST_F(LightingCallsTest, DrawWritesItsRecordPackedWithTheCameraPosition)
     const PixelConstants& p = capture.pixel[0];
     EXPECT_THAT(std::vector<float>(p.diffuseColorAlpha, p.diffuseColorAlpha + 4), ElementsAre(0.5f, 1, 1, 0.4f));
     EXPECT_THAT(std::vector<float>(p.cameraPos, p.cameraPos + 3), ElementsAre(camera.x, camera.y, camera.z));
+}
+
+TEST_F(LightingCallsTest, PixelConstantsAreRewrittenOnlyWhenTheyChange)
+{
+    ConstantCapture capture(*recorder);
+    const float reds[] = {1.0f, 1.0f, 0.5f, 1.0f};
+    for (const float red : reds) {
+        DrawConstants c = Constants();
+        c.colour[0] = red;
+        SubmitDraw(Key(), c, 12, 3);
+    }
+    const std::string pixelBuffer = "Unmap(" + platform::d3d11::Recorder::Name(State().pixelConstants.Get());
+    const auto pixelWrites = [&](const std::vector<std::string>& calls) {
+        return std::count_if(calls.begin(), calls.end(),
+                             [&](const std::string& call) { return call.starts_with(pixelBuffer); });
+    };
+    EXPECT_EQ(pixelWrites(Submit({"Unmap"})), 3);
+    ASSERT_EQ(capture.pixel.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(capture.pixel[i].diffuseColorAlpha[0], reds[i]) << "draw " << i;
+
+    // A new frame does not trust what the buffer held before.
+    Gx::BeginThreadFrame(*context);
+    SubmitDraw(Key(), Constants(), 12, 3);
+    EXPECT_EQ(pixelWrites(Submit({"Unmap"})), 1);
 }
 
 TEST_F(LightingCallsTest, ModelTransformNormalBasisAndMirroring)

@@ -106,6 +106,7 @@ void BeginRenderer(void* data)
     for (auto*& view : s.views)
         view = nullptr;
     s.uClamp = s.vClamp = s.rasterizer = s.blend = s.depth = -1;
+    s.pixelBufferKnown = false;
     s.indexBuffer = nullptr;
     s.inputLayout = nullptr;
     ID3D11Buffer* defaults = g.defaultAttributes.Get();
@@ -166,7 +167,13 @@ void Draw(void* data, const std::uint32_t* keys, void* const* payloads, std::uin
         p.diffuseColorAlpha[1] = c.colour[1];
         p.diffuseColorAlpha[2] = c.colour[2];
         p.diffuseColorAlpha[3] = c.colour[3] * c.alphaMultiplier;
-        Write(context, s.pixelConstants.Get(), &p, sizeof p);
+        // Rewriting a buffer the pixel stage reads makes a software rasteriser finish every draw
+        // queued before it, so it is written only when it changes.
+        if (!s.pixelBufferKnown || std::memcmp(&s.pixelBuffer, &p, sizeof p) != 0) {
+            Write(context, s.pixelConstants.Get(), &p, sizeof p);
+            s.pixelBuffer = p;
+            s.pixelBufferKnown = true;
+        }
         context->DrawIndexed(record.indexCount, 0, 0);
     }
 }

@@ -86,6 +86,9 @@ struct ThreadState {
     // next.
     VertexConstants vertexImage;
     PixelConstants pixelImage;
+    // What the pixel constant buffer holds, when known since BeginRenderer.
+    PixelConstants pixelBuffer;
+    bool pixelBufferKnown = false;
 
     BasicDraw::ObjectTable objects;
     ThreadContextRecordRef record;
