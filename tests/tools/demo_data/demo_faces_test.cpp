@@ -9,18 +9,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Gfx/Animation/AnimationInstance.h"
 #include "Gfx/Model/Model.h"
 #include "Gx/Context/ThreadContext.h"
-#include "Gx/Device/D3d.h"
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "d3d11/opengl.h"
 #include "driver_environment.h"
+#include "offscreen_target.h"
 #include "run_program.h"
 
 namespace {
@@ -41,17 +40,7 @@ protected:
         ASSERT_EQ(made.status, 0) << made.output;
         ::setenv("OSTREL_RESOURCE_PATH", m_folder.c_str(), 1);
         m_context = Gx::ThreadContext::MakeRef();
-        ComPtr<ID3D11Device> device = m_context->GetDevice();
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = desc.Height = kSize;
-        desc.MipLevels = desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, m_target.Put()), S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(m_target.Get(), nullptr, m_targetView.Put()), S_OK);
-        m_depth = D3d::CreateDepthTexture(device.Get(), kSize, kSize);
-        m_depthView = D3d::CreateDepthStencilView(device.Get(), m_depth.Get());
+        m_target.emplace(*m_context, kSize, kSize);
     }
     void TearDown() override
     {
@@ -68,15 +57,10 @@ protected:
         GfxSubsystem::Lighting lighting = {};
         lighting.lights[0] = {{x, y, 10.0f, 100.0f}, {1, 1, 1, 0}};
         GfxSubsystem::SetLighting(lighting);
-        Gx::BeginThreadFrame(*m_context);
-        Gx::HACK_SetRenderTarget(m_targetView.Get(), m_depthView.Get());
-        Gx::SetViewport(float(kSize), float(kSize));
-        Gx::ClearRenderTarget(0x000000);
-        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-half, half, -half, half, 0, 20));
         Xfm<3, float> view;
         view.Identity();
         view.t = {-x, -y, -10.0f};
-        Gx::SetViewXfm(view);
+        m_target->Begin(0x000000, Gx::MakeOrthographic(-half, half, -half, half, 0, 20), view);
         Xfm<3, float> placement;
         GfxSubsystem::SetModelTransform(placement.Identity());
         {
@@ -91,19 +75,14 @@ protected:
                 model->Draw();
             }
         }
-        m_context->Submit();
-        std::vector<std::uint8_t> pixels;
-        EXPECT_EQ(platform::d3d11::ReadBack(m_target.Get(), pixels), S_OK);
-        const std::uint8_t* centre = &pixels[(std::size_t(kSize / 2) * kSize + kSize / 2) * 4];
+        m_target->Finish();
+        const auto centre = m_target->Pixel(int(kSize / 2), int(kSize / 2));
         return std::max({centre[0], centre[1], centre[2]});
     }
 
     fs::path m_folder = fs::temp_directory_path() / ("demo_faces_" + std::to_string(::getpid()));
     std::shared_ptr<Gx::ThreadContext> m_context;
-    ComPtr<ID3D11Texture2D> m_target;
-    ComPtr<ID3D11RenderTargetView> m_targetView;
-    ComPtr<ID3D11Texture2D> m_depth;
-    ComPtr<ID3D11DepthStencilView> m_depthView;
+    std::optional<Testing::OffscreenTarget> m_target;
 };
 
 TEST_F(DemoFacesTest, FacesTurnedToTheCameraAreDrawn)

@@ -2,16 +2,16 @@
 // target with one unit a pixel, the origin at the centre and y up.
 
 #include <cstring>
+#include <optional>
 
 #include "Gfx/Image/Anim.h"
 #include "Gfx/Image/Image.h"
 #include "Gx/BasicDraw/State.h"
-#include "Gx/Device/D3d.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "d3d11/opengl.h"
 #include "driver_environment.h"
+#include "offscreen_target.h"
 #include "picture_fixture.h"
 
 namespace Ostrel {
@@ -30,41 +30,16 @@ protected:
     void SetUp() override
     {
         PictureFixture::SetUp();
-        ID3D11Device* device = context->GetDevice().Get();
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = desc.Height = kSize;
-        desc.MipLevels = desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, target.Put()), S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put()), S_OK);
-        depth = D3d::CreateDepthTexture(device, kSize, kSize);
-        depthView = D3d::CreateDepthStencilView(device, depth.Get());
+        target.emplace(*context, kSize, kSize);
     }
 
-    void Begin()
-    {
-        Gx::BeginThreadFrame(*context);
-        Gx::HACK_SetRenderTarget(targetView.Get(), depthView.Get());
-        Gx::SetViewport(float(kSize), float(kSize));
-        Gx::ClearRenderTarget(0x000000);
-        const float half = kSize / 2.0f;
-        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-half, half, -half, half, 0, 1));
-        Xfm<3, float> view;
-        Gx::SetViewXfm(view.Identity());
-    }
-
-    void Finish()
-    {
-        context->Submit();
-        ASSERT_EQ(platform::d3d11::ReadBack(target.Get(), pixels), S_OK);
-    }
+    void Begin() { target->Begin(0x000000); }
+    void Finish() { target->Finish(); }
 
     // Column x and row y from the top left.
     Rgb Pixel(int x, int y) const
     {
-        const std::uint8_t* p = &pixels[(std::size_t(y) * kSize + x) * 4];
+        const auto p = target->Pixel(x, y);
         return {p[0], p[1], p[2]};
     }
 
@@ -97,11 +72,7 @@ protected:
         return transform;
     }
 
-    ComPtr<ID3D11Texture2D> target;
-    ComPtr<ID3D11RenderTargetView> targetView;
-    ComPtr<ID3D11Texture2D> depth;
-    ComPtr<ID3D11DepthStencilView> depthView;
-    std::vector<std::uint8_t> pixels;
+    std::optional<Testing::OffscreenTarget> target;
 };
 
 TEST_F(DrawTest, ImageCoversItsRectangleWithItsTexels)

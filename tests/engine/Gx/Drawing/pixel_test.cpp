@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,13 +17,11 @@
 #include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DevText/DevText.h"
-#include "Gx/Device/D3d.h"
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Primitive/GfxPrimitives.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Texture/Texture.h"
-#include "d3d11/opengl.h"
 #include "driver_environment.h"
+#include "offscreen_target.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {
@@ -46,17 +45,7 @@ protected:
         fs::create_directories(m_data);
         ::setenv("OSTREL_RESOURCE_PATH", m_data.c_str(), 1);
         context = Gx::ThreadContext::MakeRef();
-        ID3D11Device* device = context->GetDevice().Get();
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = desc.Height = kSize;
-        desc.MipLevels = desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, target.Put()), S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put()), S_OK);
-        depth = D3d::CreateDepthTexture(device, kSize, kSize);
-        depthView = D3d::CreateDepthStencilView(device, depth.Get());
+        target.emplace(*context, kSize, kSize);
     }
     void TearDown() override
     {
@@ -69,26 +58,17 @@ protected:
     // origin at the centre, or the given projection.
     void Begin(std::uint32_t clear, const Matrix<4, 4, float>* projection = nullptr)
     {
-        Gx::BeginThreadFrame(*context);
-        Gx::HACK_SetRenderTarget(targetView.Get(), depthView.Get());
-        Gx::SetViewport(float(kSize), float(kSize));
-        Gx::ClearRenderTarget(clear);
-        const float half = kSize / 2.0f;
-        Gx::SetProjectionMatrix(projection ? *projection : Gx::MakeOrthographic(-half, half, -half, half, 0, 1));
-        Xfm<3, float> view;
-        Gx::SetViewXfm(view.Identity());
+        if (projection)
+            target->Begin(clear, *projection);
+        else
+            target->Begin(clear);
     }
-
-    void Finish()
-    {
-        context->Submit();
-        ASSERT_EQ(platform::d3d11::ReadBack(target.Get(), pixels), S_OK);
-    }
+    void Finish() { target->Finish(); }
 
     // Row y counted from the top.
     Rgba Pixel(int x, int y) const
     {
-        const std::uint8_t* p = &pixels[(std::size_t(y) * kSize + x) * 4];
+        const auto p = target->Pixel(x, y);
         return {p[0], p[1], p[2], p[3]};
     }
 
@@ -116,11 +96,7 @@ protected:
 
     fs::path m_data;
     std::shared_ptr<Gx::ThreadContext> context;
-    ComPtr<ID3D11Texture2D> target;
-    ComPtr<ID3D11RenderTargetView> targetView;
-    ComPtr<ID3D11Texture2D> depth;
-    ComPtr<ID3D11DepthStencilView> depthView;
-    std::vector<std::uint8_t> pixels;
+    std::optional<Testing::OffscreenTarget> target;
 };
 
 TEST_F(PixelTest, TexturesSampleToTheirTexels)

@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/Device/D3d.h"
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "d3d11/opengl.h"
 #include "driver_environment.h"
+#include "offscreen_target.h"
 
 namespace Ostrel::GfxSubsystem {
 namespace {
@@ -111,16 +111,7 @@ protected:
     {
         context = Gx::ThreadContext::MakeRef();
         device = context->GetDevice();
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = desc.Height = kSize;
-        desc.MipLevels = desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, target.Put()), S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put()), S_OK);
-        depth = D3d::CreateDepthTexture(device.Get(), kSize, kSize);
-        depthView = D3d::CreateDepthStencilView(device.Get(), depth.Get());
+        target.emplace(*context, kSize, kSize);
     }
     void TearDown() override
     {
@@ -134,24 +125,14 @@ protected:
     void Begin(const Lighting& lighting, float halfExtent)
     {
         SetLighting(lighting);
-        Gx::BeginThreadFrame(*context);
-        Gx::HACK_SetRenderTarget(targetView.Get(), depthView.Get());
-        Gx::SetViewport(float(kSize), float(kSize));
-        Gx::ClearRenderTarget(0x000000);
-        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-halfExtent, halfExtent, -halfExtent, halfExtent, 0, 10));
-        Xfm<3, float> view;
-        Gx::SetViewXfm(view.Identity());
+        target->Begin(0x000000, Gx::MakeOrthographic(-halfExtent, halfExtent, -halfExtent, halfExtent, 0, 10));
     }
 
-    void Finish()
-    {
-        context->Submit();
-        ASSERT_EQ(platform::d3d11::ReadBack(target.Get(), pixels), S_OK);
-    }
+    void Finish() { target->Finish(); }
 
     Rgb Pixel(int x, int y) const
     {
-        const std::uint8_t* p = &pixels[(std::size_t(y) * kSize + x) * 4];
+        const auto p = target->Pixel(x, y);
         return {p[0], p[1], p[2]};
     }
 
@@ -224,13 +205,9 @@ protected:
 
     std::shared_ptr<Gx::ThreadContext> context;
     ComPtr<ID3D11Device> device;
-    ComPtr<ID3D11Texture2D> target;
-    ComPtr<ID3D11RenderTargetView> targetView;
-    ComPtr<ID3D11Texture2D> depth;
-    ComPtr<ID3D11DepthStencilView> depthView;
+    std::optional<Testing::OffscreenTarget> target;
     std::vector<MeshBuffers> meshes;
     std::vector<ComPtr<ID3D11ShaderResourceView>> textures;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(LightingPixelTest, AmbientLightWithTheDefaultInputs)

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Gx/Context/ThreadContext.h"
-#include "Gx/Device/D3d.h"
-#include "Gx/Frame/AdvanceFrame.h"
-#include "Gx/RenderTarget/RenderTarget.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "d3d11/opengl.h"
 #include "driver_environment.h"
+#include "offscreen_target.h"
 #include "ui_fixtures.h"
 
 namespace Ostrel {
@@ -28,17 +27,7 @@ protected:
         folder.Write("blocks.font", tools::WriteFont(Testing::BlockFont(6)));
         font = Font::CreateByName("blocks.font");
         context = Gx::ThreadContext::MakeRef();
-        ID3D11Device* device = context->GetDevice().Get();
-        D3D11_TEXTURE2D_DESC desc = {};
-        desc.Width = desc.Height = kSize;
-        desc.MipLevels = desc.ArraySize = 1;
-        desc.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-        desc.SampleDesc = {1, 0};
-        desc.BindFlags = D3D11_BIND_RENDER_TARGET | D3D11_BIND_SHADER_RESOURCE;
-        ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, target.Put()), S_OK);
-        ASSERT_EQ(device->CreateRenderTargetView(target.Get(), nullptr, targetView.Put()), S_OK);
-        depth = D3d::CreateDepthTexture(device, kSize, kSize);
-        depthView = D3d::CreateDepthStencilView(device, depth.Get());
+        target.emplace(*context, kSize, kSize);
     }
     void TearDown() override
     {
@@ -48,33 +37,19 @@ protected:
     }
 
     // A frame into the target cleared to blue, one unit per pixel, origin at the centre.
-    void Begin()
-    {
-        Gx::BeginThreadFrame(*context);
-        Gx::HACK_SetRenderTarget(targetView.Get(), depthView.Get());
-        Gx::SetViewport(float(kSize), float(kSize));
-        Gx::ClearRenderTarget(0x0000FF);
-        const float half = kSize / 2.0f;
-        Gx::SetProjectionMatrix(Gx::MakeOrthographic(-half, half, -half, half, 0, 1));
-        Xfm<3, float> view;
-        Gx::SetViewXfm(view.Identity());
-    }
+    void Begin() { target->Begin(0x0000FF); }
 
     // The colour of the pixel that covers the unit square above and right of (x, y).
     std::array<int, 3> At(int x, int y) const
     {
-        const std::uint8_t* p = &pixels[(std::size_t(kSize / 2 - 1 - y) * kSize + std::size_t(kSize / 2 + x)) * 4];
+        const auto p = target->Pixel(int(kSize / 2) + x, int(kSize / 2) - 1 - y);
         return {p[0], p[1], p[2]};
     }
 
     Testing::DataFolder folder;
     Reference<Font> font;
     std::shared_ptr<Gx::ThreadContext> context;
-    ComPtr<ID3D11Texture2D> target;
-    ComPtr<ID3D11RenderTargetView> targetView;
-    ComPtr<ID3D11Texture2D> depth;
-    ComPtr<ID3D11DepthStencilView> depthView;
-    std::vector<std::uint8_t> pixels;
+    std::optional<Testing::OffscreenTarget> target;
 };
 
 TEST_F(OutlinedTextTest, GlyphsSitWhereTheLayoutSaysOverTheirOutline)
@@ -92,8 +67,7 @@ TEST_F(OutlinedTextTest, GlyphsSitWhereTheLayoutSaysOverTheirOutline)
     placement.Identity();
     placement.t = {-10.0f, -10.0f};
     DrawTextOutlined2D(placement, layout, std::uint32_t(-1), 0, -1, 0xFFFFFF, 0xFF0000, 0x00FF00, 255);
-    context->Submit();
-    ASSERT_EQ(platform::d3d11::ReadBack(target.Get(), pixels), S_OK);
+    target->Finish();
 
     const std::array<int, 3> white = {255, 255, 255}, red = {255, 0, 0}, blue = {0, 0, 255};
     EXPECT_EQ(At(-10, -8), white) << "first glyph's lower-left pixel";
