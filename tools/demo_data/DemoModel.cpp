@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 
@@ -51,15 +52,9 @@ tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<fl
 
 std::vector<std::uint8_t> DemoWhiteMaterial()
 {
-    std::vector<std::uint8_t> record(36, 0);
-    record[8] = 36;
-    record[12] = 1;
-    for (int i = 28; i < 34; ++i)
-        record[i] = 255;
-    for (char c : std::string("demo_white"))
-        record.push_back(static_cast<std::uint8_t>(c));
-    record.push_back(0);
-    return record;
+    tools::MaterialInput white;
+    white.name = "demo_white";
+    return tools::WriteMaterial(white);
 }
 
 namespace {

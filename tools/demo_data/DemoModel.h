@@ -12,6 +12,5 @@ bool WriteDemoModel(const std::string& folder);
 // A box of that centre and half size, with a colour per face, normals and texture coordinates;
 // its triangles face outwards.
 tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<float, 3>& half);
-// An untextured white material drawn from the front: name offset at 8, face flags at 12, no
-// layer definitions (each layer's index 255), then the name.
+// "demo_white": an untextured white material drawn from the front.
 std::vector<std::uint8_t> DemoWhiteMaterial();
