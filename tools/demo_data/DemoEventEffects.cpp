@@ -31,15 +31,17 @@ kit::FanEmitter Swish()
     return fan;
 }
 
-// Dust thrown out round the feet.
-kit::BurstEmitter Land()
+// Dust thrown out round the feet for a moment. A fan rather than a burst: a burst counts as
+// finished after its first step, so the entity's effects would let it go at once.
+kit::FanEmitter Land()
 {
-    kit::BurstEmitter burst;
-    burst.count = 40;
-    burst.spread = 1.5f;
-    burst.speed = {2, 1};
-    burst.life = {0.5f, 0.2f};
-    return burst;
+    kit::FanEmitter fan;
+    fan.duration = 0.1f;
+    fan.spread = 1.5f;
+    fan.rate = {400, 0};
+    fan.speed = {2, 1};
+    fan.life = {0.5f, 0.2f};
+    return fan;
 }
 
 // Slow motes circling up for as long as the locator carries them.
