@@ -1,7 +1,6 @@
 #include "level_rig.h"
 
 #include <cmath>
-#include <new>
 #include <numbers>
 
 namespace {
@@ -23,19 +22,9 @@ Ostrel::Matrix<4, 4, float> game_perspective()
     return m;
 }
 
-// The visible space type is not built yet: the level hands an empty handle on, never destroyed.
-Ostrel::Reference<Ostrel::VisibleSpace3>& empty_visible_space()
-{
-    alignas(Ostrel::Reference<Ostrel::VisibleSpace3>) static unsigned char
-        storage[sizeof(Ostrel::Reference<Ostrel::VisibleSpace3>)];
-    static Ostrel::Reference<Ostrel::VisibleSpace3>* const handle =
-        new (storage) Ostrel::Reference<Ostrel::VisibleSpace3>();
-    return *handle;
-}
-
 }  // namespace
 
-level_rig::level_rig() : visibles(empty_visible_space())
+level_rig::level_rig()
 {
     bodies->SetGravity({0, -30, 0});
     view.SetProjection(game_perspective());

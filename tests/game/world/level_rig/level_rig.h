@@ -9,6 +9,7 @@
 
 #include "Gfx/Process/Process.h"
 #include "Gfx/View/View.h"
+#include "Gfx/Visible/Visible.h"
 #include "Solid/Space3.h"
 #include "level_owner.h"
 #include "world/level_events/event_system.h"
@@ -40,7 +41,7 @@ public:
     boost::shared_ptr<tal::particle_system> particles = tal::make_particle_system();
     Ostrel::Reference<Ostrel::ProcessSpace> global_processes = Ostrel::ProcessSpace::Create();
     Ostrel::Reference<Ostrel::ProcessSpace> entity_processes = Ostrel::ProcessSpace::Create();
-    Ostrel::Reference<Ostrel::VisibleSpace3>& visibles;
+    Ostrel::Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
     Ostrel::Reference<Ostrel::Solid::Space3> bodies = Ostrel::Solid::Space3::Create(200);
     Ostrel::Reference<Ostrel::Solid::Space3> triggers = Ostrel::Solid::Space3::Create(512);
     Ostrel::View view;
