@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoFigureMoves.h"
 #include "SaveFile.h"
 #include "Win/Hash/Hash.h"
 #include "model/AnimationWriter.h"
@@ -105,24 +106,6 @@ tools::MeshInput FigureMesh(const tools::RigInput& rig)
     return mesh;
 }
 
-std::array<float, 4> TurnAbout(int axis, float angle)
-{
-    std::array<float, 4> q = {0, 0, 0, std::cos(angle / 2)};
-    q[axis] = std::sin(angle / 2);
-    return q;
-}
-
-// A track's position replaces its bone's, so each track keeps the rig's.
-tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone)
-{
-    tools::AnimationTrack track{bone};
-    for (const tools::RigBone& b : rig.bones)
-        if (b.name == bone)
-            track.positions = {b.position};
-    track.rotations.clear();
-    return track;
-}
-
 tools::AnimationInput Wave(const tools::RigInput& rig)
 {
     tools::AnimationInput wave;
@@ -185,12 +168,31 @@ tools::MaterialInput Paint()
 
 }  // namespace
 
+std::array<float, 4> TurnAbout(int axis, float angle)
+{
+    std::array<float, 4> q = {0, 0, 0, std::cos(angle / 2)};
+    q[axis] = std::sin(angle / 2);
+    return q;
+}
+
+// A track's position replaces its bone's, so each track keeps the rig's.
+tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone)
+{
+    tools::AnimationTrack track{bone};
+    for (const tools::RigBone& b : rig.bones)
+        if (b.name == bone)
+            track.positions = {b.position};
+    track.rotations.clear();
+    return track;
+}
+
 void WriteDemoFigure(const std::string& folder)
 {
     const std::vector<std::uint8_t> light = LightMap();
     SaveFile(folder + "/figure_light.texture",
              tools::WriteTexture(light.data(), kLightMapSide, kLightMapSide, tools::TextureFormat::Rgba8));
-    const tools::RigInput rig = FigureRig();
+    tools::RigInput rig = FigureRig();
+    AddFigureNodes(rig);
     const tools::MeshRecordBytes mesh = tools::WriteMesh(FigureMesh(rig));
     tools::ResourceWriter resource;
     const std::uint32_t materials[2] = {resource.AddMaterial(tools::WriteMaterial(Skin())),
@@ -200,6 +202,8 @@ void WriteDemoFigure(const std::string& folder)
         fragmentMaterials.push_back(materials[group]);
     const std::uint32_t skeleton = resource.AddRig("Figure", tools::WriteRig(rig));
     resource.AddAnimation("Wave", tools::WriteAnimation(Wave(rig)));
+    for (const auto& [name, clip] : FigureClips(rig))
+        resource.AddAnimation(name, tools::WriteAnimation(clip));
     resource.AddModel("figure", std::int32_t(skeleton), resource.AddMesh(mesh.record), fragmentMaterials);
     SaveFile(folder + "/figure.model", resource.Write());
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <array>
 #include <string>
 
-// Writes "figure.model", a small jointed figure skinned to a rig of five bones, with a
+#include "model/AnimationWriter.h"
+#include "model/RigWriter.h"
+
+// Writes "figure.model", a small jointed figure skinned to five bones of its rig, with a
 // textured body ("demo.texture") and a coloured head and arms, both under the light map
 // "figure_light.texture" it writes too, and the clip "Wave" with the events "WaveUp" and
-// "WaveDown", into the folder. Throws when it cannot be written.
+// "WaveDown", into the folder, with the nodes and clips of DemoFigureMoves.h. Throws when it
+// cannot be written.
 void WriteDemoFigure(const std::string& folder);
+
+// The rotation quaternion of angle radians about an axis (0 x, 1 y, 2 z).
+std::array<float, 4> TurnAbout(int axis, float angle);
+// A track of the bone that keeps the bone's position and has no rotation yet.
+tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone);

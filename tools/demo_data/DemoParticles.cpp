@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "DemoEventEffects.h"
 #include "particle/DemoBank.h"
 #include "texture/TextureWriter.h"
 
@@ -42,7 +43,9 @@ bool WriteDemoParticles(const std::string& folder)
     constexpr unsigned kSide = 64;
     const auto spark = Picture(kSide, [](float d, float) { return (1 - d) * (1 - d); });
     const auto beam = Picture(kSide, [](float, float v) { return 1 - std::abs(2 * v - 1); });
-    return WriteFile(folder + "/demo.pfb", tools::particle::WriteParticleBank(tools::particle::DemoParticleBank())) &&
+    tools::particle::ParticleBank bank = tools::particle::DemoParticleBank();
+    AddDemoEventEffects(bank);
+    return WriteFile(folder + "/demo.pfb", tools::particle::WriteParticleBank(bank)) &&
            WriteFile(folder + "/spark.texture",
                      tools::WriteTexture(spark.data(), kSide, kSide, tools::TextureFormat::Rgba8)) &&
            WriteFile(folder + "/beam.texture",

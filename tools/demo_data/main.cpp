@@ -1,7 +1,8 @@
 // Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
 // with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
-// jointed figure with a rig and a waving clip, under its light map "figure_light.texture";
+// jointed figure with a rig, collision and effect nodes, a waving clip and clips with level
+// animation events, under its light map "figure_light.texture";
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
 // a panel); the three fonts of the heads-up display and the menus rendered from a TrueType font
 // (by default the one the build found), each with an outline and a shadow variant; the sheets

@@ -18,8 +18,8 @@ clip_request::clip_request(const Ostrel::Reference<Ostrel::Animation>& animation
 {
 }
 
-anim_graph::anim_graph(const boost::shared_ptr<anim_follower>& collision,
-                       const boost::shared_ptr<anim_effects>& effects,
+anim_graph::anim_graph(const boost::shared_ptr<dynamic_collision>& collision,
+                       const boost::shared_ptr<dynamic_vfx>& effects,
                        const boost::shared_ptr<animation_events_handler>& handler)
     : collision(collision),
       effects(effects),
@@ -51,9 +51,14 @@ void anim_graph::attach_model(const boost::shared_ptr<anim_model>& attached_mode
     attached.push_back(attached_model);
 }
 
-void anim_graph::enter()
+void anim_graph::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                       const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+                       const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
 {
     entered = true;
+    this->process_space = process_space;
+    collision_space = body_space;
+    second_collision_space = trigger_space;
     if (!instance) {
         const Ostrel::Reference<Ostrel::Animation> animation =
             current_clip < queued ? clips[current_clip].animation : Ostrel::Reference<Ostrel::Animation>();
@@ -61,14 +66,17 @@ void anim_graph::enter()
     }
     show_models(true);
     if (collision)
-        collision->enter();
+        collision->enter(process_space, body_space, trigger_space);
     if (effects)
-        effects->enter();
+        effects->enter(process_space, handler->particle_system());
 }
 
 void anim_graph::leave()
 {
     entered = false;
+    process_space.Reset();
+    collision_space.Reset();
+    second_collision_space.Reset();
     show_models(false);
     if (collision)
         collision->leave();
@@ -247,8 +255,8 @@ void anim_graph::show_models(bool shown)
         each->shown = in_space;
 }
 
-boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<anim_follower>& collision,
-                                              const boost::shared_ptr<anim_effects>& effects,
+boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<dynamic_collision>& collision,
+                                              const boost::shared_ptr<dynamic_vfx>& effects,
                                               const boost::shared_ptr<animation_events_handler>& handler)
 {
     return boost::make_shared<anim_graph>(collision, effects, handler);

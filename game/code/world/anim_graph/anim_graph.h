@@ -14,13 +14,14 @@
 #include "Gfx/Animation/Animation.h"
 #include "Gfx/Animation/AnimationInstance.h"
 #include "Gfx/FrameCursor/FrameCursor.h"
+#include "Gfx/Process/Process.h"
+#include "Solid/Space3.h"
 #include "world/anim_graph/anim_model.h"
 #include "world/animation_events/animation_events_handler.h"
+#include "world/dynamic_collision/dynamic_collision.h"
+#include "world/dynamic_effects/dynamic_vfx.h"
 
 namespace tal {
-
-// The entity's effects: they follow the skeleton and start effects at named nodes.
-class anim_effects : public anim_follower, public node_effects {};
 
 struct clip_request {
     clip_request() = default;
@@ -50,16 +51,20 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     static constexpr std::uint32_t queue_size = 8;
     static constexpr std::uint32_t max_events = 32;
 
-    anim_graph(const boost::shared_ptr<anim_follower>& collision, const boost::shared_ptr<anim_effects>& effects,
+    anim_graph(const boost::shared_ptr<dynamic_collision>& collision, const boost::shared_ptr<dynamic_vfx>& effects,
                const boost::shared_ptr<animation_events_handler>& handler);
     anim_graph(const anim_graph&) = delete;
     anim_graph& operator=(const anim_graph&) = delete;
 
     bool manual_draw = false;
     bool entered = false;
-    boost::shared_ptr<anim_follower> collision;
-    boost::shared_ptr<anim_effects> effects;
+    boost::shared_ptr<dynamic_collision> collision;
+    boost::shared_ptr<dynamic_vfx> effects;
     boost::shared_ptr<animation_events_handler> handler;
+    // Empty outside a level.
+    Ostrel::Reference<Ostrel::ProcessSpace> process_space;
+    Ostrel::Reference<Ostrel::Solid::Space3> collision_space;
+    Ostrel::Reference<Ostrel::Solid::Space3> second_collision_space;
     anim_model model;
     std::deque<boost::shared_ptr<anim_model>> attached;
     Ostrel::Reference<Ostrel::AnimationInstance> instance;
@@ -83,7 +88,12 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     // For good; before enter.
     void set_manual_draw() { manual_draw = true; }
 
-    void enter();
+    // The level's spaces as locality hands them to an entity; the collision goes into the body
+    // and trigger spaces. A graph with effects has an events handler, whose particle system
+    // they use.
+    void enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+               const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+               const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);
     void leave();
 
     void request_state(int state) { requested_state = state; }
@@ -102,6 +112,11 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     // The named node's world transform; after the first enter, for a node of the skeleton.
     Ostrel::Xfm<3, float> bone_transform(const char* node_name) const;
 
+    // The level's particle system, from the events handler, which must be present.
+    tal::particle_system* particle_system() const { return handler->particle_system().get(); }
+    // Forgets the contacts the collision has seen; for a graph with a collision.
+    void reset_collision_contacts() { collision->reset_contacts(); }
+
     // shown + hidden is never 0. Shows the models at once; the counter goes on.
     void set_flicker(std::uint32_t shown, std::uint32_t hidden);
     // Visible at flicker count c when (c mod (shown + hidden)) <= shown.
@@ -115,8 +130,8 @@ private:
     void show_models(bool shown);
 };
 
-boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<anim_follower>& collision,
-                                              const boost::shared_ptr<anim_effects>& effects,
+boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<dynamic_collision>& collision,
+                                              const boost::shared_ptr<dynamic_vfx>& effects,
                                               const boost::shared_ptr<animation_events_handler>& handler);
 
 }  // namespace tal

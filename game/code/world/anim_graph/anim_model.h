@@ -19,15 +19,4 @@ public:
     bool shown = false;
 };
 
-// What moves with an entity's skeleton: its collision and its effects at named nodes.
-class anim_follower {
-public:
-    virtual ~anim_follower() = default;
-    virtual void enter() = 0;
-    virtual void leave() = 0;
-    virtual void set_pose(const Ostrel::Reference<Ostrel::Pose>& pose) = 0;
-    virtual void set_transform(const Ostrel::Xfm<3, float>& transform) = 0;
-    virtual void update() = 0;
-};
-
 }  // namespace tal
