@@ -4,8 +4,9 @@
 // jointed figure with a rig, collision and effect nodes, a waving clip and clips with level
 // animation events, under its light map "figure_light.texture";
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
-// a panel); the three fonts of the heads-up display and the menus rendered from a TrueType font
-// (by default the one the build found), each with an outline and a shadow variant; the sheets
+// a panel); the heads-up display's pictures, fill textures and "ui_arrow.model"; the three fonts
+// of the heads-up display and the menus rendered from a TrueType font (by default the one the
+// build found), each with an outline and a shadow variant; the sheets
 // "Talvenor.text" and "pc.text" in English, French and Spanish; and "demo.lvl.scene", a walled
 // yard with a route round it.
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DemoFigure.h"
+#include "DemoHud.h"
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
@@ -56,6 +58,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     SaveFile(args[0] + "/demo.texture", file);
     WriteDemoPictures(args[0]);
     WriteDemoUi(args[0]);
+    WriteDemoHud(args[0]);
     WriteDemoText(args[0], args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");

@@ -32,6 +32,10 @@ void ShowParticles(const std::string& bank, const std::string& effect);
 // and the pad, fading in at the start and out when "Quit" is chosen.
 void ShowUi();
 
+// The game's heads-up display over a cleared frame: a boss level with its meters, coins and
+// objective arrow moving, then the level's result screen, in turn.
+void ShowHud();
+
 // Opens the game window at 960 x 540, 16:9, 60 frames a second.
 void OpenWindow(const std::string& title);
 // The developer-text line at the top left, with the frame rate appended.
