@@ -2,12 +2,11 @@
 // visible models in a visible space, seen by a camera that looks down on the field and turns
 // from frame to frame, culled by their bounding spheres into the fragment sorter and flushed in
 // depth order. The reference is the obvious loop: every model's bounding sphere tested against
-// the view's six planes, and the survivors' depths and models sorted nearest first with
-// std::sort. The models' material shows neither face, so drawing a fragment ends at once and
-// both sides time culling and ordering only; the camera looks down steeply enough that the
-// visibles' distance rule keeps them all, so both sides keep the same models. Both run
-// alternately in every iteration, timed in the thread's processor time; "ratio" is the engine's
-// time over the reference's.
+// the view's six planes, the survivors' depths and models sorted nearest first with std::sort,
+// and each drawn in that order as the sorter draws it. The models' material shows neither face,
+// so drawing a fragment ends at once and both sides time culling and ordering; the camera looks down steeply enough
+// that the visibles' distance rule keeps them all, so both sides keep the same models. Both run alternately in every
+// iteration, timed in the thread's processor time; "ratio" is the engine's time over the reference's.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -27,7 +26,6 @@
 #include "Gfx/Visible/Visible.h"
 #include "Gfx/VisibleStaticWorld/VisibleStaticWorld_OLD_OneFrustum.h"
 #include "Gx/Context/ThreadContext.h"
-#include "Gx/Window/Window.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
@@ -82,6 +80,20 @@ Vec3 GridPosition(int i)
     return {(float(i % kColumns) - kColumns / 2.0f) * kSpacing, 0.0f, (float(i / kColumns) - rows / 2.0f) * kSpacing};
 }
 
+// 45 degrees high, 16:9, from 0.5 to 400 units.
+Matrix<4, 4, float> Perspective()
+{
+    constexpr float kNear = 0.5f, kFar = 400.0f;
+    const float c = 1.0f / std::tan(std::numbers::pi_v<float> / 8.0f);
+    Matrix<4, 4, float> m = {};
+    m.m[0][0] = c * 9.0f / 16.0f;
+    m.m[1][1] = c;
+    m.m[2][2] = kFar / (kFar - kNear);
+    m.m[2][3] = -1.0f;
+    m.m[3][2] = kNear * kFar / (kFar - kNear);
+    return m;
+}
+
 // Above the field's middle, looking down at 40 degrees, turned by the step.
 View CameraView(int step)
 {
@@ -92,7 +104,7 @@ View CameraView(int step)
     camera.LookAt(eye, eye + ahead);
     View view;
     view.SetCamera(camera);
-    view.SetProjection(Gx::MakePerspective(0.5f, 400.0f, std::numbers::pi_v<float> / 4.0f, 16.0f / 9.0f));
+    view.SetProjection(Perspective());
     view.Update();
     return view;
 }
@@ -100,15 +112,16 @@ View CameraView(int step)
 struct PlainModel {
     Vec3 centre;
     float radius;
-    const Model* model;
+    const Xfm<3, float>* transform;
+    BoundFragment* fragment;
 };
 
 struct PlainEntry {
     float depth;
-    const Model* model;
+    const PlainModel* model;
 };
 
-// Every sphere against the six planes, then the survivors sorted nearest first.
+// Every sphere against the six planes, the survivors sorted nearest first, and each drawn.
 std::size_t PlainFrame(const std::vector<PlainModel>& models, const View& view, std::vector<PlainEntry>& out)
 {
     out.clear();
@@ -121,9 +134,13 @@ std::size_t PlainFrame(const std::vector<PlainModel>& models, const View& view, 
             outside =
                 Dot(view.GetPlaneNormal(View::Plane(p)), m.centre) - view.GetPlaneDistance(View::Plane(p)) < -m.radius;
         if (!outside)
-            out.push_back({Dot(forward, m.centre) - forwardDistance, m.model});
+            out.push_back({Dot(forward, m.centre) - forwardDistance, &m});
     }
     std::sort(out.begin(), out.end(), [](const PlainEntry& a, const PlainEntry& b) { return a.depth < b.depth; });
+    for (const PlainEntry& entry : out) {
+        GfxSubsystem::SetModelTransform(*entry.model->transform);
+        entry.model->fragment->Draw();
+    }
     return out.size();
 }
 
@@ -145,17 +162,22 @@ void StaticWorldAgainstBruteForce(benchmark::State& state)
         const Vec3 meshCentre = {mesh.GetCenter()[0], mesh.GetCenter()[1], mesh.GetCenter()[2]};
 
         const Reference<VisibleStaticWorld_OLD_OneFrustum> world = VisibleStaticWorld_OLD_OneFrustum::Create();
+        BoundFragment* const fragment = box->GetFragment(0)->Get();
+        std::vector<Xfm<3, float>> transforms;
+        for (int i = 0; i < kStatic; ++i)
+            transforms.push_back(At(GridPosition(i)));
         std::vector<PlainModel> plain;
         for (int i = 0; i < kStatic; ++i) {
-            world->Add(At(GridPosition(i)), box);
-            plain.push_back({GridPosition(i) + meshCentre, mesh.GetRadius(), box.Get()});
+            world->Add(transforms[std::size_t(i)], box);
+            plain.push_back({GridPosition(i) + meshCentre, mesh.GetRadius(), &transforms[std::size_t(i)], fragment});
         }
         const Reference<VisibleSpace3> space = VisibleSpace3::Create();
         std::vector<std::unique_ptr<VisibleModel>> visibles;
         for (int i = 0; i < kVisibles; ++i) {
             const Xfm<3, float> at = At(GridPosition(i * 37 % kStatic) + Vec3{0.0f, 2.0f, 1.0f});
             visibles.push_back(std::make_unique<VisibleModel>(space, box, at, at));
-            plain.push_back({at.t + meshCentre, visibles.back()->GetRadius(), box.Get()});
+            plain.push_back(
+                {at.t + meshCentre, visibles.back()->GetRadius(), &visibles.back()->GetTransform(), fragment});
         }
         const Reference<FragmentSorter> sorter = FragmentSorter::Create(4096, 2048, 0x20000);
         std::vector<PlainEntry> survivors;
@@ -197,7 +219,8 @@ void StaticWorldAgainstBruteForce(benchmark::State& state)
         state.counters["ratio"] = engineSeconds / referenceSeconds;
         state.counters["engine_us"] = engineSeconds * 1e6 / double(state.iterations());
         state.counters["brute_force_us"] = referenceSeconds * 1e6 / double(state.iterations());
-        state.SetLabel("2000 static models and 50 visibles culled and sorted vs brute force and std::sort");
+        state.SetLabel(
+            "2000 static models and 50 visibles culled and sorted vs brute force and std::sort, drawn alike");
     }
     std::filesystem::remove_all(folder);
 }
