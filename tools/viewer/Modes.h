@@ -2,6 +2,7 @@
 // The viewer's modes. Each opens what it shows (a missing or bad file throws, which ends the
 // program with the error), then marks the start as done and draws until the window closes.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ void ShowScene(const std::string& name);
 // circling it, playing the named animation in a loop (none: still).
 bool ShowsModel(const std::string& name);
 void ShowModel(const std::string& name, const std::string& animation);
+// `count` copies of the file's model 0 on a grid, kept in a static world, with a few
+// see-through copies floating above them, seen by a camera crossing the field while it turns;
+// the text line and, every 30 frames, standard output give how many were drawn.
+void ShowField(const std::string& name, std::uint32_t count);
 // The sheet's strings of the language, one column per font, each laid out with markup in a
 // font set whose slot 0 is the column's font (bold: the first font) and slot 1 the last font.
 void ShowText(const std::string& sheet, const std::string& language, const std::vector<std::string>& fonts);

@@ -7,6 +7,7 @@
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
 //   ostrel_viewer [--data folder] --ui
 //   ostrel_viewer [--data folder] --hud
+//   ostrel_viewer [--data folder] --field name.model [count]
 //
 // The first shows a texture scaled to fit, an image, an anim playing its sequences, or a level
 // scene's splines and collision meshes as lines seen by a circling camera. The second
@@ -14,9 +15,10 @@
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
 // The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
-// ends it. The fifth shows the game's heads-up display over a cleared frame (Modes.h). A model
-// is lit by the default lights and a coloured point light circling it, and plays the named
-// animation in a loop.
+// ends it. The fifth shows the game's heads-up display over a cleared frame (Modes.h). The sixth
+// fills a field with copies of a model (500 unless counted) and flies a camera through it, giving
+// how many it drew. A model is lit by the default lights and a coloured point light circling it,
+// and plays the named animation in a loop.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -45,12 +47,25 @@ constexpr const char* kUsage =
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
     "       ostrel_viewer [--data folder] --ui\n"
     "       ostrel_viewer [--data folder] --hud\n"
+    "       ostrel_viewer [--data folder] --field name.model [count]\n"
     "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
     "  in the fonts, a particle effect, the demo menu or the heads-up display, of the data folder (--data,\n"
     "  or the one the engine finds), or the file a path names, until the window is closed (the menu also\n"
-    "  ends when \"Quit\" is chosen)\n";
+    "  ends when \"Quit\" is chosen), or a field of copies of a model (500 unless counted, at most 2000)\n";
 
 using Arguments = std::vector<std::string>;
+
+// The field's copies: 500, or the count given after the model.
+std::uint32_t FieldCount(const Arguments& arguments)
+{
+    if (arguments.size() == 1)
+        return 500;
+    const std::string& text = arguments[1];
+    if (arguments.size() > 2 || text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) == 0 || std::stoul(text) > 2000)
+        Ostrel::ThrowFormat("The field's count \"%s\" is not a number from 1 to 2000", text.c_str());
+    return std::uint32_t(std::stoul(text));
+}
 
 // A mode chosen by its flag, with the arguments that follow the flag.
 struct FlagMode {
@@ -70,6 +85,8 @@ const FlagMode kFlagModes[] = {
      }},
     {"--particles", 2, false, 0, "give a particle bank and an effect",
      [](const Arguments& a) { viewer::ShowParticles(a[0], a[1]); }},
+    {"--field", 1, true, 0, "give a model and at most a count of copies",
+     [](const Arguments& a) { viewer::ShowField(a[0], FieldCount(a)); }},
     {"--ui", 0, false, -1, "--ui shows the demo menu and takes no file", [](const Arguments&) { viewer::ShowUi(); }},
     {"--hud", 0, false, -1, "--hud shows the heads-up display and takes no file",
      [](const Arguments&) { viewer::ShowHud(); }},

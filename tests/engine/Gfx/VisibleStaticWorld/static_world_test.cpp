@@ -54,11 +54,12 @@ TEST_F(StaticWorldTest, SpheresGrowWithTheLargestRowAndMirroringIsFlagged)
         Xfm<3, float> transform = At({5, 0, 0});
         transform.basis = c.basis;
         world->Add(transform, mixed);
-        const StaticWorld::Entry& entry = world->GetEntry(index++);
+        const StaticWorld::Entry& entry = world->GetEntry(index);
+        const StaticWorld::Sphere& sphere = world->GetSphere(index++);
         EXPECT_EQ(entry.mirrored, c.mirrored);
-        EXPECT_EQ(entry.sphere.radius, mesh.GetRadius() * c.scale);
+        EXPECT_EQ(sphere.radius, mesh.GetRadius() * c.scale);
         const float* centre = mesh.GetCenter();
-        EXPECT_EQ(entry.sphere.centre, TransformPoint({centre[0], centre[1], centre[2]}, transform));
+        EXPECT_EQ(sphere.centre, TransformPoint({centre[0], centre[1], centre[2]}, transform));
         ASSERT_EQ(entry.fragmentSpheres.size(), 2u);
         for (std::uint32_t f = 0; f < 2; ++f)
             EXPECT_EQ(entry.fragmentSpheres[f].radius, mesh.GetFragmentRadius(f) * c.scale);

@@ -1,6 +1,7 @@
 #include "Gfx/FragmentSorter/FragmentSorter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Gx/Lighting/Lighting.h"
 #include "Win/Os/Exception.h"
@@ -11,6 +12,15 @@ namespace Ostrel {
 namespace {
 
 constexpr AllocTag kTag{"FragmentSorter"};
+
+// Unsigned numbers in the order of the floats: negative ones below positive ones, and among the
+// negative ones the larger magnitudes first.
+std::uint32_t OrderedBits(float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+}
 
 template <class T>
 Reference<T> Hold(T* object)
@@ -32,10 +42,12 @@ FragmentSorter::FragmentSorter(std::uint32_t opaqueCapacity, std::uint32_t trans
     : m_scratchSize(scratchBytes),
       m_scratch(new (kTag) std::byte[scratchBytes])
 {
-    m_lists[kOpaque].capacity = opaqueCapacity;
-    m_lists[kOpaque].entries.reset(new (kTag) Fragment[opaqueCapacity]);
-    m_lists[kTranslucent].capacity = translucentCapacity;
-    m_lists[kTranslucent].entries.reset(new (kTag) Fragment[translucentCapacity]);
+    const std::uint32_t capacities[2] = {opaqueCapacity, translucentCapacity};
+    for (int list = 0; list < 2; ++list) {
+        m_lists[list].capacity = capacities[list];
+        m_lists[list].entries.reset(new (kTag) Fragment[capacities[list]]);
+        m_lists[list].keys.reset(new (kTag) std::uint64_t[capacities[list]]);
+    }
 }
 
 FragmentSorter::~FragmentSorter() = default;
@@ -83,21 +95,28 @@ void* FragmentSorter::Add(List list, const Matrix<1, 3, float>& position, DrawFu
                     unsigned(dataBytes), unsigned(m_scratchTop), unsigned(m_scratchSize));
     void* data = m_scratch.get() + m_scratchTop;
     m_scratchTop += rounded;
-    entries.entries[entries.count++] = {Dot(m_depthNormal, position) - m_depthDistance, draw, data};
+    const float depth = Dot(m_depthNormal, position) - m_depthDistance;
+    const std::uint32_t order = list == kOpaque ? OrderedBits(depth) : ~OrderedBits(depth);
+    entries.keys[entries.count] = std::uint64_t(order) << 32 | entries.count;
+    entries.entries[entries.count++] = {draw, data};
     return data;
 }
 
-void* FragmentSorter::AddDraw(const BoundFragment& fragment, const Xfm<3, float>& transform, DrawFunction draw,
-                              std::size_t dataBytes)
+Matrix<1, 3, float> FragmentSorter::CentreOf(const BoundFragment& fragment, const Xfm<3, float>& transform)
 {
     const float* centre = fragment.GetCenter();
-    const Matrix<1, 3, float> position = TransformPoint({centre[0], centre[1], centre[2]}, transform);
-    return Add(fragment.IsTranslucent() ? kTranslucent : kOpaque, position, draw, dataBytes);
+    return TransformPoint({centre[0], centre[1], centre[2]}, transform);
 }
 
 void FragmentSorter::AddFragment(BoundFragment& fragment, const Xfm<3, float>& transform)
 {
-    void* data = AddDraw(fragment, transform, &DrawFragment, sizeof(RigidData));
+    AddFragment(fragment, transform, CentreOf(fragment, transform));
+}
+
+void FragmentSorter::AddFragment(BoundFragment& fragment, const Xfm<3, float>& transform,
+                                 const Matrix<1, 3, float>& centre)
+{
+    void* data = Add(fragment.IsTranslucent() ? kTranslucent : kOpaque, centre, &DrawFragment, sizeof(RigidData));
     *static_cast<RigidData*>(data) = {&transform, &fragment};
 }
 
@@ -110,7 +129,8 @@ void FragmentSorter::AddModel(const Model& model, Pose* pose, const Xfm<3, float
             AddFragment(fragment, transform);
             continue;
         }
-        void* data = AddDraw(fragment, transform, &DrawSkinnedFragment, sizeof(SkinnedData));
+        void* data = Add(fragment.IsTranslucent() ? kTranslucent : kOpaque, CentreOf(fragment, transform),
+                         &DrawSkinnedFragment, sizeof(SkinnedData));
         *static_cast<SkinnedData*>(data) = {&transform, &fragment, skin, pose};
     }
 }
@@ -134,14 +154,13 @@ void FragmentSorter::DrawSkinnedFragment(const View&, void* data)
 void FragmentSorter::DrawList(List list)
 {
     EntryList& entries = m_lists[list];
-    Fragment* const first = entries.entries.get();
-    Fragment* const last = first + entries.count;
-    if (list == kOpaque)
-        std::sort(first, last, [](const Fragment& a, const Fragment& b) { return a.depth < b.depth; });
-    else
-        std::sort(first, last, [](const Fragment& a, const Fragment& b) { return a.depth > b.depth; });
-    for (Fragment* entry = first; entry != last; ++entry)
-        entry->draw(m_view, entry->data);
+    std::uint64_t* const first = entries.keys.get();
+    std::uint64_t* const last = first + entries.count;
+    std::sort(first, last);
+    for (const std::uint64_t* key = first; key != last; ++key) {
+        const Fragment& entry = entries.entries[std::uint32_t(*key)];
+        entry.draw(m_view, entry.data);
+    }
 }
 
 void FragmentSorter::Flush()

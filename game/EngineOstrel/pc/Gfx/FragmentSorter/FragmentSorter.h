@@ -33,8 +33,8 @@ public:
     enum List { kOpaque = 0, kTranslucent = 1 };
     using DrawFunction = void (*)(const View& view, void* data);
 
+    // An entry; its depth is kept in its sort key.
     struct Fragment {
-        float depth;
         DrawFunction draw;
         void* data;
     };
@@ -73,6 +73,8 @@ public:
     // The fragment in the list of its translucency, at its centre through the transform, drawn
     // rigid with the transform.
     void AddFragment(BoundFragment& fragment, const Xfm<3, float>& transform);
+    // The same with the fragment's centre through the transform worked out by the caller.
+    void AddFragment(BoundFragment& fragment, const Xfm<3, float>& transform, const Matrix<1, 3, float>& centre);
     // Every fragment of the model, as AddFragment; skinned by the pose when there is one and the
     // model has a skin, rigid otherwise (as the model's own posed draw does).
     void AddModel(const Model& model, Pose* pose, const Xfm<3, float>& transform);
@@ -97,18 +99,22 @@ public:
     FragmentSorter& operator=(const FragmentSorter&) = delete;
 
 private:
+    // The entries as added, and one sort key per entry: the depth's bits turned into an unsigned
+    // number of the same order (inverted for the translucent list) above the entry's index. The
+    // flush sorts the 8-byte keys as integers, which orders any depth, NaN included, and moves
+    // less than the entries would.
     struct EntryList {
         std::uint32_t count = 0;
         std::uint32_t capacity = 0;
         std::unique_ptr<Fragment[]> entries;
+        std::unique_ptr<std::uint64_t[]> keys;
     };
 
     FragmentSorter(std::uint32_t opaqueCapacity, std::uint32_t translucentCapacity, std::size_t scratchBytes);
     ~FragmentSorter();
 
     void Clear();
-    void* AddDraw(const BoundFragment& fragment, const Xfm<3, float>& transform, DrawFunction draw,
-                  std::size_t dataBytes);
+    static Matrix<1, 3, float> CentreOf(const BoundFragment& fragment, const Xfm<3, float>& transform);
     void DrawList(List list);
 
     std::size_t m_scratchSize;

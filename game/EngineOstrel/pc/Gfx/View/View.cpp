@@ -89,18 +89,4 @@ void View::UpdateCorners()
     }
 }
 
-View::SphereTest View::TestSphere(const Matrix<1, 3, float>& centre, float radius) const
-{
-    SphereTest result = kInside;
-    for (int p = 0; p < kPlaneCount; ++p) {
-        const float d = Dot(m_planeNormals[p], centre) - m_planeDistances[p];
-        if (d < radius) {
-            if (d < -radius)
-                return kOutside;
-            result = kIntersecting;
-        }
-    }
-    return result;
-}
-
 }  // namespace Ostrel

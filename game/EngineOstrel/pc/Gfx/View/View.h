@@ -64,4 +64,19 @@ private:
     Matrix<1, 3, float> m_corners[8];
 };
 
+// Inline: scene culling calls it for every object of every frame.
+inline View::SphereTest View::TestSphere(const Matrix<1, 3, float>& centre, float radius) const
+{
+    SphereTest result = kInside;
+    for (int p = 0; p < kPlaneCount; ++p) {
+        const float d = Dot(m_planeNormals[p], centre) - m_planeDistances[p];
+        if (d < radius) {
+            if (d < -radius)
+                return kOutside;
+            result = kIntersecting;
+        }
+    }
+    return result;
+}
+
 }  // namespace Ostrel

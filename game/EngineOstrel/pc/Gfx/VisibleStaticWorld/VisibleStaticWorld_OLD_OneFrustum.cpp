@@ -27,7 +27,11 @@ void ReferenceCounting<VisibleStaticWorld_OLD_OneFrustum>::Release(VisibleStatic
     VisibleStaticWorld_OLD_OneFrustum::Release(world);
 }
 
-VisibleStaticWorld_OLD_OneFrustum::VisibleStaticWorld_OLD_OneFrustum() : m_entries(new (kTag) Entry[kCapacity]) {}
+VisibleStaticWorld_OLD_OneFrustum::VisibleStaticWorld_OLD_OneFrustum()
+    : m_entries(new (kTag) Entry[kCapacity]),
+      m_spheres(new (kTag) Sphere[kCapacity])
+{
+}
 
 VisibleStaticWorld_OLD_OneFrustum::~VisibleStaticWorld_OLD_OneFrustum() = default;
 
@@ -74,7 +78,7 @@ void VisibleStaticWorld_OLD_OneFrustum::Add(const Xfm<3, float>& transform, cons
     entry.model = model;
     entry.transform = transform;
     entry.mirrored = determinant < 0.0f;
-    entry.sphere = {through(mesh.GetCenter()), mesh.GetRadius() * largest};
+    m_spheres[m_count] = {through(mesh.GetCenter()), mesh.GetRadius() * largest};
     ++m_count;
     m_fragmentTotal += mesh.GetFragmentCount();
     m_triangleTotal += mesh.GetTriangleCount();
@@ -85,19 +89,23 @@ void VisibleStaticWorld_OLD_OneFrustum::Draw(Reference<FragmentSorter> sorter, D
     const View& view = sorter->GetView();
     DrawStatistics counted;
     for (std::uint32_t i = 0; i < m_count; ++i) {
-        Entry& entry = m_entries[i];
-        if (view.TestSphere(entry.sphere.centre, entry.sphere.radius) == View::kOutside)
+        const View::SphereTest model = view.TestSphere(m_spheres[i].centre, m_spheres[i].radius);
+        if (model == View::kOutside)
             continue;
+        Entry& entry = m_entries[i];
         ++counted.entriesDrawn;
         GfxSubsystem::SetModelTransformMirrored(entry.transform, entry.mirrored);
-        const Model& model = *entry.model;
+        const Model& drawn = *entry.model;
         for (std::uint32_t f = 0; f < entry.fragmentSpheres.size(); ++f) {
+            // A fragment's sphere holds vertices of a model wholly inside the view, so it cannot be
+            // outside.
             const Sphere& sphere = entry.fragmentSpheres[f];
-            if (view.TestSphere(sphere.centre, sphere.radius) == View::kOutside)
+            if (model != View::kInside && view.TestSphere(sphere.centre, sphere.radius) == View::kOutside)
                 continue;
-            sorter->AddFragment(**model.GetFragment(int(f)), entry.transform);
+            // The sphere's centre is the fragment's centre through the entry's transform.
+            sorter->AddFragment(**drawn.GetFragment(int(f)), entry.transform, sphere.centre);
             ++counted.fragmentsAdded;
-            counted.trianglesAdded += (*model.GetMesh())->GetFragmentTriangleCount(f);
+            counted.trianglesAdded += (*drawn.GetMesh())->GetFragmentTriangleCount(f);
         }
     }
     if (statistics != nullptr)

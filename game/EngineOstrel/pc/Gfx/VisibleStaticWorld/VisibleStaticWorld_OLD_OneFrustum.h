@@ -37,7 +37,6 @@ public:
         // The sorter keeps pointers to it until it flushes; entries never move.
         Xfm<3, float> transform;
         bool mirrored = false;
-        Sphere sphere{};
         std::vector<Sphere> fragmentSpheres;
     };
     struct DrawStatistics {
@@ -61,6 +60,8 @@ public:
 
     std::uint32_t EntryCount() const { return m_count; }
     const Entry& GetEntry(std::uint32_t index) const { return m_entries[index]; }
+    // The bounding sphere of the entry's whole model.
+    const Sphere& GetSphere(std::uint32_t index) const { return m_spheres[index]; }
     // Of every model added.
     std::uint32_t FragmentTotal() const { return m_fragmentTotal; }
     std::uint32_t TriangleTotal() const { return m_triangleTotal; }
@@ -77,6 +78,8 @@ private:
     std::uint32_t m_fragmentTotal = 0;
     std::uint32_t m_triangleTotal = 0;
     std::unique_ptr<Entry[]> m_entries;
+    // Apart from the entries, so that culling reads only the spheres.
+    std::unique_ptr<Sphere[]> m_spheres;
 };
 
 }  // namespace Ostrel
