@@ -199,7 +199,7 @@ TEST(RaySphere, HitsFromOutsideAndInsideWithADefinedNormal)
     EXPECT_FALSE(nearer.found) << "only a strictly smaller fraction replaces the record";
 }
 
-TEST(RayMesh, HitsFrontFacesInsideTheirFaceRegionOnly)
+TEST(RayMesh, HitsFrontFacesOnTheirTrianglesOnly)
 {
     std::vector<tools::CollisionTriangle> triangles = solid_test::Floor(2, 0, 9);
     for (auto& t : triangles)
@@ -221,8 +221,10 @@ TEST(RayMesh, HitsFrontFacesInsideTheirFaceRegionOnly)
             {"slanted through the face", {-1, 1, -1.5f}, {-0.5f, -3, -1.5f}, 0x2, true, 0.25f},
             {"up through the back", {0.5f, -1, -0.5f}, {0.5f, 1, -0.5f}, 0xF, false, 0},
             {"along the plane", {-3, 0, -0.5f}, {3, 0, -0.5f}, 0xF, false, 0},
-            {"through a corner vertex", {2, 1, 2}, {2, -1, 2}, 0xF, false, 0},
-            {"through an outer edge", {2, 1, 0.5f}, {2, -1, 0.5f}, 0xF, false, 0},
+            {"through a corner vertex", {2, 1, 2}, {2, -1, 2}, 0xF, true, 0.5f},
+            {"through an outer edge", {2, 1, 0.5f}, {2, -1, 0.5f}, 0xF, true, 0.5f},
+            {"through the edge both faces share", {1.25f, 1, 1.25f}, {1.25f, -1, 1.25f}, 0xF, true, 0.5f},
+            {"just beside an outer edge", {2.001f, 1, 0.5f}, {2.001f, -1, 0.5f}, 0xF, false, 0},
             {"beside the mesh", {3, 1, 0}, {3, -1, 0}, 0xF, false, 0},
             {"mask misses the category", {0.5f, 1, -0.5f}, {0.5f, -1, -0.5f}, 0x1, false, 0},
             {"starting behind and going away", {0.5f, -0.01f, -0.5f}, {0.5f, -1, -0.5f}, 0xF, false, 0},
@@ -249,12 +251,10 @@ TEST(RayMesh, AVerticalRayOnGridCellWallsStillHits)
     Mesh floor(solid_test::Floor(2, 0), options);
     const Vector3 origin = floor.data.GridOrigin();
     const float quarter = floor.data.GridSize() / 4;
-    // Where four root cells meet, computed as the descent computes its cell walls; i == k would
-    // run along the floor's diagonal edge, which no face region holds.
+    // Where four root cells meet, computed as the descent computes its cell walls; i == k runs
+    // along the floor's diagonal edge.
     for (int i = 1; i < 4; ++i)
         for (int k = 1; k < 4; ++k) {
-            if (i == k)
-                continue;
             const Vector3 at = Vector3{origin.x + i * quarter, 0, origin.z + k * quarter} + floor.data.Origin();
             SCOPED_TRACE(testing::Message() << at.x << ", " << at.z);
             ASSERT_LT(std::fabs(at.x), 2.0f);

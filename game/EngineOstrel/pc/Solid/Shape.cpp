@@ -67,6 +67,19 @@ bool LocateStart(const CollisionMeshData& mesh, const Vector3& p, float r, std::
     return node != 0;
 }
 
+// True when p, a point of the triangle's plane, lies on the triangle. A ray through an edge or a
+// corner that faces share lands, by rounding, inside none of their face regions, so points within
+// rounding distance of the triangle count as on it too.
+bool OnTriangle(const Vector3& p, const Vector3 v[3])
+{
+    bool inFace;
+    const Vector3 closest = ClosestPointOnTriangle(p, v[0], v[1], v[2], inFace);
+    if (inFace)
+        return true;
+    const float tolerance = 1e-5f * (1 + std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}));
+    return LengthSquared(closest - p) <= tolerance * tolerance;
+}
+
 void RayMeshBsp(const CollisionMeshData& mesh, std::uint32_t root, const Vector3& a, const Vector3& b,
                 std::uint32_t mask, RayRecord& record)
 {
@@ -107,9 +120,7 @@ void RayMeshBsp(const CollisionMeshData& mesh, std::uint32_t root, const Vector3
         if (along < 0 && (node.category & mask) && f < record.fraction) {
             Vector3 v[3];
             mesh.Vertices(node, v);
-            bool inFace;
-            ClosestPointOnTriangle(x, v[0], v[1], v[2], inFace);
-            if (inFace) {
+            if (OnTriangle(x, v)) {
                 record.fraction = f;
                 record.found = true;
                 record.normal = node.normal;
