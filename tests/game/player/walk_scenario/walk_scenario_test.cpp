@@ -1,7 +1,8 @@
-// A walking body on the demo level's collision at a fixed 1/60 s, as a level runs a frame: the
-// processes (the walker's step and collection, the shadow, flying pickups), the collide step, and
-// the draw pass that switches on the pickups near the camera. It settles, walks to a point and
-// stops with its shadow under it, and takes a coin on its way exactly once.
+// A walking body on the demo level's collision, stepped by the level rig at a fixed 1/60 s (the
+// walker's step and collection, the shadow and flying pickups run as entity processes before the
+// collide step), each frame drawn: the draw pass switches on the pickups near the camera, then
+// draws the visible space. It settles, walks to a point and stops with its shadow under it, and
+// takes a coin on its way exactly once.
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -12,7 +13,7 @@
 
 #include "Gfx/Model/Model.h"
 #include "Gfx/Scene/Scene.h"
-#include "level_owner.h"
+#include "level_rig.h"
 #include "player/blob_shadow/blob_shadow.h"
 #include "player/creature/creature.h"
 #include "player/pickups/collected_pickup.h"
@@ -26,9 +27,9 @@ using Vec3 = Ostrel::Matrix<1, 3, float>;
 // The level's world: every collision mesh of the demo scene, immovable in the body space.
 class demo_world {
 public:
-    demo_world() : m_scene(Ostrel::Scene::GetByName("demo.lvl.scene"))
+    explicit demo_world(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space)
+        : m_scene(Ostrel::Scene::GetByName("demo.lvl.scene"))
     {
-        body_space->SetGravity({0, -30, 0});
         for (std::uint32_t i = 0; i < m_scene->GetEntityCount(); ++i) {
             const Ostrel::EntityData entity = m_scene->GetEntity(i);
             if (std::string(entity.GetType()) != "Collision Mesh")
@@ -43,8 +44,6 @@ public:
         }
     }
 
-    Ostrel::Reference<Ostrel::Solid::Space3> body_space = Ostrel::Solid::Space3::Create(256);
-
 private:
     Ostrel::Reference<Ostrel::Scene> m_scene;
     std::vector<Ostrel::Reference<Ostrel::Solid::Object3>> m_meshes;
@@ -54,7 +53,9 @@ private:
 class walker : public tal::point {
 public:
     walker(const Ostrel::Reference<Ostrel::ProcessSpace>& processes,
-           const Ostrel::Reference<Ostrel::VisibleSpace3>& visibles, const demo_world& world,
+           const Ostrel::Reference<Ostrel::VisibleSpace3>& visibles,
+           const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+           const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space,
            const boost::shared_ptr<tal::pickup_space>& pickups, tal::owner& owner)
         : m_process(processes, {this, &walker::process}),
           m_visibles(visibles),
@@ -63,8 +64,8 @@ public:
           m_owner(owner)
     {
         body->anim_graph()->configure(*Ostrel::Model::GetByName("figure.model", 0)->GetRig(), {}, {}, {});
-        body->enter_world(processes, visibles, world.body_space, triggers);
-        shadow->enter_world(processes, visibles, world.body_space);
+        body->enter_world(processes, visibles, body_space, trigger_space);
+        shadow->enter_world(processes, visibles, body_space);
     }
 
     // The focus point flying pickups aim at.
@@ -75,7 +76,6 @@ public:
     boost::weak_ptr<walker> self;
     boost::shared_ptr<tal::creature> body = tal::make_creature({}, {}, {}, &m_cast, 0.5f);
     boost::shared_ptr<tal::blob_shadow> shadow = tal::make_blob_shadow();
-    Ostrel::Reference<Ostrel::Solid::Space3> triggers = Ostrel::Solid::Space3::Create(8);
     std::vector<re::name> taken;
     std::vector<re::name> arrived;
 
@@ -120,14 +120,16 @@ protected:
     WalkScenario()
     {
         ::setenv("OSTREL_RESOURCE_PATH", OSTREL_DEMO_DATA_FOLDER, 1);
-        world = std::make_unique<demo_world>();
-        pickups = tal::make_pickup_space({}, {}, processes, visibles, 1000, 5.0f, 40.0f);
-        player = boost::make_shared<walker>(processes, visibles, *world, pickups, owner);
+        world = std::make_unique<demo_world>(level.bodies);
+        pickups =
+            tal::make_pickup_space(level.particles, {}, level.entity_processes, level.visibles, 1000, 5.0f, 40.0f);
+        player = boost::make_shared<walker>(level.entity_processes, level.visibles, level.bodies, level.triggers,
+                                            pickups, level.owner);
         player->self = player;
     }
     ~WalkScenario() override
     {
-        owner.start_frame();
+        level.owner.start_frame();
         coin.reset();
         player.reset();
         pickups.reset();
@@ -152,18 +154,17 @@ protected:
 
     void frame()
     {
-        owner.start_frame();
-        processes->Update();
-        world->body_space->Step(1.0f / 60.0f);
-        // The draw pass: the camera follows from above and behind.
-        pickups->update(player->body->position() + Vec3{4.5f, 8.0f, 4.5f});
+        const Vec3 focus = player->body->position();
+        const Vec3 eye = focus + Vec3{4.5f, 8.0f, 4.5f};
+        level.look_at(eye, focus);
+        level.step();
+        pickups->update(eye);
+        level.draw();
     }
 
     player_test::recording_graphics graphics;
-    Ostrel::Reference<Ostrel::ProcessSpace> processes = Ostrel::ProcessSpace::Create();
-    Ostrel::Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
+    level_rig level;
     std::unique_ptr<demo_world> world;
-    level_owner owner;
     boost::shared_ptr<tal::pickup_space> pickups;
     boost::shared_ptr<walker> player;
     boost::shared_ptr<tal::pickup> coin;
@@ -223,7 +224,7 @@ TEST_F(WalkScenario, ACoinWithinReachIsTakenOnceAndFliesToTheWalker)
     EXPECT_EQ(player->taken[0], re::name("coin"));
     EXPECT_TRUE(coin->collected());
     EXPECT_EQ(player->arrived.size(), 1u) << "the flying copy reached the walker";
-    EXPECT_EQ(owner.living_count(), 0u) << "and left the level";
+    EXPECT_EQ(level.owner.living_count(), 0u) << "and left the level";
 }
 
 }  // namespace
