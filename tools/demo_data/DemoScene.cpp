@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoModel.h"
+#include "DemoTerrain.h"
 #include "SaveFile.h"
 #include "collision/CollisionMeshWriter.h"
 #include "model/ResourceWriter.h"
@@ -82,6 +83,7 @@ std::vector<std::uint8_t> DemoScene()
     for (std::int32_t i = 0; i < std::int32_t(std::size(kBoxes)); ++i)
         scene.AddEntity("Static Model").Model("model", i).Matrix("basis", identity).Vector("pos", {0, 0, 0});
     scene.AddEntity("Collision Mesh").CollisionMesh("mesh", yard).Integer("category", 1);
+    AddDemoTerrain(scene);
     scene.AddEntity("Route")
         .String("name", "yard_patrol")
         .Spline("spline3", route)

@@ -6,9 +6,9 @@
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
 // a panel); the heads-up display's pictures, fill textures and "ui_arrow.model"; the three fonts
 // of the heads-up display and the menus rendered from a TrueType font (by default the one the
-// build found), each with an outline and a shadow variant; the sheets
-// "Talvenor.text" and "pc.text" in English, French and Spanish; and "demo.lvl.scene", a walled
-// yard with a route round it.
+// build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
+// "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
+// and, east of it, ground to walk on; and "Shadow02.texture", the blob shadow under walking bodies.
 
 #include <filesystem>
 #include <stdexcept>
@@ -21,6 +21,7 @@
 #include "DemoParticles.h"
 #include "DemoPictures.h"
 #include "DemoScene.h"
+#include "DemoShadow.h"
 #include "DemoText.h"
 #include "DemoUi.h"
 #include "SaveFile.h"
@@ -66,6 +67,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);
+    WriteDemoShadow(args[0]);
     return 0;
 }
 
