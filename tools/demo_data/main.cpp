@@ -6,7 +6,8 @@
 // a panel); the three fonts of the heads-up display and the menus rendered from a TrueType font
 // (by default the one the build found), each with an outline and a shadow variant; the sheets
 // "Talvenor.text" and "pc.text" in English, French and Spanish; and "demo.lvl.scene", a walled
-// yard with a route round it.
+// yard with a route round it, which is also a level (DemoLevel.h) with the particle banks every
+// level loads.
 
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "DemoFigure.h"
+#include "DemoLevel.h"
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
@@ -62,6 +64,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);
+    WriteDemoLevelBanks(args[0]);
     return 0;
 }
 
