@@ -7,10 +7,10 @@ namespace tal {
 
 namespace {
 
-bool in_view(const local& entity, const locality_view& view, float camera_height)
+bool in_view(const local& entity, const Ostrel::View& view, float camera_height)
 {
     return entity.height_limit > camera_height - entity.position.y &&
-           view.sees_sphere(entity.position, entity.view_radius);
+           view.TestSphere(entity.position, entity.view_radius) != Ostrel::View::kOutside;
 }
 
 }  // namespace
@@ -20,14 +20,14 @@ void locality_control::register_local(const boost::shared_ptr<local>& entity)
     m_entries.push_back(entry{false, entity});
 }
 
-void locality_control::update(const locality_view& view, Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+void locality_control::update(const Ostrel::View& view, Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
                               Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                               Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                               Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
 {
     if (m_entries.empty())
         return;
-    const float camera_height = view.eye().y;
+    const float camera_height = view.GetCamera().t.y;
     const auto count = static_cast<unsigned int>(m_entries.size());
     m_cursor = (m_cursor + visits_per_update) % count;
     unsigned int at = m_cursor;

@@ -7,8 +7,8 @@
 #include <boost/weak_ptr.hpp>
 #include <deque>
 
+#include "Gfx/View/View.h"
 #include "world/entity/local.h"
-#include "world/locality/locality_view.h"
 
 namespace tal {
 
@@ -19,7 +19,8 @@ public:
     // The entity starts out of the level.
     void register_local(const boost::shared_ptr<local>& entity);
 
-    void update(const locality_view& view, Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+    // Uses the view's eye position and its frustum as of its last Ostrel::View::Update.
+    void update(const Ostrel::View& view, Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
                 Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                 Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                 Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);

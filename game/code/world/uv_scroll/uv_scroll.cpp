@@ -64,6 +64,7 @@ void uv_scroll::bind_model(const boost::shared_ptr<Ostrel::Model>& model)
 
 void uv_scroll::update()
 {
+    update_fades();
     m_bindings.erase(std::remove_if(m_bindings.begin(), m_bindings.end(),
                                     [](const binding& bound) { return bound.owner.expired(); }),
                      m_bindings.end());

@@ -11,6 +11,7 @@
 
 #include "Gfx/Material/Material.h"
 #include "Gfx/Model/Model.h"
+#include "Gfx/Visible/Visible.h"
 #include "Win/Math/Xfm.h"
 
 namespace tal {
@@ -39,10 +40,18 @@ public:
     void set_speed_1(float speed) { m_blocks[0].speed = speed; }
     void set_speed_2(float speed) { m_blocks[1].speed = speed; }
 
+    // The visible model gets a copy of its model with copies of its materials, so that nobody
+    // else who draws the model fades with it; the copies stay after the fade. Nothing happens for
+    // a visible model that is gone or has no model.
+    void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>& model);
+    void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>& model);
+
+    // Fades, then texture scrolling.
     void update();
 
     const block& scroll_block(int index) const { return m_blocks[index]; }
     std::size_t binding_count() const { return m_bindings.size(); }
+    std::size_t fade_count() const { return m_fades.size(); }
 
 private:
     struct binding {
@@ -51,8 +60,20 @@ private:
         const Ostrel::Xfm<3, float>* transform;
     };
 
+    // Counted in whole frames, so that a fade ends on its 60th update.
+    struct fade {
+        boost::weak_ptr<Ostrel::VisibleModel> model;
+        Ostrel::Reference<Ostrel::Material> material;
+        int frames_left;
+        bool fading_out;
+    };
+
+    void start_fade(const boost::weak_ptr<Ostrel::VisibleModel>& model, bool fading_out);
+    void update_fades();
+
     block m_blocks[block_count];
     std::deque<binding> m_bindings;
+    std::deque<fade> m_fades;
 };
 
 boost::shared_ptr<uv_scroll> make_uv_scroll();

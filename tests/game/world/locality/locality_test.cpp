@@ -1,95 +1,74 @@
-#include <algorithm>
+// The locality control stepped in a level rig under the game's camera: the window of 16 visits,
+// the strict height limit, dropping dead entities, and a camera script over a kit-made scene.
+
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <new>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Gfx/Scene/Scene.h"
+#include "data_folder.h"
+#include "level_rig.h"
 #include "scene/SceneWriter.h"
 #include "world/entity_data/node_properties.h"
-#include "world/locality/locality_control.h"
 
 namespace {
 
 using vec3 = Ostrel::Matrix<1, 3, float>;
-
-// The control hands the level's spaces on without looking into them, so the tests give it empty
-// handles that are never destroyed: the space types are not defined here.
-template <class T>
-Ostrel::Reference<T>& empty_handle()
-{
-    alignas(Ostrel::Reference<T>) static unsigned char storage[sizeof(Ostrel::Reference<T>)];
-    static Ostrel::Reference<T>* const handle = new (storage) Ostrel::Reference<T>();
-    return *handle;
-}
-
-struct level_spaces {
-    Ostrel::Reference<Ostrel::ProcessSpace>& process = empty_handle<Ostrel::ProcessSpace>();
-    Ostrel::Reference<Ostrel::VisibleSpace3>& visible = empty_handle<Ostrel::VisibleSpace3>();
-    Ostrel::Reference<Ostrel::Solid::Space3>& body = empty_handle<Ostrel::Solid::Space3>();
-    Ostrel::Reference<Ostrel::Solid::Space3>& trigger = body;
-};
-
-// A view that sees what its rule says, from an eye that the script moves.
-struct scripted_view : tal::locality_view {
-    vec3 at{0, 0, 0};
-    std::function<bool(const vec3&, float)> sees = [](const vec3&, float) { return true; };
-    vec3 eye() const override { return at; }
-    bool sees_sphere(const vec3& centre, float radius) const override { return sees(centre, radius); }
-};
-
 using journal = std::vector<std::string>;
 
+// An entity that writes down when it is switched.
 class sign : public tal::local {
 public:
     sign(std::string name, const vec3& at, journal& log) : tal::local(at), m_name(std::move(name)), m_log(log) {}
     std::string type_name() const override { return "sign"; }
     void enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process, Ostrel::Reference<Ostrel::VisibleSpace3>&,
-                        Ostrel::Reference<Ostrel::Solid::Space3>&, Ostrel::Reference<Ostrel::Solid::Space3>&) override
+                        Ostrel::Reference<Ostrel::Solid::Space3>& body,
+                        Ostrel::Reference<Ostrel::Solid::Space3>& trigger) override
     {
         m_log.push_back("enter " + m_name);
-        entered_with = &process;
+        entered_with = {&process, &body, &trigger};
     }
     void leave_locality() override { m_log.push_back("leave " + m_name); }
 
-    const void* entered_with = nullptr;
+    std::vector<const void*> entered_with;
 
 private:
     std::string m_name;
     journal& m_log;
 };
 
-struct rig {
-    tal::locality_control control;
-    level_spaces spaces;
-    scripted_view view;
+struct signs_in_a_level {
+    level_rig rig;
     journal log;
     std::vector<boost::shared_ptr<sign>> signs;
 
+    signs_in_a_level() { sees_the_origin(); }
     sign& add(const std::string& name, const vec3& at)
     {
         signs.push_back(boost::make_shared<sign>(name, at, log));
-        control.register_local(signs.back());
+        rig.locality->register_local(signs.back());
         return *signs.back();
     }
-    void step() { control.update(view, spaces.process, spaces.visible, spaces.body, spaces.trigger); }
+    void sees_the_origin() { rig.look_at({0, 5, 30}, {0, 0, 0}); }
+    void looks_away() { rig.look_at({0, 5, 30}, {0, 5, 60}); }
 };
 
 TEST(LocalityControl, OneEntityIsVisitedSixteenTimesAndEntersOnce)
 {
-    rig r;
-    const sign& only = r.add("only", {0, 0, 0});
-    r.step();
-    EXPECT_EQ(r.log, journal{"enter only"});
-    EXPECT_EQ(only.entered_with, &r.spaces.process) << "the spaces are passed on as they are";
-    r.step();
-    EXPECT_EQ(r.log.size(), 1u);
+    signs_in_a_level level;
+    const sign& only = level.add("only", {0, 0, 0});
+    level.rig.step();
+    EXPECT_EQ(level.log, journal{"enter only"});
+    EXPECT_EQ(only.entered_with,
+              (std::vector<const void*>{&level.rig.entity_processes, &level.rig.bodies, &level.rig.triggers}))
+        << "the spaces are passed on as they are";
+    level.rig.step();
+    level.looks_away();
+    level.rig.step();
+    EXPECT_EQ(level.log, (journal{"enter only", "leave only"}));
 }
 
 TEST(LocalityControl, TheHeightLimitIsStrict)
@@ -107,90 +86,80 @@ TEST(LocalityControl, TheHeightLimitIsStrict)
     };
     for (const height_case& c : cases) {
         SCOPED_TRACE(c.camera_height);
-        rig r;
-        r.add("below", {0, 0, 0}).height_limit = c.height_limit;
-        r.view.at = {0, c.camera_height, 0};
-        r.step();
-        EXPECT_EQ(r.log.size(), c.enters ? 1u : 0u);
+        signs_in_a_level level;
+        level.add("below", {0, 0, 0}).height_limit = c.height_limit;
+        level.rig.look_at({0, c.camera_height, 10}, {0, 0, 0});
+        level.rig.step();
+        EXPECT_EQ(level.log.size(), c.enters ? 1u : 0u);
     }
 }
 
 TEST(LocalityControl, TheWindowStartsSixteenOnAndWraps)
 {
-    rig r;
+    signs_in_a_level level;
     for (int i = 0; i < 20; ++i)
-        r.add(std::to_string(i), {0, 0, 0});
-    r.step();
+        level.add(std::to_string(i), {0, 0, 0});
+    level.rig.step();
     journal expected;
     for (int i : {16, 17, 18, 19, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
         expected.push_back("enter " + std::to_string(i));
-    EXPECT_EQ(r.log, expected);
-    r.log.clear();
-    r.step();  // cursor 32 % 20 = 12
-    EXPECT_EQ(r.log, (journal{"enter 12", "enter 13", "enter 14", "enter 15"}));
+    EXPECT_EQ(level.log, expected);
+    level.log.clear();
+    level.rig.step();  // cursor 32 % 20 = 12
+    EXPECT_EQ(level.log, (journal{"enter 12", "enter 13", "enter 14", "enter 15"}));
 }
 
 TEST(LocalityControl, DeadEntitiesAreDroppedWithoutLeaving)
 {
-    rig r;
+    signs_in_a_level level;
     for (int i = 0; i < 40; ++i)
-        r.add(std::to_string(i), {0, 0, 0});
-    r.step();  // visits 16 to 31
-    r.log.clear();
-    r.signs[20].reset();  // visited and active
-    r.signs[5].reset();   // not visited
-    r.view.sees = [](const vec3&, float) { return false; };
-    r.step();
-    EXPECT_EQ(r.control.entry_count(), 38u);
-    for (const std::string& line : r.log)
+        level.add(std::to_string(i), {0, 0, 0});
+    level.rig.step();  // visits 16 to 31
+    level.log.clear();
+    level.signs[20].reset();  // visited and active
+    level.signs[5].reset();   // not visited
+    level.looks_away();
+    level.rig.step();
+    EXPECT_EQ(level.rig.locality->entry_count(), 38u);
+    for (const std::string& line : level.log)
         EXPECT_EQ(line.rfind("leave ", 0), 0u);
-    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "leave 20"), 0);
+    EXPECT_EQ(std::count(level.log.begin(), level.log.end(), "leave 20"), 0);
 }
 
-// Four signs of a kit-made scene, seen by a camera that slides along x and sees 10 units either
-// side of its eye.
+// Three signs 60 apart along x and a tower well below them, from a kit-made scene, seen by a
+// camera 20 up and 20 back that slides along x looking down at 45 degrees.
 TEST(LocalityControl, ScriptedCameraOverAKitMadeScene)
 {
-    namespace fs = std::filesystem;
-    const fs::path data = fs::temp_directory_path() / ("locality_test_" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    ::setenv("OSTREL_RESOURCE_PATH", data.c_str(), 1);
+    testsupport::DataFolder data("locality_test");
     tools::SceneWriter writer;
-    writer.AddEntity("Sign").String("nodeName", "west").Vector("pos", {-20, 0, 0});
-    writer.AddEntity("Sign").String("nodeName", "middle").Vector("pos", {0, 0, 0});
-    writer.AddEntity("Sign").String("nodeName", "east").Vector("pos", {20, 0, 0});
-    writer.AddEntity("Sign").String("nodeName", "tower").Vector("pos", {0, -25, 0});
-    const std::vector<std::uint8_t> bytes = writer.Write();
-    std::ofstream(data / "yard.lvl.scene", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writer.AddEntity("Sign").String("nodeName", "west").Vector("pos", {-60, 5, 0});
+    writer.AddEntity("Sign").String("nodeName", "middle").Vector("pos", {0, 5, 0});
+    writer.AddEntity("Sign").String("nodeName", "east").Vector("pos", {60, 5, 0});
+    writer.AddEntity("Sign").String("nodeName", "tower").Vector("pos", {0, -10, 0});
+    data.Write("yard.lvl.scene", writer.Write());
 
-    rig r;
+    signs_in_a_level level;
     {
         const auto scene = Ostrel::Scene::GetByName("yard.lvl.scene");
         for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i) {
             const Ostrel::EntityData node = scene->GetEntity(i);
-            r.add(tal::get_node_name(node), tal::get_node_position(node)).view_radius = 1.0f;
+            level.add(tal::get_node_name(node), tal::get_node_position(node)).view_radius = 1.0f;
         }
     }
-    r.view.sees = [&r](const vec3& centre, float radius) {
-        return centre.x + radius >= r.view.at.x - 10 && centre.x - radius <= r.view.at.x + 10;
-    };
     // Frame by frame: the eye's x.
-    const float script[] = {-20, -10, 0, 10, 20, 20, 0};
+    const float script[] = {-60, -45, -15, 15, 45, 45, -15};
     journal seen;
-    for (std::size_t frame = 0; frame < std::size(script); ++frame) {
-        r.view.at = {script[frame], 0, 0};
-        r.log.clear();
-        r.step();
-        for (const std::string& line : r.log)
-            seen.push_back(std::to_string(frame) + " " + line);
+    for (const float x : script) {
+        level.rig.look_at({x, 20, 20}, {x, 0, 0});
+        level.log.clear();
+        level.rig.step();
+        for (const std::string& line : level.log)
+            seen.push_back(std::to_string(level.rig.frame()) + " " + line);
     }
-    // The tower is inside the frustum under the eye at x = 0, but 25 below it.
-    EXPECT_EQ(seen, (journal{"0 enter west", "1 enter middle", "2 leave west", "3 enter east", "4 leave middle",
-                             "6 enter middle", "6 leave east"}));
-
-    ::unsetenv("OSTREL_RESOURCE_PATH");
-    fs::remove_all(data);
+    EXPECT_EQ(seen, (journal{"1 enter west", "3 leave west", "3 enter middle", "5 leave middle", "5 enter east",
+                             "7 enter middle", "7 leave east"}));
+    // The tower is inside the frustum of the last frame, but 30 below the eye.
+    EXPECT_NE(level.rig.view.TestSphere(level.signs[3]->position, 1.0f), Ostrel::View::kOutside);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Scroll tags found in material names, block speeds and offsets, and how bound materials receive
-// their channel's transform for as long as their owner lives. Materials come from a kit-made
-// model over the recording backend.
+// Scroll tags found in material names, block speeds and offsets, how bound materials receive
+// their channel's transform for as long as their owner lives, and material fades of visible
+// models. Materials come from a kit-made model over the recording backend.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -190,6 +191,73 @@ TEST_F(UvScroll, BoundMaterialsFollowTheirChannelWhileTheOwnerLives)
     scroll.update();
     EXPECT_EQ(scroll.binding_count(), 0u);
     EXPECT_EQ(layer_transform(*belt.model, 0).t, (translation{0.025f, 0, 0}));
+}
+
+std::vector<float> alphas(const Ostrel::Model& model)
+{
+    std::vector<float> out;
+    for (std::uint32_t f = 0; f < model.GetFragmentCount(); ++f)
+        out.push_back((*model.GetMaterial(int(f)))->GetOpacity());
+    return out;
+}
+
+TEST_F(UvScroll, FadesTakeSixtyFramesOnPrivateCopies)
+{
+    struct fade_case {
+        bool fading_out;
+        int frame;
+        float alpha;
+    };
+    const fade_case cases[] = {
+        {true, 0, 1.0f},  {true, 1, 59.0f / 60}, {true, 30, 0.5f},  {true, 59, 1.0f / 60},   {true, 60, 0.0f},
+        {false, 0, 0.0f}, {false, 1, 1.0f / 60}, {false, 30, 0.5f}, {false, 59, 59.0f / 60}, {false, 60, 1.0f},
+    };
+    owned_model shared = load({"Skin", "Belt+Scroll_U1"});
+    const Ostrel::Xfm<3, float> place = Ostrel::Xfm<3, float>().Identity();
+    for (const bool fading_out : {true, false}) {
+        SCOPED_TRACE(fading_out ? "out" : "in");
+        const auto visible = boost::make_shared<Ostrel::VisibleModel>(nullptr, shared.model, place, place);
+        uv_scroll scroll;
+        if (fading_out)
+            scroll.fade_out(visible);
+        else
+            scroll.fade_in(visible);
+        const Ostrel::Model& copy = *visible->GetModel();
+        ASSERT_NE(&copy, shared.model.Get());
+        EXPECT_EQ(scroll.fade_count(), 2u);
+        int frame = 0;
+        for (const fade_case& c : cases) {
+            if (c.fading_out != fading_out)
+                continue;
+            SCOPED_TRACE(c.frame);
+            for (; frame < c.frame; ++frame)
+                scroll.update();
+            EXPECT_THAT(alphas(copy), testing::Each(testing::FloatNear(c.alpha, 1e-6f)));
+        }
+        EXPECT_EQ(alphas(*shared.model), std::vector<float>(2, 1.0f)) << "other users of the model do not fade";
+        EXPECT_EQ(alphas(copy), std::vector<float>(2, fading_out ? 0.0f : 1.0f)) << "exactly, on the 60th update";
+        scroll.update();
+        EXPECT_EQ(scroll.fade_count(), 0u);
+    }
+}
+
+TEST_F(UvScroll, FadesOfGoneOrEmptyVisiblesEndQuietly)
+{
+    owned_model shared = load({"Skin"});
+    const Ostrel::Xfm<3, float> place = Ostrel::Xfm<3, float>().Identity();
+    uv_scroll scroll;
+    auto visible = boost::make_shared<Ostrel::VisibleModel>(nullptr, shared.model, place, place);
+    scroll.fade_out(visible);
+    scroll.update();
+    visible.reset();
+    scroll.update();
+    EXPECT_EQ(scroll.fade_count(), 0u);
+
+    const auto empty = boost::make_shared<Ostrel::VisibleModel>();
+    scroll.fade_in(empty);
+    scroll.fade_in(boost::weak_ptr<Ostrel::VisibleModel>());
+    EXPECT_EQ(scroll.fade_count(), 0u);
+    EXPECT_FALSE(empty->GetModel());
 }
 
 }  // namespace
