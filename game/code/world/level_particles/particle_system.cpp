@@ -87,9 +87,10 @@ void select_level_particle_bank(particle_system& system, const char* scene_name)
 
 particle_emitter::particle_emitter(const boost::shared_ptr<particle_system>& system, const char* effect_name)
     : m_system(system),
-      m_emitter(system->library().CreateEffect(effect_name))
+      m_emitter(system->library().CreateEffect(effect_name)),
+      m_transform(Ostrel::Xfm<3, float>().Identity()),
+      m_visible(nullptr, m_transform, bounding_radius, {this, &particle_emitter::draw_visible})
 {
-    m_transform.Identity();
 }
 
 // The library's emitter goes before the system it came from can.
@@ -101,6 +102,7 @@ particle_emitter::~particle_emitter()
 void particle_emitter::set_transform(const Ostrel::Xfm<3, float>& transform)
 {
     m_transform = transform;
+    m_visible.SetTransform(transform);
     if (m_emitter)
         m_emitter->SetTransform(transform);
 }
@@ -114,6 +116,12 @@ void particle_emitter::step()
 bool particle_emitter::is_done() const
 {
     return !m_emitter || m_emitter->IsFinished();
+}
+
+void particle_emitter::draw_visible(void* emitter, const Ostrel::View&)
+{
+    if (const auto& effect = static_cast<particle_emitter*>(emitter)->m_emitter)
+        effect->Draw();
 }
 
 void particle_emitter::draw()

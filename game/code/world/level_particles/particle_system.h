@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Gfx/Visible/Visible.h"
 #include "ParticleSystem/System/qpParticleSystem.h"
 #include "Win/Math/Xfm.h"
 
@@ -53,6 +54,10 @@ public:
 
     void set_shown(bool shown) { m_shown = shown; }
     bool shown() const { return m_shown; }
+    // The effect's visible, drawn with the space's visibles; null takes it out of any.
+    void set_visible_space(const Ostrel::Reference<Ostrel::VisibleSpace3>& space) { m_visible.SetSpace(space); }
+    const Ostrel::VisibleFunction& visible() const { return m_visible; }
+    // Places the effect and its visible.
     void set_transform(const Ostrel::Xfm<3, float>& transform);
     const Ostrel::Xfm<3, float>& transform() const { return m_transform; }
     // One frame of 1/60 s.
@@ -64,10 +69,13 @@ public:
     static constexpr float bounding_radius = 15.0f;
 
 private:
+    static void draw_visible(void* emitter, const Ostrel::View& view);
+
     boost::shared_ptr<particle_system> m_system;
     std::unique_ptr<Ostrel::qpParticleEmitterBase> m_emitter;
     Ostrel::Xfm<3, float> m_transform;
     bool m_shown = false;
+    Ostrel::VisibleFunction m_visible;
 };
 
 boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_ptr<particle_system>& system,

@@ -52,6 +52,13 @@ void level_rig::step(int frames)
         step();
 }
 
+void level_rig::draw()
+{
+    sorter->SetView(view);
+    visibles->Draw(sorter);
+    sorter->Flush();
+}
+
 void level_rig::look_at(const Ostrel::Matrix<1, 3, float>& eye, const Ostrel::Matrix<1, 3, float>& target)
 {
     Ostrel::Xfm<3, float> camera;

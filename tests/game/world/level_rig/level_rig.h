@@ -3,10 +3,12 @@
 // order the level runs them: first the world update (entities released last frame go, particles,
 // the global then the entity processes, texture scrolling, the body then the trigger collision
 // space, the level events), then the locality control with the camera's view. The camera looks
-// through the game's perspective; a test moves it with look_at or sets the view itself.
+// through the game's perspective; a test moves it with look_at or sets the view itself. draw is
+// the level's part of the world draw: the visible space through the sorter under the view.
 
 #include <boost/shared_ptr.hpp>
 
+#include "Gfx/FragmentSorter/FragmentSorter.h"
 #include "Gfx/Process/Process.h"
 #include "Gfx/View/View.h"
 #include "Gfx/Visible/Visible.h"
@@ -26,6 +28,7 @@ public:
 
     void step();
     void step(int frames);
+    void draw();
     // Frames stepped so far.
     unsigned int frame() const { return m_frame; }
 
@@ -45,6 +48,7 @@ public:
     Ostrel::Reference<Ostrel::Solid::Space3> bodies = Ostrel::Solid::Space3::Create(200);
     Ostrel::Reference<Ostrel::Solid::Space3> triggers = Ostrel::Solid::Space3::Create(512);
     Ostrel::View view;
+    Ostrel::Reference<Ostrel::FragmentSorter> sorter = Ostrel::FragmentSorter::Create(2048, 2048, 131072);
 
 private:
     unsigned int m_frame = 0;
