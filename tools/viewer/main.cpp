@@ -6,6 +6,7 @@
 //   ostrel_viewer [--data folder] --text sheet.text language font.font...
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
 //   ostrel_viewer [--data folder] --ui
+//   ostrel_viewer [--data folder] --world name.lvl.scene
 //
 // The first shows a texture scaled to fit, an image, an anim playing its sequences, or a level
 // scene's splines and collision meshes as lines seen by a circling camera. The second
@@ -13,8 +14,9 @@
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
 // The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
-// ends it. A model is lit by the default lights and a coloured point light circling it, and plays
-// the named animation in a loop.
+// ends it. The fifth runs a level scene as the game's world, seen by a free camera moved by the
+// arrow keys and page up and down. A model is lit by the default lights and a coloured point
+// light circling it, and plays the named animation in a loop.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -42,6 +44,7 @@ constexpr const char* kUsage =
     "       ostrel_viewer [--data folder] --text sheet.text language font.font...\n"
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
     "       ostrel_viewer [--data folder] --ui\n"
+    "       ostrel_viewer [--data folder] --world name.lvl.scene\n"
     "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
     "  in the fonts, a particle effect or the demo menu, of the data folder (--data, or the one the engine\n"
     "  finds), or the file a path names, until the window is closed (the menu also ends when \"Quit\" is\n"
@@ -68,6 +71,7 @@ const FlagMode kFlagModes[] = {
     {"--particles", 2, false, 0, "give a particle bank and an effect",
      [](const Arguments& a) { viewer::ShowParticles(a[0], a[1]); }},
     {"--ui", 0, false, -1, "--ui shows the demo menu and takes no file", [](const Arguments&) { viewer::ShowUi(); }},
+    {"--world", 1, false, 0, "give a level scene", [](const Arguments& a) { viewer::ShowWorld(a[0]); }},
 };
 
 const FlagMode* FindFlagMode(const std::string& flag)
