@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DemoLevel.h"
 #include "DemoModel.h"
 #include "DemoTerrain.h"
 #include "SaveFile.h"
@@ -100,6 +101,7 @@ std::vector<std::uint8_t> DemoScene()
         .Data("shape", 2, {1, 0, 0, 0})
         .Data("events", 3, {'o', 'p', 'e', 'n', 0})
         .CollisionMesh("volume", -1);
+    AddDemoLevelNodes(scene, {yard, route, rail, std::int32_t(std::size(kBoxes))});
     return scene.Write();
 }
 

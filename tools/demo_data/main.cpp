@@ -8,7 +8,8 @@
 // of the heads-up display and the menus rendered from a TrueType font (by default the one the
 // build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
 // "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
-// and, east of it, ground to walk on; and "Shadow02.texture", the blob shadow under walking bodies.
+// and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
+// every level loads; and "Shadow02.texture", the blob shadow under walking bodies.
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 
 #include "DemoFigure.h"
 #include "DemoHud.h"
+#include "DemoLevel.h"
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
@@ -68,6 +70,7 @@ int WriteDemoData(const std::vector<std::string>& args)
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);
     WriteDemoShadow(args[0]);
+    WriteDemoLevelBanks(args[0]);
     return 0;
 }
 

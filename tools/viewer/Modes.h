@@ -18,6 +18,8 @@ void ShowPicture(const std::string& name);
 // ".scene" names: a level scene's splines as lines and its collision meshes as wireframes.
 bool ShowsScene(const std::string& name);
 void ShowScene(const std::string& name);
+// A level scene loaded into a running world and stepped every frame, seen by a free camera.
+void ShowWorld(const std::string& name);
 // ".model" names: the file's model 0 lit by the default lights and a coloured point light
 // circling it, playing the named animation in a loop (none: still).
 bool ShowsModel(const std::string& name);

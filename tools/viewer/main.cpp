@@ -8,6 +8,7 @@
 //   ostrel_viewer [--data folder] --ui
 //   ostrel_viewer [--data folder] --hud
 //   ostrel_viewer [--data folder] --field name.model [count]
+//   ostrel_viewer [--data folder] --world name.lvl.scene
 //
 // The first shows a texture scaled to fit, an image, an anim playing its sequences, or a level
 // scene's splines and collision meshes as lines seen by a circling camera. The second
@@ -17,8 +18,9 @@
 // The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
 // ends it. The fifth shows the game's heads-up display over a cleared frame (Modes.h). The sixth
 // fills a field with copies of a model (500 unless counted) and flies a camera through it, giving
-// how many it drew. A model is lit by the default lights and a coloured point light circling it,
-// and plays the named animation in a loop.
+// how many it drew. The seventh runs a level scene as the game's world, seen by a free camera
+// moved by the arrow keys and page up and down. A model is lit by the default lights and a
+// coloured point light circling it, and plays the named animation in a loop.
 //
 // Files are found as every data file is (volumes, then loose files in the data folder); --data
 // names the data folder. Without it, a path to a file shows that file. With the platform's test
@@ -48,6 +50,7 @@ constexpr const char* kUsage =
     "       ostrel_viewer [--data folder] --ui\n"
     "       ostrel_viewer [--data folder] --hud\n"
     "       ostrel_viewer [--data folder] --field name.model [count]\n"
+    "       ostrel_viewer [--data folder] --world name.lvl.scene\n"
     "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
     "  in the fonts, a particle effect, the demo menu or the heads-up display, of the data folder (--data,\n"
     "  or the one the engine finds), or the file a path names, until the window is closed (the menu also\n"
@@ -90,6 +93,7 @@ const FlagMode kFlagModes[] = {
     {"--ui", 0, false, -1, "--ui shows the demo menu and takes no file", [](const Arguments&) { viewer::ShowUi(); }},
     {"--hud", 0, false, -1, "--hud shows the heads-up display and takes no file",
      [](const Arguments&) { viewer::ShowHud(); }},
+    {"--world", 1, false, 0, "give a level scene", [](const Arguments& a) { viewer::ShowWorld(a[0]); }},
 };
 
 const FlagMode* FindFlagMode(const std::string& flag)

@@ -59,7 +59,7 @@ TEST(DemoData, SceneLoadsWithItsRouteMeshesAndModels)
         for (const Ostrel::EntityData& entity : entities) {
             for (std::uint32_t p = 0; p < entity.GetPropertyCount(); ++p)
                 types.insert(entity.GetProperty(p).Type());
-            if (std::string(entity.GetType()) == "Route")
+            if (std::string(entity.GetType()) == "Route" && route == nullptr)
                 route = &entity;
         }
         EXPECT_EQ(types, (std::set<unsigned>{0, 1, 2, 3, 4, 5, 6, 7, 8, 12}));
