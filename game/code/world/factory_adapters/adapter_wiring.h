@@ -58,7 +58,7 @@ template <class Makers, class Entity>
 auto attach_looping_sound(Makers& makers, entity_factory_data& services, const boost::shared_ptr<Entity>& entity,
                           const char* wave_name, float near_distance, float far_distance, float volume, float priority)
 {
-    const boost::shared_ptr<const point> followed = entity;
+    const boost::shared_ptr<point> followed = entity;
     const auto source = makers.make_attached_sound_source(services.sound_engine(), services.global_process_space(),
                                                           sound_priority(priority), near_distance, far_distance, volume,
                                                           wave_name, services.player_point(), followed);
@@ -87,7 +87,7 @@ template <class Makers, class Entity>
 void attach_following_emitter(Makers& makers, entity_factory_data& services, const boost::shared_ptr<Entity>& entity,
                               const char* effect_name)
 {
-    const boost::shared_ptr<const point> followed = entity;
+    const boost::shared_ptr<point> followed = entity;
     const auto follower =
         makers.make_following_emitter(makers.make_particle_emitter(services.particle_system(), effect_name), followed);
     give_to_owner(services, follower);
