@@ -5,22 +5,31 @@
 #include <new>
 
 #include "Gfx/Process/Process.h"
+#include "Gfx/View/View.h"
 #include "Solid/Space3.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "world/entity_data/node_properties.h"
-#include "world/locality/locality_view.h"
 
 namespace fakes {
 
 namespace {
 
-// Sees everything from the origin.
-struct open_view : tal::locality_view {
-    vec3 eye() const override { return {0, 0, 0}; }
-    bool sees_sphere(const vec3&, float) const override { return true; }
-};
+// Sees everything within a few thousand units of the origin: a camera far back along +z whose
+// basis shrinks the world into the unit view box of the identity projection.
+Ostrel::View open_view()
+{
+    xfm camera;
+    camera.Identity();
+    for (int axis = 0; axis < 3; ++axis)
+        camera.basis.m[axis][axis] = 1e5f;
+    camera.t = {0, 0, 5e4f};
+    Ostrel::View view;
+    view.SetCamera(camera);
+    view.Update();
+    return view;
+}
 
 }  // namespace
 
@@ -136,8 +145,7 @@ void AdapterTest::add_route(const std::string& name, float length)
 std::vector<std::string> AdapterTest::entered_localities()
 {
     const std::vector<std::string> before = take_journal();
-    open_view view;
-    localities.update(view, process, visible_space(), body, trigger);
+    localities.update(open_view(), process, visible_space(), body, trigger);
     std::vector<std::string> entered = take_journal();
     journal() = before;
     std::sort(entered.begin(), entered.end());
