@@ -5,8 +5,8 @@
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
 // a panel); the three fonts of the heads-up display and the menus rendered from a TrueType font
 // (by default the one the build found), each with an outline and a shadow variant; the sheets
-// "Talvenor.text" and "pc.text" in English, French and Spanish; and "demo.lvl.scene", a walled
-// yard with a route round it.
+// "Talvenor.text" and "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard
+// with a route round it; and the game's volumes from boot to the first cinematic.
 
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DemoFigure.h"
+#include "DemoGameVolumes.h"
 #include "DemoModel.h"
 #include "DemoParticles.h"
 #include "DemoPictures.h"
@@ -62,6 +63,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);
+    WriteDemoGameVolumes(args[0]);
     return 0;
 }
 
