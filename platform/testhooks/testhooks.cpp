@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -47,6 +49,8 @@ private:
 struct Hooks {
     std::mutex lock;
     std::string captureFolder;
+    // Empty: every frame.
+    std::set<std::uint32_t> captureFrames;
     std::uint32_t closeAfter = 0;
     std::vector<ScriptEvent> script;
     std::size_t nextEvent = 0;
@@ -70,7 +74,30 @@ std::string Variable(const char* name)
 // the close reaches it, and a run asked for N frames leaves N.
 bool Captures(const Hooks& hooks, std::uint32_t frame)
 {
-    return !hooks.captureFolder.empty() && (hooks.closeAfter == 0 || frame <= hooks.closeAfter);
+    return !hooks.captureFolder.empty() && (hooks.closeAfter == 0 || frame <= hooks.closeAfter) &&
+           (hooks.captureFrames.empty() || hooks.captureFrames.count(frame) != 0);
+}
+
+// Frame numbers above 0, separated by commas.
+std::set<std::uint32_t> ParseFrameList(const std::string& list)
+{
+    std::set<std::uint32_t> frames;
+    std::size_t start = 0;
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, end - start);
+        char* stop = nullptr;
+        const unsigned long value = std::strtoul(item.c_str(), &stop, 10);
+        if (item.empty() || *stop != '\0' || !std::isdigit(static_cast<unsigned char>(item[0])) || value == 0 ||
+            value > 0xFFFFFFFFul)
+            throw std::runtime_error(
+                "OSTREL_CAPTURE_FRAMES must list frame numbers above 0 separated by commas, not \"" + list + "\"");
+        frames.insert(static_cast<std::uint32_t>(value));
+        if (end == list.size())
+            break;
+        start = end + 1;
+    }
+    return frames;
 }
 
 void MakeFolder(const std::string& folder)
@@ -95,12 +122,15 @@ std::string ReadScript(const std::string& path)
 }
 
 // Lock held.
-void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, const std::string& scriptText)
+void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, const std::string& scriptText,
+             const std::string& captureFrames)
 {
     std::vector<ScriptEvent> script = ParseInputScript(scriptText);
+    std::set<std::uint32_t> frames = ParseFrameList(captureFrames);
     if (!folder.empty())
         MakeFolder(folder);
     hooks.captureFolder = folder;
+    hooks.captureFrames = std::move(frames);
     hooks.closeAfter = closeAfter;
     hooks.script = std::move(script);
     hooks.nextEvent = 0;
@@ -129,7 +159,8 @@ void ConfigureFromEnvironment(Hooks& hooks)
     }
     try {
         const std::string path = Variable("OSTREL_INPUT_SCRIPT");
-        Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, path.empty() ? "" : ReadScript(path));
+        Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, path.empty() ? "" : ReadScript(path),
+                Variable("OSTREL_CAPTURE_FRAMES"));
     } catch (const std::exception& error) {
         Fail(error.what());
     }
@@ -206,11 +237,12 @@ std::uint32_t PresentedFrames()
     return hooks.frames;
 }
 
-void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText)
+void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText,
+               const std::string& captureFrames)
 {
     Hooks& hooks = TheHooks();
     std::lock_guard<std::mutex> guard(hooks.lock);
-    Install(hooks, captureFolder, closeAfterFrames, scriptText);
+    Install(hooks, captureFolder, closeAfterFrames, scriptText, captureFrames);
 }
 
 }  // namespace platform::testhooks

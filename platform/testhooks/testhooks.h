@@ -4,6 +4,8 @@
 //   OSTREL_CAPTURE_DIR           every presented frame is written to <dir>/frame_NNNNNN.png
 //                                (NNNNNN the frame's number, from 1); the folder is made when
 //                                missing
+//   OSTREL_CAPTURE_FRAMES=A,B,...  with a capture folder, only the frames of these numbers are
+//                                captured (their pixels are read back only then), for long runs
 //   OSTREL_CLOSE_AFTER_FRAMES=N  after the N-th presented frame the window is closed as if its
 //                                user had clicked its close box; later frames are not captured
 //   OSTREL_INPUT_SCRIPT=<file>   timed input replayed into the windows (input_script.h)
@@ -36,7 +38,8 @@ std::uint32_t PresentedFrames();
 
 // For tests: the hooks as if the variables held these values ("" or 0: off), the frame count
 // back at 0. Script text rather than a file name. Throws, naming the fault, for a script it
-// cannot read or a capture folder it cannot make.
-void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText);
+// cannot read, a capture folder it cannot make or a bad list of frames to capture.
+void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText,
+               const std::string& captureFrames = "");
 
 }  // namespace platform::testhooks

@@ -34,6 +34,15 @@ constexpr const char* kTalvenor[][4] = {
      "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
     {"level_complete", "Stage complete!\n<1>Press any button</1>", "Niveau terminé !\n<1>Appuyez sur un bouton</1>",
      "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
+    {"ok", "OK", "OK", "Aceptar"},
+    {"cancel", "Cancel", "Annuler", "Cancelar"},
+    {"yes", "Yes", "Oui", "Sí"},
+    {"no", "No", "Non", "No"},
+    {"are_you_sure", "Are you sure?", "Êtes-vous sûr ?", "¿Seguro?"},
+    {"paused", "Paused", "Pause", "Pausa"},
+    {"pause_resume", "Resume", "Reprendre", "Continuar"},
+    {"select_options", "Options", "Options", "Opciones"},
+    {"pause_quit", "Quit level", "Quitter le niveau", "Salir del nivel"},
 };
 
 constexpr const char* kPc[][4] = {
@@ -43,6 +52,12 @@ constexpr const char* kPc[][4] = {
      "Flèches : bouger - Espace : sauter - <i>Échap</i> : pause",
      "Flechas: mover - Espacio: saltar - <i>Esc</i>: pausa"},
     {"pc_resolution", "Resolution", "Résolution", "Resolución"},
+    {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
+     "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
+     "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
+    {"save_fatal", "The game cannot be saved. Play goes on, but progress is not kept.",
+     "Impossible de sauvegarder. Le jeu continue, sans garder la progression.",
+     "No se puede guardar. El juego sigue, pero no se guarda el progreso."},
 };
 
 template <std::size_t N>

@@ -9,7 +9,8 @@
 // build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
 // "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
 // and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
-// every level loads; and "Shadow02.texture", the blob shadow under walking bodies.
+// every level loads; "Shadow02.texture", the blob shadow under walking bodies; and the game's
+// volumes from boot to the first cinematic.
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "DemoFigure.h"
+#include "DemoGameVolumes.h"
 #include "DemoHud.h"
 #include "DemoLevel.h"
 #include "DemoModel.h"
@@ -71,6 +73,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoScene(args[0]);
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
+    WriteDemoGameVolumes(args[0]);
     return 0;
 }
 

@@ -1,13 +1,8 @@
 #include "Win/Os/Runner.h"
-
-namespace {
-
-void game_main() {}
-
-}  // namespace
+#include "game_main.h"
 
 int main()
 {
-    Ostrel::RunMain(game_main);
+    Ostrel::RunMain(tal::run_game);
     return 0;
 }

@@ -61,6 +61,10 @@ TEST_F(StartUp, RefusesABadValueNamingWhatIsWrong)
         {"OSTREL_INPUT_SCRIPT", Write("late.txt", "4 focus\n1 focus\n").string(),
          "input script line 2: frame 1 comes after frame 4"},
         {"OSTREL_CAPTURE_DIR", (Write("file", "") / "frames").string(), "cannot make the capture folder"},
+        {"OSTREL_CAPTURE_FRAMES", "3,0", "must list frame numbers above 0 separated by commas, not \"3,0\""},
+        {"OSTREL_CAPTURE_FRAMES", "3,,4", "must list frame numbers"},
+        {"OSTREL_CAPTURE_FRAMES", "3;4", "must list frame numbers"},
+        {"OSTREL_CAPTURE_FRAMES", "-1", "must list frame numbers"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(StartWith(c.variable, c.value), testing::ExitedWithCode(1), c.message)

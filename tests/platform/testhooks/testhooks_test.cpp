@@ -42,6 +42,23 @@ TEST(TestHooks, CapturesEachFrameToNumberedPngFiles)
     fs::remove_all(folder);
 }
 
+TEST(TestHooks, CapturesOnlyTheListedFramesWhenGivenAList)
+{
+    const fs::path folder = fs::temp_directory_path() / ("testhooks_listed_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    platform::testhooks::Configure(folder.string(), 0, "", "4,2");
+    const std::uint8_t pixel[] = {1, 2, 3, 255};
+    for (int frame = 1; frame <= 5; ++frame) {
+        EXPECT_EQ(platform::testhooks::CapturesFrames(), frame == 2 || frame == 4) << frame;
+        platform::frame_capture::Presented(nullptr, pixel, 1, 1);
+    }
+    EXPECT_TRUE(fs::exists(folder / "frame_000002.png"));
+    EXPECT_TRUE(fs::exists(folder / "frame_000004.png"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    platform::testhooks::Configure("", 0, "");
+    fs::remove_all(folder);
+}
+
 TEST(TestHooks, ScriptedPadsReplaceTheControllersUntilReset)
 {
     platform::testhooks::Configure("", 0, "2 pad 1 1000 0 32767\n3 pad 1 off\n");

@@ -1,0 +1,188 @@
+// The volumes the game mounts from boot to the front end and the first cinematic.
+
+#include "DemoGameVolumes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "SaveFile.h"
+#include "picture/PictureWriter.h"
+#include "text_sheet/TextSheetWriter.h"
+#include "volume/VolumeWriter.h"
+#include "wave/WaveWriter.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr std::uint32_t kRate = 22050;
+
+struct Colour {
+    float r, g, b;
+};
+
+std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read \"" + path + "\"");
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A picture of the size whose pixels the function colours: it gives the colour and coverage.
+template <class Paint>
+tools::RgbaImage Picture(unsigned width, unsigned height, Paint paint)
+{
+    tools::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+    for (unsigned y = 0; y < height; ++y) {
+        for (unsigned x = 0; x < width; ++x) {
+            Colour colour{0, 0, 0};
+            const float cover = std::clamp(paint(float(x) + 0.5f, float(y) + 0.5f, colour), 0.0f, 1.0f);
+            std::uint8_t* pixel = &image.pixels[(std::size_t(y) * width + x) * 4];
+            pixel[0] = static_cast<std::uint8_t>(255 * std::clamp(colour.r, 0.0f, 1.0f));
+            pixel[1] = static_cast<std::uint8_t>(255 * std::clamp(colour.g, 0.0f, 1.0f));
+            pixel[2] = static_cast<std::uint8_t>(255 * std::clamp(colour.b, 0.0f, 1.0f));
+            pixel[3] = static_cast<std::uint8_t>(255 * cover);
+        }
+    }
+    return image;
+}
+
+// Coverage of a disc, smoothed over one pixel.
+float Disc(float x, float y, float cx, float cy, float radius)
+{
+    return std::clamp(radius - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
+}
+
+// The legal notice: lines of "small print" on a pale card.
+tools::RgbaImage Legal()
+{
+    return Picture(720, 320, [](float x, float y, Colour& c) {
+        c = {0.93f, 0.93f, 0.95f};
+        const int line = int(y - 40) / 28;
+        const float line_end = 640.0f - float((line * 97) % 230);
+        const bool print = y > 40 && y < 290 && int(y - 40) % 28 < 10 && x > 60 && x < line_end;
+        if (print)
+            c = {0.2f, 0.22f, 0.28f};
+        return 1.0f;
+    });
+}
+
+// The licensor's logo: a blue ring round a golden star point.
+tools::RgbaImage LicensorLogo()
+{
+    return Picture(320, 320, [](float x, float y, Colour& c) {
+        const float ring = std::min(Disc(x, y, 160, 160, 150), 1.0f - Disc(x, y, 160, 160, 110));
+        const float angle = std::atan2(y - 160, x - 160);
+        const float star = Disc(x, y, 160, 160, 60 + 30 * std::cos(5 * angle));
+        c = ring > star ? Colour{0.1f, 0.3f, 0.8f} : Colour{0.95f, 0.75f, 0.15f};
+        return std::max(ring, star);
+    });
+}
+
+// The maker's logo: an orange hare's head, two long ears over a round face.
+tools::RgbaImage MakerLogo()
+{
+    return Picture(300, 360, [](float x, float y, Colour& c) {
+        const auto ear = [&](float cx) {
+            return std::clamp(1.0f - std::hypot((x - cx) / 32.0f, (y - 110) / 100.0f), 0.0f, 1.0f) * 20.0f;
+        };
+        const float head = Disc(x, y, 150, 260, 90);
+        const float eye = std::max(Disc(x, y, 120, 240, 12), Disc(x, y, 180, 240, 12));
+        c = eye > 0.5f ? Colour{0.1f, 0.1f, 0.1f} : Colour{0.95f, 0.5f, 0.1f};
+        return std::max({ear(105), ear(195), head});
+    });
+}
+
+// The engine's logo: a green cog.
+tools::RgbaImage EngineLogo()
+{
+    return Picture(320, 320, [](float x, float y, Colour& c) {
+        const float angle = std::atan2(y - 160, x - 160);
+        const float teeth = std::cos(8 * angle) > 0.2f ? 145.0f : 115.0f;
+        const float cog = std::min(Disc(x, y, 160, 160, teeth), 1.0f - Disc(x, y, 160, 160, 50));
+        c = {0.15f, 0.65f, 0.3f};
+        return cog;
+    });
+}
+
+std::vector<std::uint8_t> Image(const tools::RgbaImage& picture)
+{
+    return tools::WriteImage(picture, {int(picture.width / 2), int(picture.height / 2)});
+}
+
+// A wave of the notes (Hz, 0 a rest) of equal length, each with a short fade, looping.
+std::vector<std::uint8_t> Tune(const std::vector<float>& notes, float seconds_per_note, float loudness)
+{
+    const std::size_t note_frames = std::size_t(kRate * seconds_per_note);
+    std::vector<std::int16_t> frames;
+    for (const float note : notes) {
+        for (std::size_t i = 0; i < note_frames; ++i) {
+            const float t = float(i) / float(kRate);
+            const float envelope = std::min({1.0f, float(i) / 200.0f, float(note_frames - i) / 800.0f});
+            const float wave = note > 0 ? std::sin(2 * kPi * note * t) + 0.3f * std::sin(4 * kPi * note * t) : 0.0f;
+            frames.push_back(static_cast<std::int16_t>(12000 * loudness * envelope * wave));
+        }
+    }
+    wavekit::WaveWriter writer(1, kRate);
+    writer.AddAdpcm(frames);
+    return writer.Build();
+}
+
+std::vector<std::uint8_t> CinematicSheet()
+{
+    tools::TextSheetSource sheet;
+    sheet.languages = {"Left", "Right", "English", "English Audio", "Special Background"};
+    sheet.keys = {"1_01", "1_02", "1_03"};
+    sheet.strings = {
+        {"Hoppel_Happy", "", "A bright morning in the Hoppel house.", "", ""},
+        {"Hoppel_Happy", "Nibbles_Worried", "The coins have rolled away, all over the house!", "", ""},
+        {"", "Nibbles_Worried", "Find them before dinner, and mind the stairs.", "", ""},
+    };
+    return tools::WriteTextSheet(sheet);
+}
+
+void Pack(const std::string& folder, const std::string& name, std::vector<std::pair<std::string, tools::Bytes>> files)
+{
+    tools::VolumeWriter volume;
+    for (auto& [file, bytes] : files)
+        volume.Add(file, std::move(bytes));
+    SaveFile(folder + "/" + name, tools::LooseVolume(volume.Image()));
+}
+
+}  // namespace
+
+void WriteDemoGameVolumes(const std::string& folder)
+{
+    const auto written = [&](const char* name) { return std::pair{std::string(name), ReadFile(folder + "/" + name)}; };
+    Pack(folder, "boot.vol", {written("Talvenor.text"), written("pc.text"), written("pc_cursor.image")});
+    Pack(folder, "Splash_Legal.vol", {{"Legal.image", Image(Legal())}});
+    Pack(folder, "splash_LV.vol", {{"LV_Logo.image", Image(LicensorLogo())}});
+    Pack(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
+    Pack(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
+    Pack(folder, "loading.vol", {written("loading.anim")});
+    Pack(folder, "permanent.vol",
+         {written("DedorivIvodor_BTN_Wide_Small.font"),
+          written("DedorivIvodor_BTN_Wide_XS.font"),
+          written("DedorivIvodor_BTN_Wide_XXS.font"),
+          written("button_normal.image"),
+          written("button_highlighted.image"),
+          written("button_disabled.image"),
+          written("panel.image"),
+          {"MenuMove.wave", Tune({880}, 0.06f, 0.5f)},
+          {"MenuSelect.wave", Tune({660, 990}, 0.07f, 0.6f)},
+          {"SFX_Negative_UI.wave", Tune({220, 180}, 0.1f, 0.6f)},
+          {"Pause.wave", Tune({523, 392}, 0.1f, 0.6f)}});
+    Pack(folder, "front_end.vol",
+         {{"TitleMusic.wave",
+           Tune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
+    Pack(folder, "cin.vol", {{"Cinematic_Bar.image", Image(Picture(256, 64, [](float, float, Colour& c) {
+                                  c = {0.05f, 0.05f, 0.1f};
+                                  return 0.85f;
+                              }))}});
+    Pack(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
+}
