@@ -52,10 +52,12 @@ void anim_graph::attach_model(const boost::shared_ptr<anim_model>& attached_mode
 }
 
 void anim_graph::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                       const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                        const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                        const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
 {
     entered = true;
+    this->visible_space = visible_space;
     this->process_space = process_space;
     collision_space = body_space;
     second_collision_space = trigger_space;
@@ -68,12 +70,13 @@ void anim_graph::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_sp
     if (collision)
         collision->enter(process_space, body_space, trigger_space);
     if (effects)
-        effects->enter(process_space, handler->particle_system());
+        effects->enter(process_space, visible_space, handler->particle_system());
 }
 
 void anim_graph::leave()
 {
     entered = false;
+    visible_space.Reset();
     process_space.Reset();
     collision_space.Reset();
     second_collision_space.Reset();

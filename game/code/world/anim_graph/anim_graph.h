@@ -62,6 +62,7 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     boost::shared_ptr<dynamic_vfx> effects;
     boost::shared_ptr<animation_events_handler> handler;
     // Empty outside a level.
+    Ostrel::Reference<Ostrel::VisibleSpace3> visible_space;
     Ostrel::Reference<Ostrel::ProcessSpace> process_space;
     Ostrel::Reference<Ostrel::Solid::Space3> collision_space;
     Ostrel::Reference<Ostrel::Solid::Space3> second_collision_space;
@@ -89,9 +90,10 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void set_manual_draw() { manual_draw = true; }
 
     // The level's spaces as locality hands them to an entity; the collision goes into the body
-    // and trigger spaces. A graph with effects has an events handler, whose particle system
-    // they use.
+    // and trigger spaces, the effects into the visible space. A graph with effects has an events
+    // handler, whose particle system they use.
     void enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+               const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);
     void leave();

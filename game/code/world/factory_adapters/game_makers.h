@@ -23,6 +23,7 @@ struct game_makers {
         return tal::make_particle_emitter(system, effect_name);
     }
     static constexpr auto play_sound = &tal::play_sound;
+    static constexpr auto make_particle_emitter_effect = &tal::make_particle_emitter_effect;
 };
 
 template <class Factory>

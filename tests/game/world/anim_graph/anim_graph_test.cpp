@@ -53,7 +53,7 @@ protected:
         m_data.Write("figure.model", Figure());
         resource = Ostrel::Resource::GetByName("figure.model");
         graph->configure(Ostrel::Rig::Get(resource, 0), {this, &AnimGraph::choose}, {this, &AnimGraph::entered}, {});
-        graph->enter({}, {}, {});
+        graph->enter({}, {}, {}, {});
     }
 
     Reference<Ostrel::Animation> clip(const char* name)
@@ -214,7 +214,7 @@ TEST_F(AnimGraph, AManuallyDrawnGraphShowsOnlyItsAttachedModels)
     manual->configure(Ostrel::Rig::Get(resource, 0), {}, {}, {});
     auto extra = boost::make_shared<tal::anim_model>();
     manual->attach_model(extra);
-    manual->enter({}, {}, {});
+    manual->enter({}, {}, {}, {});
     manual->set_flicker(1, 0);
     EXPECT_FALSE(manual->model.shown);
     EXPECT_TRUE(extra->shown);

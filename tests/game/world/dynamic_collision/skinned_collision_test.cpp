@@ -73,7 +73,7 @@ public:
         graph->configure(Ostrel::Rig::Get(resource, 0), {}, {this, &swinger::entered}, {});
         graph->set_transform(place);
         graph->set_state(0);
-        graph->enter(level.entity_processes, level.bodies, level.triggers);
+        graph->enter(level.entity_processes, level.visibles, level.bodies, level.triggers);
         process.Attach(level.entity_processes,
                        {this, [](void* self) { static_cast<swinger*>(self)->graph->update(); }});
     }
