@@ -26,7 +26,7 @@ Ostrel::Matrix<3, 3, float> scaled_yaw(float x, float z, float scale)
 
 const float creature::slope_limit = std::cos(0.794124f);
 
-creature::creature(const boost::shared_ptr<anim_follower>& collision, const boost::shared_ptr<anim_effects>& effects,
+creature::creature(const boost::shared_ptr<dynamic_collision>& collision, const boost::shared_ptr<dynamic_vfx>& effects,
                    const boost::shared_ptr<animation_events_handler>& handler, cast_base* user_data, float radius)
     : m_graph(make_anim_graph(collision, effects, handler)),
       m_body(Ostrel::Solid::Object3::CreateIn({}, body_shape(radius), Ostrel::Xfm<3, float>().Identity()))
@@ -122,7 +122,7 @@ void creature::enter_world(const Ostrel::Reference<Ostrel::ProcessSpace>& proces
     m_visible_space = visible_space;
     m_collision_space = body_space;
     m_trigger_space = trigger_space;
-    m_graph->enter();
+    m_graph->enter(process_space, body_space, trigger_space);
     m_body->SetSpace(body_space);
 }
 
@@ -176,8 +176,8 @@ void creature::face(float x, float z)
     m_graph->set_basis(scaled_yaw(x, z, m_scale));
 }
 
-boost::shared_ptr<creature> make_creature(const boost::shared_ptr<anim_follower>& collision,
-                                          const boost::shared_ptr<anim_effects>& effects,
+boost::shared_ptr<creature> make_creature(const boost::shared_ptr<dynamic_collision>& collision,
+                                          const boost::shared_ptr<dynamic_vfx>& effects,
                                           const boost::shared_ptr<animation_events_handler>& handler,
                                           cast_base* user_data, float radius)
 {

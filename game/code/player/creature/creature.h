@@ -25,7 +25,7 @@ public:
 
     // A sphere of the radius standing on the body's origin, in no space; contacts with it lead
     // to the user data.
-    creature(const boost::shared_ptr<anim_follower>& collision, const boost::shared_ptr<anim_effects>& effects,
+    creature(const boost::shared_ptr<dynamic_collision>& collision, const boost::shared_ptr<dynamic_vfx>& effects,
              const boost::shared_ptr<animation_events_handler>& handler, cast_base* user_data, float radius);
     ~creature();
     creature(const creature&) = delete;
@@ -101,8 +101,8 @@ private:
 };
 
 // The avatar passes radius 0.5.
-boost::shared_ptr<creature> make_creature(const boost::shared_ptr<anim_follower>& collision,
-                                          const boost::shared_ptr<anim_effects>& effects,
+boost::shared_ptr<creature> make_creature(const boost::shared_ptr<dynamic_collision>& collision,
+                                          const boost::shared_ptr<dynamic_vfx>& effects,
                                           const boost::shared_ptr<animation_events_handler>& handler,
                                           cast_base* user_data, float radius);
 
