@@ -46,9 +46,6 @@ protected:
         const testsupport::ProgramResult made =
             testsupport::RunProgram(std::string(DEMO_DATA) + " " + m_data.Path().string());
         ASSERT_EQ(made.status, 0) << made.output;
-        // The level's banks, made from the demo bank.
-        for (const char* bank : {"fx_Global.pfb", "fx_enemy.pfb"})
-            std::filesystem::copy_file(m_data.Path() / "demo.pfb", m_data.Path() / bank);
         platform::d3d11::InstallBackend(recorder);
         context = Ostrel::Gx::ThreadContext::MakeRef();
         particles = tal::make_particle_system();
