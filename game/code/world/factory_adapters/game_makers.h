@@ -5,8 +5,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/checkpoint/checkpoint.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
+#include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
 #include "world/level_particles/particle_system.h"
 
@@ -23,6 +25,8 @@ struct game_makers {
         return tal::make_particle_emitter(system, effect_name);
     }
     static constexpr auto play_sound = &tal::play_sound;
+    static constexpr auto count_parent_nodes = &tal::count_parent_nodes;
+    static constexpr auto make_checkpoint = &tal::make_checkpoint;
 };
 
 template <class Factory>
