@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "entities/checkpoint/checkpoint.h"
+#include "entities/rigid/rigid.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
@@ -29,6 +30,7 @@ struct game_makers {
     static constexpr auto count_parent_nodes = &tal::count_parent_nodes;
     static constexpr auto make_checkpoint = &tal::make_checkpoint;
     static constexpr auto make_trigger_zone = &tal::make_trigger_zone;
+    static constexpr auto make_rigid = &tal::make_rigid;
 };
 
 template <class Factory>

@@ -86,7 +86,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
 
     recording_factory game;
     tal::register_entity_factories(game);
-    EXPECT_THAT(game.names, ElementsAre("Checkpoint", "Trigger Zone"));
+    EXPECT_THAT(game.names, ElementsAre("Rigid", "Checkpoint", "Trigger Zone"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
