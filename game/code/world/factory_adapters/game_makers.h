@@ -5,8 +5,12 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/checkpoint/checkpoint.h"
+#include "entities/rigid/rigid.h"
+#include "entities/trigger_zone/trigger_zone.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
+#include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
 #include "world/level_particles/particle_system.h"
 
@@ -23,6 +27,10 @@ struct game_makers {
         return tal::make_particle_emitter(system, effect_name);
     }
     static constexpr auto play_sound = &tal::play_sound;
+    static constexpr auto count_parent_nodes = &tal::count_parent_nodes;
+    static constexpr auto make_checkpoint = &tal::make_checkpoint;
+    static constexpr auto make_trigger_zone = &tal::make_trigger_zone;
+    static constexpr auto make_rigid = &tal::make_rigid;
 };
 
 template <class Factory>
