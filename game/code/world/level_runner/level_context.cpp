@@ -3,29 +3,13 @@
 #include <algorithm>
 
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "services/front_end/reference_view.h"
 #include "world/level_events/event_system.h"
 #include "world/level_runner/level_loop.h"
 #include "world/level_runner/message_card.h"
 #include "world/locality/locality_control.h"
 
 namespace tal {
-
-namespace {
-
-// The level's 2-D pass is laid out for 1280 x 720 and scaled to the window.
-void set_reference_view()
-{
-    const float scale = std::min(Ostrel::Gx::GetWindowWidthF() / 1280.0f, Ostrel::Gx::GetWindowHeightF() / 720.0f);
-    Ostrel::Xfm<2, float> view;
-    view.basis.m[0][0] = scale;
-    view.basis.m[0][1] = 0.0f;
-    view.basis.m[1][0] = 0.0f;
-    view.basis.m[1][1] = scale;
-    view.t = {0.0f, 0.0f};
-    Ostrel::Gx::SetViewXfm2D(view);
-}
-
-}  // namespace
 
 level_context::level_context(const level_services& services, Ostrel::Ui::Scene& ui_scene,
                              const boost::shared_ptr<save_game_level_data>& level, const char* scene_name)
