@@ -12,35 +12,11 @@
 #include "entities/emitter/emitter.h"
 #include "entities/emitter/one_shot_effect.h"
 #include "level_rig.h"
-#include "particle/ParticleBankWriter.h"
-#include "texture/TextureWriter.h"
+#include "spark_banks.h"
 
 namespace {
 
-namespace kit = tools::particle;
 using vec3 = Ostrel::Matrix<1, 3, float>;
-
-// "burst": sparks of half a second for one second.
-void write_banks(const testsupport::DataFolder& data)
-{
-    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-    data.Write("spark.texture", tools::WriteTexture(white.data(), 4, 4, tools::TextureFormat::Rgba8));
-    kit::ParticleBank bank;
-    kit::QuadRenderer renderer;
-    renderer.name = "quads";
-    renderer.texture = "fx/spark.tex";
-    bank.renderers.push_back(renderer);
-    kit::ParticleDefinition spark{"spark", 0, {}, {}};
-    spark.header.capacity = 10;
-    bank.particles.push_back(spark);
-    kit::FanEmitter fan;
-    fan.duration = 1.0f;
-    fan.rate = {30, 0};
-    fan.life = {0.5f, 0};
-    bank.effects.push_back({"burst", 0, fan});
-    data.Write("fx_Global.pfb", kit::WriteParticleBank(bank));
-    data.Write("fx_enemy.pfb", kit::WriteParticleBank({}));
-}
 
 class Emitter : public testing::Test {
 protected:
@@ -48,7 +24,7 @@ protected:
     {
         platform::d3d11::InstallBackend(recorder);
         context = Ostrel::Gx::ThreadContext::MakeRef();
-        write_banks(data);
+        write_spark_banks(data, "burst", 1.0f);
         rig = std::make_unique<level_rig>();
         rig->particles->load_banks();
         rig->look_at({0, 3, 12}, {0, 0, 0});
