@@ -185,4 +185,5 @@ void WriteDemoGameVolumes(const std::string& folder)
                                   return 0.85f;
                               }))}});
     Pack(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
+    Pack(folder, "11.vol", {{"Level_HoppelHouse_01.lvl.scene", ReadFile(folder + "/demo.lvl.scene")}});
 }

@@ -4,7 +4,9 @@
 
 #include <array>
 
+#include "DemoEventEffects.h"
 #include "SaveFile.h"
+#include "particle/DemoBank.h"
 #include "particle/ParticleBankWriter.h"
 
 void AddDemoLevelNodes(tools::SceneWriter& scene, const DemoLevelContent& content)
@@ -43,6 +45,8 @@ void AddDemoLevelNodes(tools::SceneWriter& scene, const DemoLevelContent& conten
 
 void WriteDemoLevelBanks(const std::string& folder)
 {
-    for (const char* bank : {"fx_Global.pfb", "fx_enemy.pfb"})
-        SaveFile(folder + "/" + bank, tools::particle::WriteParticleBank({}));
+    tools::particle::ParticleBank global = tools::particle::DemoParticleBank();
+    AddDemoEventEffects(global);
+    SaveFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
+    SaveFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
 }

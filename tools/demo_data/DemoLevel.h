@@ -19,5 +19,6 @@ struct DemoLevelContent {
 // chain; also one node of each type the level passes over.
 void AddDemoLevelNodes(tools::SceneWriter& scene, const DemoLevelContent& content);
 
-// Writes the particle banks every level loads, "fx_Global.pfb" and "fx_enemy.pfb", into the folder.
+// Writes the particle banks every level loads into the folder: "fx_Global.pfb" with the demo bank's
+// effects and those the animation events start, and an empty "fx_enemy.pfb".
 void WriteDemoLevelBanks(const std::string& folder);

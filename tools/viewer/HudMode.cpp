@@ -12,6 +12,7 @@
 #include "Modes.h"
 #include "Win/Os/Format.h"
 #include "player/hud/hud.h"
+#include "services/front_end/reference_view.h"
 
 namespace viewer {
 
@@ -26,11 +27,7 @@ constexpr unsigned kBossMeterFrom = 60, kBossMeterTo = 360;
 void SetUiSpace()
 {
     Ostrel::Gx::SetPixelProjection();
-    const float scale = std::min(Ostrel::Gx::GetWindowWidthF() / 1280.0f, Ostrel::Gx::GetWindowHeightF() / 720.0f);
-    Ostrel::Xfm<2, float> view;
-    view.Identity();
-    view.basis.m[0][0] = view.basis.m[1][1] = scale;
-    Ostrel::Gx::SetViewXfm2D(view);
+    tal::set_reference_view();
 }
 
 }  // namespace

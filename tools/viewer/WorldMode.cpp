@@ -20,6 +20,7 @@
 #include "Win/Input/KeyboardMouse.h"
 #include "Win/Os/Format.h"
 #include "user32/keys.h"
+#include "world/factory_adapters/game_makers.h"
 #include "world/locality/locality_control.h"
 #include "world/world/world.h"
 
@@ -89,12 +90,13 @@ void PrintClasses(const Ostrel::Scene& scene, tal::entity_factory& factory, std:
 void ShowWorld(const std::string& name)
 {
     OpenWindow("World viewer - " + name);
-    const auto world = tal::make_world({}, tal::make_locality_control(),
-                                       [](const char* key) {
-                                           std::printf("message \"%s\"\n", key);
-                                           std::fflush(stdout);
-                                       },
-                                       {});
+    const auto world =
+        tal::make_world({}, tal::make_locality_control(),
+                        [](const char* key) {
+                            std::printf("message \"%s\"\n", key);
+                            std::fflush(stdout);
+                        },
+                        {[](tal::entity_factory& factory) { tal::register_entity_factories(factory); }, {}});
     const auto avatar = boost::make_shared<StandInAvatar>();
     const Ostrel::Reference<Ostrel::Scene> scene = Ostrel::Scene::GetByName(name.c_str());
     avatar->at = world->load_level_scene(tal::level_player_of(avatar), scene, {});

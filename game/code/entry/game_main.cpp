@@ -1,7 +1,5 @@
 #include "game_main.h"
 
-#include <stdexcept>
-
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
@@ -17,6 +15,9 @@
 #include "services/localization/localization.h"
 #include "services/save/save_game_initializing.h"
 #include "services/sound/sound_engine.h"
+#include "stand_in_player.h"
+#include "world/factory_adapters/game_makers.h"
+#include "world/level_runner/run_level.h"
 
 namespace tal {
 
@@ -39,13 +40,19 @@ void open_game_window()
     Ostrel::Gx::CreateMainWindow(params);
 }
 
-// The world and its level runner are not part of this build yet: choosing a level ends the run
-// with this error rather than pretending to play it.
-int level_runner_missing(boost::shared_ptr<debug_options>*, boost::shared_ptr<game_controls>*,
-                         boost::shared_ptr<sound_engine>*, boost::shared_ptr<localization>*,
-                         const boost::shared_ptr<save_game_level_data>&, const char* scene)
+// Until the player exists, its stand-in plays the levels.
+int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_controls>* controls,
+               boost::shared_ptr<sound_engine>* sound, boost::shared_ptr<localization>* texts,
+               const boost::shared_ptr<save_game_level_data>& level, const char* scene)
 {
-    throw std::runtime_error(std::string("The level runner is not built yet: cannot play \"") + scene + "\"");
+    level_services services;
+    services.debug = *debug;
+    services.controls = *controls;
+    services.sound = *sound;
+    services.texts = *texts;
+    services.classes.register_factories = [](entity_factory& factory) { register_entity_factories(factory); };
+    services.make_player = make_stand_in_player;
+    return run_level(services, level, scene);
 }
 
 }  // namespace
@@ -72,7 +79,7 @@ void run_game()
 
     const boost::shared_ptr<global_volumes> volumes = show_boot_splashes(sound.get());
     load_save(save.get());
-    run_game_flow(debug, controls, sound, texts, save.get(), level_runner_missing);
+    run_game_flow(debug, controls, sound, texts, save.get(), play_level);
 }
 
 }  // namespace tal

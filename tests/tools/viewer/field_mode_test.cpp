@@ -12,40 +12,13 @@
 #include <string>
 
 #include "texture/PngReader.h"
+#include "viewer_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FieldModeTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("field_mode_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir / "frames");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    int Run(const std::string& arguments, int frames)
-    {
-        // No leak check: the OpenGL driver keeps allocations at exit.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + OSTREL_VIEWER +
-                                    " --data " + OSTREL_DEMO_DATA_FOLDER + " " + arguments + " > " +
-                                    (m_dir / "output.txt").string() + " 2>&1";
-        return WEXITSTATUS(std::system(command.c_str()));
-    }
-
-    std::string Output() const
-    {
-        std::ifstream in(m_dir / "output.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    fs::path m_dir;
-};
+using FieldModeTest = ViewerRunTest;
 
 TEST_F(FieldModeTest, TheCameraInsideTheFieldDrawsSomeModelsAndNotAll)
 {
@@ -71,7 +44,7 @@ TEST_F(FieldModeTest, TheCameraInsideTheFieldDrawsSomeModelsAndNotAll)
     }
     EXPECT_EQ(reports, 3) << output;
 
-    const tools::RgbaImage frame = tools::ReadPng((m_dir / "frames" / "frame_000060.png").string());
+    const tools::RgbaImage frame = Frame(60);
     std::size_t drawn = 0;
     for (std::size_t i = std::size_t(40) * frame.width * 4; i < frame.pixels.size(); i += 4)
         drawn += frame.pixels[i] != 0x20 || frame.pixels[i + 1] != 0x28 || frame.pixels[i + 2] != 0x30;

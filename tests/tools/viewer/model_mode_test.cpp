@@ -11,47 +11,13 @@
 #include <string>
 
 #include "texture/PngReader.h"
+#include "viewer_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ModelModeTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("model_mode_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir / "frames");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    int Run(const std::string& arguments, int frames)
-    {
-        // No leak check: the OpenGL driver keeps allocations at exit.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + OSTREL_VIEWER +
-                                    " --data " + OSTREL_DEMO_DATA_FOLDER + " " + arguments + " > " +
-                                    (m_dir / "output.txt").string() + " 2>&1";
-        return WEXITSTATUS(std::system(command.c_str()));
-    }
-
-    std::string Output() const
-    {
-        std::ifstream in(m_dir / "output.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    tools::RgbaImage Frame(int frame) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        return tools::ReadPng((m_dir / "frames" / name).string());
-    }
-
-    fs::path m_dir;
-};
+using ModelModeTest = ViewerRunTest;
 
 TEST_F(ModelModeTest, TheFigureMovesAndIsLit)
 {

@@ -15,39 +15,24 @@
 #include "particle/DemoBank.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
+#include "viewer_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ParticleModeTest : public testing::Test {
+class ParticleModeTest : public ViewerRunTest {
 protected:
     void SetUp() override
     {
-        m_dir = fs::temp_directory_path() / ("particle_mode_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir / "frames");
+        ViewerRunTest::SetUp();
         Write("demo.pfb", tools::particle::WriteParticleBank(tools::particle::DemoParticleBank()));
         const std::vector<std::uint8_t> white(16 * 16 * 4, 255);
         for (const char* name : {"spark.texture", "beam.texture"})
             Write(name, tools::WriteTexture(white.data(), 16, 16, tools::TextureFormat::Rgba8));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    int Run(const std::string& arguments, int frames)
-    {
-        // No leak check: the OpenGL driver keeps allocations at exit.
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
-                                    " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) + " " + OSTREL_VIEWER +
-                                    " --data " + m_dir.string() + " --particles " + arguments + " > " +
-                                    (m_dir / "output.txt").string() + " 2>&1";
-        return WEXITSTATUS(std::system(command.c_str()));
-    }
-
-    std::string Output() const
-    {
-        std::ifstream in(m_dir / "output.txt");
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    // The particle mode over this test's own data folder.
+    int RunEffect(const std::string& arguments, int frames) { return Run("--particles " + arguments, frames, m_dir); }
 
     void Write(const std::string& name, const std::vector<std::uint8_t>& bytes)
     {
@@ -58,22 +43,18 @@ protected:
     // Pixels below the text line that are brighter red than the dark blue background.
     int LitPixels(int frame) const
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        const tools::RgbaImage image = tools::ReadPng((m_dir / "frames" / name).string());
+        const tools::RgbaImage image = Frame(frame);
         int lit = 0;
         for (unsigned y = 40; y < image.height; ++y)
             for (unsigned x = 0; x < image.width; ++x)
                 lit += image.pixels[(std::size_t(y) * image.width + x) * 4] > 100;
         return lit;
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(ParticleModeTest, SparksFlyFadeAndStartAgain)
 {
-    ASSERT_EQ(Run("demo.pfb spark_burst", 112), 0) << Output();
+    ASSERT_EQ(RunEffect("demo.pfb spark_burst", 112), 0) << Output();
     const int early = LitPixels(4), spread = LitPixels(40), ending = LitPixels(100), restarted = LitPixels(112);
     EXPECT_GT(early, 20) << "the burst is drawn from its first frames";
     EXPECT_GT(spread, early) << "the sparks spread out";
@@ -83,9 +64,9 @@ TEST_F(ParticleModeTest, SparksFlyFadeAndStartAgain)
 
 TEST_F(ParticleModeTest, UnknownEffectsAndMissingBanksEndWithAMessage)
 {
-    EXPECT_EQ(Run("demo.pfb nothing", 2), 1);
+    EXPECT_EQ(RunEffect("demo.pfb nothing", 2), 1);
     EXPECT_NE(Output().find("Particle bank \"demo.pfb\" has no effect \"nothing\""), std::string::npos) << Output();
-    EXPECT_EQ(Run("missing.pfb spark_burst", 2), 1);
+    EXPECT_EQ(RunEffect("missing.pfb spark_burst", 2), 1);
     EXPECT_NE(Output().find("missing.pfb"), std::string::npos) << Output();
 }
 
@@ -93,10 +74,8 @@ TEST_F(ParticleModeTest, UnknownEffectsAndMissingBanksEndWithAMessage)
 TEST_F(ParticleModeTest, EveryDemoEffectDraws)
 {
     for (const tools::particle::Effect& effect : tools::particle::DemoParticleBank().effects) {
-        ASSERT_EQ(Run("demo.pfb " + effect.name, 30), 0) << effect.name << ": " << Output();
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", 30);
-        const tools::RgbaImage image = tools::ReadPng((m_dir / "frames" / name).string());
+        ASSERT_EQ(RunEffect("demo.pfb " + effect.name, 30), 0) << effect.name << ": " << Output();
+        const tools::RgbaImage image = Frame(30);
         int drawn = 0;
         for (unsigned y = 40; y < image.height; ++y)
             for (unsigned x = 0; x < image.width; ++x) {

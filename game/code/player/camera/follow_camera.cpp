@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Gx/Window/Window.h"
-#include "player/camera/window_aspect.h"
+#include "player/camera/window_ratio.h"
 
 namespace tal {
 
@@ -62,14 +62,14 @@ follow_camera::vec2 follow_camera::relative_direction(const vec2& m) const
 
 void follow_camera::update_projection()
 {
-    m_view.SetProjection(follow_camera_projection(window_aspect()));
+    m_view.SetProjection(follow_camera_projection(window_ratio()));
 }
 
 Ostrel::Matrix<4, 4, float> follow_camera_projection(float aspect)
 {
     Ostrel::Matrix<4, 4, float> projection = Ostrel::Gx::MakePerspective(near_plane, far_plane, field_of_view, aspect);
-    if (aspect < wide_aspect) {
-        const float narrowing = aspect / wide_aspect;
+    if (aspect < wide_ratio) {
+        const float narrowing = aspect / wide_ratio;
         for (int row = 0; row < 2; ++row)
             for (float& element : projection.m[row])
                 element *= narrowing;

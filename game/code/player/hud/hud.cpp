@@ -7,7 +7,7 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "player/camera/window_aspect.h"
+#include "player/camera/window_ratio.h"
 #include "player/hud/hud_motion.h"
 #include "player/hud/meter_fill.h"
 #include "player/hud/number_text.h"
@@ -75,7 +75,7 @@ hud::hud()
       m_boss_fill_transform(placed_at(-344.0f, -324.0f)),
       m_coin_text_offset(int(m_coin->GetWidth() / 2) + 5)
 {
-    m_arrow_view.SetProjection(Ostrel::Gx::MakePerspective(0.5f, 100.0f, pi / 4.0f, window_aspect()));
+    m_arrow_view.SetProjection(Ostrel::Gx::MakePerspective(0.5f, 100.0f, pi / 4.0f, window_ratio()));
     Ostrel::Xfm<3, float> camera;
     m_arrow_view.SetCamera(camera.LookAt(arrow_eye, {0.0f, 0.0f, 0.0f}));
     m_arrow_view.Update();
@@ -174,7 +174,7 @@ void hud::draw_arrow(const vec3& direction)
         return;
     Ostrel::Gx::PushProjectionMatrix();
     Ostrel::Gx::PushViewXfm();
-    m_arrow_view.SetProjection(Ostrel::Gx::MakePerspective(7.2f, 1e15f, pi / 4.0f, window_aspect() / wide_aspect));
+    m_arrow_view.SetProjection(Ostrel::Gx::MakePerspective(7.2f, 1e15f, pi / 4.0f, window_ratio() / wide_ratio));
     m_arrow_view.Update();
     Ostrel::Gx::SetProjectionMatrix(m_arrow_view.GetProjection());
     Ostrel::Gx::SetViewXfm(m_arrow_view.GetView());

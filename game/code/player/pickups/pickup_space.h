@@ -34,6 +34,7 @@ public:
     const pickup* first_active() const { return m_first_active; }
     float collection_radius() const { return m_collection_radius; }
     float activation_radius() const { return m_activation_radius; }
+    const boost::shared_ptr<sound_engine>& sounds() const { return m_sounds; }
 
 private:
     friend class pickup;

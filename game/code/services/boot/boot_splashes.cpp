@@ -10,6 +10,7 @@
 #include "Win/DataFile/DataFile.h"
 #include "Win/File/File.h"
 #include "services/cursor/mouse_cursor.h"
+#include "services/front_end/reference_view.h"
 
 namespace tal {
 
@@ -32,19 +33,6 @@ Ostrel::Reference<Ostrel::Image> take_image(const char* name)
     }
 }
 
-// The splash art is laid out for 1280 x 720 and scaled to the window.
-void set_splash_view()
-{
-    const float scale = std::min(Ostrel::Gx::GetWindowHeightF() / 720.0f, Ostrel::Gx::GetWindowWidthF() / 1280.0f);
-    Ostrel::Xfm<2, float> view;
-    view.basis.m[0][0] = scale;
-    view.basis.m[0][1] = 0.0f;
-    view.basis.m[1][0] = 0.0f;
-    view.basis.m[1][1] = scale;
-    view.t = {0.0f, 0.0f};
-    Ostrel::Gx::SetViewXfm2D(view);
-}
-
 }  // namespace
 
 void show_splash_image(const Ostrel::Reference<Ostrel::Image>& image, const Ostrel::Reference<Ostrel::Image>&, int,
@@ -55,7 +43,7 @@ void show_splash_image(const Ostrel::Reference<Ostrel::Image>& image, const Ostr
     Ostrel::Transition::Open();
     while (!Ostrel::Transition::IsClosed()) {
         Ostrel::Gx::PushViewXfm();
-        set_splash_view();
+        set_reference_view();
         if (Ostrel::Transition::FramesOpen() >= hold_frames)
             Ostrel::Transition::Close();
         Ostrel::Gx::ClearRenderTarget(0xFFFFFF);

@@ -5,9 +5,20 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/checkpoint/checkpoint.h"
+#include "entities/coins/launched_coin.h"
+#include "entities/coins/loot.h"
+#include "entities/coins/static_coin.h"
+#include "entities/emitter/emitter.h"
+#include "entities/rigid/rigid.h"
+#include "entities/sound_source/sound_source.h"
+#include "entities/trigger_zone/trigger_zone.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
+#include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
+#include "world/following_emitter/following_emitter.h"
+#include "world/level_particles/one_shot_effect.h"
 #include "world/level_particles/particle_system.h"
 
 namespace tal {
@@ -23,7 +34,27 @@ struct game_makers {
         return tal::make_particle_emitter(system, effect_name);
     }
     static constexpr auto play_sound = &tal::play_sound;
-    static constexpr auto make_particle_emitter_effect = &tal::make_particle_emitter_effect;
+    static constexpr auto count_parent_nodes = &tal::count_parent_nodes;
+    static constexpr auto make_checkpoint = &tal::make_checkpoint;
+    static constexpr auto make_trigger_zone = &tal::make_trigger_zone;
+    static constexpr auto make_rigid = &tal::make_rigid;
+    static boost::shared_ptr<mortal>
+    make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system, const char* effect_name,
+                                 const Ostrel::Xfm<3, float>& transform,
+                                 const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                                 const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space)
+    {
+        return tal::make_particle_emitter_effect(system, effect_name, transform, process_space, visible_space);
+    }
+    static constexpr auto make_following_emitter = &tal::make_following_emitter;
+    static constexpr auto make_static_coin = &tal::make_static_coin;
+    static constexpr auto place_coins_along_spline = &tal::place_coins_along_spline;
+    static constexpr auto make_launched_coin = &tal::make_launched_coin;
+    static constexpr auto launch_coins = &tal::launch_coins;
+    static constexpr auto scatter_coins = &tal::scatter_coins;
+    static constexpr auto make_emitter = &tal::make_emitter;
+    static constexpr auto make_sound_source = &tal::make_sound_source;
+    static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
 };
 
 template <class Factory>

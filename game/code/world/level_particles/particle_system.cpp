@@ -136,48 +136,4 @@ boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_pt
     return make_particle_emitter(system, effect_name);
 }
 
-namespace {
-
-class mortal_emitter : public mortal {
-public:
-    mortal_emitter(const boost::shared_ptr<particle_emitter>& emitter,
-                   const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                   const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space)
-        : m_emitter(emitter),
-          m_process(process_space, {this, &mortal_emitter::run})
-    {
-        m_emitter->set_visible_space(visible_space);
-    }
-
-    // Others may still hold the emitter; a removed one-shot is seen no more.
-    ~mortal_emitter() { m_emitter->set_visible_space(nullptr); }
-
-    mortal_emitter(const mortal_emitter&) = delete;
-    mortal_emitter& operator=(const mortal_emitter&) = delete;
-
-private:
-    static void run(void* self)
-    {
-        mortal_emitter& effect = *static_cast<mortal_emitter*>(self);
-        effect.m_emitter->step();
-        if (effect.m_emitter->is_done())
-            effect.die();
-    }
-
-    boost::shared_ptr<particle_emitter> m_emitter;
-    Ostrel::Process m_process;
-};
-
-}  // namespace
-
-boost::shared_ptr<mortal> make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system,
-                                                       const char* effect_name, const Ostrel::Xfm<3, float>& transform,
-                                                       const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                                       const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space)
-{
-    const boost::shared_ptr<particle_emitter> emitter = make_particle_emitter(system, effect_name);
-    emitter->set_transform(transform);
-    return boost::make_shared<mortal_emitter>(emitter, process_space, visible_space);
-}
-
 }  // namespace tal

@@ -1,18 +1,15 @@
 #pragma once
 // The level's front to the particle library: one library system per level with the banks the
-// level needs, running effects made by name, and one-shot effects that end themselves. Game
-// thread only.
+// level needs, and running effects made by name. Game thread only.
 
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <memory>
 #include <vector>
 
-#include "Gfx/Process/Process.h"
 #include "Gfx/Visible/Visible.h"
 #include "ParticleSystem/System/qpParticleSystem.h"
 #include "Win/Math/Xfm.h"
-#include "world/entity/mortal.h"
 
 namespace tal {
 
@@ -79,13 +76,5 @@ boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_pt
 // The form dynamic effects use; the event name is not needed.
 boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_ptr<particle_system>& system,
                                                           const char* effect_name, const char* event_name);
-
-// An effect fired once at a place, in the level's visible space, stepped each frame by its own
-// process; in the frame its effect has finished it asks its owner to remove it. The caller hands
-// it to its owner.
-boost::shared_ptr<mortal> make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system,
-                                                       const char* effect_name, const Ostrel::Xfm<3, float>& transform,
-                                                       const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                                       const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space);
 
 }  // namespace tal

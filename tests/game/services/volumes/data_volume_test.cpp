@@ -140,9 +140,11 @@ TEST_F(DataVolumes, GlobalVolumesAreRequestedWithoutWaiting)
 TEST_F(DataVolumes, WaitReturnsAtOnceWhenNothingLoads)
 {
     tal::wait_with_loading_animation(nullptr);
+    EXPECT_FALSE(DataFile::IsLoading());
     write_volume("level.vol", "inside.txt", "x");
     auto volume = mounted("level.vol");
     tal::wait_with_loading_animation(volume.Get());
+    EXPECT_TRUE(volume->IsMounted());
 }
 
 }  // namespace

@@ -46,10 +46,6 @@ protected:
         const testsupport::ProgramResult made =
             testsupport::RunProgram(std::string(DEMO_DATA) + " " + m_data.Path().string());
         ASSERT_EQ(made.status, 0) << made.output;
-        // The level's banks, made from the demo bank in place of the empty ones the demo level has.
-        for (const char* bank : {"fx_Global.pfb", "fx_enemy.pfb"})
-            std::filesystem::copy_file(m_data.Path() / "demo.pfb", m_data.Path() / bank,
-                                       std::filesystem::copy_options::overwrite_existing);
         platform::d3d11::InstallBackend(recorder);
         context = Ostrel::Gx::ThreadContext::MakeRef();
         particles = tal::make_particle_system();
@@ -136,7 +132,7 @@ TEST_F(DemoFigure, WalkingPlaysAFootstepAtEachLandingFootAndTheLocatorRunsItsEff
     ASSERT_EQ(effects->table_slots().size(), 1u);
     const tal::particle_emitter& stars = *effects->table_slots()[0].emitter;
     EXPECT_FALSE(stars.is_done()) << "the demo bank runs the dizzy stars for good";
-    EXPECT_EQ(stars.visible().Space(), visibles.Get()) << "in the level it is seen";
+    EXPECT_EQ(stars.visible().Space(), visibles.Get());
     EXPECT_NEAR(stars.transform().t.y, graph->bone_transform("Head").t.y + 0.7f, 1e-4f);
     EXPECT_NEAR(stars.transform().t.x, placed.x, 0.05f);
     EXPECT_EQ(sphere("ColSphere1_World").object->space, body.Get());

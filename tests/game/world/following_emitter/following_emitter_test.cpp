@@ -13,13 +13,11 @@
 #include "d3d11/recording.h"
 #include "data_folder.h"
 #include "level_rig.h"
-#include "particle/ParticleBankWriter.h"
-#include "texture/TextureWriter.h"
+#include "spark_banks.h"
 #include "world/following_emitter/following_emitter.h"
 
 namespace {
 
-namespace kit = tools::particle;
 using vec3 = Ostrel::Matrix<1, 3, float>;
 
 struct walker : tal::point {
@@ -27,35 +25,13 @@ struct walker : tal::point {
     vec3 position() const override { return at; }
 };
 
-// "trail": sparks of half a second for two seconds; the bank every level loads besides is empty.
-void write_banks(const testsupport::DataFolder& data)
-{
-    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-    data.Write("spark.texture", tools::WriteTexture(white.data(), 4, 4, tools::TextureFormat::Rgba8));
-    kit::ParticleBank bank;
-    kit::QuadRenderer renderer;
-    renderer.name = "quads";
-    renderer.texture = "fx/spark.tex";
-    bank.renderers.push_back(renderer);
-    kit::ParticleDefinition spark{"spark", 0, {}, {}};
-    spark.header.capacity = 10;
-    bank.particles.push_back(spark);
-    kit::FanEmitter fan;
-    fan.duration = 2.0f;
-    fan.rate = {30, 0};
-    fan.life = {0.5f, 0};
-    bank.effects.push_back({"trail", 0, fan});
-    data.Write("fx_Global.pfb", kit::WriteParticleBank(bank));
-    data.Write("fx_enemy.pfb", kit::WriteParticleBank({}));
-}
-
 class FollowingEmitter : public testing::Test {
 protected:
     void SetUp() override
     {
         platform::d3d11::InstallBackend(recorder);
         context = Ostrel::Gx::ThreadContext::MakeRef();
-        write_banks(data);
+        write_spark_banks(data, "trail", 2.0f);
         new_level();
     }
     void TearDown() override

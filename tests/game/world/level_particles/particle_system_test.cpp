@@ -12,14 +12,13 @@
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
 #include "data_folder.h"
-#include "level_owner.h"
-#include "particle/ParticleBankWriter.h"
-#include "texture/TextureWriter.h"
+#include "level_rig.h"
+#include "spark_banks.h"
+#include "world/level_particles/one_shot_effect.h"
 
 namespace {
 
-namespace kit = tools::particle;
-using Ostrel::Reference;
+using vec3 = Ostrel::Matrix<1, 3, float>;
 
 std::vector<std::string> strings(const std::vector<const char*>& names)
 {
@@ -59,69 +58,73 @@ TEST(LevelParticleEffects, AnEffectNoBankDefinesDoesNothingAndIsFinishedAtOnce)
     EXPECT_EQ(emitter->transform().t.y, 2.0f);
 }
 
-// "Puff" runs for a tenth of a second.
-void write_banks(const testsupport::DataFolder& data)
+class OneShotEffect : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::d3d11::InstallBackend(recorder);
+        context = Ostrel::Gx::ThreadContext::MakeRef();
+        write_spark_banks(data, "burst", 1.0f);
+        rig = std::make_unique<level_rig>();
+        rig->particles->load_banks();
+        rig->look_at({0, 3, 12}, {0, 0, 0});
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+    }
+
+    // Frames stepped until the owner no longer keeps the entity; limit + 1 when it still does.
+    int frames_until_gone(const tal::mortal* entity, int limit)
+    {
+        for (int frame = 1; frame <= limit; ++frame) {
+            rig->step();
+            if (!rig->owner.keeps(entity))
+                return frame;
+        }
+        return limit + 1;
+    }
+
+    testsupport::DataFolder data{"one_shot_effect_test"};
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
+    std::unique_ptr<level_rig> rig;
+};
+
+TEST_F(OneShotEffect, IsInTheLevelsSpacesUntilItsEffectHasPlayedOut)
 {
-    const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
-    data.Write("spark.texture", tools::WriteTexture(white.data(), 4, 4, tools::TextureFormat::Rgba8));
-    kit::ParticleBank bank;
-    kit::QuadRenderer renderer;
-    renderer.name = "quads";
-    renderer.texture = "fx/spark.tex";
-    bank.renderers.push_back(renderer);
-    kit::ParticleDefinition spark{"spark", 0, {}, {}};
-    spark.header.capacity = 10;
-    bank.particles.push_back(spark);
-    kit::FanEmitter fan;
-    fan.duration = 0.1f;
-    fan.rate = {60, 0};
-    fan.life = {0.05f, 0};
-    bank.effects.push_back({"Puff", 0, fan});
-    data.Write("fx_Global.pfb", kit::WriteParticleBank(bank));
-    data.Write("fx_enemy.pfb", kit::WriteParticleBank({}));
+    Ostrel::Xfm<3, float> place;
+    place.Identity().t = {0, 0.3f, 0};
+    const tal::mortal* once = nullptr;
+    {
+        const auto effect =
+            tal::make_particle_emitter_effect(rig->particles, "burst", place, rig->entity_processes, rig->visibles);
+        rig->owner.add(effect);
+        once = effect.get();
+        EXPECT_EQ(effect->effect().visible().Space(), rig->visibles.Get());
+        EXPECT_EQ(effect->effect().transform().t, (vec3{0, 0.3f, 0}));
+    }
+    ASSERT_EQ(rig->visibles->VisibleCount(), 1u);
+    EXPECT_EQ(rig->visibles->First()->GetTransform().t, (vec3{0, 0.3f, 0}));
+    EXPECT_EQ(rig->entity_processes->ProcessCount(), 1u);
+
+    const int frames = frames_until_gone(once, 200);
+    EXPECT_GT(frames, 60) << "it lives while its effect emits for a second";
+    EXPECT_LE(frames, 200);
+    rig->owner.start_frame();
+    EXPECT_EQ(rig->visibles->VisibleCount(), 0u) << "released, it leaves the level's spaces";
+    EXPECT_EQ(rig->entity_processes->ProcessCount(), 0u);
 }
 
-TEST(LevelParticleEffects, AOneShotRunsInTheLevelsSpacesUntilItAsksItsOwnerToRemoveIt)
+TEST_F(OneShotEffect, OfAnEffectNoBankDefinesLeavesInItsFirstFrame)
 {
-    platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
-    {
-        const std::shared_ptr<Ostrel::Gx::ThreadContext> context = Ostrel::Gx::ThreadContext::MakeRef();
-        const testsupport::DataFolder data{"particle_system_test"};
-        write_banks(data);
-        const boost::shared_ptr<tal::particle_system> system = tal::make_particle_system();
-        system->load_banks();
-        const Reference<Ostrel::ProcessSpace> processes = Ostrel::ProcessSpace::Create();
-        const Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
-        level_owner owner;
-        Ostrel::Xfm<3, float> place;
-        place.Identity().t = {4, 0, 0};
-
-        const tal::mortal* once = nullptr;
-        {
-            const boost::shared_ptr<tal::mortal> made =
-                tal::make_particle_emitter_effect(system, "Puff", place, processes, visibles);
-            owner.add(made);
-            once = made.get();
-        }
-        ASSERT_EQ(visibles->VisibleCount(), 1u);
-        EXPECT_EQ(visibles->First()->GetTransform().t.x, 4.0f);
-        EXPECT_EQ(processes->ProcessCount(), 1u);
-
-        int frames = 0;
-        while (owner.keeps(once) && frames < 60) {
-            owner.start_frame();
-            processes->Update();
-            system->update();
-            ++frames;
-        }
-        EXPECT_GT(frames, 3) << "it lives while its effect runs";
-        EXPECT_LT(frames, 60) << "and asks to go in the frame it has finished";
-        EXPECT_EQ(visibles->VisibleCount(), 1u) << "the owner keeps it until the next frame starts";
-        owner.start_frame();
-        EXPECT_EQ(visibles->VisibleCount(), 0u) << "released, it leaves the level's spaces";
-        EXPECT_EQ(processes->ProcessCount(), 0u);
-    }
-    platform::d3d11::InstallBackend(nullptr);
+    Ostrel::Xfm<3, float> place;
+    const auto unknown = tal::make_particle_emitter_effect(rig->particles, "No_Such_Effect", place.Identity(),
+                                                           rig->entity_processes, rig->visibles);
+    rig->owner.add(unknown);
+    EXPECT_EQ(frames_until_gone(unknown.get(), 5), 1);
 }
 
 }  // namespace

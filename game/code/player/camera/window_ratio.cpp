@@ -1,13 +1,13 @@
-#include "player/camera/window_aspect.h"
+#include "player/camera/window_ratio.h"
 
 #include "Gx/RenderTarget/RenderTarget.h"
 
 namespace tal {
 
-float window_aspect()
+float window_ratio()
 {
     const float width = Ostrel::Gx::GetWindowWidthF(), height = Ostrel::Gx::GetWindowHeightF();
-    return width > 0.0f && height > 0.0f ? width / height : wide_aspect;
+    return width > 0.0f && height > 0.0f ? width / height : wide_ratio;
 }
 
 }  // namespace tal

@@ -1,0 +1,18 @@
+#include "world/level_runner/message_card.h"
+
+#include <string>
+
+#include "services/front_end/stand_in_screens.h"
+#include "services/localization/localization.h"
+
+namespace tal {
+
+int show_message_card(const boost::shared_ptr<game_controls>& controls, const boost::shared_ptr<sound_engine>& sound,
+                      const boost::shared_ptr<localization>& texts, Ostrel::Ui::Scene* scene, const char* key)
+{
+    const std::string text = std::string(localize(texts.get(), (std::string(key) + "_title").c_str())) + "\n" +
+                             localize_pc(texts.get(), (std::string(key) + "_text").c_str());
+    return message_box_ok(controls.get(), sound.get(), texts.get(), scene, text.c_str(), 1);
+}
+
+}  // namespace tal

@@ -1,0 +1,166 @@
+// One level's context: the world built from the scene around a player made through the runner's
+// seam, the level step's answers, and the pause of the level's sound sources.
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data_folder.h"
+#include "particle/ParticleBankWriter.h"
+#include "scene/SceneWriter.h"
+#include "world/entity_factory/entity_factory.h"
+#include "world/level_events/event_system.h"
+#include "world/level_particles/particle_system.h"
+#include "world/level_runner/level_context.h"
+#include "world/level_runner/level_loop.h"
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+struct standing_player : tal::point, tal::target, tal::mortal {
+    Ostrel::Matrix<1, 3, float> position() const override { return {0, 0, 0}; }
+    bool targetable() const override { return true; }
+    Ostrel::Xfm<3, float> transform() const override { return Ostrel::Xfm<3, float>().Identity(); }
+    float health() const override { return 100; }
+};
+
+class fake_player : public tal::runner_player {
+public:
+    explicit fake_player(strings& log) : m_log(log) {}
+
+    tal::level_player roles() override { return tal::level_player_of(m_body); }
+    void set_position(const Ostrel::Matrix<1, 3, float>& start) override
+    {
+        m_log.push_back("position " + std::to_string(int(start.x)) + " " + std::to_string(int(start.y)) + " " +
+                        std::to_string(int(start.z)));
+    }
+    void enter_world(tal::player_spaces& spaces) override
+    {
+        entered = spaces;
+        m_log.push_back("enter world");
+    }
+    void update() override { m_log.push_back("update"); }
+    const Ostrel::View& update_camera() override
+    {
+        m_log.push_back("camera");
+        return m_view;
+    }
+    void draw_hud() override {}
+    void draw_status_hud() override {}
+    bool level_finished() override { return finished_now; }
+    bool finished() override { return finished_now; }
+    bool leave_requested() override { return leave_now; }
+    void quit_level() override {}
+
+    bool finished_now = false;
+    bool leave_now = false;
+    tal::player_spaces entered;
+
+private:
+    strings& m_log;
+    boost::shared_ptr<standing_player> m_body = boost::make_shared<standing_player>();
+    Ostrel::View m_view;
+};
+
+// A level entity that hears the sound sources' pause and resume.
+struct speaker : tal::mortal {};
+
+std::vector<std::uint8_t> test_scene()
+{
+    tools::SceneWriter writer;
+    writer.AddEntity("PlayerStart").Vector("pos", {1, 2, 3});
+    writer.AddEntity("Speaker").String("nodeName", "Speaker1");
+    return writer.Write();
+}
+
+class LevelContextTest : public testing::Test {
+protected:
+    LevelContextTest()
+    {
+        for (const char* bank : tal::global_particle_banks())
+            m_folder.Write(bank, tools::particle::WriteParticleBank({}));
+        m_folder.Write("test.lvl.scene", test_scene());
+        services.classes.register_factories = [this](tal::entity_factory& factory) {
+            factory.register_type("Speaker", [this](const Ostrel::EntityData&, tal::entity_factory_data& level) {
+                log.push_back("created Speaker");
+                const auto entity = boost::make_shared<speaker>();
+                level.owner().add(entity);
+                for (const char* name : {"GLOBAL_PAUSE_SOUND_SOURCES", "GLOBAL_UNPAUSE_SOUND_SOURCES"})
+                    tal::subscribe_level_event(
+                        *level.event_system(), name,
+                        [this, name](const tal::event_subscription&) { log.push_back(std::string("heard ") + name); },
+                        entity);
+                return boost::shared_ptr<const void>(entity);
+            });
+        };
+        services.make_player = [this](const tal::player_services& made_with) {
+            log.push_back("made player");
+            given = made_with;
+            player = boost::make_shared<fake_player>(log);
+            return player;
+        };
+    }
+
+    testsupport::DataFolder m_folder{"level_context_test"};
+    strings log;
+    tal::level_services services;
+    tal::player_services given;
+    boost::shared_ptr<fake_player> player;
+    Ostrel::Ui::Scene ui_scene;
+};
+
+TEST_F(LevelContextTest, ThePlayerIsMadeWithTheLevelsServicesPlacedAtTheStartAndEntersTheWorld)
+{
+    tal::level_context level(services, ui_scene, nullptr, "test.lvl.scene");
+    EXPECT_EQ(log, (strings{"made player", "created Speaker", "position 1 2 3", "enter world"}));
+
+    tal::loader& loader = *level.world().loader();
+    EXPECT_EQ(given.events, loader.event_system());
+    EXPECT_EQ(given.objectives, loader.objectives());
+    EXPECT_EQ(given.pickups, loader.pickup_space());
+    EXPECT_EQ(given.animation_events, loader.animation_events_handler());
+    EXPECT_EQ(player->entered.processes, loader.process_space());
+    EXPECT_EQ(player->entered.visibles, loader.visible_space());
+    EXPECT_EQ(player->entered.bodies, loader.body_space());
+    EXPECT_EQ(player->entered.triggers, loader.trigger_space());
+}
+
+TEST_F(LevelContextTest, TheStepAnswersFromThePlayer)
+{
+    tal::level_context level(services, ui_scene, nullptr, "test.lvl.scene");
+    const struct {
+        bool finished;
+        bool leave;
+        int result;
+    } cases[] = {
+        {false, false, tal::level_step_go_on},
+        {true, false, tal::level_step_finished},
+        {false, true, tal::level_step_leave},
+        {true, true, tal::level_step_leave},
+    };
+    for (const auto& c : cases) {
+        player->finished_now = c.finished;
+        player->leave_now = c.leave;
+        log.clear();
+        EXPECT_EQ(level.step(), c.result) << c.finished << c.leave;
+        EXPECT_EQ(log, (strings{"update", "camera"}));
+    }
+}
+
+TEST_F(LevelContextTest, SoundSourcesPauseAtOnceAndResumeWithTheNextWorldUpdate)
+{
+    tal::level_context level(services, ui_scene, nullptr, "test.lvl.scene");
+    log.clear();
+    level.pause_sound_sources();
+    EXPECT_EQ(log, strings{"heard GLOBAL_PAUSE_SOUND_SOURCES"});
+    level.unpause_sound_sources();
+    EXPECT_EQ(log, strings{"heard GLOBAL_PAUSE_SOUND_SOURCES"});
+    level.step();
+    EXPECT_EQ(log,
+              (strings{"heard GLOBAL_PAUSE_SOUND_SOURCES", "heard GLOBAL_UNPAUSE_SOUND_SOURCES", "update", "camera"}));
+}
+
+}  // namespace
