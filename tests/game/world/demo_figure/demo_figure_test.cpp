@@ -62,8 +62,7 @@ protected:
         graph = tal::make_anim_graph(collision, effects, handler);
 
         resource = Ostrel::Resource::GetByName("figure.model");
-        const Reference<Ostrel::Model> model = Ostrel::Model::GetByName("figure.model", 0);
-        graph->configure(*model->GetRig(), {}, {this, &DemoFigure::entered}, {});
+        graph->configure(Ostrel::Model::GetByName("figure.model", 0), {}, {this, &DemoFigure::entered}, {});
         graph->set_state(walking);
         graph->enter(process, visibles, body, trigger);
         Ostrel::Xfm<3, float> place;
