@@ -1,20 +1,26 @@
 // The demo level as the world loads it, walked by a probe avatar along the path its layout
 // describes: north over the coins and through the checkpoint, the trigger zone and onto the
 // tutorial point; back south off the yard's open edge into the pit; then from the checkpoint it
-// respawns at east to the coin that ends the level.
+// respawns at east to the coin that ends the level; and the sounds, effects and model its entities
+// name are in the data the level loads.
 
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Gfx/Resource/Resource.h"
 #include "Gfx/Scene/Scene.h"
 #include "Gx/Context/ThreadContext.h"
+#include "Win/DataFile/DataFile.h"
 #include "d3d11/recording.h"
 #include "data_folder.h"
+#include "entities/coins/pickup_kinds.h"
 #include "player/pickups/pickup_space.h"
 #include "probe_avatar.h"
 #include "run_program.h"
@@ -152,6 +158,28 @@ TEST_F(DemoLevel, AWalkFromTheStartMeetsEveryEntityInTurn)
     EXPECT_EQ(taken.size(), coins + 1);
     EXPECT_EQ(taken.back(), re::name("LevelCoin"));
     EXPECT_FALSE(probe->dead());
+}
+
+TEST_F(DemoLevel, HoldsWhatItsEntitiesPlayAndShow)
+{
+    const auto permanent = Ostrel::DataFile::LoadVolume("permanent.vol");
+    const auto level = Ostrel::DataFile::LoadVolume("11.vol");
+    while (Ostrel::DataFile::IsLoading())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::string> sounds = {"Interactive_aligator_splash.wave", "Amb_HoppelHouse_Hum_LP.wave"};
+    std::vector<std::string> effects = {"Full_Object_Interact_Const", "Full_Water_Splash_Large"};
+    for (const char* kind : {"coin", "gold coin", "platinum coin", "health", "LevelCoin", "hammer", "umbrella",
+                             "anvil4d", "random_clothing"}) {
+        const tal::pickup_kind_style style = tal::style_of(re::name(kind));
+        sounds.push_back(style.sound);
+        effects.push_back(style.effect);
+    }
+    for (const std::string& sound : sounds)
+        EXPECT_NO_THROW(Ostrel::DataFile::Open(sound)) << sound;
+    Ostrel::qpParticleSystem& particles = world->loader()->particle_system()->library();
+    for (const std::string& effect : effects)
+        EXPECT_NE(particles.CreateEffect(effect.c_str()), nullptr) << effect;
+    EXPECT_GE(Ostrel::Resource::GetByName("Tutorial_QMark.model")->FindAnimation("Idle"), 0);
 }
 
 }  // namespace
