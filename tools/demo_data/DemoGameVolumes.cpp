@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "DemoEntitySounds.h"
 #include "SaveFile.h"
 #include "picture/PictureWriter.h"
 #include "text_sheet/TextSheetWriter.h"
@@ -165,18 +166,23 @@ void WriteDemoGameVolumes(const std::string& folder)
     Pack(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
     Pack(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
     Pack(folder, "loading.vol", {written("loading.anim")});
-    Pack(folder, "permanent.vol",
-         {written("DedorivIvodor_BTN_Wide_Small.font"),
-          written("DedorivIvodor_BTN_Wide_XS.font"),
-          written("DedorivIvodor_BTN_Wide_XXS.font"),
-          written("button_normal.image"),
-          written("button_highlighted.image"),
-          written("button_disabled.image"),
-          written("panel.image"),
-          {"MenuMove.wave", Tune({880}, 0.06f, 0.5f)},
-          {"MenuSelect.wave", Tune({660, 990}, 0.07f, 0.6f)},
-          {"SFX_Negative_UI.wave", Tune({220, 180}, 0.1f, 0.6f)},
-          {"Pause.wave", Tune({523, 392}, 0.1f, 0.6f)}});
+    std::vector<std::pair<std::string, tools::Bytes>> permanent = {
+        written("DedorivIvodor_BTN_Wide_Small.font"),
+        written("DedorivIvodor_BTN_Wide_XS.font"),
+        written("DedorivIvodor_BTN_Wide_XXS.font"),
+        written("button_normal.image"),
+        written("button_highlighted.image"),
+        written("button_disabled.image"),
+        written("panel.image"),
+        {"MenuMove.wave", Tune({880}, 0.06f, 0.5f)},
+        {"MenuSelect.wave", Tune({660, 990}, 0.07f, 0.6f)},
+        {"SFX_Negative_UI.wave", Tune({220, 180}, 0.1f, 0.6f)},
+        {"Pause.wave", Tune({523, 392}, 0.1f, 0.6f)},
+        written("Tutorial_QMark.model"),
+        written("Coin.model")};
+    for (auto& sound : DemoEntitySounds())
+        permanent.push_back(std::move(sound));
+    Pack(folder, "permanent.vol", std::move(permanent));
     Pack(folder, "front_end.vol",
          {{"TitleMusic.wave",
            Tune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
@@ -185,5 +191,7 @@ void WriteDemoGameVolumes(const std::string& folder)
                                   return 0.85f;
                               }))}});
     Pack(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
-    Pack(folder, "11.vol", {{"Level_HoppelHouse_01.lvl.scene", ReadFile(folder + "/demo.lvl.scene")}});
+    Pack(folder, "11.vol",
+         {{"Level_HoppelHouse_01.lvl.scene", ReadFile(folder + "/demo.lvl.scene")},
+          {kDemoAmbientWave, DemoAmbientSound()}});
 }
