@@ -36,7 +36,7 @@ tutorial_point::tutorial_point(const Ostrel::Xfm<3, float>& transform,
     m_body->SetMass(0.0f);
     m_body->SetUserData(&m_cast);
     m_body->SetCollideCallback({this, &tutorial_point::contact});
-    m_graph->configure(*m_model->GetRig(), {}, {this, &tutorial_point::entered}, {});
+    m_graph->configure(m_model, {}, {this, &tutorial_point::entered}, {});
     m_graph->set_state(0);
     m_graph->set_transform(transform);
 }
@@ -54,13 +54,13 @@ void tutorial_point::entered(void* self, anim_graph* graph, int)
 }
 
 void tutorial_point::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                    Ostrel::Reference<Ostrel::VisibleSpace3>&,
+                                    Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                                     Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                                     Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
 {
     m_process.SetSpace(process_space);
     m_body->SetSpace(trigger_space);
-    m_graph->enter(process_space, body_space, trigger_space);
+    m_graph->enter(process_space, visible_space, body_space, trigger_space);
 }
 
 void tutorial_point::leave_locality()
