@@ -6,6 +6,7 @@
 #include "services/sound/sound_engine.h"
 #include "world/animation_events/animation_event_table.h"
 #include "world/level_events/event_system.h"
+#include "world/uv_scroll/uv_scroll.h"
 
 namespace tal {
 
@@ -20,11 +21,11 @@ void animation_events_handler::handle(node_effects* effects, const boost::weak_p
 {
     const std::int32_t now = m_services.frame_counter();
     if (std::strcmp(event_name, "FadeOut") == 0) {
-        m_services.fader->fade_out(model);
+        m_services.fades->fade_out(model);
         return;
     }
     if (std::strcmp(event_name, "FadeIn") == 0) {
-        m_services.fader->fade_in(model);
+        m_services.fades->fade_in(model);
         return;
     }
     if (std::strncmp(event_name, "GLOBAL_", 7) == 0) {
@@ -46,10 +47,10 @@ void animation_events_handler::handle(node_effects* effects, const boost::weak_p
 
 boost::shared_ptr<animation_events_handler> make_animation_events_handler(
     const boost::function<std::int32_t()>& frame_counter, const boost::shared_ptr<tal::sound_engine>& sounds,
-    const boost::shared_ptr<model_fader>& fader, const boost::shared_ptr<tal::particle_system>& particles,
+    const boost::shared_ptr<uv_scroll>& fades, const boost::shared_ptr<tal::particle_system>& particles,
     const boost::shared_ptr<event_system>& events)
 {
-    animation_event_services services{frame_counter, {}, sounds, fader, particles, events};
+    animation_event_services services{frame_counter, {}, sounds, fades, particles, events};
     tal::sound_engine* engine = sounds.get();
     services.play_sound = [engine](const char* wave_name) { play_sound(engine, wave_name); };
     return boost::make_shared<animation_events_handler>(services);

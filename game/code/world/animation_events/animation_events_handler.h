@@ -1,8 +1,7 @@
 #pragma once
-// The level's one handler of animation events: "FadeOut" and "FadeIn" fade the entity's model,
-// "GLOBAL_" names fire level events, and the names of a fixed table play a sound and start an
-// effect at the event's node, each name at most once in 15 frames across the level. Game
-// thread only.
+// The level's one handler of animation events: "FadeOut" and "FadeIn" fade the entity's model
+// through the level's UV scroll, "GLOBAL_" names fire level events, and the names of a fixed table play a sound and
+// start an effect at the event's node, each name at most once in 15 frames across the level. Game thread only.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -20,6 +19,7 @@ namespace tal {
 class event_system;
 class particle_system;
 struct sound_engine;
+class uv_scroll;
 
 // Effects run at the nodes of one entity's skeleton.
 class node_effects {
@@ -28,16 +28,6 @@ public:
 
 protected:
     ~node_effects() = default;
-};
-
-// Fades of an entity's model, started once and run by the level.
-class model_fader {
-public:
-    virtual void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>& model) = 0;
-    virtual void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>& model) = 0;
-
-protected:
-    ~model_fader() = default;
 };
 
 struct animation_event_entry {
@@ -51,7 +41,7 @@ struct animation_event_services {
     boost::function<std::int32_t()> frame_counter;
     boost::function<void(const char* wave_name)> play_sound;
     boost::shared_ptr<sound_engine> sounds;
-    boost::shared_ptr<model_fader> fader;
+    boost::shared_ptr<uv_scroll> fades;
     boost::shared_ptr<particle_system> particles;
     boost::shared_ptr<event_system> events;
 };
@@ -79,7 +69,7 @@ private:
 // Table sounds go through play_sound of the sound engine.
 boost::shared_ptr<animation_events_handler> make_animation_events_handler(
     const boost::function<std::int32_t()>& frame_counter, const boost::shared_ptr<tal::sound_engine>& sounds,
-    const boost::shared_ptr<model_fader>& fader, const boost::shared_ptr<tal::particle_system>& particles,
+    const boost::shared_ptr<uv_scroll>& fades, const boost::shared_ptr<tal::particle_system>& particles,
     const boost::shared_ptr<event_system>& events);
 
 }  // namespace tal

@@ -12,7 +12,6 @@
 #include "world/locality/locality_control.h"
 #include "world/objectives/objectives.h"
 #include "world/uv_scroll/uv_scroll.h"
-#include "world/world/visible_model_fader.h"
 
 namespace tal {
 
@@ -53,9 +52,9 @@ loader::loader(const boost::shared_ptr<tal::sound_engine>& sounds,
       m_sound_engine(sounds),
       m_pickup_space(
           make_pickup_space(m_particle_system, m_sound_engine, m_process_space, m_visible_space, 1000, 5.0f, 40.0f)),
-      m_animation_events_handler(make_animation_events_handler(
-          [space = m_process_space] { return std::int32_t(space->FrameCount()); }, m_sound_engine,
-          make_visible_model_fader(m_uv_scroll), m_particle_system, m_event_system)),
+      m_animation_events_handler(
+          make_animation_events_handler([space = m_process_space] { return std::int32_t(space->FrameCount()); },
+                                        m_sound_engine, m_uv_scroll, m_particle_system, m_event_system)),
       m_request_hook(request_hook),
       m_scatter_coins(scatter_coins)
 {

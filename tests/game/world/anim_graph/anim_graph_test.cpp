@@ -19,6 +19,7 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "world/uv_scroll/uv_scroll.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ std::vector<std::uint8_t> Figure()
     writer.AddModel("Hat", -1, mesh, {0});
     writer.AddAnimation("Once", tools::WriteAnimation(Clip(3, 0)));
     writer.AddAnimation("Loop", tools::WriteAnimation(Clip(3, 10)));
-    writer.AddAnimation("Steps", tools::WriteAnimation(Clip(10, 20, {{2.0f / 60, 0, "Player_Jump"}})));
+    writer.AddAnimation(
+        "Steps", tools::WriteAnimation(Clip(10, 20, {{2.0f / 60, 0, "Player_Jump"}, {4.0f / 60, 0, "FadeOut"}})));
     return writer.Write();
 }
 
@@ -208,6 +210,7 @@ TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)
     tal::animation_event_services services;
     services.frame_counter = [] { return 100; };
     services.play_sound = [&](const char* wave) { sounds.push_back(wave); };
+    services.fades = tal::make_uv_scroll();
     graph->handler = boost::make_shared<tal::animation_events_handler>(services);
     state_clips = {{clip("Steps"), 1.0f, 1}};
     graph->set_state(1);
@@ -216,6 +219,12 @@ TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)
     EXPECT_TRUE(sounds.empty()) << "the event lies at frame 2";
     graph->update();
     EXPECT_EQ(sounds, std::vector<std::string>{"SFX_player_jump.wave"});
+
+    const Reference<Ostrel::Model> shared = graph->model.GetModel();
+    graph->update();
+    graph->update();
+    EXPECT_EQ(services.fades->fade_count(), 1u) << "the fade at frame 4 runs in the level's UV scroll";
+    EXPECT_NE(graph->model.GetModel(), shared) << "on a private copy of the graph's model";
 }
 
 TEST_F(AnimGraph, FlickerShowsThreeUpdatesInFourUntilItIsEnded)

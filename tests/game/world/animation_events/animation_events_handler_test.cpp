@@ -1,5 +1,5 @@
 // The animation events handler: its table, the 15-frame limit shared by every entity, effects
-// only with an entity's effects, fades and "GLOBAL_" level events.
+// only with an entity's effects, fades through the level's UV scroll and "GLOBAL_" level events.
 
 #include "world/animation_events/animation_events_handler.h"
 
@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Gfx/Visible/Visible.h"
+#include "scene_models.h"
 #include "world/level_events/event_system.h"
+#include "world/uv_scroll/uv_scroll.h"
 
 namespace {
 
@@ -20,30 +23,26 @@ struct recorded_effects : tal::node_effects {
     std::vector<std::string> attached;
 };
 
-struct recorded_fader : tal::model_fader {
-    void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>&) override { fades.push_back("out"); }
-    void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>&) override { fades.push_back("in"); }
-    std::vector<std::string> fades;
-};
-
 class AnimationEventsHandler : public testing::Test {
 protected:
     AnimationEventsHandler()
-        : fader(boost::make_shared<recorded_fader>()),
+        : fades(tal::make_uv_scroll()),
           events(tal::make_event_system()),
           handler(
-              {[this] { return frame; }, [this](const char* wave) { sounds.push_back(wave); }, {}, fader, {}, events})
+              {[this] { return frame; }, [this](const char* wave) { sounds.push_back(wave); }, {}, fades, {}, events})
     {
     }
 
-    void report(const char* event_name, tal::node_effects* effects = nullptr)
+    void report(const char* event_name, tal::node_effects* effects = nullptr,
+                const boost::weak_ptr<Ostrel::VisibleModel>& model = {})
     {
-        handler.handle(effects, {}, "Hand", event_name);
+        handler.handle(effects, model, "Hand", event_name);
     }
 
+    testsupport::SceneModels models;
     std::int32_t frame = 100;
     std::vector<std::string> sounds;
-    boost::shared_ptr<recorded_fader> fader;
+    boost::shared_ptr<tal::uv_scroll> fades;
     boost::shared_ptr<tal::event_system> events;
     tal::animation_events_handler handler;
 };
@@ -107,14 +106,21 @@ TEST_F(AnimationEventsHandler, EffectsStartAtTheNodeOnlyThroughTheEntitysEffects
 
 TEST_F(AnimationEventsHandler, FadesAndLevelEventsAreNeverLimited)
 {
+    const auto drawn = boost::make_shared<Ostrel::VisibleModel>();
+    drawn->SetModel(models.Get(testsupport::SceneModels::kSolid));
+    // A fade out starts opaque, a fade in transparent.
+    std::vector<float> opacities;
     for (int i = 0; i < 2; ++i) {
-        report("FadeOut");
-        report("FadeIn");
+        for (const char* fade : {"FadeOut", "FadeIn"}) {
+            report(fade, nullptr, drawn);
+            opacities.push_back((*drawn->GetModel()->GetMaterial(0))->GetOpacity());
+        }
         report("GLOBAL_Throw");
     }
-    report("fadeout");
-    report("Unknown_Event");
-    EXPECT_EQ(fader->fades, (std::vector<std::string>{"out", "in", "out", "in"}));
+    report("fadeout", nullptr, drawn);
+    report("Unknown_Event", nullptr, drawn);
+    EXPECT_EQ(opacities, (std::vector<float>{1, 0, 1, 0}));
+    EXPECT_EQ(fades->fade_count(), 4u) << "the four fades run in the UV scroll, and nothing else fades";
     events->update();
     EXPECT_EQ(events->value(re::name("GLOBAL_Throw")), 2);
     EXPECT_TRUE(sounds.empty());
