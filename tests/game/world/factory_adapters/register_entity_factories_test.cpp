@@ -87,7 +87,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory game;
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names, ElementsAre("Rigid", "Checkpoint", "Trigger Zone", "Coin", "CoinSpline", "Pickup",
-                                        "Emitter", "Sound Source"));
+                                        "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
