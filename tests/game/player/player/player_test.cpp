@@ -216,6 +216,24 @@ TEST_F(Player, OnlyALiveAvatarCollectsAndThePickupTakesEffectWhenItsCopyArrives)
     EXPECT_EQ(avatar->collected, std::vector<re::name>{re::name("coin")});
 }
 
+TEST_F(Player, TheHudShowsTheMetersWhilePlayingAndTheResultsOnceFinished)
+{
+    using colour = std::array<int, 3>;
+    const auto draw = [this] {
+        window.Begin(0x000000);
+        player->draw_hud();
+        window.Finish();
+    };
+    draw();
+    EXPECT_EQ(window.At(-565, 318), (colour{255, 0, 0})) << "the heart meter";
+    EXPECT_NE(window.At(0, 279), (colour{0, 0, 0})) << "the objective arrow";
+    avatar->has_finished = true;
+    frame();
+    draw();
+    EXPECT_EQ(window.At(-565, 318), (colour{0, 0, 0}));
+    EXPECT_EQ(window.At(0, 279), (colour{0, 0, 0}));
+}
+
 TEST_F(Player, TheObjectiveDirectionPointsFromTheFirstObjectiveToTheBody)
 {
     EXPECT_EQ(player->objective_direction(), (vec3{1, 0, 1})) << "no objective";
