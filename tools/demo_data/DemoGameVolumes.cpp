@@ -185,5 +185,6 @@ void WriteDemoGameVolumes(const std::string& folder)
                                   return 0.85f;
                               }))}});
     Pack(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
+    Pack(folder, "ch_3.vol", {written("Ch_Standard.model")});
     Pack(folder, "11.vol", {{"Level_HoppelHouse_01.lvl.scene", ReadFile(folder + "/demo.lvl.scene")}});
 }
