@@ -95,6 +95,8 @@ public:
                      const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);
     bool finished() const { return m_finished; }
     bool leave_requested() const { return m_leave_requested; }
+    // The player has confirmed the finished level's end.
+    void request_leave() { m_leave_requested = true; }
     float max_health() const { return max_health_value; }
     int coins() const { return m_coins; }
     int play_seconds() const { return m_frames / 60; }
