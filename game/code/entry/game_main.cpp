@@ -16,7 +16,7 @@
 #include "services/save/save_game_initializing.h"
 #include "services/sound/sound_engine.h"
 #include "stand_in_player.h"
-#include "world/factory_adapters/game_makers.h"
+#include "world/factory_adapters/game_entity_classes.h"
 #include "world/level_runner/run_level.h"
 
 namespace tal {
@@ -50,7 +50,7 @@ int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_c
     services.controls = *controls;
     services.sound = *sound;
     services.texts = *texts;
-    services.classes.register_factories = [](entity_factory& factory) { register_entity_factories(factory); };
+    services.classes = game_entity_classes();
     services.make_player = make_stand_in_player;
     return run_level(services, level, scene);
 }
