@@ -10,8 +10,10 @@
 // build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
 // "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
 // and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
-// every level loads; "Shadow02.texture", the blob shadow under walking bodies; and the game's
-// volumes from boot to the first cinematic.
+// every level loads; "Shadow02.texture", the blob shadow under walking bodies; the game's
+// volumes from boot to the first cinematic; the coin, chest, weapon and weapon pickup models; the
+// dog's skin and body part volumes; the level music; the house levels' theme banks; and the
+// second level, "12.vol".
 
 #include <filesystem>
 #include <stdexcept>
@@ -19,16 +21,21 @@
 #include <vector>
 
 #include "DemoAvatar.h"
+#include "DemoDog.h"
 #include "DemoFigure.h"
 #include "DemoGameVolumes.h"
 #include "DemoHud.h"
 #include "DemoLevel.h"
+#include "DemoLevelTwo.h"
 #include "DemoModel.h"
+#include "DemoMusic.h"
 #include "DemoParticles.h"
+#include "DemoPickups.h"
 #include "DemoPictures.h"
 #include "DemoScene.h"
 #include "DemoShadow.h"
 #include "DemoText.h"
+#include "DemoThemeBanks.h"
 #include "DemoUi.h"
 #include "SaveFile.h"
 #include "command_line/CommandLine.h"
@@ -77,6 +84,11 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
     WriteDemoGameVolumes(args[0]);
+    WriteDemoPickups(args[0]);
+    WriteDemoDog(args[0]);
+    WriteDemoMusic(args[0]);
+    WriteDemoThemeBanks(args[0]);
+    WriteDemoLevelTwo(args[0]);
     return 0;
 }
 

@@ -18,7 +18,7 @@
 #include "services/localization/localization.h"
 #include "services/save/save_game_initializing.h"
 #include "services/sound/sound_engine.h"
-#include "world/factory_adapters/game_makers.h"
+#include "world/factory_adapters/game_entity_classes.h"
 #include "world/level_runner/run_level.h"
 
 namespace tal {
@@ -51,7 +51,7 @@ int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_c
     services.controls = *controls;
     services.sound = *sound;
     services.texts = *texts;
-    services.classes.register_factories = [](entity_factory& factory) { register_entity_factories(factory); };
+    services.classes = game_entity_classes();
     services.make_player = [debug = *debug](const player_services& given) -> boost::shared_ptr<runner_player> {
         return make_player(given,
                            drive_avatar(make_avatar(given.level.get(), debug, given.pickups, given.animation_events)));
