@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DemoEntitySounds.h"
 #include "DemoTune.h"
 #include "DemoVolume.h"
 #include "picture/PictureWriter.h"
@@ -126,18 +127,22 @@ void WriteDemoGameVolumes(const std::string& folder)
     PackDemoVolume(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
     PackDemoVolume(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
     PackDemoVolume(folder, "loading.vol", {written("loading.anim")});
-    PackDemoVolume(folder, "permanent.vol",
-                   {written("DedorivIvodor_BTN_Wide_Small.font"),
-                    written("DedorivIvodor_BTN_Wide_XS.font"),
-                    written("DedorivIvodor_BTN_Wide_XXS.font"),
-                    written("button_normal.image"),
-                    written("button_highlighted.image"),
-                    written("button_disabled.image"),
-                    written("panel.image"),
-                    {"MenuMove.wave", DemoTune({880}, 0.06f, 0.5f)},
-                    {"MenuSelect.wave", DemoTune({660, 990}, 0.07f, 0.6f)},
-                    {"SFX_Negative_UI.wave", DemoTune({220, 180}, 0.1f, 0.6f)},
-                    {"Pause.wave", DemoTune({523, 392}, 0.1f, 0.6f)}});
+    std::vector<DemoFile> permanent = {written("DedorivIvodor_BTN_Wide_Small.font"),
+                                       written("DedorivIvodor_BTN_Wide_XS.font"),
+                                       written("DedorivIvodor_BTN_Wide_XXS.font"),
+                                       written("button_normal.image"),
+                                       written("button_highlighted.image"),
+                                       written("button_disabled.image"),
+                                       written("panel.image"),
+                                       {"MenuMove.wave", DemoTune({880}, 0.06f, 0.5f)},
+                                       {"MenuSelect.wave", DemoTune({660, 990}, 0.07f, 0.6f)},
+                                       {"SFX_Negative_UI.wave", DemoTune({220, 180}, 0.1f, 0.6f)},
+                                       {"Pause.wave", DemoTune({523, 392}, 0.1f, 0.6f)},
+                                       written("Tutorial_QMark.model"),
+                                       written("Coin.model")};
+    for (auto& sound : DemoEntitySounds())
+        permanent.push_back(std::move(sound));
+    PackDemoVolume(folder, "permanent.vol", std::move(permanent));
     PackDemoVolume(
         folder, "front_end.vol",
         {{"TitleMusic.wave",
@@ -148,5 +153,7 @@ void WriteDemoGameVolumes(const std::string& folder)
                                         }))}});
     PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
     PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
-    PackDemoVolume(folder, "11.vol", {{"Level_HoppelHouse_01.lvl.scene", ReadDemoFile(folder + "/demo.lvl.scene")}});
+    PackDemoVolume(folder, "11.vol",
+                   {{"Level_HoppelHouse_01.lvl.scene", ReadDemoFile(folder + "/demo.lvl.scene")},
+                    {kDemoAmbientWave, DemoAmbientSound()}});
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "DemoEntityEffects.h"
 #include "DemoEventEffects.h"
 #include "SaveFile.h"
 #include "particle/DemoBank.h"
@@ -47,6 +48,7 @@ void WriteDemoLevelBanks(const std::string& folder)
 {
     tools::particle::ParticleBank global = tools::particle::DemoParticleBank();
     AddDemoEventEffects(global);
+    AddDemoEntityEffects(global);
     SaveFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
     SaveFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DemoEntities.h"
 #include "DemoLevel.h"
 #include "DemoModel.h"
 #include "DemoTerrain.h"
@@ -32,21 +33,6 @@ const Box kBoxes[] = {
     {"wall_west", {-9.75f, 1.5f, 0}, {0.25f, 1.5f, 9.5f}},
 };
 
-std::vector<tools::CollisionTriangle> Triangles(const tools::MeshInput& box)
-{
-    std::vector<tools::CollisionTriangle> triangles;
-    for (std::size_t i = 0; i + 2 < box.indices.size(); i += 3) {
-        // The drawn triangles are clockwise seen from outside, collision faces counter-clockwise.
-        const std::size_t corners[3] = {i, i + 2, i + 1};
-        tools::CollisionTriangle triangle;
-        for (int corner = 0; corner < 3; ++corner)
-            for (int axis = 0; axis < 3; ++axis)
-                triangle.v[corner][axis] = box.positions[box.indices[corners[corner]]][axis];
-        triangles.push_back(triangle);
-    }
-    return triangles;
-}
-
 // A circle of four points at height y, with handles that keep it close to round.
 std::vector<tools::SceneBezierPoint> Circle(float radius, float y)
 {
@@ -69,7 +55,7 @@ std::vector<std::uint8_t> DemoScene()
         const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
         models.AddModel(box.name, -1, models.AddMesh(record.record),
                         std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
-        const std::vector<tools::CollisionTriangle> triangles = Triangles(mesh);
+        const std::vector<tools::CollisionTriangle> triangles = CollisionTriangles(mesh);
         walls.insert(walls.end(), triangles.begin(), triangles.end());
     }
 
@@ -102,10 +88,26 @@ std::vector<std::uint8_t> DemoScene()
         .Data("events", 3, {'o', 'p', 'e', 'n', 0})
         .CollisionMesh("volume", -1);
     AddDemoLevelNodes(scene, {yard, route, rail, std::int32_t(std::size(kBoxes))});
+    AddDemoEntityNodes(scene);
     return scene.Write();
 }
 
 }  // namespace
+
+std::vector<tools::CollisionTriangle> CollisionTriangles(const tools::MeshInput& box)
+{
+    std::vector<tools::CollisionTriangle> triangles;
+    for (std::size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+        // The drawn triangles are clockwise seen from outside, collision faces counter-clockwise.
+        const std::size_t corners[3] = {i, i + 2, i + 1};
+        tools::CollisionTriangle triangle;
+        for (int corner = 0; corner < 3; ++corner)
+            for (int axis = 0; axis < 3; ++axis)
+                triangle.v[corner][axis] = box.positions[box.indices[corners[corner]]][axis];
+        triangles.push_back(triangle);
+    }
+    return triangles;
+}
 
 void WriteDemoScene(const std::string& folder)
 {

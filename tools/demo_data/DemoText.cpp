@@ -43,6 +43,7 @@ constexpr const char* kTalvenor[][4] = {
     {"pause_resume", "Resume", "Reprendre", "Continuar"},
     {"select_options", "Options", "Options", "Opciones"},
     {"pause_quit", "Quit level", "Quitter le niveau", "Salir del nivel"},
+    {"TUT_PIT_title", "<b>Mind the edge</b>", "<b>Attention au bord</b>", "<b>Cuidado con el borde</b>"},
 };
 
 constexpr const char* kPc[][4] = {
@@ -58,6 +59,9 @@ constexpr const char* kPc[][4] = {
     {"save_fatal", "The game cannot be saved. Play goes on, but progress is not kept.",
      "Impossible de sauvegarder. Le jeu continue, sans garder la progression.",
      "No se puede guardar. El juego sigue, pero no se guarda el progreso."},
+    {"TUT_PIT_text", "Past the south edge of the yard is a pit. Fall in and you start again at the last checkpoint.",
+     "Au-delà du bord sud de la cour, un gouffre. Qui y tombe repart du dernier point de contrôle.",
+     "Tras el borde sur del patio hay un foso. Si caes, vuelves al último punto de control."},
 };
 
 template <std::size_t N>

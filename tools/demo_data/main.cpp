@@ -10,10 +10,10 @@
 // build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
 // "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
 // and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
-// every level loads; "Shadow02.texture", the blob shadow under walking bodies; the game's
-// volumes from boot to the first cinematic; the coin, chest, weapon and weapon pickup models; the
-// dog's skin and body part volumes; the level music; the house levels' theme banks; and the
-// second level, "12.vol".
+// every level loads and the entities of a first level with their models (DemoEntities.h);
+// "Shadow02.texture", the blob shadow under walking bodies; the game's volumes from boot to the
+// first cinematic; the coin, chest, weapon and weapon pickup models; the dog's skin and body part
+// volumes; the level music; the house levels' theme banks; and the second level, "12.vol".
 
 #include <filesystem>
 #include <stdexcept>
@@ -22,6 +22,7 @@
 
 #include "DemoAvatar.h"
 #include "DemoDog.h"
+#include "DemoEntityModels.h"
 #include "DemoFigure.h"
 #include "DemoGameVolumes.h"
 #include "DemoHud.h"
@@ -78,6 +79,7 @@ int WriteDemoData(const std::vector<std::string>& args)
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
     WriteDemoFigure(args[0]);
     WriteDemoAvatar(args[0]);
+    WriteDemoEntityModels(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);

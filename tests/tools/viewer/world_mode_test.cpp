@@ -1,5 +1,6 @@
 // The viewer's world mode run headless on the demo level: it loads, steps 300 frames without an
-// error, makes something of every node of the level's own types and shows the yard.
+// error, makes something of every node of the level's own types and entity classes, and shows the
+// yard.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,9 +31,13 @@ TEST(WorldModeTest, TheDemoLevelRunsThreeHundredFrames)
     output << std::ifstream(dir / "output.txt").rdbuf();
     ASSERT_EQ(status, 0) << output.str();
 
-    for (const char* made : {"class \"PlayerStart\": 1 node, made", "class \"StaticWorldCollision\": 1 node, made",
-                             "class \"StaticObject\": 4 nodes, made", "class \"Route\": 4 nodes, made",
-                             "class \"DynamicCollisionMesh\": 1 node, made"})
+    for (const char* made :
+         {"class \"PlayerStart\": 1 node, made", "class \"StaticWorldCollision\": 1 node, made",
+          "class \"StaticObject\": 4 nodes, made", "class \"Route\": 4 nodes, made",
+          "class \"DynamicCollisionMesh\": 1 node, made", "class \"Coin\": 2 nodes, made",
+          "class \"CoinSpline\": 1 node, made", "class \"Pickup\": 1 node, made", "class \"Checkpoint\": 1 node, made",
+          "class \"Trigger Zone\": 1 node, made", "class \"Tutorial Point\": 1 node, made",
+          "class \"DeathZone\": 1 node, made", "class \"Sound Source\": 1 node, made"})
         EXPECT_NE(output.str().find(made), std::string::npos) << made << "\n" << output.str();
     EXPECT_EQ(output.str().find("message"), std::string::npos) << output.str();
 
@@ -41,6 +46,12 @@ TEST(WorldModeTest, TheDemoLevelRunsThreeHundredFrames)
     for (std::size_t i = 0; i + 3 < last.pixels.size(); i += 4)
         floor += last.pixels[i + 1] > 150 && last.pixels[i] < 100 ? 1 : 0;
     EXPECT_GT(floor, 50000) << "the yard's floor seen from above the player start";
+    int gold = 0;
+    for (std::size_t i = 0; i + 3 < last.pixels.size(); i += 4) {
+        const int r = last.pixels[i], g = last.pixels[i + 1], b = last.pixels[i + 2];
+        gold += r > 100 && g > r / 2 && g < r && b < r / 3 ? 1 : 0;
+    }
+    EXPECT_GT(gold, 100) << "the golden coins on the floor";
     fs::remove_all(dir);
 }
 

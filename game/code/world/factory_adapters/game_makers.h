@@ -9,11 +9,13 @@
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
 #include "entities/coins/static_coin.h"
+#include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/emitter/one_shot_effect.h"
 #include "entities/rigid/rigid.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/trigger_zone/trigger_zone.h"
+#include "entities/tutorial_point/tutorial_point.h"
 #include "player/camera/camera_control_sphere.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
@@ -39,6 +41,8 @@ struct game_makers {
     static constexpr auto make_checkpoint = &tal::make_checkpoint;
     static constexpr auto make_trigger_zone = &tal::make_trigger_zone;
     static constexpr auto make_rigid = &tal::make_rigid;
+    static constexpr auto make_death_zone = &tal::make_death_zone;
+    static constexpr auto make_tutorial_point = &tal::make_tutorial_point;
     static boost::shared_ptr<mortal>
     make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system, const char* effect_name,
                                  const Ostrel::Xfm<3, float>& transform,

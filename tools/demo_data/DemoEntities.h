@@ -1,0 +1,9 @@
+#pragma once
+
+#include "scene/SceneWriter.h"
+
+// Adds to the demo yard the level entities a first playable level has, laid along the walk from
+// the player start (see DemoEntities.cpp): coins, a row of coins along a spline, a checkpoint, a
+// trigger zone, a tutorial point, an ambient sound, a pit beyond the yard's open south edge and
+// the "LevelCoin" that ends the level.
+void AddDemoEntityNodes(tools::SceneWriter& scene);
