@@ -5,34 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <vector>
 
 #include "DemoEntitySounds.h"
-#include "SaveFile.h"
+#include "DemoTune.h"
+#include "DemoVolume.h"
 #include "picture/PictureWriter.h"
 #include "text_sheet/TextSheetWriter.h"
-#include "volume/VolumeWriter.h"
-#include "wave/WaveWriter.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
-constexpr std::uint32_t kRate = 22050;
 
 struct Colour {
     float r, g, b;
 };
-
-std::vector<std::uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read \"" + path + "\"");
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A picture of the size whose pixels the function colours: it gives the colour and coverage.
 template <class Paint>
@@ -116,24 +101,6 @@ std::vector<std::uint8_t> Image(const tools::RgbaImage& picture)
     return tools::WriteImage(picture, {int(picture.width / 2), int(picture.height / 2)});
 }
 
-// A wave of the notes (Hz, 0 a rest) of equal length, each with a short fade, looping.
-std::vector<std::uint8_t> Tune(const std::vector<float>& notes, float seconds_per_note, float loudness)
-{
-    const std::size_t note_frames = std::size_t(kRate * seconds_per_note);
-    std::vector<std::int16_t> frames;
-    for (const float note : notes) {
-        for (std::size_t i = 0; i < note_frames; ++i) {
-            const float t = float(i) / float(kRate);
-            const float envelope = std::min({1.0f, float(i) / 200.0f, float(note_frames - i) / 800.0f});
-            const float wave = note > 0 ? std::sin(2 * kPi * note * t) + 0.3f * std::sin(4 * kPi * note * t) : 0.0f;
-            frames.push_back(static_cast<std::int16_t>(12000 * loudness * envelope * wave));
-        }
-    }
-    wavekit::WaveWriter writer(1, kRate);
-    writer.AddAdpcm(frames);
-    return writer.Build();
-}
-
 std::vector<std::uint8_t> CinematicSheet()
 {
     tools::TextSheetSource sheet;
@@ -147,51 +114,46 @@ std::vector<std::uint8_t> CinematicSheet()
     return tools::WriteTextSheet(sheet);
 }
 
-void Pack(const std::string& folder, const std::string& name, std::vector<std::pair<std::string, tools::Bytes>> files)
-{
-    tools::VolumeWriter volume;
-    for (auto& [file, bytes] : files)
-        volume.Add(file, std::move(bytes));
-    SaveFile(folder + "/" + name, tools::LooseVolume(volume.Image()));
-}
-
 }  // namespace
 
 void WriteDemoGameVolumes(const std::string& folder)
 {
-    const auto written = [&](const char* name) { return std::pair{std::string(name), ReadFile(folder + "/" + name)}; };
-    Pack(folder, "boot.vol", {written("Talvenor.text"), written("pc.text"), written("pc_cursor.image")});
-    Pack(folder, "Splash_Legal.vol", {{"Legal.image", Image(Legal())}});
-    Pack(folder, "splash_LV.vol", {{"LV_Logo.image", Image(LicensorLogo())}});
-    Pack(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
-    Pack(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
-    Pack(folder, "loading.vol", {written("loading.anim")});
-    std::vector<std::pair<std::string, tools::Bytes>> permanent = {
-        written("DedorivIvodor_BTN_Wide_Small.font"),
-        written("DedorivIvodor_BTN_Wide_XS.font"),
-        written("DedorivIvodor_BTN_Wide_XXS.font"),
-        written("button_normal.image"),
-        written("button_highlighted.image"),
-        written("button_disabled.image"),
-        written("panel.image"),
-        {"MenuMove.wave", Tune({880}, 0.06f, 0.5f)},
-        {"MenuSelect.wave", Tune({660, 990}, 0.07f, 0.6f)},
-        {"SFX_Negative_UI.wave", Tune({220, 180}, 0.1f, 0.6f)},
-        {"Pause.wave", Tune({523, 392}, 0.1f, 0.6f)},
-        written("Tutorial_QMark.model"),
-        written("Coin.model")};
+    const auto written = [&](const char* name) {
+        return std::pair{std::string(name), ReadDemoFile(folder + "/" + name)};
+    };
+    PackDemoVolume(folder, "boot.vol", {written("Talvenor.text"), written("pc.text"), written("pc_cursor.image")});
+    PackDemoVolume(folder, "Splash_Legal.vol", {{"Legal.image", Image(Legal())}});
+    PackDemoVolume(folder, "splash_LV.vol", {{"LV_Logo.image", Image(LicensorLogo())}});
+    PackDemoVolume(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
+    PackDemoVolume(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
+    PackDemoVolume(folder, "loading.vol", {written("loading.anim")});
+    std::vector<DemoFile> permanent = {written("DedorivIvodor_BTN_Wide_Small.font"),
+                                       written("DedorivIvodor_BTN_Wide_XS.font"),
+                                       written("DedorivIvodor_BTN_Wide_XXS.font"),
+                                       written("button_normal.image"),
+                                       written("button_highlighted.image"),
+                                       written("button_disabled.image"),
+                                       written("panel.image"),
+                                       {"MenuMove.wave", DemoTune({880}, 0.06f, 0.5f)},
+                                       {"MenuSelect.wave", DemoTune({660, 990}, 0.07f, 0.6f)},
+                                       {"SFX_Negative_UI.wave", DemoTune({220, 180}, 0.1f, 0.6f)},
+                                       {"Pause.wave", DemoTune({523, 392}, 0.1f, 0.6f)},
+                                       written("Tutorial_QMark.model"),
+                                       written("Coin.model")};
     for (auto& sound : DemoEntitySounds())
         permanent.push_back(std::move(sound));
-    Pack(folder, "permanent.vol", std::move(permanent));
-    Pack(folder, "front_end.vol",
-         {{"TitleMusic.wave",
-           Tune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
-    Pack(folder, "cin.vol", {{"Cinematic_Bar.image", Image(Picture(256, 64, [](float, float, Colour& c) {
-                                  c = {0.05f, 0.05f, 0.1f};
-                                  return 0.85f;
-                              }))}});
-    Pack(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
-    Pack(folder, "11.vol",
-         {{"Level_HoppelHouse_01.lvl.scene", ReadFile(folder + "/demo.lvl.scene")},
-          {kDemoAmbientWave, DemoAmbientSound()}});
+    PackDemoVolume(folder, "permanent.vol", std::move(permanent));
+    PackDemoVolume(
+        folder, "front_end.vol",
+        {{"TitleMusic.wave",
+          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
+    PackDemoVolume(folder, "cin.vol", {{"Cinematic_Bar.image", Image(Picture(256, 64, [](float, float, Colour& c) {
+                                            c = {0.05f, 0.05f, 0.1f};
+                                            return 0.85f;
+                                        }))}});
+    PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
+    PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
+    PackDemoVolume(folder, "11.vol",
+                   {{"Level_HoppelHouse_01.lvl.scene", ReadDemoFile(folder + "/demo.lvl.scene")},
+                    {kDemoAmbientWave, DemoAmbientSound()}});
 }

@@ -2,7 +2,8 @@
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
 // with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
 // jointed figure with a rig, collision and effect nodes, a waving clip and clips with level
-// animation events, under its light map "figure_light.texture";
+// animation events, under its light map "figure_light.texture"; "Ch_Standard.model", the avatar
+// (DemoAvatar.h);
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
 // a panel); the heads-up display's pictures, fill textures and "ui_arrow.model"; the three fonts
 // of the heads-up display and the menus rendered from a TrueType font (by default the one the
@@ -10,25 +11,32 @@
 // "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
 // and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
 // every level loads and the entities of a first level with their models (DemoEntities.h);
-// "Shadow02.texture", the blob shadow under walking bodies; and the game's volumes from boot to
-// the first cinematic.
+// "Shadow02.texture", the blob shadow under walking bodies; the game's volumes from boot to the
+// first cinematic; the coin, chest, weapon and weapon pickup models; the dog's skin and body part
+// volumes; the level music; the house levels' theme banks; and the second level, "12.vol".
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "DemoAvatar.h"
+#include "DemoDog.h"
 #include "DemoEntityModels.h"
 #include "DemoFigure.h"
 #include "DemoGameVolumes.h"
 #include "DemoHud.h"
 #include "DemoLevel.h"
+#include "DemoLevelTwo.h"
 #include "DemoModel.h"
+#include "DemoMusic.h"
 #include "DemoParticles.h"
+#include "DemoPickups.h"
 #include "DemoPictures.h"
 #include "DemoScene.h"
 #include "DemoShadow.h"
 #include "DemoText.h"
+#include "DemoThemeBanks.h"
 #include "DemoUi.h"
 #include "SaveFile.h"
 #include "command_line/CommandLine.h"
@@ -70,6 +78,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
     WriteDemoFigure(args[0]);
+    WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
@@ -77,6 +86,11 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
     WriteDemoGameVolumes(args[0]);
+    WriteDemoPickups(args[0]);
+    WriteDemoDog(args[0]);
+    WriteDemoMusic(args[0]);
+    WriteDemoThemeBanks(args[0]);
+    WriteDemoLevelTwo(args[0]);
     return 0;
 }
 

@@ -7,6 +7,9 @@
 #include "Ui/Transition/Transition.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/Language/Language.h"
+#include "player/avatar/avatar.h"
+#include "player/player/driven_avatar.h"
+#include "player/player/player.h"
 #include "services/boot/boot_splashes.h"
 #include "services/boot/debug_options.h"
 #include "services/boot/game_flow.h"
@@ -15,8 +18,7 @@
 #include "services/localization/localization.h"
 #include "services/save/save_game_initializing.h"
 #include "services/sound/sound_engine.h"
-#include "stand_in_player.h"
-#include "world/factory_adapters/game_makers.h"
+#include "world/factory_adapters/game_entity_classes.h"
 #include "world/level_runner/run_level.h"
 
 namespace tal {
@@ -40,7 +42,6 @@ void open_game_window()
     Ostrel::Gx::CreateMainWindow(params);
 }
 
-// Until the player exists, its stand-in plays the levels.
 int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_controls>* controls,
                boost::shared_ptr<sound_engine>* sound, boost::shared_ptr<localization>* texts,
                const boost::shared_ptr<save_game_level_data>& level, const char* scene)
@@ -50,8 +51,11 @@ int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_c
     services.controls = *controls;
     services.sound = *sound;
     services.texts = *texts;
-    services.classes.register_factories = [](entity_factory& factory) { register_entity_factories(factory); };
-    services.make_player = make_stand_in_player;
+    services.classes = game_entity_classes();
+    services.make_player = [debug = *debug](const player_services& given) -> boost::shared_ptr<runner_player> {
+        return make_player(given,
+                           drive_avatar(make_avatar(given.level.get(), debug, given.pickups, given.animation_events)));
+    };
     return run_level(services, level, scene);
 }
 

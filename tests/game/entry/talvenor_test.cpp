@@ -1,5 +1,7 @@
 // The game itself, run headless on the demo data with scripted keys: through the boot splashes to
-// the title screen, then a new game on the first slot through the menus to the first cinematic.
+// the title screen, a new game on the first slot through the menus to the first cinematic, which
+// is skipped, then the first level walked to its level coin, on into the second level and out of
+// it through the pause menu; a second run finds the save.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "saved_games_folder.h"
 #include "services/save/save_game_initializing.h"
 #include "services/save/save_slots.h"
+#include "services/save_data/save_game_data.h"
 #include "texture/PngReader.h"
 
 namespace {
@@ -23,9 +26,25 @@ namespace fs = std::filesystem;
 
 // Enter held for ten frames, so that the window's thread has passed it on however busy the
 // machine is, and read as one press.
+std::string press(const char* key, int frame)
+{
+    return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 10) + " key up " + key + "\n";
+}
+
 std::string press_enter(int frame)
 {
-    return std::to_string(frame) + " key down enter\n" + std::to_string(frame + 10) + " key up enter\n";
+    return press("enter", frame);
+}
+
+// Keys held from the first frame up to the last.
+std::string hold(const char* keys, int first, int last)
+{
+    std::string script;
+    for (const char* key = keys; *key != '\0'; ++key)
+        script += std::to_string(first) + " key down " + *key + "\n";
+    for (const char* key = keys; *key != '\0'; ++key)
+        script += std::to_string(last) + " key up " + *key + "\n";
+    return script;
 }
 
 class Talvenor : public testing::Test {
@@ -93,14 +112,28 @@ constexpr int title = 840;
 // Each menu is answered this many frames after the last.
 constexpr int step = 45;
 
-TEST_F(Talvenor, BootsThroughTheSplashesAndStartsANewGameUpToTheFirstCinematicThenFindsItsSave)
+// The demo level is on screen a while after the cinematic is skipped.
+constexpr int level = 1310;
+
+TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
     // Title, the first slot (new), the species, the skin (which saves), levels, the first world
-    // and its first level, which starts with the first cinematic.
+    // and its first level, which starts with the first cinematic, skipped.
     std::string script;
     for (int answer = 0; answer < 7; ++answer)
         script += press_enter(title + step * answer);
-    const int last = title + step * 7 + 30;
+    const int cinematic = title + step * 7 + 30;
+    script += press("escape", cinematic + 10);
+    // North up the yard through the coins and the checkpoint (up and right walk away from the
+    // camera), then east to the level coin; confirming the finished level leads to the next one,
+    // which is left through the pause menu: down twice to "quit", and "yes".
+    script += hold("wd", level + 10, level + 110) + hold("sd", level + 110, level + 200);
+    const int next_level = 1700;
+    script += press_enter(next_level);
+    const int pause = 1850;
+    script += press("escape", pause) + press("down", pause + step) + press("down", pause + 2 * step) +
+              press_enter(pause + 3 * step) + press_enter(pause + 4 * step);
+    const int end = pause + 6 * step;
     const std::map<std::string, int> points = {
         {"legal notice", 100},
         {"licensor's logo", 280},
@@ -110,20 +143,35 @@ TEST_F(Talvenor, BootsThroughTheSplashesAndStartsANewGameUpToTheFirstCinematicTh
         {"save slots", title + step - 5},
         {"model select", title + 2 * step - 5},
         {"hub", title + 4 * step - 5},
-        {"cinematic", last},
+        {"cinematic", cinematic},
+        {"level", level},
+        {"level walked", level + 110},
+        {"stage complete", next_level - 10},
+        {"second level", pause - 10},
+        {"pause menu", pause + step - 5},
+        {"are you sure", pause + 4 * step - 5},
+        {"title again", end},
     };
-    const std::map<std::string, tools::RgbaImage> first = run(last, script, points);
+    const std::map<std::string, tools::RgbaImage> first = run(end, script, points);
     ASSERT_EQ(first.size(), points.size());
     for (auto a = first.begin(); a != first.end(); ++a) {
         EXPECT_FALSE(black(a->second)) << a->first;
-        for (auto b = std::next(a); b != first.end(); ++b)
-            EXPECT_GT(difference(a->second, b->second), 0.005) << a->first << " and " << b->first;
+        for (auto b = std::next(a); b != first.end(); ++b) {
+            const bool same_screen = a->first == "title again" && b->first == "title screen";
+            if (!same_screen) {
+                EXPECT_GT(difference(a->second, b->second), 0.005) << a->first << " and " << b->first;
+            }
+        }
     }
+    EXPECT_LT(difference(first.at("title again"), first.at("title screen")), 0.005);
 
-    // Finishing the new character saved the game: the first slot is started, the others are not.
+    // The first level was completed with its coins and opened the second; the other slots are new.
     tal::drop_save_slots();
     tal::load_save(tal::make_save_game_initializing({}, {}, {}).get());
-    EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
+    const tal::save_game_data* slot = tal::get_save_slot(0);
+    EXPECT_FALSE(tal::slot_is_new(slot));
+    EXPECT_GT(tal::slot_level_best_coins(slot, "Level_HoppelHouse_01.lvl.scene"), 1000);
+    EXPECT_FALSE(tal::slot_level_locked(slot, "Level_HoppelHouse_02.lvl.scene"));
     EXPECT_TRUE(tal::slot_is_new(tal::get_save_slot(1)));
 
     // A second run finds it: the first slot now leads straight to the hub.

@@ -90,6 +90,8 @@ TEST_F(DemoFacesTest, FacesTurnedToTheCameraAreDrawn)
     // Seen from inside, a face turns away from the light and is black.
     EXPECT_GT(CentreSeenFromFront("figure.model", 0.0f, 1.4f, 1.5f), 60) << "the figure's body";
     EXPECT_GT(CentreSeenFromFront("demo.model", 0.0f, 0.0f, 2.0f), 60) << "the demo cube";
+    EXPECT_GT(CentreSeenFromFront("Coin.model", 0.0f, 0.35f, 0.5f), 60) << "a coin's face, a cylinder's cap";
+    EXPECT_GT(CentreSeenFromFront("Umbrella.model", 0.0f, 0.6f, 0.3f), 60) << "the furled umbrella, a cylinder's side";
 }
 
 TEST_F(DemoFacesTest, TheLightMapLightsTheFigureFromAbove)

@@ -15,6 +15,7 @@
 #include "entities/sound_source/sound_source.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
+#include "player/camera/camera_control_sphere.h"
 #include "services/sound/sound_engine.h"
 #include "world/entity_data/node_properties.h"
 #include "world/entity_factory/entity_factory.h"
@@ -59,6 +60,7 @@ struct game_makers {
     static constexpr auto make_emitter = &tal::make_emitter;
     static constexpr auto make_sound_source = &tal::make_sound_source;
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
+    static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
 };
 
 template <class Factory>

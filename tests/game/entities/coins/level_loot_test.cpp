@@ -11,6 +11,7 @@
 #include "Win/Hash/Random.h"
 #include "coin_level.h"
 #include "entities/coins/launched_coin.h"
+#include "world/factory_adapters/game_entity_classes.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ public:
 
 class LevelLoot : public CoinLevel, public testing::Test {
 protected:
-    std::vector<std::string> scatter()
+    std::vector<std::string> scatter(const tal::coin_scatter& rule = tal::scatter_level_coins)
     {
         std::vector<std::string> kinds;
-        tal::scatter_level_coins(level, {0, 0, 0}, 2, 0.0f, 6.28f, [&](const boost::shared_ptr<tal::mortal>& made) {
+        rule(level, {0, 0, 0}, 2, 0.0f, 6.28f, [&](const boost::shared_ptr<tal::mortal>& made) {
             kinds.push_back(boost::static_pointer_cast<tal::launched_coin>(made)->kind().text());
             rig->owner.add(made);
         });
@@ -85,6 +86,16 @@ TEST_F(LevelLoot, ScattersForTheLevelsPlayerOrPlainCoinsWithoutOne)
     EXPECT_EQ(scatter(), (std::vector<std::string>{"health", "health", "health", "coin", "coin"}));
     level.player.reset();
     EXPECT_EQ(scatter(), (std::vector<std::string>{"coin", "coin"}));
+}
+
+TEST_F(LevelLoot, TheGamesLevelsDropThisLoot)
+{
+    const tal::coin_scatter rule = tal::game_entity_classes().scatter_coins;
+    ASSERT_FALSE(rule.empty()) << "entities of the game's levels would die dropping nothing";
+    const auto player = boost::make_shared<hurt_player>();
+    level.player = player;
+    Ostrel::SetRandomState(1);
+    EXPECT_EQ(scatter(rule), (std::vector<std::string>{"health", "health", "health", "coin", "coin"}));
 }
 
 }  // namespace

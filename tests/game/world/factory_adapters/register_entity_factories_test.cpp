@@ -87,7 +87,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory game;
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names, ElementsAre("Rigid", "Checkpoint", "Tutorial Point", "Trigger Zone", "DeathZone", "Coin",
-                                        "CoinSpline", "Pickup", "Emitter", "Sound Source"));
+                                        "CoinSpline", "Pickup", "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {

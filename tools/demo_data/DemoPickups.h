@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Writes the models of the things the player picks up and holds into the folder: "Coin.model" (a
+// gold coin standing on its edge), "LevelCoin.model" (the chest that ends a level), the weapons
+// "Hammer.model", "Umbrella.model" and "Controller.model", and the pickups the avatar drops them
+// as, "Hammer_Pickup.model", "Umbrella_Pickup.model" and "Anvil4D_Pickup.model", each the
+// weapon's shape half as large again so that it shows on the ground. The held weapons have their
+// grip at the origin and point up +y.
+void WriteDemoPickups(const std::string& folder);
