@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Win/Hash/Random.h"
-#include "entities/emitter/one_shot_effect.h"
 #include "services/sound/sound_engine.h"
+#include "world/level_particles/one_shot_effect.h"
 
 namespace tal {
 

@@ -122,7 +122,7 @@ void creature::enter_world(const Ostrel::Reference<Ostrel::ProcessSpace>& proces
     m_visible_space = visible_space;
     m_collision_space = body_space;
     m_trigger_space = trigger_space;
-    m_graph->enter(process_space, body_space, trigger_space);
+    m_graph->enter(process_space, visible_space, body_space, trigger_space);
     m_body->SetSpace(body_space);
 }
 

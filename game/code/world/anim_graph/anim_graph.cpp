@@ -27,13 +27,13 @@ anim_graph::anim_graph(const boost::shared_ptr<dynamic_collision>& collision,
 {
 }
 
-void anim_graph::configure(const Ostrel::Reference<Ostrel::Rig>& rig, anim_callback<transition_chooser> chooser,
-                           anim_callback<state_entered_callback> entered,
+void anim_graph::configure(const Ostrel::Reference<Ostrel::Model>& main_model,
+                           anim_callback<transition_chooser> chooser, anim_callback<state_entered_callback> entered,
                            anim_callback<frame_event_callback> frame_event)
 {
-    model.rig = rig;
-    for (const boost::shared_ptr<anim_model>& old : attached)
-        old->shown = false;
+    model.SetModel(main_model);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& old : attached)
+        old->SetSpace(nullptr);
     attached.clear();
     this->chooser = chooser;
     on_state_entered = entered;
@@ -42,38 +42,44 @@ void anim_graph::configure(const Ostrel::Reference<Ostrel::Rig>& rig, anim_callb
     current_clip = 0;
 }
 
-void anim_graph::attach_model(const boost::shared_ptr<anim_model>& attached_model)
+void anim_graph::attach_model(const Ostrel::Reference<Ostrel::Model>& extra_model)
 {
-    attached_model->rig = model.rig;
-    attached_model->pose = model.pose;
-    attached_model->transform = model.transform;
-    attached_model->shown = entered && visible_at(flicker_count);
-    attached.push_back(attached_model);
+    extra_model->SetRig(rig());
+    const auto visible = boost::make_shared<Ostrel::VisibleModel>();
+    visible->SetModel(extra_model);
+    visible->SetTransform(model.GetTransform());
+    visible->SetPose(model.GetPose());
+    if (entered && visible_at(flicker_count))
+        visible->SetSpace(visible_space);
+    attached.push_back(visible);
 }
 
 void anim_graph::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                       const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                        const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                        const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
 {
     entered = true;
+    this->visible_space = visible_space;
     this->process_space = process_space;
     collision_space = body_space;
     second_collision_space = trigger_space;
     if (!instance) {
         const Ostrel::Reference<Ostrel::Animation> animation =
             current_clip < queued ? clips[current_clip].animation : Ostrel::Reference<Ostrel::Animation>();
-        instance = Ostrel::AnimationInstance::Create(model.rig, animation, 0.0f);
+        instance = Ostrel::AnimationInstance::Create(rig(), animation, 0.0f);
     }
     show_models(true);
     if (collision)
         collision->enter(process_space, body_space, trigger_space);
     if (effects)
-        effects->enter(process_space, handler->particle_system());
+        effects->enter(process_space, visible_space, handler->particle_system());
 }
 
 void anim_graph::leave()
 {
     entered = false;
+    visible_space.Reset();
     process_space.Reset();
     collision_space.Reset();
     second_collision_space.Reset();
@@ -144,11 +150,11 @@ int anim_graph::update()
         show_models(now_visible);
 
     if (collision) {
-        collision->set_transform(model.transform);
+        collision->set_transform(model.GetTransform());
         collision->update();
     }
     if (effects) {
-        effects->set_transform(model.transform);
+        effects->set_transform(model.GetTransform());
         effects->update();
     }
     if (current_state == -1) {
@@ -164,17 +170,18 @@ void anim_graph::apply_pose()
         return;
     const clip_request& clip = clips[current_clip];
     const float time = cursor.GetCurrent() / frames_per_second;
-    if (*instance->GetRig() != model.rig) {
-        instance = Ostrel::AnimationInstance::Create(model.rig, clip.animation, time);
+    const Ostrel::Reference<Ostrel::Rig> model_rig = rig();
+    if (*instance->GetRig() != model_rig) {
+        instance = Ostrel::AnimationInstance::Create(model_rig, clip.animation, time);
     } else {
         if (*instance->GetAnimation() != clip.animation)
             instance->SetAnimation(clip.animation);
         instance->SetTime(time);
     }
     const Ostrel::Reference<Ostrel::Pose>& pose = *instance->GetPose();
-    model.pose = pose;
-    for (const boost::shared_ptr<anim_model>& each : attached)
-        each->pose = pose;
+    model.SetPose(pose);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
+        each->SetPose(pose);
     if (collision)
         collision->set_pose(pose);
     if (effects)
@@ -193,7 +200,8 @@ void anim_graph::dispatch_events()
     if (count <= 0)
         return;
     // The fade's model lives as long as the graph does.
-    const boost::weak_ptr<anim_model> weak_model(boost::shared_ptr<anim_model>(shared_from_this(), &model));
+    const boost::weak_ptr<Ostrel::VisibleModel> weak_model(
+        boost::shared_ptr<Ostrel::VisibleModel>(shared_from_this(), &model));
     const Ostrel::Rig& rig = **instance->GetRig();
     for (int i = 0; i < count; ++i) {
         const char* node = events[i].bone >= 0 ? rig.GetBoneName(events[i].bone) : "";
@@ -203,34 +211,34 @@ void anim_graph::dispatch_events()
 
 void anim_graph::set_transform(const Ostrel::Xfm<3, float>& transform)
 {
-    model.transform = transform;
-    for (const boost::shared_ptr<anim_model>& each : attached)
-        each->transform = transform;
+    model.SetTransform(transform);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
+        each->SetTransform(transform);
 }
 
 void anim_graph::set_basis(const Ostrel::Matrix<3, 3, float>& basis)
 {
-    model.transform.basis = basis;
-    for (const boost::shared_ptr<anim_model>& each : attached)
-        each->transform.basis = basis;
+    model.SetBasis(basis);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
+        each->SetBasis(basis);
 }
 
 void anim_graph::set_position(const Ostrel::Matrix<1, 3, float>& position)
 {
-    model.transform.t = position;
-    for (const boost::shared_ptr<anim_model>& each : attached)
-        each->transform.t = position;
+    model.SetPosition(position);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
+        each->SetPosition(position);
     if (collision)
-        collision->set_transform(model.transform);
+        collision->set_transform(model.GetTransform());
     if (effects)
-        effects->set_transform(model.transform);
+        effects->set_transform(model.GetTransform());
 }
 
 Ostrel::Xfm<3, float> anim_graph::bone_transform(const char* node_name) const
 {
     const Ostrel::Pose& pose = **instance->GetPose();
     const int bone = (*pose.GetRig())->FindBone(node_name);
-    return Ostrel::XfmCompose(*pose.GetBoneTransform(bone), model.transform);
+    return Ostrel::XfmCompose(*pose.GetBoneTransform(bone), model.GetTransform());
 }
 
 void anim_graph::set_flicker(std::uint32_t shown, std::uint32_t hidden)
@@ -247,12 +255,18 @@ bool anim_graph::visible_at(std::uint32_t count) const
 
 void anim_graph::show_models(bool shown)
 {
-    // Only a graph inside a level has a visible space to be shown in.
-    const bool in_space = shown && entered;
-    if (!manual_draw)
-        model.shown = in_space;
-    for (const boost::shared_ptr<anim_model>& each : attached)
-        each->shown = in_space;
+    const Ostrel::Reference<Ostrel::VisibleSpace3> space = shown ? visible_space : nullptr;
+    // A manually drawn main model is only ever taken out, by whoever draws it or by hiding.
+    if (!manual_draw || !space)
+        model.SetSpace(space);
+    for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
+        each->SetSpace(space);
+}
+
+Ostrel::Reference<Ostrel::Rig> anim_graph::rig() const
+{
+    const Ostrel::Reference<Ostrel::Model>& main_model = model.GetModel();
+    return main_model ? *main_model->GetRig() : nullptr;
 }
 
 boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<dynamic_collision>& collision,

@@ -14,9 +14,10 @@
 #include "Gfx/Animation/Animation.h"
 #include "Gfx/Animation/AnimationInstance.h"
 #include "Gfx/FrameCursor/FrameCursor.h"
+#include "Gfx/Model/Model.h"
 #include "Gfx/Process/Process.h"
+#include "Gfx/Visible/Visible.h"
 #include "Solid/Space3.h"
-#include "world/anim_graph/anim_model.h"
 #include "world/animation_events/animation_events_handler.h"
 #include "world/dynamic_collision/dynamic_collision.h"
 #include "world/dynamic_effects/dynamic_vfx.h"
@@ -62,11 +63,14 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     boost::shared_ptr<dynamic_vfx> effects;
     boost::shared_ptr<animation_events_handler> handler;
     // Empty outside a level.
+    Ostrel::Reference<Ostrel::VisibleSpace3> visible_space;
     Ostrel::Reference<Ostrel::ProcessSpace> process_space;
     Ostrel::Reference<Ostrel::Solid::Space3> collision_space;
     Ostrel::Reference<Ostrel::Solid::Space3> second_collision_space;
-    anim_model model;
-    std::deque<boost::shared_ptr<anim_model>> attached;
+    // Its world transform is the graph's: the attached models, the collision and the effects
+    // follow it.
+    Ostrel::VisibleModel model;
+    std::deque<boost::shared_ptr<Ostrel::VisibleModel>> attached;
     Ostrel::Reference<Ostrel::AnimationInstance> instance;
     Ostrel::FrameCursor cursor;
     int current_state = -1;
@@ -81,17 +85,19 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     std::uint32_t flicker_hidden = 0;
     std::uint32_t flicker_shown = 1;
 
-    void configure(const Ostrel::Reference<Ostrel::Rig>& rig, anim_callback<transition_chooser> chooser,
+    void configure(const Ostrel::Reference<Ostrel::Model>& main_model, anim_callback<transition_chooser> chooser,
                    anim_callback<state_entered_callback> entered, anim_callback<frame_event_callback> frame_event);
-    // The model takes the main model's rig and its transform, and shows with it.
-    void attach_model(const boost::shared_ptr<anim_model>& attached_model);
+    // Draws the model as well, posed, moved, shown and hidden with the main model. The model takes
+    // the main model's rig, for everyone who shares it.
+    void attach_model(const Ostrel::Reference<Ostrel::Model>& extra_model);
     // For good; before enter.
     void set_manual_draw() { manual_draw = true; }
 
     // The level's spaces as locality hands them to an entity; the collision goes into the body
-    // and trigger spaces. A graph with effects has an events handler, whose particle system
-    // they use.
+    // and trigger spaces, the effects into the visible space. A graph with effects has an events
+    // handler, whose particle system they use.
     void enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+               const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);
     void leave();
@@ -108,7 +114,7 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void set_transform(const Ostrel::Xfm<3, float>& transform);
     void set_basis(const Ostrel::Matrix<3, 3, float>& basis);
     void set_position(const Ostrel::Matrix<1, 3, float>& position);
-    const Ostrel::Xfm<3, float>& transform() const { return model.transform; }
+    const Ostrel::Xfm<3, float>& transform() const { return model.GetTransform(); }
     // The named node's world transform; after the first enter, for a node of the skeleton.
     Ostrel::Xfm<3, float> bone_transform(const char* node_name) const;
 
@@ -128,6 +134,7 @@ private:
     void apply_pose();
     void dispatch_events();
     void show_models(bool shown);
+    Ostrel::Reference<Ostrel::Rig> rig() const;
 };
 
 boost::shared_ptr<anim_graph> make_anim_graph(const boost::shared_ptr<dynamic_collision>& collision,

@@ -15,7 +15,7 @@ animation_events_handler::animation_events_handler(const animation_event_service
 {
 }
 
-void animation_events_handler::handle(node_effects* effects, const boost::weak_ptr<anim_model>& model,
+void animation_events_handler::handle(node_effects* effects, const boost::weak_ptr<Ostrel::VisibleModel>& model,
                                       const char* node_name, const char* event_name)
 {
     const std::int32_t now = m_services.frame_counter();

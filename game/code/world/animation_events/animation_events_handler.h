@@ -11,9 +11,12 @@
 #include <map>
 #include <string>
 
+namespace Ostrel {
+class VisibleModel;
+}
+
 namespace tal {
 
-class anim_model;
 class event_system;
 class particle_system;
 struct sound_engine;
@@ -30,8 +33,8 @@ protected:
 // Fades of an entity's model, started once and run by the level.
 class model_fader {
 public:
-    virtual void fade_out(const boost::weak_ptr<anim_model>& model) = 0;
-    virtual void fade_in(const boost::weak_ptr<anim_model>& model) = 0;
+    virtual void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>& model) = 0;
+    virtual void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>& model) = 0;
 
 protected:
     ~model_fader() = default;
@@ -58,7 +61,7 @@ public:
     explicit animation_events_handler(const animation_event_services& services);
 
     // effects may be null; the model is used only by fades, which do nothing once it is gone.
-    void handle(node_effects* effects, const boost::weak_ptr<anim_model>& model, const char* node_name,
+    void handle(node_effects* effects, const boost::weak_ptr<Ostrel::VisibleModel>& model, const char* node_name,
                 const char* event_name);
 
     boost::shared_ptr<tal::particle_system> particle_system() const { return m_services.particles; }

@@ -25,7 +25,7 @@ void remove_finished(std::vector<Slot>& slots)
                                [](const Slot& slot) {
                                    if (!slot.emitter->is_done())
                                        return false;
-                                   slot.emitter->set_shown(false);
+                                   slot.emitter->set_visible_space(nullptr);
                                    return true;
                                }),
                 slots.end());
@@ -39,9 +39,11 @@ dynamic_vfx::dynamic_vfx()
 }
 
 void dynamic_vfx::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                        const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                         const boost::shared_ptr<tal::particle_system>& particles)
 {
     m_process_space = process_space;
+    m_visible_space = visible_space;
     m_particles = particles;
     rebuild();
     update();
@@ -50,10 +52,11 @@ void dynamic_vfx::enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_s
 void dynamic_vfx::leave()
 {
     m_process_space.Reset();
+    m_visible_space.Reset();
     m_particles.reset();
     release_attached();
     for (table_slot& slot : m_table)
-        slot.emitter->set_shown(false);
+        slot.emitter->set_visible_space(nullptr);
 }
 
 void dynamic_vfx::set_pose(const Ostrel::Reference<Ostrel::Pose>& pose)
@@ -67,21 +70,21 @@ void dynamic_vfx::set_pose(const Ostrel::Reference<Ostrel::Pose>& pose)
 void dynamic_vfx::release_attached()
 {
     for (attached_slot& slot : m_attached)
-        slot.emitter->set_shown(false);
+        slot.emitter->set_visible_space(nullptr);
     m_attached.clear();
 }
 
-boost::shared_ptr<particle_emitter> dynamic_vfx::make_shown_emitter(const char* effect_name) const
+boost::shared_ptr<particle_emitter> dynamic_vfx::make_visible_emitter(const char* effect_name) const
 {
     const boost::shared_ptr<particle_emitter> emitter = make_particle_emitter(m_particles, effect_name);
-    emitter->set_shown(true);
+    emitter->set_visible_space(m_visible_space);
     return emitter;
 }
 
 void dynamic_vfx::rebuild()
 {
     release_attached();
-    if (!in_level())
+    if (!can_place())
         return;
     const Ostrel::Rig& rig = **m_pose->GetRig();
     for (std::uint32_t row = 0; row < effect_locators().size(); ++row) {
@@ -91,10 +94,10 @@ void dynamic_vfx::rebuild()
             std::find_if(m_table.begin(), m_table.end(), [row](const table_slot& each) { return each.row == row; });
         if (slot == m_table.end()) {
             if (node >= 0 && m_table.size() < max_table_slots)
-                m_table.push_back({node, row, make_shown_emitter(locator.effect)});
+                m_table.push_back({node, row, make_visible_emitter(locator.effect)});
         } else {
             slot->node = node;
-            slot->emitter->set_shown(node >= 0);
+            slot->emitter->set_visible_space(node >= 0 ? m_visible_space : nullptr);
         }
     }
 }
@@ -106,7 +109,7 @@ Ostrel::Xfm<3, float> dynamic_vfx::node_transform(int node) const
 
 void dynamic_vfx::update()
 {
-    if (!in_level())
+    if (!m_pose || !m_process_space)
         return;
     for (table_slot& slot : m_table) {
         if (slot.node < 0)
@@ -127,11 +130,11 @@ void dynamic_vfx::update()
 
 void dynamic_vfx::attach(const char* locator, const char* effect_name, const char*)
 {
-    if (!in_level() || m_attached.size() >= max_attached_slots)
+    if (!can_place() || m_attached.size() >= max_attached_slots)
         return;
     const int node = (*m_pose->GetRig())->FindBone(locator);
     if (node >= 0)
-        m_attached.push_back({node, make_shown_emitter(effect_name)});
+        m_attached.push_back({node, make_visible_emitter(effect_name)});
 }
 
 boost::shared_ptr<dynamic_vfx> make_dynamic_vfx()

@@ -2,7 +2,8 @@
 // The particle effects an animated entity carries on its skeleton: the effect of every locator
 // node its model has (at most 4, in the order of the locator table), and up to 4 effects
 // attached to named nodes by its animation events, which end with their effect or when the
-// pose changes. Effects are shown only while the set is in a level. Game thread only.
+// pose changes. Effects are in the level's visible space only while the set is in a level. Game
+// thread only.
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "Gfx/Process/Process.h"
 #include "Gfx/Rig/Pose.h"
+#include "Gfx/Visible/Visible.h"
 #include "world/animation_events/animation_events_handler.h"
 #include "world/level_particles/particle_system.h"
 
@@ -35,6 +37,7 @@ public:
     dynamic_vfx& operator=(const dynamic_vfx&) = delete;
 
     void enter(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+               const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                const boost::shared_ptr<tal::particle_system>& particles);
     // Table effects stay alive, out of sight; attached ones end.
     void leave();
@@ -51,15 +54,17 @@ public:
     const std::vector<attached_slot>& attached_slots() const { return m_attached; }
 
 private:
-    bool in_level() const { return m_pose && m_process_space; }
+    // Effects are made and placed only with a skeleton and a space to be seen in.
+    bool can_place() const { return m_pose && m_visible_space; }
     void rebuild();
     void release_attached();
     // The node's world transform in the pose.
     Ostrel::Xfm<3, float> node_transform(int node) const;
-    boost::shared_ptr<particle_emitter> make_shown_emitter(const char* effect_name) const;
+    boost::shared_ptr<particle_emitter> make_visible_emitter(const char* effect_name) const;
 
     boost::shared_ptr<tal::particle_system> m_particles;
     Ostrel::Reference<Ostrel::ProcessSpace> m_process_space;
+    Ostrel::Reference<Ostrel::VisibleSpace3> m_visible_space;
     std::vector<table_slot> m_table;
     std::vector<attached_slot> m_attached;
     Ostrel::Xfm<3, float> m_transform;

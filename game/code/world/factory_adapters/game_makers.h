@@ -10,7 +10,6 @@
 #include "entities/coins/loot.h"
 #include "entities/coins/static_coin.h"
 #include "entities/emitter/emitter.h"
-#include "entities/emitter/one_shot_effect.h"
 #include "entities/rigid/rigid.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/trigger_zone/trigger_zone.h"
@@ -19,6 +18,7 @@
 #include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
 #include "world/following_emitter/following_emitter.h"
+#include "world/level_particles/one_shot_effect.h"
 #include "world/level_particles/particle_system.h"
 
 namespace tal {

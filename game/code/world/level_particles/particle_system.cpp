@@ -124,12 +124,6 @@ void particle_emitter::draw_visible(void* emitter, const Ostrel::View&)
         effect->Draw();
 }
 
-void particle_emitter::draw()
-{
-    if (m_emitter && m_shown)
-        m_emitter->Draw();
-}
-
 boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_ptr<particle_system>& system,
                                                           const char* effect_name)
 {
@@ -140,36 +134,6 @@ boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_pt
                                                           const char* effect_name, const char*)
 {
     return make_particle_emitter(system, effect_name);
-}
-
-particle_effect_once::particle_effect_once(const boost::shared_ptr<particle_emitter>& emitter,
-                                           const boost::function<void()>& die)
-    : m_emitter(emitter),
-      m_die(die)
-{
-    m_emitter->set_shown(true);
-}
-
-particle_effect_once::~particle_effect_once()
-{
-    m_emitter->set_shown(false);
-}
-
-void particle_effect_once::process()
-{
-    m_emitter->step();
-    if (m_emitter->is_done() && m_die)
-        m_die();
-}
-
-boost::shared_ptr<particle_effect_once> make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system,
-                                                                     const char* effect_name,
-                                                                     const Ostrel::Xfm<3, float>& transform,
-                                                                     const boost::function<void()>& die)
-{
-    const boost::shared_ptr<particle_emitter> emitter = make_particle_emitter(system, effect_name);
-    emitter->set_transform(transform);
-    return boost::make_shared<particle_effect_once>(emitter, die);
 }
 
 }  // namespace tal

@@ -1,10 +1,8 @@
 #pragma once
 // The level's front to the particle library: one library system per level with the banks the
-// level needs, running effects made by name, and one-shot effects that end themselves. Game
-// thread only.
+// level needs, and running effects made by name. Game thread only.
 
 #include <boost/enable_shared_from_this.hpp>
-#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <memory>
 #include <vector>
@@ -44,7 +42,7 @@ const std::vector<const char*>& level_particle_banks(const char* scene_name);
 void select_level_particle_bank(particle_system& system, const char* scene_name);
 
 // One running effect. An emitter made for a name no loaded bank defines does nothing and is
-// finished at once. Drawn only while shown (it stands in the level's visible space).
+// finished at once. Drawn with the visibles of the visible space it is in; it starts in none.
 class particle_emitter {
 public:
     particle_emitter(const boost::shared_ptr<particle_system>& system, const char* effect_name);
@@ -52,8 +50,6 @@ public:
     particle_emitter(const particle_emitter&) = delete;
     particle_emitter& operator=(const particle_emitter&) = delete;
 
-    void set_shown(bool shown) { m_shown = shown; }
-    bool shown() const { return m_shown; }
     // The effect's visible, drawn with the space's visibles; null takes it out of any.
     void set_visible_space(const Ostrel::Reference<Ostrel::VisibleSpace3>& space) { m_visible.SetSpace(space); }
     const Ostrel::VisibleFunction& visible() const { return m_visible; }
@@ -63,8 +59,6 @@ public:
     // One frame of 1/60 s.
     void step();
     bool is_done() const;
-    // Draws the effect's particles when shown.
-    void draw();
 
     static constexpr float bounding_radius = 15.0f;
 
@@ -74,7 +68,6 @@ private:
     boost::shared_ptr<particle_system> m_system;
     std::unique_ptr<Ostrel::qpParticleEmitterBase> m_emitter;
     Ostrel::Xfm<3, float> m_transform;
-    bool m_shown = false;
     Ostrel::VisibleFunction m_visible;
 };
 
@@ -83,25 +76,5 @@ boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_pt
 // The form dynamic effects use; the event name is not needed.
 boost::shared_ptr<particle_emitter> make_particle_emitter(const boost::shared_ptr<particle_system>& system,
                                                           const char* effect_name, const char* event_name);
-
-// An effect fired once at a place: shown from the start, stepped by its owner's process each
-// frame, and asking its owner to remove it (die) in the frame it has finished.
-class particle_effect_once {
-public:
-    particle_effect_once(const boost::shared_ptr<particle_emitter>& emitter, const boost::function<void()>& die);
-    ~particle_effect_once();
-
-    void process();
-    const boost::shared_ptr<particle_emitter>& emitter() const { return m_emitter; }
-
-private:
-    boost::shared_ptr<particle_emitter> m_emitter;
-    boost::function<void()> m_die;
-};
-
-boost::shared_ptr<particle_effect_once> make_particle_emitter_effect(const boost::shared_ptr<particle_system>& system,
-                                                                     const char* effect_name,
-                                                                     const Ostrel::Xfm<3, float>& transform,
-                                                                     const boost::function<void()>& die);
 
 }  // namespace tal

@@ -1,6 +1,5 @@
 #pragma once
-// Animation-event fades for the level: an entity model that is also drawn as a visible model fades
-// through the level's UV scroll; any other model has nothing to fade.
+// Animation-event fades for the level, run by the level's UV scroll.
 
 #include <boost/shared_ptr.hpp>
 
@@ -14,8 +13,8 @@ class visible_model_fader : public model_fader {
 public:
     explicit visible_model_fader(const boost::shared_ptr<tal::uv_scroll>& fades) : m_fades(fades) {}
 
-    void fade_out(const boost::weak_ptr<anim_model>& model) override;
-    void fade_in(const boost::weak_ptr<anim_model>& model) override;
+    void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>& model) override;
+    void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>& model) override;
 
 private:
     boost::shared_ptr<tal::uv_scroll> m_fades;

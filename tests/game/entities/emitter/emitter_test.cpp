@@ -1,6 +1,5 @@
-// Emitters and one-shot effects in a level rig with a kit-made bank: a one-shot emitter runs
-// while in view and leaves once its effect has played out, waiting frozen while out of view; a
-// one-shot effect is shown at once and leaves its owner when done.
+// Emitters in a level rig with a kit-made bank: a one-shot emitter runs while in view and leaves
+// once its effect has played out, waiting frozen while out of view.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,6 @@
 #include "d3d11/recording.h"
 #include "data_folder.h"
 #include "entities/emitter/emitter.h"
-#include "entities/emitter/one_shot_effect.h"
 #include "level_rig.h"
 #include "spark_banks.h"
 
@@ -84,26 +82,6 @@ TEST_F(Emitter, WaitsFrozenOutOfView)
     EXPECT_EQ(rig->visibles->VisibleCount(), 0u);
     rig->look_at({0, 3, 12}, {0, 0, 0});
     EXPECT_LE(frames_until_gone(emitter.get(), 200), 200);
-}
-
-TEST_F(Emitter, AOneShotEffectIsShownAndLeavesItsOwnerWhenDone)
-{
-    Ostrel::Xfm<3, float> place;
-    place.Identity().t = {0, 0.3f, 0};
-    const auto effect =
-        tal::make_particle_emitter_effect(rig->particles, "burst", place, rig->entity_processes, rig->visibles);
-    rig->owner.add(effect);
-    EXPECT_TRUE(effect->effect().shown());
-    EXPECT_EQ(effect->effect().visible().Space(), rig->visibles.Get());
-    EXPECT_EQ(effect->effect().transform().t, (vec3{0, 0.3f, 0}));
-    const int frames = frames_until_gone(effect.get(), 200);
-    EXPECT_GT(frames, 60);
-    EXPECT_LE(frames, 200);
-
-    const auto unknown = tal::make_particle_emitter_effect(rig->particles, "No_Such_Effect", place,
-                                                           rig->entity_processes, rig->visibles);
-    rig->owner.add(unknown);
-    EXPECT_EQ(frames_until_gone(unknown.get(), 5), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "figure.h"
 #include "ground.h"
+#include "recording_graphics.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class Creature : public testing::Test {
 protected:
     void SetUp() override
     {
-        body->anim_graph()->configure(figure.rig(), {}, {}, {});
+        body->anim_graph()->configure(figure.model(), {}, {}, {});
         body->enter_world(processes, visibles, space, triggers);
     }
 
@@ -39,6 +40,7 @@ protected:
 
     Ostrel::Solid::Object3& object() { return **body->body(); }
 
+    player_test::recording_graphics graphics;
     player_test::figure figure{"creature_test"};
     Ostrel::Reference<Ostrel::ProcessSpace> processes = Ostrel::ProcessSpace::Create();
     Ostrel::Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
@@ -210,7 +212,7 @@ TEST_F(Creature, ScaleResizesTheBodyWhateverItsMadeRadius)
 {
     const player_test::ground ground(space, player_test::flat(-5, 5, -5, 5, 0));
     body = tal::make_creature({}, {}, {}, &user, 1.0f);
-    body->anim_graph()->configure(figure.rig(), {}, {}, {});
+    body->anim_graph()->configure(figure.model(), {}, {}, {});
     body->enter_world(processes, visibles, space, triggers);
     body->set_position({0, 0.5f, 0});
     body->set_scale(0.5f);

@@ -63,7 +63,7 @@ public:
           m_pickups(pickups),
           m_owner(owner)
     {
-        body->anim_graph()->configure(*Ostrel::Model::GetByName("figure.model", 0)->GetRig(), {}, {}, {});
+        body->anim_graph()->configure(Ostrel::Model::GetByName("figure.model", 0), {}, {}, {});
         body->enter_world(processes, visibles, body_space, trigger_space);
         shadow->enter_world(processes, visibles, body_space);
     }

@@ -1,6 +1,7 @@
-// The animation graph over kit-made clips whose "Hand" node stands at x = the clip's base plus
-// the frame: states chosen by the owner and its chooser, clips queued on state entry and played
-// in turn, missing clips, events handed to the level's handler, and flicker.
+// The animation graph over a kit-made triangle skinned to a "Hand" node that stands at x = the
+// clip's base plus the frame, on the recording backend: states chosen by the owner and its
+// chooser, clips queued on state entry and played in turn, missing clips, events handed to the
+// level's handler, and the models in the level's visible space: posed, moved, flickering.
 
 #include "world/anim_graph/anim_graph.h"
 
@@ -10,8 +11,12 @@
 #include <vector>
 
 #include "Gfx/Resource/Resource.h"
+#include "Gx/Context/ThreadContext.h"
+#include "d3d11/recording.h"
 #include "data_folder.h"
 #include "model/AnimationWriter.h"
+#include "model/MaterialWriter.h"
+#include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 
@@ -39,7 +44,17 @@ std::vector<std::uint8_t> Figure()
     tools::RigInput rig;
     rig.bones = {{"Root", tools::RigBone::kRoot, {0, 0, 0}}, {"Hand", 0, {0, 0, 0}}};
     tools::ResourceWriter writer;
-    writer.AddRig("Figure", tools::WriteRig(rig));
+    const std::uint32_t rig_index = writer.AddRig("Figure", tools::WriteRig(rig));
+    tools::MeshInput triangle;
+    triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.indices = {0, 1, 2};
+    tools::MaterialInput material;
+    material.definitions = {tools::MaterialLayerDefinition{}};
+    material.slots[tools::MaterialInput::kLayer0] = 0;
+    writer.AddMaterial(tools::WriteMaterial(material));
+    const std::uint32_t mesh = writer.AddMesh(tools::WriteMesh(triangle).record);
+    writer.AddModel("Figure", std::int32_t(rig_index), mesh, {0});
+    writer.AddModel("Hat", -1, mesh, {0});
     writer.AddAnimation("Once", tools::WriteAnimation(Clip(3, 0)));
     writer.AddAnimation("Loop", tools::WriteAnimation(Clip(3, 10)));
     writer.AddAnimation("Steps", tools::WriteAnimation(Clip(10, 20, {{2.0f / 60, 0, "Player_Jump"}})));
@@ -50,10 +65,19 @@ class AnimGraph : public testing::Test {
 protected:
     void SetUp() override
     {
+        platform::d3d11::InstallBackend(recorder);
+        context = Ostrel::Gx::ThreadContext::MakeRef();
         m_data.Write("figure.model", Figure());
         resource = Ostrel::Resource::GetByName("figure.model");
-        graph->configure(Ostrel::Rig::Get(resource, 0), {this, &AnimGraph::choose}, {this, &AnimGraph::entered}, {});
-        graph->enter({}, {}, {});
+        graph->configure(Ostrel::Model::Get(resource, 0), {this, &AnimGraph::choose}, {this, &AnimGraph::entered}, {});
+        graph->enter({}, visibles, {}, {});
+    }
+    void TearDown() override
+    {
+        graph.reset();
+        resource.Reset();
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
     }
 
     Reference<Ostrel::Animation> clip(const char* name)
@@ -79,12 +103,17 @@ protected:
 
     float hand_x() const
     {
-        const Ostrel::Pose& pose = *graph->model.pose;
+        const Ostrel::Pose& pose = *graph->model.GetPose();
         return pose.GetBoneTransform(1)->t.x;
     }
 
+    bool shown(const Ostrel::Visible3& model) const { return model.Space() == visibles.Get(); }
+
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
     testsupport::DataFolder m_data{"anim_graph_test"};
     Reference<Ostrel::Resource> resource;
+    Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
     boost::shared_ptr<tal::anim_graph> graph = tal::make_anim_graph({}, {}, {});
     std::function<int(int, int)> chooser;
     std::vector<std::pair<int, int>> asked;
@@ -103,7 +132,7 @@ TEST_F(AnimGraph, TheFirstUpdateEntersTheChoosersStateOrElseTheRequestedOne)
         asked.clear();
         entries.clear();
         chooser = [&](int, int) { return c.answer; };
-        fresh->configure(Ostrel::Rig::Get(resource, 0), {this, &AnimGraph::choose}, {this, &AnimGraph::entered}, {});
+        fresh->configure(Ostrel::Model::Get(resource, 0), {this, &AnimGraph::choose}, {this, &AnimGraph::entered}, {});
         EXPECT_EQ(fresh->state(), -1);
         EXPECT_EQ(fresh->update(), -1) << "the first state leaves none";
         EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{-1, 0}}));
@@ -192,34 +221,67 @@ TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)
 TEST_F(AnimGraph, FlickerShowsThreeUpdatesInFourUntilItIsEnded)
 {
     graph->set_state(0);
-    EXPECT_TRUE(graph->model.shown);
+    EXPECT_TRUE(shown(graph->model));
     graph->set_flicker(2, 2);
     std::string seen;
     for (int i = 0; i < 7; ++i) {
         graph->update();
-        seen += graph->model.shown ? 'x' : '.';
+        seen += shown(graph->model) ? 'x' : '.';
     }
     EXPECT_EQ(seen, "xx.xxx.");
-    ASSERT_FALSE(graph->model.shown);
+    ASSERT_FALSE(shown(graph->model));
     graph->set_flicker(1, 0);
-    EXPECT_TRUE(graph->model.shown) << "ending the flicker shows the model at once";
+    EXPECT_TRUE(shown(graph->model)) << "ending the flicker shows the model at once";
     graph->update();
-    EXPECT_TRUE(graph->model.shown);
+    EXPECT_TRUE(shown(graph->model));
+}
+
+TEST_F(AnimGraph, AttachedModelsTakeTheRigAndArePosedMovedAndShownWithTheMainModel)
+{
+    const Reference<Ostrel::Model> hat = Ostrel::Model::Get(resource, 1);
+    ASSERT_FALSE(*hat->GetRig());
+    graph->attach_model(hat);
+    EXPECT_EQ(*hat->GetRig(), *graph->model.GetModel()->GetRig()) << "the model is skinned to the graph's rig";
+    ASSERT_EQ(graph->attached.size(), 1u);
+    const Ostrel::VisibleModel& attached = *graph->attached[0];
+    EXPECT_EQ(attached.GetModel(), hat);
+    EXPECT_TRUE(shown(attached)) << "a graph in a level shows what it is given at once";
+
+    state_clips = {{clip("Loop"), 1.0f, -1}};
+    graph->set_state(1);
+    Ostrel::Xfm<3, float> place;
+    place.YawRotation(1.0f).t = {4, 0, -2};
+    graph->set_transform(place);
+    graph->update();
+    graph->update();
+    EXPECT_EQ(attached.GetPose(), graph->model.GetPose());
+    EXPECT_EQ(attached.GetTransform().t, place.t);
+    const Ostrel::Matrix<1, 3, float> hand = graph->bone_transform("Hand").t,
+                                      expected = Ostrel::TransformPoint({11, 0, 0}, place);
+    EXPECT_NEAR(hand.x, expected.x, 1e-4f);
+    EXPECT_NEAR(hand.y, expected.y, 1e-4f);
+    EXPECT_NEAR(hand.z, expected.z, 1e-4f);
+    graph->set_position({1, 2, 3});
+    EXPECT_EQ(attached.GetTransform().t, (Ostrel::Matrix<1, 3, float>{1, 2, 3}));
+
+    graph->leave();
+    EXPECT_EQ(visibles->VisibleCount(), 0u) << "leaving the level takes every model out of its visible space";
+    graph->configure(Ostrel::Model::Get(resource, 0), {}, {}, {});
+    EXPECT_TRUE(graph->attached.empty()) << "a new configuration drops the attached models";
 }
 
 TEST_F(AnimGraph, AManuallyDrawnGraphShowsOnlyItsAttachedModels)
 {
     auto manual = tal::make_anim_graph({}, {}, {});
     manual->set_manual_draw();
-    manual->configure(Ostrel::Rig::Get(resource, 0), {}, {}, {});
-    auto extra = boost::make_shared<tal::anim_model>();
-    manual->attach_model(extra);
-    manual->enter({}, {}, {});
+    manual->configure(Ostrel::Model::Get(resource, 0), {}, {}, {});
+    manual->attach_model(Ostrel::Model::Get(resource, 1));
+    manual->enter({}, visibles, {}, {});
     manual->set_flicker(1, 0);
-    EXPECT_FALSE(manual->model.shown);
-    EXPECT_TRUE(extra->shown);
+    EXPECT_FALSE(shown(manual->model));
+    EXPECT_TRUE(shown(*manual->attached[0]));
     manual->leave();
-    EXPECT_FALSE(extra->shown);
+    EXPECT_FALSE(shown(*manual->attached[0]));
 }
 
 }  // namespace

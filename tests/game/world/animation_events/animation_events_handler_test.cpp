@@ -21,8 +21,8 @@ struct recorded_effects : tal::node_effects {
 };
 
 struct recorded_fader : tal::model_fader {
-    void fade_out(const boost::weak_ptr<tal::anim_model>&) override { fades.push_back("out"); }
-    void fade_in(const boost::weak_ptr<tal::anim_model>&) override { fades.push_back("in"); }
+    void fade_out(const boost::weak_ptr<Ostrel::VisibleModel>&) override { fades.push_back("out"); }
+    void fade_in(const boost::weak_ptr<Ostrel::VisibleModel>&) override { fades.push_back("in"); }
     std::vector<std::string> fades;
 };
 

@@ -62,10 +62,9 @@ protected:
         graph = tal::make_anim_graph(collision, effects, handler);
 
         resource = Ostrel::Resource::GetByName("figure.model");
-        const Reference<Ostrel::Model> model = Ostrel::Model::GetByName("figure.model", 0);
-        graph->configure(*model->GetRig(), {}, {this, &DemoFigure::entered}, {});
+        graph->configure(Ostrel::Model::GetByName("figure.model", 0), {}, {this, &DemoFigure::entered}, {});
         graph->set_state(walking);
-        graph->enter(process, body, trigger);
+        graph->enter(process, visibles, body, trigger);
         Ostrel::Xfm<3, float> place;
         place.Identity().t = placed;
         graph->set_transform(place);
@@ -111,6 +110,7 @@ protected:
     boost::shared_ptr<tal::particle_system> particles;
     Reference<Ostrel::Resource> resource;
     Reference<Ostrel::ProcessSpace> process = Ostrel::ProcessSpace::Create();
+    Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
     Reference<Ostrel::Solid::Space3> body = Ostrel::Solid::Space3::Create(64);
     Reference<Ostrel::Solid::Space3> trigger = Ostrel::Solid::Space3::Create(64);
     tal::cast_base user;
@@ -131,7 +131,7 @@ TEST_F(DemoFigure, WalkingPlaysAFootstepAtEachLandingFootAndTheLocatorRunsItsEff
     ASSERT_EQ(effects->table_slots().size(), 1u);
     const tal::particle_emitter& stars = *effects->table_slots()[0].emitter;
     EXPECT_FALSE(stars.is_done()) << "the demo bank runs the dizzy stars for good";
-    EXPECT_TRUE(stars.shown());
+    EXPECT_EQ(stars.visible().Space(), visibles.Get());
     EXPECT_NEAR(stars.transform().t.y, graph->bone_transform("Head").t.y + 0.7f, 1e-4f);
     EXPECT_NEAR(stars.transform().t.x, placed.x, 0.05f);
     EXPECT_EQ(sphere("ColSphere1_World").object->space, body.Get());

@@ -9,10 +9,15 @@
 #include <numbers>
 #include <vector>
 
+#include "Gfx/Model/Model.h"
 #include "Gfx/Resource/Resource.h"
+#include "Gx/Context/ThreadContext.h"
+#include "d3d11/recording.h"
 #include "data_folder.h"
 #include "level_rig.h"
 #include "model/AnimationWriter.h"
+#include "model/MaterialWriter.h"
+#include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "world/anim_graph/anim_graph.h"
@@ -28,7 +33,7 @@ constexpr float reach = 1.5f;
 constexpr std::uint32_t keys = 31;
 
 // The arm stands at (0, 1, 0) and turns once about z in a second; its hit sphere sits at its
-// reach along x, a quarter of a unit in radius.
+// reach along x, a quarter of a unit in radius. The model is a triangle on the rig.
 std::vector<std::uint8_t> Swinger()
 {
     tools::RigInput rig;
@@ -49,8 +54,16 @@ std::vector<std::uint8_t> Swinger()
     }
     swing.tracks = {arm};
     tools::ResourceWriter writer;
-    writer.AddRig("Swinger", tools::WriteRig(rig));
+    const std::uint32_t rig_index = writer.AddRig("Swinger", tools::WriteRig(rig));
     writer.AddAnimation("Swing", tools::WriteAnimation(swing));
+    tools::MeshInput triangle;
+    triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.indices = {0, 1, 2};
+    tools::MaterialInput material;
+    material.definitions = {tools::MaterialLayerDefinition{}};
+    material.slots[tools::MaterialInput::kLayer0] = 0;
+    writer.AddMaterial(tools::WriteMaterial(material));
+    writer.AddModel("Swinger", std::int32_t(rig_index), writer.AddMesh(tools::WriteMesh(triangle).record), {0});
     return writer.Write();
 }
 
@@ -70,10 +83,10 @@ public:
             tal::collision_hit_spheres, &record,
             [this](const Ostrel::Solid::CollideInfo3& info) { contacts.push_back(info.bits); });
         graph = tal::make_anim_graph(collision, {}, {});
-        graph->configure(Ostrel::Rig::Get(resource, 0), {}, {this, &swinger::entered}, {});
+        graph->configure(Ostrel::Model::Get(resource, 0), {}, {this, &swinger::entered}, {});
         graph->set_transform(place);
         graph->set_state(0);
-        graph->enter(level.entity_processes, level.bodies, level.triggers);
+        graph->enter(level.entity_processes, level.visibles, level.bodies, level.triggers);
         process.Attach(level.entity_processes,
                        {this, [](void* self) { static_cast<swinger*>(self)->graph->update(); }});
     }
@@ -92,8 +105,24 @@ public:
     std::vector<std::uint32_t> contacts;
 };
 
+// The models' meshes are made on the recording backend.
+struct recording_backend {
+    recording_backend()
+    {
+        platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
+        context = Ostrel::Gx::ThreadContext::MakeRef();
+    }
+    ~recording_backend()
+    {
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+    }
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
+};
+
 TEST(SkinnedCollision, AHitSphereFollowsItsSwingingBoneAndReportsEachPassOnce)
 {
+    const recording_backend backend;
     testsupport::DataFolder data{"skinned_collision_test"};
     data.Write("swinger.model", Swinger());
     level_rig level;

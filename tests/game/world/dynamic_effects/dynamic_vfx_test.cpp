@@ -101,7 +101,7 @@ protected:
     void enter_with(const std::vector<std::string>& locators)
     {
         effects->set_pose(pose_of(locators));
-        effects->enter(process, particles);
+        effects->enter(process, visibles, particles);
     }
 
     std::vector<std::string> running() const
@@ -111,6 +111,8 @@ protected:
             names.push_back(tal::effect_locators()[slot.row].effect);
         return names;
     }
+
+    bool seen(const tal::particle_emitter& emitter) const { return emitter.visible().Space() == visibles.Get(); }
 
     void frames(int count)
     {
@@ -126,6 +128,7 @@ protected:
     std::shared_ptr<Ostrel::Gx::ThreadContext> context;
     boost::shared_ptr<tal::particle_system> particles;
     Reference<Ostrel::ProcessSpace> process = Ostrel::ProcessSpace::Create();
+    Reference<Ostrel::VisibleSpace3> visibles = Ostrel::VisibleSpace3::Create();
     boost::shared_ptr<tal::dynamic_vfx> effects = tal::make_dynamic_vfx();
 };
 
@@ -167,7 +170,7 @@ TEST_F(DynamicEffects, EachLocatorOfTheSkeletonRunsItsEffectAtItsNodeUpToFour)
         enter_with(c.locators);
         EXPECT_EQ(running(), c.effects) << testing::PrintToString(c.locators);
         for (const auto& slot : effects->table_slots()) {
-            EXPECT_TRUE(slot.emitter->shown());
+            EXPECT_TRUE(seen(*slot.emitter));
             EXPECT_EQ(slot.emitter->transform().t.x, float(slot.node)) << "placed at its node from enter on";
         }
     }
@@ -212,10 +215,10 @@ TEST_F(DynamicEffects, AttachedEffectsTakeFourSlotsAndEndWithThePose)
         effects->attach("Hand", i == 0 ? "Puff" : "Full_Ghost_Aura_Constant", "Event");
     ASSERT_EQ(effects->attached_slots().size(), tal::dynamic_vfx::max_attached_slots);
     const boost::shared_ptr<tal::particle_emitter> puff = effects->attached_slots()[0].emitter;
-    EXPECT_TRUE(puff->shown());
+    EXPECT_TRUE(seen(*puff));
     frames(30);
     EXPECT_EQ(effects->attached_slots().size(), 3u) << "the finished puff is removed";
-    EXPECT_FALSE(puff->shown());
+    EXPECT_FALSE(seen(*puff));
     EXPECT_EQ(effects->attached_slots()[0].emitter->transform().t.x, 1.0f);
 
     effects->set_pose(pose_of({"Hand"}));
@@ -228,25 +231,25 @@ TEST_F(DynamicEffects, LeavingHidesTheTableEffectsAndEndsAttachedOnes)
     effects->attach("Hand", "Full_Skull_Aura_Constant", "Event");
     const boost::shared_ptr<tal::particle_emitter> aura = effects->table_slots()[0].emitter;
     effects->leave();
-    EXPECT_FALSE(aura->shown());
+    EXPECT_FALSE(seen(*aura));
     EXPECT_EQ(effects->table_slots().size(), 1u) << "table effects stay alive";
     EXPECT_TRUE(effects->attached_slots().empty());
     frames(3);
     effects->attach("Hand", "Puff", "Event");
     EXPECT_TRUE(effects->attached_slots().empty());
 
-    effects->enter(process, particles);
+    effects->enter(process, visibles, particles);
     EXPECT_EQ(effects->table_slots()[0].emitter, aura) << "entering again shows the same effect";
-    EXPECT_TRUE(aura->shown());
+    EXPECT_TRUE(seen(*aura));
 
     effects->set_pose(pose_of({"Hand"}));
     ASSERT_EQ(effects->table_slots().size(), 1u);
     EXPECT_EQ(effects->table_slots()[0].node, -1) << "a skeleton without the locator keeps the slot";
-    EXPECT_FALSE(aura->shown());
+    EXPECT_FALSE(seen(*aura));
     effects->set_pose(pose_of({"Hand", "VFX_Ghost_Aura"}));
     EXPECT_EQ(effects->table_slots()[0].emitter, aura);
     EXPECT_EQ(effects->table_slots()[0].node, 2);
-    EXPECT_TRUE(aura->shown());
+    EXPECT_TRUE(seen(*aura));
 }
 
 }  // namespace

@@ -1,12 +1,24 @@
-// The level's particle banks by scene name, and effects made for a name no loaded bank defines.
+// The level's particle banks by scene name, effects made for a name no loaded bank defines, and
+// one-shot effects in a level's spaces with a kit-made bank.
 
 #include "world/level_particles/particle_system.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Gx/Context/ThreadContext.h"
+#include "d3d11/recording.h"
+#include "data_folder.h"
+#include "level_rig.h"
+#include "spark_banks.h"
+#include "world/level_particles/one_shot_effect.h"
+
 namespace {
+
+using vec3 = Ostrel::Matrix<1, 3, float>;
 
 std::vector<std::string> strings(const std::vector<const char*>& names)
 {
@@ -37,32 +49,82 @@ TEST(LevelParticleEffects, AnEffectNoBankDefinesDoesNothingAndIsFinishedAtOnce)
 {
     const boost::shared_ptr<tal::particle_system> system = tal::make_particle_system();
     const boost::shared_ptr<tal::particle_emitter> emitter = tal::make_particle_emitter(system, "No_Such_Effect");
+    EXPECT_EQ(emitter->visible().Space(), nullptr) << "an emitter starts in no visible space";
     Ostrel::Xfm<3, float> place;
     place.Identity().t = {1, 2, 3};
-    emitter->set_shown(true);
     emitter->set_transform(place);
     emitter->step();
-    emitter->draw();
     EXPECT_TRUE(emitter->is_done());
     EXPECT_EQ(emitter->transform().t.y, 2.0f);
 }
 
-TEST(LevelParticleEffects, AOneShotIsShownUntilItAsksItsOwnerToRemoveIt)
+class OneShotEffect : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::d3d11::InstallBackend(recorder);
+        context = Ostrel::Gx::ThreadContext::MakeRef();
+        write_spark_banks(data, "burst", 1.0f);
+        rig = std::make_unique<level_rig>();
+        rig->particles->load_banks();
+        rig->look_at({0, 3, 12}, {0, 0, 0});
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+    }
+
+    // Frames stepped until the owner no longer keeps the entity; limit + 1 when it still does.
+    int frames_until_gone(const tal::mortal* entity, int limit)
+    {
+        for (int frame = 1; frame <= limit; ++frame) {
+            rig->step();
+            if (!rig->owner.keeps(entity))
+                return frame;
+        }
+        return limit + 1;
+    }
+
+    testsupport::DataFolder data{"one_shot_effect_test"};
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
+    std::unique_ptr<level_rig> rig;
+};
+
+TEST_F(OneShotEffect, IsInTheLevelsSpacesUntilItsEffectHasPlayedOut)
 {
-    const boost::shared_ptr<tal::particle_system> system = tal::make_particle_system();
-    boost::shared_ptr<tal::particle_effect_once> once;
-    int deaths = 0;
     Ostrel::Xfm<3, float> place;
-    once = tal::make_particle_emitter_effect(system, "No_Such_Effect", place.Identity(), [&] {
-        ++deaths;
-        once.reset();
-    });
-    const boost::shared_ptr<tal::particle_emitter> emitter = once->emitter();
-    EXPECT_TRUE(emitter->shown());
-    once->process();
-    EXPECT_EQ(deaths, 1);
-    EXPECT_FALSE(once);
-    EXPECT_FALSE(emitter->shown()) << "a removed one-shot leaves its visible space";
+    place.Identity().t = {0, 0.3f, 0};
+    const tal::mortal* once = nullptr;
+    {
+        const auto effect =
+            tal::make_particle_emitter_effect(rig->particles, "burst", place, rig->entity_processes, rig->visibles);
+        rig->owner.add(effect);
+        once = effect.get();
+        EXPECT_EQ(effect->effect().visible().Space(), rig->visibles.Get());
+        EXPECT_EQ(effect->effect().transform().t, (vec3{0, 0.3f, 0}));
+    }
+    ASSERT_EQ(rig->visibles->VisibleCount(), 1u);
+    EXPECT_EQ(rig->visibles->First()->GetTransform().t, (vec3{0, 0.3f, 0}));
+    EXPECT_EQ(rig->entity_processes->ProcessCount(), 1u);
+
+    const int frames = frames_until_gone(once, 200);
+    EXPECT_GT(frames, 60) << "it lives while its effect emits for a second";
+    EXPECT_LE(frames, 200);
+    rig->owner.start_frame();
+    EXPECT_EQ(rig->visibles->VisibleCount(), 0u) << "released, it leaves the level's spaces";
+    EXPECT_EQ(rig->entity_processes->ProcessCount(), 0u);
+}
+
+TEST_F(OneShotEffect, OfAnEffectNoBankDefinesLeavesInItsFirstFrame)
+{
+    Ostrel::Xfm<3, float> place;
+    const auto unknown = tal::make_particle_emitter_effect(rig->particles, "No_Such_Effect", place.Identity(),
+                                                           rig->entity_processes, rig->visibles);
+    rig->owner.add(unknown);
+    EXPECT_EQ(frames_until_gone(unknown.get(), 5), 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// An effect fired once at a place, as an entity: shown at once, stepped each frame in the process
-// space, and leaving its owner in the frame the effect has finished. The caller hands it to an
-// owner (tal::mortal::spawn); until then, it is only a pointer that nothing steps.
+// An effect fired once at a place, as an entity: in the level's visible space at once, stepped
+// each frame in the process space, and leaving its owner in the frame the effect has finished.
+// The caller hands it to an owner (tal::mortal::spawn); until then, it is only a pointer that
+// nothing steps.
 
 #include <boost/shared_ptr.hpp>
 

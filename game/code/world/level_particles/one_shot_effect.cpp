@@ -1,4 +1,4 @@
-#include "entities/emitter/one_shot_effect.h"
+#include "world/level_particles/one_shot_effect.h"
 
 #include <boost/make_shared.hpp>
 
@@ -13,7 +13,6 @@ one_shot_effect::one_shot_effect(const boost::shared_ptr<particle_system>& syste
 {
     m_effect->set_transform(transform);
     m_effect->set_visible_space(visible_space);
-    m_effect->set_shown(true);
 }
 
 void one_shot_effect::update()
