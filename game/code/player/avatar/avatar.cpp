@@ -86,7 +86,7 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
         m_jump_speed = 14.4f;
 
     tal::anim_graph& g = graph();
-    g.configure(*m_model->GetRig(), {this, &choose}, {this, &entered}, {});
+    g.configure(m_model, {this, &choose}, {this, &entered}, {});
     g.set_manual_draw();
     g.set_state(state_idle);
     m_respawn_point = m_focus_point = m_previous_position = body_position();
@@ -146,9 +146,7 @@ void avatar::wear_item(const item_record& item, int category, const Ostrel::Refe
     if (category == body_category)
         skin_materials(*model, skin);
     m_worn_models.push_back(model);
-    auto worn = boost::make_shared<anim_model>();
-    m_worn.push_back(worn);
-    graph().attach_model(worn);
+    graph().attach_model(model);
 }
 
 sound_engine* avatar::sounds() const

@@ -253,7 +253,6 @@ private:
     Ostrel::Reference<Ostrel::Model> m_model;
     Ostrel::Reference<Ostrel::Resource> m_resource;
     std::vector<Ostrel::Reference<Ostrel::Model>> m_worn_models;
-    std::vector<boost::shared_ptr<anim_model>> m_worn;
     Ostrel::Reference<Ostrel::Solid::Object3> m_trigger_body;
     vec3 m_respawn_point{0, 0, 0};
     float m_input_x = 0, m_input_z = 0;

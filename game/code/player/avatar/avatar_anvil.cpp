@@ -1,10 +1,10 @@
 // The anvil attacks: an anvil dropped ahead of the avatar where the way is clear, or a charged
 // one released further ahead.
 
-#include "entities/emitter/one_shot_effect.h"
 #include "player/avatar/anvil.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/basis_rows.h"
+#include "world/level_particles/one_shot_effect.h"
 
 namespace tal {
 

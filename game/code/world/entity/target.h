@@ -1,6 +1,9 @@
 #pragma once
 // What enemies ask of the player. They keep it weakly and lock it when they need it.
 
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include "Win/Math/Matrix.h"
 #include "Win/Math/Xfm.h"
 
@@ -18,5 +21,15 @@ public:
 protected:
     ~target() = default;
 };
+
+// The target when it still exists, may be aimed at and has health left; else empty. Enemies
+// call it each time they look for the player.
+inline boost::shared_ptr<const target> lock_live_target(const boost::weak_ptr<const target>& weak)
+{
+    boost::shared_ptr<const target> locked = weak.lock();
+    if (locked && locked->targetable() && locked->health() > 0.0f)
+        return locked;
+    return {};
+}
 
 }  // namespace tal

@@ -318,4 +318,18 @@ TEST_F(AvatarRules, InteractAsksForAButtonOrADrop)
     EXPECT_EQ(world.avatar->interact_state(), 18) << "a weapon in hand";
 }
 
+TEST_F(AvatarRules, EnemiesLockOnlyALiveVulnerableAvatar)
+{
+    const boost::weak_ptr<const tal::target> weak = boost::shared_ptr<const tal::target>(world.avatar);
+    EXPECT_TRUE(tal::lock_live_target(weak));
+    world.avatar->set_invulnerability(20);
+    EXPECT_FALSE(tal::lock_live_target(weak)) << "blinking after a hit";
+    world.avatar->set_invulnerability(-1);
+    world.avatar->set_health(0);
+    EXPECT_FALSE(tal::lock_live_target(weak)) << "dead";
+    world.avatar->set_health(100);
+    world.avatar->collect(re::name("LevelCoin"));
+    EXPECT_FALSE(tal::lock_live_target(weak)) << "the level is over";
+}
+
 }  // namespace

@@ -200,4 +200,70 @@ TEST_F(AvatarScenario, TheLevelCoinLeadsToTheDanceAndTheConfirmLeaves)
     EXPECT_TRUE(avatar().leave_requested());
 }
 
+TEST_F(AvatarScenario, TheUmbrellaFloatsOncePerJump)
+{
+    avatar().collect(re::name("umbrella"));
+    world.frame(jump());
+    world.frames_until([this] { return avatar().state() == tal::state_fall; }, 60);
+    ASSERT_EQ(avatar().state(), tal::state_fall) << "on the way down";
+
+    buttons open;
+    open.strong = open.strong_held = true;
+    buttons hold;
+    hold.strong_held = true;
+    world.frame(open);
+    std::vector<int> states;
+    float slowest = 0;
+    const int floated = world.frames_until(
+        [&] {
+            if (states.empty() || states.back() != avatar().state())
+                states.push_back(avatar().state());
+            if (avatar().state() == tal::state_float)
+                slowest = std::min(slowest, vy());
+            return avatar().creature()->grounded();
+        },
+        240, hold);
+    ASSERT_LT(floated, 240);
+    EXPECT_EQ(states, (std::vector<int>{tal::state_fall, tal::state_float_intro, tal::state_float}));
+    EXPECT_GE(slowest, -3.0f - 0.5f - 1e-3f) << "drifting down at 3 a second";
+    EXPECT_TRUE(avatar().weapon()->is_open());
+
+    world.frames(3, hold);
+    EXPECT_EQ(avatar().state(), tal::state_umbrella_special) << "landed with the umbrella up";
+    world.frames(3);
+    EXPECT_FALSE(avatar().weapon()->is_open()) << "let go: closed";
+
+    // A second press in one airborne period does not float again.
+    world.frame(jump());
+    world.frames_until([this] { return avatar().state() == tal::state_fall; }, 60);
+    world.frame(open);
+    world.frames(5, hold);
+    EXPECT_EQ(avatar().state(), tal::state_float) << "the first float of this jump";
+    world.frame();
+    world.frames(3);
+    world.frame(open);
+    world.frames(3, hold);
+    EXPECT_NE(avatar().state(), tal::state_float_intro);
+}
+
+TEST_F(AvatarScenario, AScriptedWalkLeadsTheAvatarAndIgnoresTheButtons)
+{
+    Ostrel::Xfm<3, float> target = Ostrel::Xfm<3, float>().Identity();
+    target.t = {20, 0, 2};
+    avatar().add_walk_target(target);
+    float highest = 0;
+    for (int i = 0; i < 30; ++i) {
+        world.frame(jump());
+        highest = std::max(highest, avatar().body_position().y);
+    }
+    EXPECT_LT(highest, 0.05f) << "the jump button did nothing while walking";
+    EXPECT_EQ(avatar().state(), tal::state_walk);
+    world.frames(60);
+    const tal::avatar::vec3 p = avatar().body_position();
+    EXPECT_LT((p.x - 20) * (p.x - 20) + (p.z - 2) * (p.z - 2), 1.25f) << "within reach of the target";
+    EXPECT_GT(p.x, 18.5f);
+    EXPECT_EQ(avatar().state(), tal::state_idle);
+    EXPECT_NEAR(avatar().anim_graph().transform().basis.m[2][2], 1.0f, 1e-4f) << "facing as the target does";
+}
+
 }  // namespace
