@@ -43,50 +43,6 @@ tools::RigInput FigureRig()
     return rig;
 }
 
-std::array<float, 3> WorldPosition(const tools::RigInput& rig, std::size_t bone)
-{
-    std::array<float, 3> position = {0, 0, 0};
-    for (std::size_t b = bone; b != tools::RigBone::kRoot; b = rig.bones[b].parent)
-        for (int i = 0; i < 3; ++i)
-            position[i] += rig.bones[b].position[i];
-    return position;
-}
-
-// A box from low to high (world space), skinned whole to one bone, in one fragment group.
-void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 3> high, std::uint16_t bone,
-            std::uint32_t group)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        for (float sign : {-1.0f, 1.0f}) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            const std::uint32_t first = std::uint32_t(mesh.positions.size());
-            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            for (const auto& corner : corners) {
-                std::array<float, 3> position;
-                position[axis] = sign > 0 ? high[axis] : low[axis];
-                position[u] = corner[0] != 0 ? high[u] : low[u];
-                position[v] = corner[1] != 0 ? high[v] : low[v];
-                std::array<float, 3> normal = {0, 0, 0};
-                normal[axis] = sign;
-                tools::MeshSkinWeight weight;
-                weight.bones[0] = bone;
-                weight.weights[0] = 255;
-                mesh.positions.push_back(position);
-                mesh.normals.push_back(normal);
-                mesh.texCoords[0].push_back({corner[0], corner[1]});
-                mesh.texCoords[1].push_back({0.5f, (position[1] - kLowest) / (kHighest - kLowest)});
-                mesh.skin.push_back(weight);
-            }
-            // Clockwise seen from outside: the engine draws those as front faces.
-            const std::uint32_t order[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
-            for (std::uint32_t corner : order[sign > 0])
-                mesh.indices.push_back(first + corner);
-            mesh.triangleGroups.push_back(group);
-            mesh.triangleGroups.push_back(group);
-        }
-    }
-}
-
 tools::MeshInput FigureMesh(const tools::RigInput& rig)
 {
     tools::MeshInput mesh;
@@ -167,6 +123,49 @@ tools::MaterialInput Paint()
 }
 
 }  // namespace
+
+std::array<float, 3> WorldPosition(const tools::RigInput& rig, std::size_t bone)
+{
+    std::array<float, 3> position = {0, 0, 0};
+    for (std::size_t b = bone; b != tools::RigBone::kRoot; b = rig.bones[b].parent)
+        for (int i = 0; i < 3; ++i)
+            position[i] += rig.bones[b].position[i];
+    return position;
+}
+
+void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 3> high, std::uint16_t bone,
+            std::uint32_t group)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const std::uint32_t first = std::uint32_t(mesh.positions.size());
+            const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (const auto& corner : corners) {
+                std::array<float, 3> position;
+                position[axis] = sign > 0 ? high[axis] : low[axis];
+                position[u] = corner[0] != 0 ? high[u] : low[u];
+                position[v] = corner[1] != 0 ? high[v] : low[v];
+                std::array<float, 3> normal = {0, 0, 0};
+                normal[axis] = sign;
+                tools::MeshSkinWeight weight;
+                weight.bones[0] = bone;
+                weight.weights[0] = 255;
+                mesh.positions.push_back(position);
+                mesh.normals.push_back(normal);
+                mesh.texCoords[0].push_back({corner[0], corner[1]});
+                mesh.texCoords[1].push_back({0.5f, (position[1] - kLowest) / (kHighest - kLowest)});
+                mesh.skin.push_back(weight);
+            }
+            // Clockwise seen from outside: the engine draws those as front faces.
+            const std::uint32_t order[2][6] = {{0, 1, 2, 0, 2, 3}, {0, 2, 1, 0, 3, 2}};
+            for (std::uint32_t corner : order[sign > 0])
+                mesh.indices.push_back(first + corner);
+            mesh.triangleGroups.push_back(group);
+            mesh.triangleGroups.push_back(group);
+        }
+    }
+}
 
 std::array<float, 4> TurnAbout(int axis, float angle)
 {

@@ -147,5 +147,6 @@ void WriteDemoGameVolumes(const std::string& folder)
                                             return 0.85f;
                                         }))}});
     PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
+    PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
     PackDemoVolume(folder, "11.vol", {{"Level_HoppelHouse_01.lvl.scene", ReadDemoFile(folder + "/demo.lvl.scene")}});
 }

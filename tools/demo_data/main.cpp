@@ -2,7 +2,8 @@
 // tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
 // with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
 // jointed figure with a rig, collision and effect nodes, a waving clip and clips with level
-// animation events, under its light map "figure_light.texture";
+// animation events, under its light map "figure_light.texture"; "Ch_Standard.model", the avatar
+// (DemoAvatar.h);
 // "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
 // a panel); the heads-up display's pictures, fill textures and "ui_arrow.model"; the three fonts
 // of the heads-up display and the menus rendered from a TrueType font (by default the one the
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoAvatar.h"
 #include "DemoDog.h"
 #include "DemoFigure.h"
 #include "DemoGameVolumes.h"
@@ -75,6 +77,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
     WriteDemoFigure(args[0]);
+    WriteDemoAvatar(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoScene(args[0]);

@@ -1,0 +1,197 @@
+// Collecting, weapons, carrying and throwing, the level's end and the avatar's own reach.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "entities/coins/loot.h"
+#include "player/avatar/avatar.h"
+#include "player/avatar/avatar_names.h"
+#include "player/avatar/basis_rows.h"
+#include "services/level_data/save_game_level_data.h"
+#include "world/level_names/pickup_kinds.h"
+#include "world/level_names/reaction_kinds.h"
+
+namespace tal {
+
+namespace {
+
+struct weapon_content {
+    const char* model;
+    const char* pickup_kind;
+    const char* pickup_model;
+};
+
+// By weapon kind 1 to 3.
+const weapon_content weapon_contents[] = {
+    {"Hammer.model", "hammer", "Hammer_Pickup.model"},
+    {"Umbrella.model", "umbrella", "Umbrella_Pickup.model"},
+    {"Controller.model", "anvil4d", "Anvil4D_Pickup.model"},
+};
+
+bool is_weapon_kind(int kind)
+{
+    return kind >= hammer && kind <= anvil_weapon;
+}
+
+}  // namespace
+
+void avatar::collect(const re::name& kind)
+{
+    if (kind == pickup_kind::coin)
+        m_coins += 10;
+    else if (kind == pickup_kind::gold_coin)
+        m_coins += 100;
+    else if (kind == pickup_kind::platinum_coin)
+        m_coins += 1000;
+    else if (kind == pickup_kind::health)
+        m_health = std::min(m_health + 25.0f, max_health_value);
+    else if (kind == avatar_names::level_coin) {
+        m_coins += 1000;
+        finish_level(true);
+    } else if (scale() < shrunk_scale)
+        return;
+    else if (kind == avatar_names::hammer)
+        equip_weapon(hammer);
+    else if (kind == avatar_names::umbrella)
+        equip_weapon(umbrella);
+    else if (kind == avatar_names::anvil4d)
+        equip_weapon(anvil_weapon);
+    else if (kind == avatar_names::random_clothing)
+        m_clothing += 1;
+}
+
+void avatar::finish_level(bool completed)
+{
+    if (completed) {
+        m_finished = true;
+        m_weapon_kind = no_weapon;
+        m_weapon.reset();
+        m_creature->move(0.5f, 0.5f);
+    }
+    add_level_time(m_record, m_frames);
+    set_level_coins(m_record, m_coins);
+    add_level_unlocks(m_record, m_clothing);
+    commit_level_result(m_record, completed);
+}
+
+void avatar::equip_weapon(int kind)
+{
+    if (carrying()) {
+        // Hands full: the weapon goes straight back out as a pickup.
+        m_weapon_kind = kind;
+        drop_weapon();
+        return;
+    }
+    drop_weapon();
+    m_weapon_kind = kind;
+    m_weapon = make_weapon(visible_space(), weapon_contents[kind - 1].model,
+                           m_handler ? m_handler->sound_engine() : boost::shared_ptr<sound_engine>());
+}
+
+void avatar::drop_weapon()
+{
+    const float angle = float(std::rand() % 360) * 3.14159f / 180.0f;
+    if (is_weapon_kind(m_weapon_kind)) {
+        const weapon_content& content = weapon_contents[m_weapon_kind - 1];
+        launch_pickups(content.pickup_kind, content.pickup_model, 1, angle, angle);
+    }
+    m_weapon_kind = no_weapon;
+    m_weapon.reset();
+    m_armed = false;
+}
+
+void avatar::launch_pickups(const char* kind, const char* model_file, int count, float first_angle, float last_angle)
+{
+    if (count <= 0 || !keeper)
+        return;
+    launch_coins(kind, Ostrel::Model::GetByName(model_file, 0), m_pickups, process_space(),
+                 m_creature->collision_space(), body_position(), count, {first_angle, last_angle},
+                 [this](const boost::shared_ptr<mortal>& pickup) { give_back(pickup); });
+}
+
+void avatar::throw_item(float x, float y, float z)
+{
+    if (!carrying())
+        return;
+    const Ostrel::Xfm<3, float> hand = graph().bone_transform("Avatar R_Hand_AttachNub");
+    const Ostrel::Matrix<3, 3, float>& basis = graph().transform().basis;
+    const Ostrel::Matrix<1, 3, float> velocity =
+        basis_row(basis, 0) * x + basis_row(basis, 1) * y + basis_row(basis, 2) * z;
+    const boost::shared_ptr<carryable_item> item = std::move(m_carried);
+    item->throw_from(hand, velocity);
+    item->set_spaces(m_creature->collision_space(), m_creature->trigger_space());
+    give_back(item->entity());
+}
+
+void avatar::on_global_throw()
+{
+    if (carrying() && m_carried->kind() == carryable_item::cauldron)
+        m_carried->arm_burst();
+    throw_item(0, 14, 8);
+}
+
+void avatar::on_global_drop()
+{
+    throw_item(0, 2, 2.5f);
+}
+
+int avatar::interact_state() const
+{
+    if (scale() < shrunk_scale)
+        return state_push_button;
+    const Ostrel::Xfm<3, float>& t = graph().transform();
+    const Ostrel::Matrix<1, 3, float> centre = t.t + basis_row(t.basis, 2) * 0.85f;
+    int result = carrying() ? state_drop_item : state_push_button;
+    const Ostrel::Reference<Ostrel::Solid::Space3>& triggers = m_creature->trigger_space();
+    if (!triggers)
+        return result;
+    Ostrel::Reference<Ostrel::Solid::Object3> hits[5];
+    const int count = triggers->QueryShape(Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.85f), centre, 0x48, hits, 5);
+    for (int i = 0; i < count; ++i) {
+        const collider* other = collider_of(*hits[i]);
+        if (other == nullptr)
+            continue;
+        if (m_weapon_kind != no_weapon)
+            return state_push_button;
+        const tal::reaction r = other->reaction();
+        if (carrying()) {
+            if (r.kind == reaction_kind::totem_dropoff)
+                return state_place_item;
+            if (r.kind == reaction_kind::cannon_load)
+                return state_load_item;
+        } else {
+            if (r.kind == reaction_kind::totem_pickup)
+                return state_take_item;
+            for (const re::name* carryable :
+                 {&avatar_names::pickup_cannonball, &avatar_names::pickup_cauldron, &avatar_names::pickup_crystal_red,
+                  &avatar_names::pickup_crystal_blue, &avatar_names::pickup_crystal_green,
+                  &avatar_names::pickup_crystal_yellow})
+                if (r.kind == *carryable)
+                    return state_pick_up;
+            result = state_push_button;
+        }
+    }
+    return result;
+}
+
+bool avatar::walk_toward(const vec3& target)
+{
+    const vec3 p = body_position();
+    const vec3 d = target - p;
+    const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (squared <= 1.25f)
+        return true;
+    const float length = std::sqrt(squared);
+    m_input_x = d.x / length;
+    m_input_z = d.z / length;
+    return false;
+}
+
+bool avatar::can_jump() const
+{
+    const Ostrel::Solid::GroundContact& contact = body().GetContact();
+    return contact.other != nullptr && -contact.dot > creature::slope_limit;
+}
+
+}  // namespace tal

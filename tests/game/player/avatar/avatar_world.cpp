@@ -1,0 +1,165 @@
+#include "avatar_world.h"
+
+#include <boost/make_shared.hpp>
+#include <filesystem>
+
+#include "Gfx/Scene/Scene.h"
+#include "services/sound/sound_engine.h"
+
+namespace avatar_test {
+
+namespace {
+
+// The demo data the avatar reads (the default dog with its ten body parts), and stand-ins for the content other pieces
+// of the game make: the skin, the coin and weapon pickups (a cube) and the weapons (the demo figure, whose clips serve
+// as rest and action).
+void fill(const std::filesystem::path& folder)
+{
+    const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
+    const std::pair<const char*, const char*> files[] = {
+        {"Ch_Standard.model", "Ch_Standard.model"},
+        {"demo.texture", "demo.texture"},
+        {"Shadow02.texture", "Shadow02.texture"},
+        {"demo.lvl.scene", "demo.lvl.scene"},
+        {"figure_light.texture", "figure_light.texture"},
+        {"demo.texture", "Ch_M_Dog_1A_ShD.texture"},
+        {"demo.model", "Coin.model"},
+        {"demo.model", "Hammer_Pickup.model"},
+        {"demo.model", "Umbrella_Pickup.model"},
+        {"demo.model", "Anvil4D_Pickup.model"},
+        {"figure.model", "Hammer.model"},
+        {"figure.model", "Umbrella.model"},
+        {"figure.model", "Controller.model"},
+    };
+    for (const auto& [from, to] : files)
+        std::filesystem::copy_file(demo / from, folder / to);
+    for (const char* part : {"Ears", "Feet", "Hand_L", "Hand_R", "Head", "Legs", "Torso", "Arms", "Neck", "Tail"}) {
+        const std::string file = std::string("Ch_Standard_") + part + ".model";
+        std::filesystem::copy_file(demo / file, folder / file);
+    }
+}
+
+}  // namespace
+
+prop::prop(const Ostrel::Reference<Ostrel::Solid::Space3>& space, const vec3& at, float radius, std::uint32_t category,
+           const tal::reaction& answer)
+    : tal::collider(7),
+      answer(answer)
+{
+    touched = this;
+    Ostrel::Xfm<3, float> placement = Ostrel::Xfm<3, float>().Identity();
+    placement.t = at;
+    m_body = Ostrel::Solid::Object3::CreateIn(space, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, radius), placement);
+    m_body->SetCategoryMask(category);
+    m_body->SetCollideMask(0);
+    m_body->SetMass(0.0f);
+    m_body->SetUserData(static_cast<tal::cast_base*>(this));
+}
+
+prop::~prop()
+{
+    m_body->SetUserData(nullptr);
+    m_body->SetSpace(nullptr);
+}
+
+// Every collision mesh of the demo scene, immovable in the body space.
+class avatar_world::collision_world {
+public:
+    explicit collision_world(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space)
+        : m_scene(Ostrel::Scene::GetByName("demo.lvl.scene"))
+    {
+        for (std::uint32_t i = 0; i < m_scene->GetEntityCount(); ++i) {
+            const Ostrel::EntityData entity = m_scene->GetEntity(i);
+            if (std::string(entity.GetType()) != "Collision Mesh")
+                continue;
+            Ostrel::Reference<Ostrel::Solid::Object3> mesh = Ostrel::Solid::Object3::CreateIn(
+                body_space, Ostrel::Solid::Shape::CreateMesh(entity.GetCollisionMesh("mesh")),
+                Ostrel::Xfm<3, float>().Identity());
+            mesh->SetMass(Ostrel::Solid::kMaxFloat);
+            mesh->SetCollideMask(0);
+            mesh->SetCategoryMask(std::uint32_t(entity.GetInt("category", 1)));
+            m_meshes.push_back(mesh);
+        }
+    }
+
+private:
+    Ostrel::Reference<Ostrel::Scene> m_scene;
+    std::vector<Ostrel::Reference<Ostrel::Solid::Object3>> m_meshes;
+};
+
+avatar_world::avatar_world()
+{
+    fill(data.Path());
+    // The default dog, in a slot with the level's record.
+    record.slot = boost::make_shared<tal::save_game_data>();
+    tal::set_slot_species(record.slot.get(), 3);
+    tal::set_skin(record.slot.get(), 0);
+    record.record = tal::claim_level_record(record.slot.get(), "demo");
+    m_world = std::make_unique<collision_world>(level.bodies);
+    tal::animation_event_services services;
+    services.frame_counter = [this] { return m_frame; };
+    services.play_sound = [this](const char* wave) { sounds.push_back(wave); };
+    services.particles = level.particles;
+    services.events = level.events;
+    handler = boost::make_shared<tal::animation_events_handler>(services);
+    pickups = tal::make_pickup_space(level.particles, {}, level.entity_processes, level.visibles, 1000, 5.0f, 40.0f);
+    avatar = add_avatar();
+}
+
+boost::shared_ptr<tal::avatar> avatar_world::add_avatar()
+{
+    const boost::shared_ptr<tal::avatar> made = tal::make_avatar(&record, {}, pickups, handler);
+    level.owner.add(made);
+    made->enter_world(level.entity_processes, level.visibles, level.bodies, level.triggers);
+    return made;
+}
+
+avatar_world::~avatar_world()
+{
+    level.owner.start_frame();
+    placed.clear();
+    avatar.reset();
+    pickups.reset();
+    handler.reset();
+    m_world.reset();
+}
+
+void avatar_world::frame(const buttons& held)
+{
+    const vec3 focus = avatar->focus_point();
+    level.look_at(focus + vec3{4.5f, 8.0f, 4.5f}, focus);
+    ++m_frame;
+    level.step();
+    avatar->set_input(held.x, held.z, held.jump, held.weak, held.strong, held.strong_held, held.interact, held.drop);
+    pickups->collect(avatar->body_position() + vec3{0, 0.5f, 0}, avatar->pickup_reach(), avatar->scale(),
+                     [this](const tal::coin_info& info) {
+                         collected.push_back(info.kind);
+                         avatar->collect(info.kind);
+                     });
+}
+
+void avatar_world::frames(int count, const buttons& held)
+{
+    for (int i = 0; i < count; ++i)
+        frame(held);
+}
+
+void avatar_world::stand_at(const vec3& p)
+{
+    avatar->set_position(p);
+    frames_until([this] { return avatar->creature()->grounded(); }, 120);
+    frames(5);
+}
+
+void avatar_world::place_pickup(const char* kind, const vec3& at)
+{
+    const re::name name(kind);
+    placed.push_back(tal::make_pickup(
+        pickups, at, 0.1f,
+        [](Ostrel::Reference<Ostrel::VisibleSpace3>&, const vec3&) { return boost::make_shared<int>(0); }, name,
+        [name, at](const boost::shared_ptr<tal::particle_system>&, const boost::shared_ptr<tal::sound_engine>&,
+                   Ostrel::Reference<Ostrel::ProcessSpace>&, Ostrel::Reference<Ostrel::VisibleSpace3>&,
+                   float) { return tal::coin_info(name, at, 0.0f, {}); }));
+}
+
+}  // namespace avatar_test
