@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
-#include "DemoShapes.h"
 #include "DemoVolume.h"
 #include "services/items/items.h"
 #include "texture/TextureWriter.h"
@@ -15,7 +13,6 @@ namespace {
 
 constexpr int kDog = 3;
 constexpr unsigned kSkinSide = 128;
-const DemoColour kWhite = {1, 1, 1, 1};
 
 struct Fur {
     float coat[3];
@@ -55,52 +52,6 @@ std::vector<std::uint8_t> SkinTexture(int skin)
     return tools::WriteTexture(rgba.data(), kSkinSide, kSkinSide, tools::TextureFormat::Bc1);
 }
 
-// Left is +x: the dog faces +z.
-std::vector<tools::MeshInput> PartShapes(const std::string& part)
-{
-    if (part == "ears")
-        return {ShadedBox({0.2f, 1.3f, -0.06f}, {0.3f, 1.58f, 0.06f}, kWhite),
-                ShadedBox({-0.3f, 1.3f, -0.06f}, {-0.2f, 1.58f, 0.06f}, kWhite)};
-    if (part == "feet")
-        return {ShadedBox({0.06f, 0, -0.1f}, {0.24f, 0.1f, 0.18f}, kWhite),
-                ShadedBox({-0.24f, 0, -0.1f}, {-0.06f, 0.1f, 0.18f}, kWhite)};
-    if (part == "hand_l")
-        return {ShadedBox({0.28f, 0.6f, -0.07f}, {0.4f, 0.74f, 0.07f}, kWhite)};
-    if (part == "hand_r")
-        return {ShadedBox({-0.4f, 0.6f, -0.07f}, {-0.28f, 0.74f, 0.07f}, kWhite)};
-    if (part == "head")
-        return {ShadedBox({-0.2f, 1.2f, -0.18f}, {0.2f, 1.52f, 0.18f}, kWhite),
-                ShadedBox({-0.1f, 1.24f, 0.18f}, {0.1f, 1.38f, 0.34f}, kWhite)};
-    if (part == "legs")
-        return {ShadedBox({0.07f, 0.1f, -0.08f}, {0.23f, 0.6f, 0.08f}, kWhite),
-                ShadedBox({-0.23f, 0.1f, -0.08f}, {-0.07f, 0.6f, 0.08f}, kWhite)};
-    if (part == "torso")
-        return {ShadedBox({-0.27f, 0.6f, -0.17f}, {0.27f, 1.1f, 0.17f}, kWhite)};
-    if (part == "arms")
-        return {ShadedBox({0.27f, 0.74f, -0.06f}, {0.39f, 1.06f, 0.06f}, kWhite),
-                ShadedBox({-0.39f, 0.74f, -0.06f}, {-0.27f, 1.06f, 0.06f}, kWhite)};
-    if (part == "neck")
-        return {ShadedCylinder({0, 1.15f, 0}, 1, 0.09f, 0.06f, kWhite)};
-    if (part == "tail")
-        return {ShadedCylinder({0, 0.72f, -0.32f}, 2, 0.05f, 0.16f, kWhite)};
-    throw std::invalid_argument("the dog has no body part \"" + part + "\"");
-}
-
-// Untextured, in the first skin's coat colour: the skin is the avatar's to lay on, and a part
-// that named one skin's texture could not load while another skin's volume is mounted.
-tools::MaterialInput FurMaterial()
-{
-    tools::MaterialLayerDefinition coat;
-    coat.colour = 0;
-    for (int c = 0; c < 3; ++c)
-        coat.colour = (coat.colour << 8) | std::uint32_t(255 * kFurs[0].coat[c]);
-    tools::MaterialInput material;
-    material.name = "dog_fur";
-    material.definitions = {coat};
-    material.slots[tools::MaterialInput::kLayer0] = 0;
-    return material;
-}
-
 }  // namespace
 
 void WriteDemoDog(const std::string& folder)
@@ -108,12 +59,11 @@ void WriteDemoDog(const std::string& folder)
     for (int skin = 0; skin < tal::skin_count(kDog); ++skin)
         PackDemoVolume(folder, "skin_" + std::to_string(kDog) + std::to_string(skin) + ".vol",
                        {{tal::skin_texture_name(kDog, skin), SkinTexture(skin)}});
-    const tools::MaterialInput material = FurMaterial();
+    // The parts are the avatar's, skinned to its rig; each goes into the volume the game mounts for
+    // it while the part is worn.
     for (int part = 0; part < 10; ++part) {
         const tal::item_record& item = *tal::get_item(tal::body_category, 10 * kDog + part);
-        const std::string model = item.model;
-        PackDemoVolume(
-            folder, "ch_" + std::to_string(kDog) + "_" + item.id + ".vol",
-            {{model, ShapeModel(model.substr(0, model.rfind('.')), JoinShapes(PartShapes(item.id)), material)}});
+        PackDemoVolume(folder, "ch_" + std::to_string(kDog) + "_" + item.id + ".vol",
+                       {{item.model, ReadDemoFile(folder + "/" + item.model)}});
     }
 }

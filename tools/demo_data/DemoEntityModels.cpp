@@ -91,16 +91,9 @@ std::vector<std::uint8_t> QuestionMark()
     return Model("Tutorial_QMark", Blocks(blocks, {1.0f, 0.85f, 0.1f, 1}, true), &rig, &idle);
 }
 
-std::vector<std::uint8_t> Coin()
-{
-    return Model("Coin", Blocks({{{0, 0.3f, 0}, {0.25f, 0.25f, 0.05f}}}, {1.0f, 0.75f, 0.15f, 1}, false), nullptr,
-                 nullptr);
-}
-
 }  // namespace
 
 void WriteDemoEntityModels(const std::string& folder)
 {
     SaveFile(folder + "/Tutorial_QMark.model", QuestionMark());
-    SaveFile(folder + "/Coin.model", Coin());
 }

@@ -1,5 +1,5 @@
 // Small rigid models built from coloured boxes and cylinders: the pickups, the weapons and the
-// animal's body parts.
+// levels' rooms.
 
 #include "DemoShapes.h"
 

@@ -85,8 +85,8 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoScene(args[0]);
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
-    WriteDemoGameVolumes(args[0]);
     WriteDemoPickups(args[0]);
+    WriteDemoGameVolumes(args[0]);
     WriteDemoDog(args[0]);
     WriteDemoMusic(args[0]);
     WriteDemoThemeBanks(args[0]);
