@@ -1,7 +1,5 @@
 #include "wasapi/com.h"
 
-#include <cstdlib>
-
 #include "wasapi/mmdevice.h"
 
 namespace platform::wasapi {
@@ -18,14 +16,4 @@ HRESULT CoCreateInstance(REFIID classId, IUnknown* outer, DWORD, REFIID interfac
     if (!(classId == CLSID_MMDeviceEnumerator))
         return REGDB_E_CLASSNOTREG;
     return platform::wasapi::CreateEnumerator(interfaceId, object);
-}
-
-LPVOID CoTaskMemAlloc(SIZE_T bytes)
-{
-    return std::malloc(bytes ? bytes : 1);
-}
-
-void CoTaskMemFree(LPVOID block)
-{
-    std::free(block);
 }

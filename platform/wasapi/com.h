@@ -1,7 +1,9 @@
 #pragma once
-// The COM entry points the audio output uses: object creation by class and task-memory blocks.
+// The COM entry points the audio output uses: object creation by class, and the task-memory
+// blocks of ole32.
 // The only creatable class is the MMDevice enumerator (wasapi/mmdevice.h).
 
+#include "ole32/memory.h"
 #include "wintypes/wintypes.h"
 
 inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -17,7 +19,3 @@ inline constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110
 // An unknown class gives REGDB_E_CLASSNOTREG, an outer object CLASS_E_NOAGGREGATION, an
 // interface the class lacks E_NOINTERFACE; *object is null on failure.
 HRESULT CoCreateInstance(REFIID classId, IUnknown* outer, DWORD context, REFIID interfaceId, LPVOID* object);
-
-LPVOID CoTaskMemAlloc(SIZE_T bytes);
-// Null is allowed.
-void CoTaskMemFree(LPVOID block);
