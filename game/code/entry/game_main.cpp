@@ -46,22 +46,30 @@ int play_level(boost::shared_ptr<debug_options>* debug, boost::shared_ptr<game_c
                boost::shared_ptr<sound_engine>* sound, boost::shared_ptr<localization>* texts,
                const boost::shared_ptr<save_game_level_data>& level, const char* scene)
 {
-    level_services services;
-    services.debug = *debug;
-    services.controls = *controls;
-    services.sound = *sound;
-    services.texts = *texts;
-    services.classes = game_entity_classes();
-    services.make_player = [debug = *debug](const player_services& given) -> boost::shared_ptr<runner_player> {
-        return make_player(given,
-                           drive_avatar(make_avatar(given.level.get(), debug, given.pickups, given.animation_events)));
-    };
-    return run_level(services, level, scene);
+    return run_level(game_level_services(*debug, *controls, *sound, *texts), level, scene);
 }
 
 }  // namespace
 
-void run_game()
+level_services game_level_services(const boost::shared_ptr<debug_options>& debug,
+                                   const boost::shared_ptr<game_controls>& controls,
+                                   const boost::shared_ptr<sound_engine>& sound,
+                                   const boost::shared_ptr<localization>& texts)
+{
+    level_services services;
+    services.debug = debug;
+    services.controls = controls;
+    services.sound = sound;
+    services.texts = texts;
+    services.classes = game_entity_classes();
+    services.make_player = [debug](const player_services& given) -> boost::shared_ptr<runner_player> {
+        return make_player(given,
+                           drive_avatar(make_avatar(given.level.get(), debug, given.pickups, given.animation_events)));
+    };
+    return services;
+}
+
+Ostrel::Reference<Ostrel::DataFile::Volume> open_game()
 {
     open_game_window();
     Ostrel::GfxSubsystem::SetDirectionalLight(1.0f, 1.0f, 1.0f, {0.0f, 0.0f, 1.0f}, 0.0f, 0.0f, 0.0f);
@@ -71,9 +79,15 @@ void run_game()
                                   Ostrel::LanguageCode('f', 'r'), Ostrel::LanguageCode('d', 'e'),
                                   Ostrel::LanguageCode('i', 't'));
     Ostrel::Transition::SetColor(0x000000);
-    const Ostrel::Reference<Ostrel::DataFile::Volume> boot = Ostrel::DataFile::LoadVolume("boot.vol");
+    Ostrel::Reference<Ostrel::DataFile::Volume> boot = Ostrel::DataFile::LoadVolume("boot.vol");
     while (Ostrel::DataFile::IsLoading())
         Ostrel::AdvanceFrame();
+    return boot;
+}
+
+void run_game()
+{
+    const Ostrel::Reference<Ostrel::DataFile::Volume> boot = open_game();
 
     boost::shared_ptr<debug_options> debug = make_debug_options();
     boost::shared_ptr<game_controls> controls = make_game_controls();

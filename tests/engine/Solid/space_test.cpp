@@ -317,6 +317,62 @@ TEST(SpaceStep, UnresolvedPairsKeepReportingWhileTheyOverlap)
     EXPECT_EQ(quiet.collides, settled + 2);
 }
 
+// Resting bodies are only compared when a cell near them is dirty: a body that arrives by a jump
+// of position or by being filed must dirty the place it arrives at.
+TEST(SpaceStep, ABodyThatArrivesWithoutMovingMeetsWhatRestsThere)
+{
+    const struct {
+        const char* name;
+        Vector3 restingAt;
+        bool startsDisabled;
+        void (*arrive)(Object3& body);
+    } cases[] = {
+        {"a jump into the resting body's cell",
+         {0, 0, 0},
+         false,
+         [](Object3& body) {
+             body.SetPosition({0.5f, 0, 0});
+         }},
+        {"a jump into a cell made for it",
+         {-1.0f, 0, 0},
+         false,
+         [](Object3& body) {
+             body.SetPosition({0.5f, 0, 0});
+         }},
+        {"a jump by a whole transform",
+         {0, 0, 0},
+         false,
+         [](Object3& body) {
+             body.SetTransform(At({0.5f, 0, 0}));
+         }},
+        {"filed by being enabled where it stands",
+         {0, 0, 0},
+         true,
+         [](Object3& body) {
+             body.SetPosition({0.5f, 0, 0});
+             body.SetEnabled(true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto space = Space3::Create(16);
+        space->SetGravity({0, 0, 0});
+        auto resting = Ball(space, c.restingAt, 1);
+        auto body = Ball(space, {100, 0, 0}, 1);
+        body->SetEnabled(!c.startsDisabled);
+        Recorder recorder;
+        recorder.Watch(*resting, "resting");
+        recorder.Watch(*body, "body");
+        space->Step(kDt);
+        space->Step(kDt);
+        ASSERT_EQ(recorder.collides, 0);
+        c.arrive(*body);
+        space->Step(kDt);
+        EXPECT_EQ(recorder.collides, 2);
+        EXPECT_GT(Length(body->GetPosition() - resting->GetPosition()), 1.9f) << "pushed apart";
+    }
+}
+
 TEST(SpaceStep, ARiderIsCarriedByMovingGround)
 {
     auto space = Space3::Create(200);

@@ -163,6 +163,8 @@ void Object3::SetPosition(const Vector3& to)
     if (cell) {
         space->MarkDirty(cell);
         space->Refile(*this);
+        // A jump (a respawn, a teleport) must meet what is at its new place, not only what it left.
+        space->MarkDirty(cell);
     }
 }
 

@@ -206,16 +206,15 @@ void Space3::File(Object3& object)
     const int level = LevelOf(object.shape->boundingRadius);
     const std::int32_t gx = GridCoordinate(object.position.x);
     const std::int32_t gy = GridCoordinate(object.position.y);
-    if (GridCell* cell = FindCell(level, gx >> level, gy >> level)) {
-        AppendToCell(cell, object);
-        ++levelCounts[level];
-        return;
+    GridCell* cell = FindCell(level, gx >> level, gy >> level);
+    if (!cell) {
+        for (int k = kGridLevels - 1; k > level; --k)
+            GetCell(k, gx >> k, gy >> k);
+        cell = GetCell(level, gx >> level, gy >> level);
     }
-    for (int k = kGridLevels - 1; k > level; --k)
-        GetCell(k, gx >> k, gy >> k);
-    GridCell* cell = GetCell(level, gx >> level, gy >> level);
     AppendToCell(cell, object);
     ++levelCounts[level];
+    // Also when the cell was there already: its objects may rest and would never look at the newcomer.
     MarkDirty(cell);
 }
 

@@ -10,12 +10,12 @@
 #include "Win/Os/Exception.h"
 #include "services/campaign/campaign_table.h"
 #include "services/controls/game_controls.h"
-#include "services/front_end/stand_in_menu.h"
 #include "services/items/items.h"
 #include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
 #include "services/sound/sound_engine.h"
+#include "services/stand_in_menu/stand_in_menu.h"
 
 namespace tal {
 
@@ -247,35 +247,6 @@ int run_pause_menu(game_controls* controls, sound_engine* sound, localization* t
             return quit;
         }
     }
-}
-
-bool message_box_ask(game_controls* controls, sound_engine* sound, localization* texts, Ui::Scene* scene,
-                     const char* text, int kind)
-{
-    constexpr int second_button = 0;
-    stand_in_menu box{text, {}, 0, second_button};
-    switch (kind) {
-    case 0:
-        box.choices = {{text_of(texts, "ok"), message_box_first_button}};
-        break;
-    case 1:
-        box.choices = {{text_of(texts, "ok"), message_box_first_button}, {text_of(texts, "cancel"), second_button}};
-        break;
-    case 2:
-        box.choices = {{text_of(texts, "yes"), message_box_first_button}, {text_of(texts, "no"), second_button}};
-        break;
-    default:
-        // No button: only back ends the box, rather than nothing.
-        break;
-    }
-    return run_stand_in_menu(controls, sound, *scene, box) == message_box_first_button;
-}
-
-int message_box_ok(game_controls* controls, sound_engine* sound, localization* texts, Ui::Scene* scene,
-                   const char* text, int)
-{
-    message_box_ask(controls, sound, texts, scene, text, 0);
-    return message_box_first_button;
 }
 
 }  // namespace tal

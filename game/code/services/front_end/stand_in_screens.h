@@ -1,10 +1,11 @@
 #pragma once
-// Plain stand-ins of the menu screens, the message boxes, the pause menu, the cinematic dialog and
-// the credits, until each is built for real: each shows its name and its choices as a plain menu
-// and returns the codes its callers expect. Back (escape, the pad's back button) returns
-// screen_back wherever a screen can be left.
+// Plain stand-ins of the menu screens, the pause menu, the cinematic dialog and the credits, until
+// each is built for real: each shows its name and its choices as a plain menu and returns the
+// codes its callers expect. Back (escape, the pad's back button) returns screen_back wherever a
+// screen can be left. The message boxes they ask come with the stand-in menu.
 
 #include "Ui/Scene/Scene.h"
+#include "services/stand_in_menu/message_box.h"
 
 namespace tal {
 
@@ -15,7 +16,6 @@ class save_game_initializing;
 
 inline constexpr int screen_back = 999999;
 inline constexpr int screen_keep = 999998;
-inline constexpr int message_box_first_button = 999997;
 // The item screen's "back to the store, store flag set".
 inline constexpr int item_select_to_store = 999990;
 
@@ -57,12 +57,4 @@ void run_cinematic_dialog(Ostrel::Ui::Scene* scene, const char* name, game_contr
 // 0 to resume (also for pause or back), 2 when quitting was confirmed. The level's scene is
 // updated and drawn behind the menu.
 int run_pause_menu(game_controls* controls, sound_engine* sound, localization* texts, Ostrel::Ui::Scene* level_scene);
-// Kind 0 "ok", 1 "ok" and "cancel", 2 "yes" and "no", others no button (the box then never ends).
-// True when the first button was chosen.
-bool message_box_ask(game_controls* controls, sound_engine* sound, localization* texts, Ostrel::Ui::Scene* scene,
-                     const char* text, int kind);
-// One "ok" button; returns 999997 when it is chosen.
-int message_box_ok(game_controls* controls, sound_engine* sound, localization* texts, Ostrel::Ui::Scene* scene,
-                   const char* text, int flag);
-
 }  // namespace tal

@@ -27,7 +27,7 @@ void save_game_initializing::load()
     if (m_loaded)
         return;
     if (m_file->status != save_file_ok)
-        run_save_status_messages(*m_file, m_texts.get());
+        run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
     Ostrel::CardSave::Image image;
     image.Assign(m_file->image.data(), m_file->image.size());
     try {
@@ -36,7 +36,7 @@ void save_game_initializing::load()
         drop_save_slots();
         m_file->image = m_default_image;
         m_file->status = save_file_corrupt;
-        run_save_status_messages(*m_file, m_texts.get());
+        run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
     }
     m_loaded = true;
 }
@@ -55,7 +55,7 @@ void save_game_initializing::commit()
     // commit tries once more.
     if (m_file->status != save_file_ok)
         m_file->image.swap(image);
-    run_save_status_messages(*m_file, m_texts.get());
+    run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
 }
 
 boost::shared_ptr<save_game_initializing> load_save(save_game_initializing* service)

@@ -13,7 +13,7 @@
 namespace tal {
 
 class game_controls;
-class sound_engine;
+struct sound_engine;
 struct localization;
 
 class save_game_initializing : public boost::enable_shared_from_this<save_game_initializing> {

@@ -1,49 +1,33 @@
 #include "services/save/save_messages.h"
 
+#include "Ui/Scene/Scene.h"
+#include "Ui/Transition/Transition.h"
 #include "services/localization/localization.h"
+#include "services/stand_in_menu/message_box.h"
 
 namespace tal {
 
 namespace {
 
-std::vector<shown_message> g_shown;
+constexpr int ok_box = 0;
 
 }  // namespace
 
-const std::vector<shown_message>& shown_messages()
+void run_save_status_messages(save_file& file, game_controls* controls, sound_engine* sound, localization* texts)
 {
-    return g_shown;
-}
-
-void clear_shown_messages()
-{
-    g_shown.clear();
-}
-
-int message_box_ask(const localization* texts, const char* name, int kind)
-{
-    g_shown.push_back({name, texts ? localize_pc(texts, name) : "", kind});
-    return 0;
-}
-
-void run_save_status_messages(save_file& file, const localization* texts)
-{
-    for (;;) {
-        switch (file.status) {
-        case save_file_missing:
-            card_image_store(file);
-            break;
-        case save_file_corrupt:
-            message_box_ask(texts, "save_corrupt", message_box_ok);
-            card_image_store(file);
-            break;
-        case save_file_fatal:
-            message_box_ask(texts, "save_fatal", message_box_ok);
-            return;
-        default:
-            return;
-        }
+    if (file.status == save_file_missing)
+        card_image_store(file);
+    if (file.status != save_file_corrupt && file.status != save_file_fatal)
+        return;
+    Ostrel::Ui::Scene scene;
+    Ostrel::Transition::Open();
+    while (file.status == save_file_corrupt) {
+        message_box_ask(controls, sound, texts, &scene, localize_pc(texts, "save_corrupt"), ok_box);
+        card_image_store(file);
     }
+    if (file.status == save_file_fatal)
+        message_box_ask(controls, sound, texts, &scene, localize_pc(texts, "save_fatal"), ok_box);
+    Ostrel::Ui::RunUntilClosed(scene);
 }
 
 }  // namespace tal

@@ -130,21 +130,26 @@ TEST_F(ComboEmitter, FinishedChildrenStopTheComboUntilItStartsAgain)
 {
     kit::BurstEmitter burst;
     burst.count = 5;
+    burst.life = {0.015f, 0};
     auto& combo = MakeCombo();
     combo.AddChild(Child(burst), 0, 0);
     combo.Tick(0.01f);
     EXPECT_EQ(pool.LiveCount(), 5);
     EXPECT_TRUE(combo.IsActive());
     combo.Tick(0.01f);
+    EXPECT_TRUE(combo.IsActive()) << "its child's particles still live";
+    pool.Update(0.02f);
+    ASSERT_EQ(pool.LiveCount(), 0);
+    combo.Tick(0.01f);
     EXPECT_FALSE(combo.IsActive()) << "its only child has finished";
     combo.Tick(0.01f);
     EXPECT_FALSE(combo.IsRunning(0)) << "re-queued";
     for (int frame = 0; frame < 3; ++frame)
         combo.Tick(0.01f);
-    EXPECT_EQ(pool.LiveCount(), 5) << "stays stopped";
+    EXPECT_EQ(pool.LiveCount(), 0) << "stays stopped";
     combo.Activate(true);
     combo.Tick(0.01f);
-    EXPECT_EQ(pool.LiveCount(), 10) << "replayed";
+    EXPECT_EQ(pool.LiveCount(), 5) << "replayed";
 }
 
 TEST_F(ComboEmitter, StoppingANestedComboStopsItsChildren)

@@ -97,6 +97,28 @@ TEST(ParticleEmitter, WindowThenFinishedWhenItsParticlesHaveDied)
     EXPECT_NEAR(frames, 121 + 30, 2);
 }
 
+// A burst spawns in its first tick and its window is over at once; the pool has not counted its
+// particles yet, and its effect must not end before they are drawn and have died.
+TEST(ParticleEmitter, BurstIsNotFinishedBeforeItsParticlesHaveDied)
+{
+    qpParticleManager pool;
+    pool.Init(Header());
+    Dripper burst(&pool, 0.5f);
+    burst.SetDuration(0.001f);
+    burst.Tick(1.0f / 60);
+    ASSERT_EQ(burst.updates, 1);
+    EXPECT_FALSE(burst.IsFinished()) << "spawned, not yet counted by the pool";
+    int frames = 0;
+    while (!burst.IsFinished() && frames < 1000) {
+        pool.Update(1.0f / 60);
+        burst.Tick(1.0f / 60);
+        ++frames;
+    }
+    EXPECT_EQ(burst.updates, 1);
+    EXPECT_EQ(pool.LiveCount(), 0);
+    EXPECT_NEAR(frames, 30, 1) << "as long as its particle lived";
+}
+
 TEST(ParticleEmitter, EndlessEmitterNeverFinishesWhileActive)
 {
     qpParticleManager pool;

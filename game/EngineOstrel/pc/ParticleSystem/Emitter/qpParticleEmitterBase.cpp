@@ -101,9 +101,10 @@ bool qpParticleEmitterBase::IsFinished() const
 {
     if (m_active && InsideWindow())
         return false;
-    if (m_stopped && m_pool != nullptr)
-        return m_pool->LimitedLifeCountOf(m_record) == 0;
-    return m_record->quadsThisFrame == 0;
+    // Counted in the pool, not by the quads of the last frame: a burst's particles are spawned
+    // before any frame has counted them, and hidden particles count no quads while they live.
+    // Particles of unlimited life die with the emission.
+    return m_pool == nullptr || m_pool->LimitedLifeCountOf(m_record) == 0;
 }
 
 void qpParticleEmitterBase::SetTransform(const Xfm<3, float>& transform)
@@ -169,7 +170,6 @@ void qpParticleEmitterBase::Activate(bool on)
 {
     m_state.elapsed = 0;
     m_active = on;
-    m_stopped = !on;
     m_state.emitting = on;
     if (on && m_record != nullptr)
         m_record->randomByte = static_cast<std::uint8_t>(Random() % 256);

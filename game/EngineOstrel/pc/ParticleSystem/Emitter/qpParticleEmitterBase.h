@@ -34,8 +34,8 @@ public:
     void PropagateVisibility() override;
     std::unique_ptr<qpPoolEmitter> CloneTree() const override;
 
-    // Not while active inside its window, nor while a frame counted particles of it; a stopped
-    // emitter does not wait for particles of unlimited life, which end with it.
+    // Not while active inside its window, nor while particles of limited life it spawned live;
+    // its particles of unlimited life end with its emission.
     bool IsFinished() const override;
 
     void SetTransform(const Xfm<3, float>& transform);
@@ -111,7 +111,6 @@ private:
     Quaternion m_pendingRotation{0, 0, 0, 1};
     Vec3 m_pendingScale{1, 1, 1};
     bool m_active = true;
-    bool m_stopped = false;
     float m_duration = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "services/front_end/stand_in_menu.h"
+#include "services/stand_in_menu/stand_in_menu.h"
 
 #include <algorithm>
 
