@@ -21,8 +21,7 @@ kit::ParticleDefinition Sparks(const char* name, int renderer, std::array<std::u
     return definition;
 }
 
-// A quick ring of sparks thrown up where something is taken. A fan rather than a burst: a burst
-// counts as finished after its first step.
+// A quick ring of sparks thrown up where something is taken.
 kit::FanEmitter Collect()
 {
     kit::FanEmitter fan;

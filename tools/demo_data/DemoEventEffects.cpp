@@ -31,8 +31,7 @@ kit::FanEmitter Swish()
     return fan;
 }
 
-// Dust thrown out round the feet for a moment. A fan rather than a burst: a burst counts as
-// finished after its first step, so the entity's effects would let it go at once.
+// Dust thrown out round the feet for a moment.
 kit::FanEmitter Land()
 {
     kit::FanEmitter fan;

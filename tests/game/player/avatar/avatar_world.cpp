@@ -3,7 +3,6 @@
 #include <boost/make_shared.hpp>
 #include <filesystem>
 
-#include "Gfx/Scene/Scene.h"
 #include "services/sound/sound_engine.h"
 
 namespace avatar_test {
@@ -62,31 +61,6 @@ prop::~prop()
     m_body->SetSpace(nullptr);
 }
 
-// Every collision mesh of the demo scene, immovable in the body space.
-class avatar_world::collision_world {
-public:
-    explicit collision_world(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space)
-        : m_scene(Ostrel::Scene::GetByName("demo.lvl.scene"))
-    {
-        for (std::uint32_t i = 0; i < m_scene->GetEntityCount(); ++i) {
-            const Ostrel::EntityData entity = m_scene->GetEntity(i);
-            if (std::string(entity.GetType()) != "Collision Mesh")
-                continue;
-            Ostrel::Reference<Ostrel::Solid::Object3> mesh = Ostrel::Solid::Object3::CreateIn(
-                body_space, Ostrel::Solid::Shape::CreateMesh(entity.GetCollisionMesh("mesh")),
-                Ostrel::Xfm<3, float>().Identity());
-            mesh->SetMass(Ostrel::Solid::kMaxFloat);
-            mesh->SetCollideMask(0);
-            mesh->SetCategoryMask(std::uint32_t(entity.GetInt("category", 1)));
-            m_meshes.push_back(mesh);
-        }
-    }
-
-private:
-    Ostrel::Reference<Ostrel::Scene> m_scene;
-    std::vector<Ostrel::Reference<Ostrel::Solid::Object3>> m_meshes;
-};
-
 avatar_world::avatar_world()
 {
     fill(data.Path());
@@ -95,7 +69,7 @@ avatar_world::avatar_world()
     tal::set_slot_species(record.slot.get(), 3);
     tal::set_skin(record.slot.get(), 0);
     record.record = tal::claim_level_record(record.slot.get(), "demo");
-    m_world = std::make_unique<collision_world>(level.bodies);
+    m_world = std::make_unique<player_test::scene_collision>("demo.lvl.scene", level.bodies);
     tal::animation_event_services services;
     services.frame_counter = [this] { return m_frame; };
     services.play_sound = [this](const char* wave) { sounds.push_back(wave); };

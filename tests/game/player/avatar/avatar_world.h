@@ -17,6 +17,7 @@
 #include "player/pickups/pickup.h"
 #include "player/pickups/pickup_space.h"
 #include "recording_graphics.h"
+#include "scene_collision.h"
 #include "services/level_data/save_game_level_data.h"
 #include "world/animation_events/animation_events_handler.h"
 #include "world/reactions/collider.h"
@@ -87,8 +88,7 @@ public:
     std::vector<re::name> collected;
 
 private:
-    class collision_world;
-    std::unique_ptr<collision_world> m_world;
+    std::unique_ptr<player_test::scene_collision> m_world;
     std::int32_t m_frame = 0;
 };
 

@@ -12,42 +12,17 @@
 #include <vector>
 
 #include "Gfx/Model/Model.h"
-#include "Gfx/Scene/Scene.h"
 #include "level_rig.h"
 #include "player/blob_shadow/blob_shadow.h"
 #include "player/creature/creature.h"
 #include "player/pickups/collected_pickup.h"
 #include "player/pickups/pickup_space.h"
 #include "recording_graphics.h"
+#include "scene_collision.h"
 
 namespace {
 
 using Vec3 = Ostrel::Matrix<1, 3, float>;
-
-// The level's world: every collision mesh of the demo scene, immovable in the body space.
-class demo_world {
-public:
-    explicit demo_world(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space)
-        : m_scene(Ostrel::Scene::GetByName("demo.lvl.scene"))
-    {
-        for (std::uint32_t i = 0; i < m_scene->GetEntityCount(); ++i) {
-            const Ostrel::EntityData entity = m_scene->GetEntity(i);
-            if (std::string(entity.GetType()) != "Collision Mesh")
-                continue;
-            Ostrel::Reference<Ostrel::Solid::Object3> mesh = Ostrel::Solid::Object3::CreateIn(
-                body_space, Ostrel::Solid::Shape::CreateMesh(entity.GetCollisionMesh("mesh")),
-                Ostrel::Xfm<3, float>().Identity());
-            mesh->SetMass(Ostrel::Solid::kMaxFloat);
-            mesh->SetCollideMask(0);
-            mesh->SetCategoryMask(std::uint32_t(entity.GetInt("category", 1)));
-            m_meshes.push_back(mesh);
-        }
-    }
-
-private:
-    Ostrel::Reference<Ostrel::Scene> m_scene;
-    std::vector<Ostrel::Reference<Ostrel::Solid::Object3>> m_meshes;
-};
 
 // The avatar's part here: the body, its shadow, and the collection of what it reaches.
 class walker : public tal::point {
@@ -120,7 +95,7 @@ protected:
     WalkScenario()
     {
         ::setenv("OSTREL_RESOURCE_PATH", OSTREL_DEMO_DATA_FOLDER, 1);
-        world = std::make_unique<demo_world>(level.bodies);
+        world = std::make_unique<player_test::scene_collision>("demo.lvl.scene", level.bodies);
         pickups =
             tal::make_pickup_space(level.particles, {}, level.entity_processes, level.visibles, 1000, 5.0f, 40.0f);
         player = boost::make_shared<walker>(level.entity_processes, level.visibles, level.bodies, level.triggers,
@@ -164,7 +139,7 @@ protected:
 
     player_test::recording_graphics graphics;
     level_rig level;
-    std::unique_ptr<demo_world> world;
+    std::unique_ptr<player_test::scene_collision> world;
     boost::shared_ptr<tal::pickup_space> pickups;
     boost::shared_ptr<walker> player;
     boost::shared_ptr<tal::pickup> coin;

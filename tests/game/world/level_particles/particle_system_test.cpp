@@ -9,11 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Gx/Context/ThreadContext.h"
-#include "d3d11/recording.h"
-#include "data_folder.h"
-#include "level_rig.h"
-#include "spark_banks.h"
+#include "spark_level.h"
 #include "world/level_particles/one_shot_effect.h"
 
 namespace {
@@ -60,37 +56,8 @@ TEST(LevelParticleEffects, AnEffectNoBankDefinesDoesNothingAndIsFinishedAtOnce)
 
 class OneShotEffect : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::d3d11::InstallBackend(recorder);
-        context = Ostrel::Gx::ThreadContext::MakeRef();
-        write_spark_banks(data, "burst", 1.0f);
-        rig = std::make_unique<level_rig>();
-        rig->particles->load_banks();
-        rig->look_at({0, 3, 12}, {0, 0, 0});
-    }
-    void TearDown() override
-    {
-        rig.reset();
-        context.reset();
-        platform::d3d11::InstallBackend(nullptr);
-    }
-
-    // Frames stepped until the owner no longer keeps the entity; limit + 1 when it still does.
-    int frames_until_gone(const tal::mortal* entity, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame) {
-            rig->step();
-            if (!rig->owner.keeps(entity))
-                return frame;
-        }
-        return limit + 1;
-    }
-
-    testsupport::DataFolder data{"one_shot_effect_test"};
-    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
-    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
-    std::unique_ptr<level_rig> rig;
+    spark_level level{"one_shot_effect_test"};
+    std::unique_ptr<level_rig>& rig = level.rig;
 };
 
 TEST_F(OneShotEffect, IsInTheLevelsSpacesUntilItsEffectHasPlayedOut)
@@ -110,7 +77,7 @@ TEST_F(OneShotEffect, IsInTheLevelsSpacesUntilItsEffectHasPlayedOut)
     EXPECT_EQ(rig->visibles->First()->GetTransform().t, (vec3{0, 0.3f, 0}));
     EXPECT_EQ(rig->entity_processes->ProcessCount(), 1u);
 
-    const int frames = frames_until_gone(once, 200);
+    const int frames = level.frames_until_gone(once, 200);
     EXPECT_GT(frames, 60) << "it lives while its effect emits for a second";
     EXPECT_LE(frames, 200);
     rig->owner.start_frame();
@@ -124,7 +91,7 @@ TEST_F(OneShotEffect, OfAnEffectNoBankDefinesLeavesInItsFirstFrame)
     const auto unknown = tal::make_particle_emitter_effect(rig->particles, "No_Such_Effect", place.Identity(),
                                                            rig->entity_processes, rig->visibles);
     rig->owner.add(unknown);
-    EXPECT_EQ(frames_until_gone(unknown.get(), 5), 1);
+    EXPECT_EQ(level.frames_until_gone(unknown.get(), 5), 1);
 }
 
 }  // namespace
