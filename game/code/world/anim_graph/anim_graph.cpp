@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "Gfx/Material/Material.h"
+
 namespace tal {
 
 namespace {
@@ -261,6 +263,25 @@ void anim_graph::show_models(bool shown)
         model.SetSpace(space);
     for (const boost::shared_ptr<Ostrel::VisibleModel>& each : attached)
         each->SetSpace(space);
+}
+
+void anim_graph::clone_materials()
+{
+    if (!model.GetModel())
+        return;
+    const Ostrel::Reference<Ostrel::Model> copy = Ostrel::Model::Clone(model.GetModel());
+    for (std::uint32_t f = 0; f < copy->GetFragmentCount(); ++f)
+        copy->SetMaterial(int(f), Ostrel::Material::Clone(*copy->GetMaterial(int(f))));
+    model.SetModel(copy);
+}
+
+void anim_graph::set_material_parameter(float value)
+{
+    const Ostrel::Reference<Ostrel::Model>& main_model = model.GetModel();
+    if (!main_model)
+        return;
+    for (std::uint32_t f = 0; f < main_model->GetFragmentCount(); ++f)
+        (*main_model->GetMaterial(int(f)))->SetAlpha(value);
 }
 
 Ostrel::Reference<Ostrel::Rig> anim_graph::rig() const

@@ -92,6 +92,11 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void attach_model(const Ostrel::Reference<Ostrel::Model>& extra_model);
     // For good; before enter.
     void set_manual_draw() { manual_draw = true; }
+    // The main model becomes a copy with materials of its own, so that material changes made
+    // afterwards affect this entity only.
+    void clone_materials();
+    // The opacity of every material of the main model; for cloned materials.
+    void set_material_parameter(float value);
 
     // The level's spaces as locality hands them to an entity; the collision goes into the body
     // and trigger spaces, the effects into the visible space. A graph with effects has an events

@@ -279,6 +279,21 @@ TEST_F(AnimGraph, AttachedModelsTakeTheRigAndArePosedMovedAndShownWithTheMainMod
     EXPECT_TRUE(graph->attached.empty()) << "a new configuration drops the attached models";
 }
 
+TEST_F(AnimGraph, ClonedMaterialsFadeThisGraphsModelAlone)
+{
+    const Reference<Ostrel::Model> shared = graph->model.GetModel();
+    graph->clone_materials();
+    const Reference<Ostrel::Model> own = graph->model.GetModel();
+    ASSERT_NE(own, shared);
+    ASSERT_GT(own->GetFragmentCount(), 0u);
+    graph->set_material_parameter(0.25f);
+    for (std::uint32_t f = 0; f < own->GetFragmentCount(); ++f) {
+        EXPECT_EQ((*own->GetMaterial(int(f)))->GetOpacity(), 0.25f);
+        EXPECT_TRUE((*own->GetMaterial(int(f)))->IsTranslucent());
+        EXPECT_EQ((*shared->GetMaterial(int(f)))->GetOpacity(), 1.0f) << "the shared model keeps its materials";
+    }
+}
+
 TEST_F(AnimGraph, AManuallyDrawnGraphShowsOnlyItsAttachedModels)
 {
     auto manual = tal::make_anim_graph({}, {}, {});
