@@ -7,8 +7,6 @@
 #include "Ui/Transition/Transition.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/Language/Language.h"
-#include "player/avatar/avatar.h"
-#include "player/player/driven_avatar.h"
 #include "player/player/player.h"
 #include "services/boot/boot_splashes.h"
 #include "services/boot/debug_options.h"
@@ -63,8 +61,7 @@ level_services game_level_services(const boost::shared_ptr<debug_options>& debug
     services.texts = texts;
     services.classes = game_entity_classes();
     services.make_player = [debug](const player_services& given) -> boost::shared_ptr<runner_player> {
-        return make_player(given,
-                           drive_avatar(make_avatar(given.level.get(), debug, given.pickups, given.animation_events)));
+        return make_player(given, debug);
     };
     return services;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "Win/Hash/Random.h"
 #include "entities/coins/loot.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
@@ -91,7 +91,7 @@ void avatar::equip_weapon(int kind)
 
 void avatar::drop_weapon()
 {
-    const float angle = float(std::rand() % 360) * 3.14159f / 180.0f;
+    const float angle = float(Ostrel::Random() % 360) * 3.14159f / 180.0f;
     if (is_weapon_kind(m_weapon_kind)) {
         const weapon_content& content = weapon_contents[m_weapon_kind - 1];
         launch_pickups(content.pickup_kind, content.pickup_model, 1, angle, angle);

@@ -1,8 +1,8 @@
 // The avatar's per-frame step and the animation graph's two callbacks into it.
 
-#include <cstdlib>
 #include <initializer_list>
 
+#include "Win/Hash/Random.h"
 #include "player/avatar/anvil.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/basis_rows.h"
@@ -46,7 +46,7 @@ int avatar::choose_transition(int current, int requested)
 
 void avatar::select_animation(int state)
 {
-    const int dance = state == state_dance ? std::rand() % dance_count : 0;
+    const int dance = state == state_dance ? Ostrel::Random() % dance_count : 0;
     const avatar_clip clip = avatar_state_clip(state, carrying(), m_weapon_kind, m_death_cause, dance);
     if (state == state_hammer_special && m_weapon)
         m_weapon->play_special();

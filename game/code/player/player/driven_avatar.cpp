@@ -1,8 +1,9 @@
-#include "player/player/driven_avatar.h"
+// The game's avatar behind the player's view of it.
 
 #include <boost/make_shared.hpp>
 
 #include "player/avatar/avatar.h"
+#include "player/player/player.h"
 
 namespace tal {
 
@@ -52,9 +53,11 @@ private:
 
 }  // namespace
 
-boost::shared_ptr<player_avatar> drive_avatar(const boost::shared_ptr<avatar>& driven)
+boost::shared_ptr<player> make_player(const player_services& services, const boost::shared_ptr<debug_options>& debug)
 {
-    return boost::make_shared<driven_avatar>(driven);
+    const boost::shared_ptr<avatar> made =
+        make_avatar(services.level.get(), debug, services.pickups, services.animation_events);
+    return make_player(services, boost::make_shared<driven_avatar>(made));
 }
 
 }  // namespace tal

@@ -85,4 +85,9 @@ private:
 // The player around the avatar, subscribed to its level events on the services' event system.
 boost::shared_ptr<player> make_player(const player_services& services, const boost::shared_ptr<player_avatar>& avatar);
 
+struct debug_options;
+// The game's player, around the game's avatar made from the level's record with the debug
+// options, the level's pickup space and its animation events handler.
+boost::shared_ptr<player> make_player(const player_services& services, const boost::shared_ptr<debug_options>& debug);
+
 }  // namespace tal
