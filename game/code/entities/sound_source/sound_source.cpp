@@ -1,6 +1,9 @@
 #include "entities/sound_source/sound_source.h"
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cctype>
+#include <string_view>
 
 #include "Win/File/File.h"
 #include "services/sound/sound_engine.h"
@@ -12,13 +15,24 @@ namespace {
 Ostrel::Reference<Ostrel::Audio::Wave> load_wave(const std::string& sound_name)
 {
     try {
-        return Ostrel::Audio::Wave::CreateByName((sound_name + ".wave").c_str());
+        return Ostrel::Audio::Wave::CreateByName(looping_wave_file_name(sound_name).c_str());
     } catch (const Ostrel::File::xBase&) {
         return {};
     }
 }
 
 }  // namespace
+
+std::string looping_wave_file_name(const std::string& sound_name)
+{
+    constexpr std::string_view extension = ".wave";
+    const bool has_extension =
+        sound_name.size() >= extension.size() &&
+        std::equal(extension.begin(), extension.end(), sound_name.end() - extension.size(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+    return has_extension ? sound_name : sound_name + std::string(extension);
+}
 
 float falloff_volume(float distance, float near_distance, float far_distance, float volume)
 {

@@ -57,7 +57,11 @@ private:
     static void run(void* self) { static_cast<sound_source*>(self)->update(); }
 };
 
-// Loads "<sound_name>.wave"; without such a wave the source stays silent, as a sound effect would.
+// The wave file of a source's sound name: the name with ".wave" appended unless it already ends so.
+std::string looping_wave_file_name(const std::string& sound_name);
+
+// Loads the sound name's wave file; without such a wave the source stays silent, as a sound effect
+// would.
 boost::shared_ptr<sound_source>
 make_sound_source(const boost::shared_ptr<sound_engine>& engine, const Ostrel::Reference<Ostrel::ProcessSpace>& space,
                   int priority, float near_distance, float far_distance, float volume, const std::string& sound_name,

@@ -21,6 +21,7 @@
 #include "d3d11/recording.h"
 #include "data_folder.h"
 #include "entities/coins/pickup_kinds.h"
+#include "entities/sound_source/sound_source.h"
 #include "player/pickups/pickup_space.h"
 #include "probe_avatar.h"
 #include "run_program.h"
@@ -166,7 +167,12 @@ TEST_F(DemoLevel, HoldsWhatItsEntitiesPlayAndShow)
     const auto level = Ostrel::DataFile::LoadVolume("11.vol");
     while (Ostrel::DataFile::IsLoading())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::vector<std::string> sounds = {"Interactive_aligator_splash.wave", "Amb_HoppelHouse_Hum_LP.wave"};
+    std::vector<std::string> sounds = {"Interactive_aligator_splash.wave"};
+    const auto scene = Ostrel::Scene::GetByName("demo.lvl.scene");
+    for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i)
+        if (std::string(scene->GetEntity(i).GetType()) == "Sound Source")
+            sounds.push_back(tal::looping_wave_file_name(scene->GetEntity(i).GetString("Sound name")));
+    ASSERT_EQ(sounds.size(), 2u) << "the level's ambient sound";
     std::vector<std::string> effects = {"Full_Object_Interact_Const", "Full_Water_Splash_Large"};
     for (const char* kind : {"coin", "gold coin", "platinum coin", "health", "LevelCoin", "hammer", "umbrella",
                              "anvil4d", "random_clothing"}) {

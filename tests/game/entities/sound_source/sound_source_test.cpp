@@ -1,5 +1,6 @@
-// Sound sources: the falloff between the near and far distances, pauses that count, a following
-// source that leaves once its entity has gone, and a source whose wave is missing staying silent.
+// Sound sources: the wave file of a sound name, the falloff between the near and far distances,
+// pauses that count, a following source that leaves once its entity has gone, and a source whose
+// wave is missing staying silent.
 
 #include "entities/sound_source/sound_source.h"
 
@@ -18,6 +19,21 @@ struct spot : tal::point {
     vec3 position() const override { return at; }
     vec3 at;
 };
+
+TEST(SoundSourceWave, IsTheSoundNameWithWaveAppendedOnlyWhenMissing)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {{"Amb_Hum_LP", "Amb_Hum_LP.wave"},
+                 {"Amb_Hum_LP.wave", "Amb_Hum_LP.wave"},
+                 {"Amb_Hum_LP.WAVE", "Amb_Hum_LP.WAVE"},
+                 {"wave", "wave.wave"},
+                 {".wave", ".wave"},
+                 {"", ".wave"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tal::looping_wave_file_name(c.name), c.file) << c.name;
+}
 
 TEST(SoundFalloff, FullUpToNearAndSilentFromFar)
 {
