@@ -1,9 +1,17 @@
 #include "DemoPickups.h"
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <vector>
 
+#include "DemoFigure.h"
 #include "DemoShapes.h"
 #include "SaveFile.h"
+#include "Win/Hash/Hash.h"
+#include "model/AnimationWriter.h"
+#include "model/ResourceWriter.h"
+#include "model/RigWriter.h"
 
 namespace {
 
@@ -80,6 +88,61 @@ void WriteShapes(const std::string& folder, const std::string& name, const Shape
     SaveFile(folder + "/" + name + ".model", ShapeModel(name, JoinShapes(shapes), Plain()));
 }
 
+// The moving part of a weapon at a point of its action clip, t from 0 to 1.
+struct Motion {
+    std::array<float, 4> rotation = {0, 0, 0, 1};
+    std::array<float, 3> scale = {1, 1, 1};
+};
+
+// A hand-held weapon: a still part on the "Root" bone and a moving part on the "Moving" bone at the
+// pivot. Its clip 0, "Rest", holds the moving part as built; clip 1, the action, moves it over half a
+// second (the weapon holds the clip's last frame).
+void WriteWeapon(const std::string& folder, const std::string& name, const Shapes& still, const Shapes& moving,
+                 const DemoPoint& pivot, const char* action, const std::function<Motion(float t)>& motion)
+{
+    tools::RigInput rig;
+    rig.bones = {{"Root", tools::RigBone::kRoot, {0, 0, 0}}, {"Moving", 0, pivot}};
+
+    Shapes all = still;
+    all.insert(all.end(), moving.begin(), moving.end());
+    tools::MeshInput mesh = JoinShapes(all);
+    const std::size_t stillVertices = JoinShapes(still).positions.size();
+    mesh.skin.resize(mesh.positions.size());
+    for (std::size_t v = 0; v < mesh.skin.size(); ++v) {
+        mesh.skin[v].bones[0] = v < stillVertices ? 0 : 1;
+        mesh.skin[v].weights[0] = 255;
+    }
+    mesh.bones.resize(2);
+    for (std::size_t b = 0; b < 2; ++b)
+        mesh.bones[b].nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        mesh.bones[1].inverseBind[9 + axis] = -pivot[axis];
+
+    tools::AnimationInput rest;
+    rest.tracks = {TrackOf(rig, "Moving")};
+    rest.tracks[0].rotations = {{0, 0, 0, 1}};
+    tools::AnimationInput act;
+    act.frameCount = 16;
+    tools::AnimationTrack track = TrackOf(rig, "Moving");
+    track.scales.clear();
+    for (std::uint32_t frame = 0; frame < act.frameCount; ++frame) {
+        const Motion at = motion(float(frame) / float(act.frameCount - 1));
+        track.rotations.push_back(at.rotation);
+        track.scales.push_back(at.scale);
+    }
+    act.tracks = {track};
+
+    tools::ResourceWriter resource;
+    const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
+    const std::uint32_t material = resource.AddMaterial(tools::WriteMaterial(Plain()));
+    const std::uint32_t skeleton = resource.AddRig(name, tools::WriteRig(rig));
+    resource.AddAnimation("Rest", tools::WriteAnimation(rest));
+    resource.AddAnimation(action, tools::WriteAnimation(act));
+    resource.AddModel(name, std::int32_t(skeleton), resource.AddMesh(record.record),
+                      std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
+    SaveFile(folder + "/" + name + ".model", resource.Write());
+}
+
 }  // namespace
 
 void WriteDemoPickups(const std::string& folder)
@@ -87,9 +150,16 @@ void WriteDemoPickups(const std::string& folder)
     constexpr float kGround = 1.5f;
     WriteShapes(folder, "Coin", Coin());
     WriteShapes(folder, "LevelCoin", Chest());
-    WriteShapes(folder, "Hammer", Hammer(1));
-    WriteShapes(folder, "Umbrella", Umbrella(1));
-    WriteShapes(folder, "Controller", Controller(1));
+    constexpr float kPi = 3.14159265f;
+    // The hammer swings down and back; the umbrella's canopy opens wide and flat; the pad shakes.
+    WriteWeapon(folder, "Hammer", {}, Hammer(1), {0, 0, 0}, "Swing",
+                [=](float t) { return Motion{TurnAbout(0, -1.2f * std::sin(kPi * t))}; });
+    const Shapes umbrella = Umbrella(1);
+    WriteWeapon(folder, "Umbrella", {umbrella[0], umbrella[2]}, {umbrella[1]}, {0, 0.6f, 0}, "Open", [](float t) {
+        return Motion{{0, 0, 0, 1}, {1 + 4 * t, 1 - 0.7f * t, 1 + 4 * t}};
+    });
+    WriteWeapon(folder, "Controller", {}, Controller(1), {0, 0.2f, 0}, "Shake",
+                [=](float t) { return Motion{TurnAbout(2, 0.3f * std::sin(4 * kPi * t))}; });
     WriteShapes(folder, "Hammer_Pickup", Hammer(kGround));
     WriteShapes(folder, "Umbrella_Pickup", Umbrella(kGround));
     WriteShapes(folder, "Anvil4D_Pickup", Controller(kGround));

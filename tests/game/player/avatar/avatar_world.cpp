@@ -9,27 +9,21 @@ namespace avatar_test {
 
 namespace {
 
-// The demo data the avatar reads (the default dog with its ten body parts), and stand-ins for the content other pieces
-// of the game make: the skin, the coin and weapon pickups (a cube) and the weapons (the demo figure, whose clips serve
-// as rest and action).
+// The demo data the avatar reads: the default dog with its ten body parts, the coin and the weapons
+// with the pickups they are dropped as; the skin is a stand-in.
 void fill(const std::filesystem::path& folder)
 {
     const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
     const std::pair<const char*, const char*> files[] = {
-        {"Ch_Standard.model", "Ch_Standard.model"},
-        {"demo.texture", "demo.texture"},
-        {"Shadow02.texture", "Shadow02.texture"},
-        {"demo.lvl.scene", "demo.lvl.scene"},
-        {"figure_light.texture", "figure_light.texture"},
-        {"demo.texture", "Ch_M_Dog_1A_ShD.texture"},
-        {"demo.model", "Coin.model"},
-        {"demo.model", "Hammer_Pickup.model"},
-        {"demo.model", "Umbrella_Pickup.model"},
-        {"demo.model", "Anvil4D_Pickup.model"},
-        {"figure.model", "Hammer.model"},
-        {"figure.model", "Umbrella.model"},
-        {"figure.model", "Controller.model"},
+        {"Ch_Standard.model", "Ch_Standard.model"},       {"demo.texture", "demo.texture"},
+        {"Shadow02.texture", "Shadow02.texture"},         {"demo.lvl.scene", "demo.lvl.scene"},
+        {"figure_light.texture", "figure_light.texture"}, {"demo.texture", "Ch_M_Dog_1A_ShD.texture"},
     };
+    for (const char* model :
+         {"Coin", "Hammer_Pickup", "Umbrella_Pickup", "Anvil4D_Pickup", "Hammer", "Umbrella", "Controller"}) {
+        const std::string file = std::string(model) + ".model";
+        std::filesystem::copy_file(demo / file, folder / file);
+    }
     for (const auto& [from, to] : files)
         std::filesystem::copy_file(demo / from, folder / to);
     for (const char* part : {"Ears", "Feet", "Hand_L", "Hand_R", "Head", "Legs", "Torso", "Arms", "Neck", "Tail"}) {
