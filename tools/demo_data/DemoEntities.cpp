@@ -8,7 +8,8 @@
 // - back south past the start and off the open edge at z = 10: the "Pit" death zone lies below
 //   it (y from -9 to -3, z from 10 to 20); the player dies there and respawns at the checkpoint;
 // - from the checkpoint east (+x): the "LevelCoin" at (6, 0.5, -4.5), which ends the level.
-// The ambient hum plays round (-7, 1, -7), full within 3 units and fading out by 14.
+// The ambient hum plays round (-7, 1, -7), full within 3 units and fading out by 14; within 3 units
+// of it the camera zooms in. A crate stands at (-6, 0, 6) with a glow above it.
 
 #include "DemoEntities.h"
 
@@ -45,7 +46,7 @@ void AddCoin(tools::SceneWriter& scene, const char* className, const char* kind,
 
 }  // namespace
 
-void AddDemoEntityNodes(tools::SceneWriter& scene)
+void AddDemoEntityNodes(tools::SceneWriter& scene, std::int32_t crateModel)
 {
     AddCoin(scene, "Coin", "coin", {0, 0.5f, 2.5f});
     AddCoin(scene, "Coin", "coin", {0, 0.5f, 1.5f});
@@ -84,4 +85,18 @@ void AddDemoEntityNodes(tools::SceneWriter& scene)
         .String("Death Type", "Pit");
 
     AddCoin(scene, "Pickup", "LevelCoin", {6, 0.5f, -4.5f});
+
+    Placed(scene, "Rigid", {-6, 0, 6})
+        .String("nodeName", "yard_crate")
+        .Model("model", crateModel)
+        .CollisionMesh("collisionMesh3", Volume(scene, {0.5f, 0.5f, 0.5f}));
+    Placed(scene, "Emitter", {-6, 1.3f, 6})
+        .String("nodeName", "crate_glow")
+        .String("Emitter name", "Full_Object_Interact_Const");
+    // The sphere's radius is the length of its basis' first row.
+    scene.AddEntity("Camera Control Sphere")
+        .Matrix("basis", {3, 0, 0, 0, 3, 0, 0, 0, 3})
+        .Vector("pos", {-7, 1, -7})
+        .String("nodeName", "hum_zoom")
+        .String("Camera type", "Zoom in");
 }

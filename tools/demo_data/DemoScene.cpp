@@ -10,6 +10,7 @@
 #include "DemoEntities.h"
 #include "DemoLevel.h"
 #include "DemoModel.h"
+#include "DemoShapes.h"
 #include "DemoTerrain.h"
 #include "SaveFile.h"
 #include "collision/CollisionMeshWriter.h"
@@ -59,6 +60,12 @@ std::vector<std::uint8_t> DemoScene()
         walls.insert(walls.end(), triangles.begin(), triangles.end());
     }
 
+    // The crate of the level's rigid prop, after the yard's own models.
+    const tools::MeshRecordBytes crate =
+        tools::WriteMesh(ShadedBox({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, {0.55f, 0.35f, 0.18f, 1}));
+    const std::int32_t crateModel = std::int32_t(models.AddModel(
+        "crate", -1, models.AddMesh(crate.record), std::vector<std::uint32_t>(crate.fragmentGroups.size(), material)));
+
     tools::SceneWriter scene;
     scene.SetModelBlock(models.Write());
     const std::int32_t yard = std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(walls)));
@@ -88,7 +95,7 @@ std::vector<std::uint8_t> DemoScene()
         .Data("events", 3, {'o', 'p', 'e', 'n', 0})
         .CollisionMesh("volume", -1);
     AddDemoLevelNodes(scene, {yard, route, rail, std::int32_t(std::size(kBoxes))});
-    AddDemoEntityNodes(scene);
+    AddDemoEntityNodes(scene, crateModel);
     return scene.Write();
 }
 

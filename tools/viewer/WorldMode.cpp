@@ -90,8 +90,9 @@ void PrintClasses(const Ostrel::Scene& scene, tal::entity_factory& factory, std:
 void ShowWorld(const std::string& name)
 {
     OpenWindow("World viewer - " + name);
+    const auto locality = tal::make_locality_control();
     const auto world =
-        tal::make_world({}, tal::make_locality_control(),
+        tal::make_world({}, locality,
                         [](const char* key) {
                             std::printf("message \"%s\"\n", key);
                             std::fflush(stdout);
@@ -107,8 +108,13 @@ void ShowWorld(const std::string& name)
     for (unsigned frame = 0;; ++frame) {
         camera.Step();
         world->update();
+        // As in a level, the entities near the camera's view are in the level's spaces.
+        const Ostrel::View view = camera.View();
+        const auto& loader = world->loader();
+        locality->update(view, loader->process_space(), loader->visible_space(), loader->body_space(),
+                         loader->trigger_space());
         Ostrel::Gx::ClearRenderTarget(0x302820);
-        world->draw(camera.View());
+        world->draw(view);
         Ostrel::Gx::SetPixelProjection();
         DrawStatusLine(
             Ostrel::FormatString("%s  frame %u, %zu entities", name.c_str(), frame, world->loader()->living_count()));

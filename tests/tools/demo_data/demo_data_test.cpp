@@ -73,7 +73,7 @@ TEST(DemoData, SceneLoadsWithItsRouteMeshesAndModels)
         identity.Identity();
         const auto spline = Ostrel::Spline::Create(path->points, path->count, path->closed != 0, identity);
         EXPECT_GT(spline->GetLength(), 37.0f) << "a circle of radius 6";
-        EXPECT_EQ(scene->GetResource()->GetBlock().ModelCount(), 4u);
+        EXPECT_EQ(scene->GetResource()->GetBlock().ModelCount(), 5u) << "the yard's four and the crate";
         EXPECT_NE(entities[4].GetCollisionMesh("mesh"), nullptr);
     }
     ::unsetenv("OSTREL_RESOURCE_PATH");

@@ -37,7 +37,8 @@ TEST(WorldModeTest, TheDemoLevelRunsThreeHundredFrames)
           "class \"DynamicCollisionMesh\": 1 node, made", "class \"Coin\": 2 nodes, made",
           "class \"CoinSpline\": 1 node, made", "class \"Pickup\": 1 node, made", "class \"Checkpoint\": 1 node, made",
           "class \"Trigger Zone\": 1 node, made", "class \"Tutorial Point\": 1 node, made",
-          "class \"DeathZone\": 1 node, made", "class \"Sound Source\": 1 node, made"})
+          "class \"DeathZone\": 1 node, made", "class \"Sound Source\": 1 node, made", "class \"Rigid\": 1 node, made",
+          "class \"Emitter\": 1 node, made", "class \"Camera Control Sphere\": 1 node, made"})
         EXPECT_NE(output.str().find(made), std::string::npos) << made << "\n" << output.str();
     EXPECT_EQ(output.str().find("message"), std::string::npos) << output.str();
 
