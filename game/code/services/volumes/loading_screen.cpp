@@ -15,15 +15,6 @@ std::int32_t animation_counter = 0;
 // Twice the length of the animation the stepping form was first given.
 std::int32_t stepping_period = 0;
 
-Ostrel::Reference<Ostrel::Anim> take_loading_animation()
-{
-    try {
-        return Ostrel::Anim::GetByName("loading.anim");
-    } catch (const Ostrel::File::xBase&) {
-        return {};
-    }
-}
-
 std::int32_t period_of(const Ostrel::Anim& animation)
 {
     return 2 * static_cast<std::int32_t>(animation.GetSequenceLength(0));
@@ -59,6 +50,15 @@ void draw_twice(const Ostrel::Reference<Ostrel::AnimFrame>& frame)
 }
 
 }  // namespace
+
+Ostrel::Reference<Ostrel::Anim> take_loading_animation()
+{
+    try {
+        return Ostrel::Anim::GetByName("loading.anim");
+    } catch (const Ostrel::File::xBase&) {
+        return {};
+    }
+}
 
 void wait_with_loading_animation(Ostrel::DataFile::Volume* volume)
 {

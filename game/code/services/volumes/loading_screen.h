@@ -19,6 +19,9 @@ void wait_with_loading_animation(Ostrel::DataFile::Volume* volume);
 // for two passes. Without "loading.anim" the frames are drawn empty.
 void play_loading_animation_while(const boost::function<bool()>& loading);
 
+// The animation "loading.anim"; none when the data has no such file.
+Ostrel::Reference<Ostrel::Anim> take_loading_animation();
+
 // For callers that do their own loading between steps: the next frame of the animation, drawn for
 // two display frames. The length of the animation of the first call sets the cycle for good.
 void step_loading_animation(const Ostrel::Reference<Ostrel::Anim>& animation);

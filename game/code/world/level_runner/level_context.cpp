@@ -4,6 +4,7 @@
 
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "services/front_end/reference_view.h"
+#include "services/volumes/loading_screen.h"
 #include "world/level_events/event_system.h"
 #include "world/level_runner/level_loop.h"
 #include "world/level_runner/message_card.h"
@@ -35,7 +36,9 @@ level_context::level_context(const level_services& services, Ostrel::Ui::Scene& 
                                      loader->animation_events_handler()});
 
     Ostrel::Reference<Ostrel::Scene> scene_file = Ostrel::Scene::GetByName(scene_name);
-    m_player->set_position(m_world->load_level_scene(m_player->roles(), scene_file, {}));
+    const Ostrel::Reference<Ostrel::Anim> loading = take_loading_animation();
+    m_player->set_position(
+        m_world->load_level_scene(m_player->roles(), scene_file, [loading] { step_loading_animation(loading); }));
     scene_file.Reset();
     m_player->enter_world(m_spaces);
 }
