@@ -1,6 +1,8 @@
 #include "world/anim_graph/anim_graph.h"
 
 #include <boost/make_shared.hpp>
+#include <stdexcept>
+#include <string>
 
 #include "Gfx/Material/Material.h"
 
@@ -101,6 +103,8 @@ void anim_graph::set_state(int state)
 
 void anim_graph::push_clip(const clip_request& clip)
 {
+    if (queued == clips.size())
+        throw std::length_error("anim_graph: a state queues at most 8 clips");
     clips[queued++] = clip;
 }
 
@@ -168,7 +172,8 @@ int anim_graph::update()
 
 void anim_graph::apply_pose()
 {
-    if (current_clip >= queued)
+    // Before the first enter there is no instance to pose.
+    if (current_clip >= queued || !instance)
         return;
     const clip_request& clip = clips[current_clip];
     const float time = cursor.GetCurrent() / frames_per_second;
@@ -195,7 +200,10 @@ void anim_graph::dispatch_events()
     const float from = cursor.GetCurrent();
     cursor.Advance();
     const float to = cursor.GetCurrent();
-    if (!handler || !instance)
+    // A window that does not move forward (a wrap, a stop) reports nothing and is not handed to the
+    // instance: it would keep its event cursor past the clip's last frame, and a loop with an event
+    // there would report no event again.
+    if (!handler || !instance || !(to > from))
         return;
     Ostrel::AnimationEvent events[max_events];
     const int count = instance->GetEvents(from / frames_per_second, to / frames_per_second, events, max_events);
@@ -238,13 +246,20 @@ void anim_graph::set_position(const Ostrel::Matrix<1, 3, float>& position)
 
 Ostrel::Xfm<3, float> anim_graph::bone_transform(const char* node_name) const
 {
+    if (!instance)
+        throw std::logic_error(std::string("anim_graph: no pose for node \"") + node_name +
+                               "\" before entering a level");
     const Ostrel::Pose& pose = **instance->GetPose();
     const int bone = (*pose.GetRig())->FindBone(node_name);
+    if (bone < 0)
+        throw std::logic_error(std::string("anim_graph: the skeleton has no node \"") + node_name + "\"");
     return Ostrel::XfmCompose(*pose.GetBoneTransform(bone), model.GetTransform());
 }
 
 void anim_graph::set_flicker(std::uint32_t shown, std::uint32_t hidden)
 {
+    if (shown + hidden == 0)
+        throw std::invalid_argument("anim_graph: a flicker of 0 shown and 0 hidden updates");
     flicker_shown = shown;
     flicker_hidden = hidden;
     show_models(true);

@@ -110,7 +110,7 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void request_state(int state) { requested_state = state; }
     void set_state(int state);
     int state() const { return current_state; }
-    // No bound is checked: a state queues at most queue_size clips.
+    // A state queues at most queue_size clips; one more throws std::length_error.
     void push_clip(const clip_request& clip);
     bool clip_finished() const;
     // One step; the state left when the chooser's answer changed it, else -1.
@@ -120,7 +120,8 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void set_basis(const Ostrel::Matrix<3, 3, float>& basis);
     void set_position(const Ostrel::Matrix<1, 3, float>& position);
     const Ostrel::Xfm<3, float>& transform() const { return model.GetTransform(); }
-    // The named node's world transform; after the first enter, for a node of the skeleton.
+    // The named node's world transform. Before the first enter, or for a name the skeleton lacks,
+    // throws std::logic_error.
     Ostrel::Xfm<3, float> bone_transform(const char* node_name) const;
 
     // The level's particle system, from the events handler, which must be present.
@@ -128,7 +129,7 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     // Forgets the contacts the collision has seen; for a graph with a collision.
     void reset_collision_contacts() { collision->reset_contacts(); }
 
-    // shown + hidden is never 0. Shows the models at once; the counter goes on.
+    // Shows the models at once; the counter goes on. shown + hidden of 0 throws std::invalid_argument.
     void set_flicker(std::uint32_t shown, std::uint32_t hidden);
     // Visible at flicker count c when (c mod (shown + hidden)) <= shown.
     bool visible_at(std::uint32_t count) const;

@@ -1,7 +1,8 @@
 // The animation graph over a kit-made triangle skinned to a "Hand" node that stands at x = the
 // clip's base plus the frame, on the recording backend: states chosen by the owner and its
 // chooser, clips queued on state entry and played in turn, missing clips, events handed to the
-// level's handler, and the models in the level's visible space: posed, moved, flickering.
+// level's handler, and the models in the level's visible space: posed, moved, flickering, and
+// resumed where they stood after leaving the level and entering it again.
 
 #include "world/anim_graph/anim_graph.h"
 
@@ -19,6 +20,7 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "world/animation_events/animation_event_table.h"
 #include "world/uv_scroll/uv_scroll.h"
 
 namespace {
@@ -38,6 +40,16 @@ tools::AnimationInput Clip(std::uint32_t frames, float base, std::vector<tools::
     clip.tracks = {hand};
     clip.events = std::move(events);
     return clip;
+}
+
+// `count` events of the level's table that only play a sound, all within the clip's first frame.
+std::vector<tools::AnimationEventInput> CrowdOfSoundEvents(std::size_t count)
+{
+    std::vector<tools::AnimationEventInput> events;
+    for (const auto& [name, entry] : tal::make_animation_event_table())
+        if (entry.sound && !entry.effect && events.size() < count)
+            events.push_back({0.0001f * float(events.size()), 0, name});
+    return events;
 }
 
 std::vector<std::uint8_t> Figure()
@@ -60,6 +72,10 @@ std::vector<std::uint8_t> Figure()
     writer.AddAnimation("Loop", tools::WriteAnimation(Clip(3, 10)));
     writer.AddAnimation(
         "Steps", tools::WriteAnimation(Clip(10, 20, {{2.0f / 60, 0, "Player_Jump"}, {4.0f / 60, 0, "FadeOut"}})));
+    // An event at its first frame and one in its last.
+    writer.AddAnimation("Ticks",
+                        tools::WriteAnimation(Clip(3, 30, {{0.0f, 0, "Player_Jump"}, {2.5f / 60, 0, "Player_Land"}})));
+    writer.AddAnimation("Crowd", tools::WriteAnimation(Clip(3, 40, CrowdOfSoundEvents(40))));
     return writer.Write();
 }
 
@@ -103,6 +119,22 @@ protected:
             graph->push_clip(request);
     }
 
+    // The graph's events reach a handler that records the sounds they play, each update of
+    // update_frames a level frame later than the last.
+    void hear_events()
+    {
+        graph->handler = boost::make_shared<tal::animation_events_handler>(tal::animation_event_services{
+            [this] { return level_frame; }, [this](const char* wave) { sounds.push_back(wave); }, {}, fades, {}, {}});
+    }
+
+    void update_frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            graph->update();
+            level_frame += 100;
+        }
+    }
+
     float hand_x() const
     {
         const Ostrel::Pose& pose = *graph->model.GetPose();
@@ -121,6 +153,10 @@ protected:
     std::vector<std::pair<int, int>> asked;
     std::vector<int> entries;
     std::vector<tal::clip_request> state_clips;
+    // Past the first 15 frames, in which the level plays no event's sound.
+    int level_frame = 100;
+    std::vector<std::string> sounds;
+    boost::shared_ptr<tal::uv_scroll> fades = tal::make_uv_scroll();
 };
 
 TEST_F(AnimGraph, TheFirstUpdateEntersTheChoosersStateOrElseTheRequestedOne)
@@ -193,6 +229,103 @@ TEST_F(AnimGraph, AClipPlayedOnceFinishesInTheUpdateAfterItsLastFrame)
     EXPECT_EQ(hand_x(), 2.0f) << "the model keeps the last pose it was given";
 }
 
+TEST_F(AnimGraph, AClipPlayedZeroTimesIsPosedOnceOnlyWhenAnUpdateStartsIt)
+{
+    const struct {
+        std::vector<tal::clip_request> clips;
+        std::vector<float> posed;
+    } cases[] = {
+        {{{clip("Steps"), 1.0f, 0}, {clip("Loop"), 1.0f, -1}}, {10, 11, 12}},
+        // The instance samples only when its time changes, so the loop's first frame, at the same
+        // time 0 as the clip before it, still shows that clip's pose.
+        {{{clip("Once"), 1.0f, 1}, {clip("Steps"), 1.0f, 0}, {clip("Loop"), 1.0f, -1}}, {0, 1, 2, 20, 20, 11}},
+    };
+    for (const auto& c : cases) {
+        state_clips = c.clips;
+        graph->set_state(1);
+        std::vector<float> posed;
+        for (std::size_t i = 0; i < c.posed.size(); ++i) {
+            graph->update();
+            posed.push_back(hand_x());
+        }
+        EXPECT_EQ(posed, c.posed) << c.clips.size() << " clips";
+    }
+}
+
+TEST_F(AnimGraph, AStateWithoutClipsKeepsTheLastPoseAndTheCursorRunning)
+{
+    state_clips = {{clip("Loop"), 1.0f, -1}};
+    graph->set_state(1);
+    graph->update();
+    graph->update();
+    state_clips.clear();
+    graph->set_state(2);
+    for (int i = 0; i < 3; ++i) {
+        graph->update();
+        EXPECT_EQ(hand_x(), 11.0f);
+    }
+    EXPECT_FALSE(graph->clip_finished()) << "the loop's cursor still runs";
+}
+
+TEST_F(AnimGraph, NoEventsAreReportedFromALoopsWrapOrFromTheLastFrameOfAClipPlayedOnce)
+{
+    hear_events();
+    state_clips = {{clip("Ticks"), 1.0f, -1}};
+    graph->set_state(1);
+    update_frames(7);
+    EXPECT_EQ(sounds,
+              (std::vector<std::string>{"SFX_player_jump.wave", "SFX_player_jump.wave", "SFX_player_jump.wave"}))
+        << "the jump at each start of the loop, never the landing in its last frame";
+    sounds.clear();
+    state_clips = {{clip("Ticks"), 1.0f, 1}};
+    graph->set_state(2);
+    update_frames(6);
+    EXPECT_EQ(sounds, std::vector<std::string>{"SFX_player_jump.wave"});
+}
+
+TEST_F(AnimGraph, OneUpdateHandlesAtMostThirtyTwoEvents)
+{
+    hear_events();
+    state_clips = {{clip("Crowd"), 1.0f, 1}};
+    graph->set_state(1);
+    ASSERT_EQ(CrowdOfSoundEvents(40).size(), 40u);
+    update_frames(1);
+    EXPECT_EQ(sounds.size(), 32u);
+}
+
+TEST_F(AnimGraph, LeavingAndEnteringAgainResumesTheSameStateAndClip)
+{
+    state_clips = {{clip("Loop"), 1.0f, -1}};
+    graph->set_state(1);
+    graph->update();
+    graph->update();
+    const Reference<Ostrel::AnimationInstance> instance = graph->instance;
+    graph->leave();
+    EXPECT_FALSE(shown(graph->model));
+    const Reference<Ostrel::VisibleSpace3> elsewhere = Ostrel::VisibleSpace3::Create();
+    graph->enter({}, elsewhere, {}, {});
+    EXPECT_EQ(graph->model.Space(), elsewhere.Get());
+    EXPECT_EQ(graph->instance, instance);
+    EXPECT_EQ(graph->state(), 1);
+    graph->update();
+    EXPECT_EQ(hand_x(), 12.0f) << "the loop goes on where it stood";
+}
+
+TEST_F(AnimGraph, RefusesANinthClipAFlickerOfNothingAndANodeWithoutAPose)
+{
+    state_clips.assign(9, {clip("Once"), 1.0f, 1});
+    EXPECT_THROW(graph->set_state(1), std::length_error);
+    EXPECT_THROW(graph->set_flicker(0, 0), std::invalid_argument);
+    EXPECT_THROW(graph->bone_transform("No_Such_Node"), std::logic_error);
+
+    state_clips.resize(1);
+    auto outside = tal::make_anim_graph({}, {}, {});
+    outside->configure(Ostrel::Model::Get(resource, 0), {}, {this, &AnimGraph::entered}, {});
+    outside->set_state(1);
+    EXPECT_NO_THROW(outside->update()) << "a graph not yet in a level poses nothing";
+    EXPECT_THROW(outside->bone_transform("Hand"), std::logic_error);
+}
+
 TEST_F(AnimGraph, AMissingClipIsAnEmptyClipAndItsStateStillEnds)
 {
     EXPECT_FALSE(clip("No_Such_Clip"));
@@ -206,12 +339,7 @@ TEST_F(AnimGraph, AMissingClipIsAnEmptyClipAndItsStateStillEnds)
 
 TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)
 {
-    std::vector<std::string> sounds;
-    tal::animation_event_services services;
-    services.frame_counter = [] { return 100; };
-    services.play_sound = [&](const char* wave) { sounds.push_back(wave); };
-    services.fades = tal::make_uv_scroll();
-    graph->handler = boost::make_shared<tal::animation_events_handler>(services);
+    hear_events();
     state_clips = {{clip("Steps"), 1.0f, 1}};
     graph->set_state(1);
     graph->update();
@@ -223,7 +351,7 @@ TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)
     const Reference<Ostrel::Model> shared = graph->model.GetModel();
     graph->update();
     graph->update();
-    EXPECT_EQ(services.fades->fade_count(), 1u) << "the fade at frame 4 runs in the level's UV scroll";
+    EXPECT_EQ(fades->fade_count(), 1u) << "the fade at frame 4 runs in the level's UV scroll";
     EXPECT_NE(graph->model.GetModel(), shared) << "on a private copy of the graph's model";
 }
 
