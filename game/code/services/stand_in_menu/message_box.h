@@ -12,7 +12,7 @@ struct localization;
 
 inline constexpr int message_box_first_button = 999997;
 
-// Kind 0 "ok", 1 "ok" and "cancel", 2 "yes" and "no", others no button (the box then never ends).
+// Kind 0 "ok", 1 "ok" and "cancel", 2 "yes" and "no", others no button (only back ends the box).
 // True when the first button was chosen.
 bool message_box_ask(game_controls* controls, sound_engine* sound, localization* texts, Ostrel::Ui::Scene* scene,
                      const char* text, int kind);
