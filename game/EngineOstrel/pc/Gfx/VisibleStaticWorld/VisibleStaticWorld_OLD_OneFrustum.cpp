@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Gx/Lighting/Lighting.h"
 #include "Win/Os/Exception.h"
 #include "Win/Os/Memory.h"
 
@@ -94,7 +93,8 @@ void VisibleStaticWorld_OLD_OneFrustum::Draw(Reference<FragmentSorter> sorter, D
             continue;
         Entry& entry = m_entries[i];
         ++counted.entriesDrawn;
-        GfxSubsystem::SetModelTransformMirrored(entry.transform, entry.mirrored);
+        // The thread's model transform is not set here: the sorter sets each fragment's own when it
+        // draws it, so setting it for every entry in view only cost time.
         const Model& drawn = *entry.model;
         for (std::uint32_t f = 0; f < entry.fragmentSpheres.size(); ++f) {
             // A fragment's sphere holds vertices of a model wholly inside the view, so it cannot be
