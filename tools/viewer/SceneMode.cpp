@@ -197,9 +197,9 @@ void ShowScene(const std::string& name)
         AddWireframe(lines, data.CollisionMesh(i));
     const std::vector<PlacedModel> models = PlaceModels(*scene);
     const std::vector<Vec3> points = BoundingPoints(lines, models);
-    const std::string caption = Ostrel::FormatString("%s  %u entities, %zu models, %u splines, %u collision meshes",
-                                                     name.c_str(), scene->GetEntityCount(), models.size(),
-                                                     scene->GetSplineCount(), data.CollisionMeshCount());
+    const std::string caption = Ostrel::FormatString(
+        "%s  %u entities, %Lu models, %u splines, %u collision meshes", name.c_str(), scene->GetEntityCount(),
+        static_cast<unsigned long long>(models.size()), scene->GetSplineCount(), data.CollisionMeshCount());
     Ostrel::GfxSubsystem::SetLighting(Ostrel::GfxSubsystem::DefaultLighting());
     g_started = true;
     for (unsigned frame = 0;; ++frame) {

@@ -116,8 +116,8 @@ void ShowWorld(const std::string& name)
         Ostrel::Gx::ClearRenderTarget(0x302820);
         world->draw(view);
         Ostrel::Gx::SetPixelProjection();
-        DrawStatusLine(
-            Ostrel::FormatString("%s  frame %u, %zu entities", name.c_str(), frame, world->loader()->living_count()));
+        DrawStatusLine(Ostrel::FormatString("%s  frame %u, %Lu entities", name.c_str(), frame,
+                                            static_cast<unsigned long long>(world->loader()->living_count())));
         Ostrel::AdvanceFrame();
     }
 }
