@@ -115,6 +115,7 @@ endfunction()
 function(ostrel_bench name source)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   add_executable(${name} ${source})
+  target_include_directories(${name} PRIVATE ${OSTREL_ROOT}/bench/support)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

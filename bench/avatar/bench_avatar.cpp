@@ -29,6 +29,7 @@
 #include "avatar_world.h"
 #include "level_rig.h"
 #include "scene_collision.h"
+#include "thread_clock.h"
 #include "world/entity/cast_base.h"
 #include "world/reactions/collider.h"
 
@@ -36,16 +37,7 @@ namespace {
 
 using avatar_test::vec3;
 
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec at;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-        return time_point(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
-    }
-};
+using Clock = bench::ThreadClock;
 
 constexpr int kEnemies = 50;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;

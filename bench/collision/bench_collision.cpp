@@ -25,22 +25,12 @@
 
 #include "Solid/Space3.h"
 #include "collision/CollisionMeshWriter.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace Ostrel::Solid;
-// The thread's own processor time: steps are timed one by one, and on a busy machine the wall
-// clock would count the time other programs take.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec at;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-        return time_point(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
-    }
-};
+using Clock = bench::ThreadClock;
 
 constexpr float kDt = 0.016666668f;
 constexpr float kGravity = -30.0f;

@@ -7,7 +7,6 @@
 // "ratio" is the engine's time over the reference's.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -19,21 +18,13 @@
 #include "Gfx/Resource/ResourceFile.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace Ostrel;
 
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec at;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-        return time_point(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
-    }
-};
+using Clock = bench::ThreadClock;
 
 constexpr int kMeshes = 4;
 constexpr int kSide = 245;  // 245 x 245 = 60,025 vertices per mesh

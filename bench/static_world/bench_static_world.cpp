@@ -9,7 +9,6 @@
 // iteration, timed in the thread's processor time; "ratio" is the engine's time over the reference's.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,22 +28,14 @@
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
+#include "thread_clock.h"
 
 namespace {
 
 using namespace Ostrel;
 using Vec3 = Matrix<1, 3, float>;
 
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now()
-    {
-        timespec at;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &at);
-        return time_point(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec));
-    }
-};
+using Clock = bench::ThreadClock;
 
 constexpr int kStatic = 2000, kVisibles = 50, kColumns = 50;
 constexpr float kSpacing = 4.0f;
