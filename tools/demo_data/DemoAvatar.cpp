@@ -10,7 +10,6 @@
 
 #include "DemoFigure.h"
 #include "SaveFile.h"
-#include "Win/Hash/Hash.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
@@ -93,14 +92,7 @@ tools::MeshInput BoxMesh(const tools::RigInput& rig, const std::vector<Box>& box
 {
     tools::MeshInput mesh;
     mesh.texCoords.resize(2);
-    for (std::size_t b = 0; b < rig.bones.size(); ++b) {
-        tools::MeshBone bone;
-        bone.nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
-        const std::array<float, 3> at = WorldPosition(rig, b);
-        for (int i = 0; i < 3; ++i)
-            bone.inverseBind[9 + i] = -at[i];
-        mesh.bones.push_back(bone);
-    }
+    mesh.bones = RestBones(rig);
     for (const Box& box : boxes)
         AddBox(mesh, box.low, box.high, box.bone, 0);
     return mesh;

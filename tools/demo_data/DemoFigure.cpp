@@ -47,14 +47,7 @@ tools::MeshInput FigureMesh(const tools::RigInput& rig)
 {
     tools::MeshInput mesh;
     mesh.texCoords.resize(2);
-    for (std::size_t b = 0; b < rig.bones.size(); ++b) {
-        tools::MeshBone bone;
-        bone.nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
-        const std::array<float, 3> at = WorldPosition(rig, b);
-        for (int i = 0; i < 3; ++i)
-            bone.inverseBind[9 + i] = -at[i];
-        mesh.bones.push_back(bone);
-    }
+    mesh.bones = RestBones(rig);
     AddBox(mesh, {-0.3f, kLowest, -0.2f}, {0.3f, 1.9f, 0.2f}, 1, 0);    // body
     AddBox(mesh, {-0.2f, 2.0f, -0.2f}, {0.2f, kHighest, 0.2f}, 2, 1);   // head
     AddBox(mesh, {-0.55f, 1.1f, -0.08f}, {-0.35f, 1.9f, 0.08f}, 3, 1);  // left arm
@@ -131,6 +124,20 @@ std::array<float, 3> WorldPosition(const tools::RigInput& rig, std::size_t bone)
         for (int i = 0; i < 3; ++i)
             position[i] += rig.bones[b].position[i];
     return position;
+}
+
+std::vector<tools::MeshBone> RestBones(const tools::RigInput& rig)
+{
+    std::vector<tools::MeshBone> bones;
+    for (std::size_t b = 0; b < rig.bones.size(); ++b) {
+        tools::MeshBone bone;
+        bone.nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
+        const std::array<float, 3> at = WorldPosition(rig, b);
+        for (int i = 0; i < 3; ++i)
+            bone.inverseBind[9 + i] = -at[i];
+        bones.push_back(bone);
+    }
+    return bones;
 }
 
 void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 3> high, std::uint16_t bone,

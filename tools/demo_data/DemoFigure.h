@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/AnimationWriter.h"
 #include "model/MeshWriter.h"
@@ -22,6 +23,8 @@ std::array<float, 4> TurnAbout(int axis, float angle);
 tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bone);
 // The rest position of a bone in world space (the rig's bones carry no bind rotation).
 std::array<float, 3> WorldPosition(const tools::RigInput& rig, std::size_t bone);
+// A mesh bone for every rig bone, in rig order, bound at its rest position.
+std::vector<tools::MeshBone> RestBones(const tools::RigInput& rig);
 // A box from low to high (world space), skinned whole to one bone, in one fragment group; its
 // second texture coordinates place it by height on the figure's light map.
 void AddBox(tools::MeshInput& mesh, std::array<float, 3> low, std::array<float, 3> high, std::uint16_t bone,

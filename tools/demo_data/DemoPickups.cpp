@@ -8,7 +8,6 @@
 #include "DemoFigure.h"
 #include "DemoShapes.h"
 #include "SaveFile.h"
-#include "Win/Hash/Hash.h"
 #include "model/AnimationWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
@@ -112,11 +111,7 @@ void WriteWeapon(const std::string& folder, const std::string& name, const Shape
         mesh.skin[v].bones[0] = v < stillVertices ? 0 : 1;
         mesh.skin[v].weights[0] = 255;
     }
-    mesh.bones.resize(2);
-    for (std::size_t b = 0; b < 2; ++b)
-        mesh.bones[b].nameId = Ostrel::HashFileName(rig.bones[b].name.c_str());
-    for (std::size_t axis = 0; axis < 3; ++axis)
-        mesh.bones[1].inverseBind[9 + axis] = -pivot[axis];
+    mesh.bones = RestBones(rig);
 
     tools::AnimationInput rest;
     rest.tracks = {TrackOf(rig, "Moving")};
