@@ -18,7 +18,7 @@
 
 #include "DemoEntitySounds.h"
 #include "DemoModel.h"
-#include "DemoScene.h"
+#include "DemoShapes.h"
 #include "collision/CollisionMeshWriter.h"
 
 namespace {
@@ -31,7 +31,7 @@ const std::array<float, 9> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 std::int32_t Volume(tools::SceneWriter& scene, const Vec& half)
 {
     return std::int32_t(
-        scene.AddCollisionMesh(tools::WriteCollisionMesh(CollisionTriangles(DemoBox({0, half[1], 0}, half)))));
+        scene.AddCollisionMesh(tools::WriteCollisionMesh(CollisionFaces(DemoBox({0, half[1], 0}, half)))));
 }
 
 tools::SceneEntity& Placed(tools::SceneWriter& scene, const char* className, const Vec& position)

@@ -56,7 +56,7 @@ std::vector<std::uint8_t> DemoScene()
         const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
         models.AddModel(box.name, -1, models.AddMesh(record.record),
                         std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
-        const std::vector<tools::CollisionTriangle> triangles = CollisionTriangles(mesh);
+        const std::vector<tools::CollisionTriangle> triangles = CollisionFaces(mesh);
         walls.insert(walls.end(), triangles.begin(), triangles.end());
     }
 
@@ -100,21 +100,6 @@ std::vector<std::uint8_t> DemoScene()
 }
 
 }  // namespace
-
-std::vector<tools::CollisionTriangle> CollisionTriangles(const tools::MeshInput& box)
-{
-    std::vector<tools::CollisionTriangle> triangles;
-    for (std::size_t i = 0; i + 2 < box.indices.size(); i += 3) {
-        // The drawn triangles are clockwise seen from outside, collision faces counter-clockwise.
-        const std::size_t corners[3] = {i, i + 2, i + 1};
-        tools::CollisionTriangle triangle;
-        for (int corner = 0; corner < 3; ++corner)
-            for (int axis = 0; axis < 3; ++axis)
-                triangle.v[corner][axis] = box.positions[box.indices[corners[corner]]][axis];
-        triangles.push_back(triangle);
-    }
-    return triangles;
-}
 
 void WriteDemoScene(const std::string& folder)
 {

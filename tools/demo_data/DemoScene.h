@@ -1,14 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-#include "collision/CollisionMeshWriter.h"
-#include "model/MeshWriter.h"
 
 // Writes "demo.lvl.scene" into the folder: a floor and three walls as models and as one
 // collision mesh, entities of a few classes that hold every property type, a closed route round
 // the floor and an open camera rail. Throws when it cannot be written.
 void WriteDemoScene(const std::string& folder);
-// The triangles of a box mesh as a collision mesh's, facing outwards.
-std::vector<tools::CollisionTriangle> CollisionTriangles(const tools::MeshInput& box);
