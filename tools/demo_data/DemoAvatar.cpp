@@ -210,6 +210,12 @@ std::vector<Move> Moves()
         return p;
     };
     const auto land = [](float t) { return Crouch(Arc(t)); };
+    // Down to the ground with both arms, as for something at the feet.
+    const auto reachDown = [](float t) {
+        Pose p = Crouch(Arc(t));
+        p.armL = p.armR = -1.4f * t;
+        return p;
+    };
     const auto walk = [](float t) { return Stride(t, 0.6f); };
     const auto umbrellaUp = [](Pose p) {
         p.armR = -3.0f;
@@ -354,12 +360,7 @@ std::vector<Move> Moves()
              p.armL = p.armR = -1.4f * (1 - t);
              return p;
          }},
-        {"Take", 0.6f,
-         [](float t) {
-             Pose p = Crouch(Arc(t));
-             p.armL = p.armR = -1.4f * t;
-             return p;
-         }},
+        {"Take", 0.6f, reachDown},
         {"Load", 0.6f,
          [](float t) {
              Pose p = Holding({});
@@ -367,12 +368,7 @@ std::vector<Move> Moves()
              p.lean = 0.3f * Arc(t);
              return p;
          }},
-        {"Pickup", 0.6f,
-         [](float t) {
-             Pose p = Crouch(Arc(t));
-             p.armL = p.armR = -1.4f * t;
-             return p;
-         }},
+        {"Pickup", 0.6f, reachDown},
         {"Throw",
          0.5f,
          [](float t) {
