@@ -6,6 +6,7 @@
 #include "Solid/Space3.h"
 #include "entities/coins/pickup_kinds.h"
 #include "world/fader/fader.h"
+#include "world/level_names/pickup_kinds.h"
 
 namespace tal {
 
@@ -30,7 +31,7 @@ launched_coin::launched_coin(const re::name& kind, const Ostrel::Reference<Ostre
       m_model(model),
       m_clock(clock),
       m_launch_frame(clock->FrameCount()),
-      m_level_coin(kind == pickup_kinds::level_coin)
+      m_level_coin(kind == pickup_kind::level_coin)
 {
     using namespace boost::placeholders;
     m_pickup = make_pickup(pickups, position, pickup_radius, boost::bind(&launched_coin::activate, this, _1, _2), kind,

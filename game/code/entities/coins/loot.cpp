@@ -4,9 +4,9 @@
 
 #include "Win/Hash/Random.h"
 #include "entities/coins/launched_coin.h"
-#include "entities/coins/pickup_kinds.h"
 #include "player/pickups/pickup_space.h"
 #include "services/sound/sound_engine.h"
+#include "world/level_names/pickup_kinds.h"
 
 namespace tal {
 
@@ -33,11 +33,6 @@ void launch_one(const launch_setting& at, const re::name& kind, const Ostrel::Re
     const Ostrel::Matrix<1, 3, float> velocity =
         jitter_speed({horizontal_speed * c, vertical_speed, horizontal_speed * s});
     at.add(make_launched_coin(kind, model, at.pickups, at.clock, at.body_space, start, velocity));
-}
-
-bool is_alive(const boost::shared_ptr<const target>& locked)
-{
-    return locked && locked->targetable() && locked->health() > 0.0f;
 }
 
 int fruit_for(float health)
@@ -84,26 +79,26 @@ void scatter_coins(const boost::weak_ptr<const target>& target, const boost::sha
     if (add.empty())
         throw boost::bad_function_call();
     const launch_setting at{pickups, clock, body_space, position, add};
-    if (const boost::shared_ptr<const tal::target> locked = target.lock(); is_alive(locked)) {
+    if (const boost::shared_ptr<const tal::target> locked = lock_live_target(target)) {
         const int fruit = fruit_for(locked->health());
         const float step = (range.second - range.first) / float(fruit + count);
         for (int i = 0; i < fruit; ++i) {
-            launch_one(at, pickup_kinds::health, Ostrel::Model::GetByName(fruit_models[Ostrel::Random() % 7], 0),
+            launch_one(at, pickup_kind::health, Ostrel::Model::GetByName(fruit_models[Ostrel::Random() % 7], 0),
                        range.first);
             range.first += step;
         }
         if (count > 0 && float(Ostrel::Random()) < 16383.5f) {
-            launch_one(at, pickup_kinds::gold_coin, Ostrel::Model::GetByName("Coin_Gold.model", 0), range.first);
+            launch_one(at, pickup_kind::gold_coin, Ostrel::Model::GetByName("Coin_Gold.model", 0), range.first);
             --count;
             range.first += step;
         }
         if (count > 0 && float(Ostrel::Random()) < 327.67f) {
-            launch_one(at, pickup_kinds::platinum_coin, Ostrel::Model::GetByName("Coin_Plat.model", 0), range.first);
+            launch_one(at, pickup_kind::platinum_coin, Ostrel::Model::GetByName("Coin_Plat.model", 0), range.first);
             --count;
             range.first += step;
         }
     }
-    launch_coins(pickup_kinds::coin, Ostrel::Model::GetByName("Coin.model", 0), pickups, clock, body_space, position,
+    launch_coins(pickup_kind::coin, Ostrel::Model::GetByName("Coin.model", 0), pickups, clock, body_space, position,
                  count, range, add);
     play_sound(pickups->sounds().get(), "SFX_Coin_Scatter.wave");
 }

@@ -4,25 +4,14 @@
 
 #include "Win/Hash/Random.h"
 #include "services/sound/sound_engine.h"
+#include "world/level_names/pickup_kinds.h"
 #include "world/level_particles/one_shot_effect.h"
 
 namespace tal {
 
-namespace pickup_kinds {
-const re::name coin("coin");
-const re::name gold_coin("gold coin");
-const re::name platinum_coin("platinum coin");
-const re::name health("health");
-const re::name level_coin("LevelCoin");
-const re::name hammer("hammer");
-const re::name umbrella("umbrella");
-const re::name anvil4d("anvil4d");
-const re::name random_clothing("random_clothing");
-}  // namespace pickup_kinds
-
 pickup_kind_style style_of(const re::name& kind)
 {
-    using namespace pickup_kinds;
+    using namespace pickup_kind;
     static const struct {
         const re::name& kind;
         pickup_kind_style style;
@@ -45,7 +34,7 @@ pickup_kind_style style_of(const re::name& kind)
 
 bool refused_at_scale(const re::name& kind, float collector_scale)
 {
-    using namespace pickup_kinds;
+    using namespace pickup_kind;
     return collector_scale < 0.8f && (kind == hammer || kind == umbrella || kind == anvil4d);
 }
 

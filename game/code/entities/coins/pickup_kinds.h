@@ -14,18 +14,6 @@ namespace tal {
 class particle_system;
 struct sound_engine;
 
-namespace pickup_kinds {
-extern const re::name coin;
-extern const re::name gold_coin;
-extern const re::name platinum_coin;
-extern const re::name health;
-extern const re::name level_coin;
-extern const re::name hammer;
-extern const re::name umbrella;
-extern const re::name anvil4d;
-extern const re::name random_clothing;
-}  // namespace pickup_kinds
-
 struct pickup_kind_style {
     // Null for a kind outside the table.
     const char* sound = nullptr;

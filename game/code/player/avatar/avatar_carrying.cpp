@@ -46,18 +46,18 @@ void avatar::collect(const re::name& kind)
         m_coins += 1000;
     else if (kind == pickup_kind::health)
         m_health = std::min(m_health + 25.0f, max_health_value);
-    else if (kind == avatar_names::level_coin) {
+    else if (kind == pickup_kind::level_coin) {
         m_coins += 1000;
         finish_level(true);
     } else if (scale() < shrunk_scale)
         return;
-    else if (kind == avatar_names::hammer)
+    else if (kind == pickup_kind::hammer)
         equip_weapon(hammer);
-    else if (kind == avatar_names::umbrella)
+    else if (kind == pickup_kind::umbrella)
         equip_weapon(umbrella);
-    else if (kind == avatar_names::anvil4d)
+    else if (kind == pickup_kind::anvil4d)
         equip_weapon(anvil_weapon);
-    else if (kind == avatar_names::random_clothing)
+    else if (kind == pickup_kind::random_clothing)
         m_clothing += 1;
 }
 

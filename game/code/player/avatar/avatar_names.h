@@ -1,6 +1,6 @@
 #pragma once
 // The names the avatar tests that the level's shared name lists do not hold: death-zone kinds,
-// the level transition's checkpoint name, the pickups that act on it and the carryable items.
+// the level transition's checkpoint name, the vacuum's reaction kind and the carryable items.
 
 #include "services/re/name.h"
 
@@ -9,7 +9,6 @@ namespace tal::avatar_names {
 extern const re::name pit, lava, water, steam, electrocute, soft_death;
 extern const re::name level_transition;
 extern const re::name vacuum;
-extern const re::name level_coin, hammer, umbrella, anvil4d, random_clothing;
 extern const re::name pickup_cannonball, pickup_cauldron, pickup_crystal_red, pickup_crystal_blue, pickup_crystal_green,
     pickup_crystal_yellow;
 

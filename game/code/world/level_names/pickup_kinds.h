@@ -9,5 +9,10 @@ extern const re::name coin;
 extern const re::name gold_coin;
 extern const re::name platinum_coin;
 extern const re::name health;
+extern const re::name level_coin;
+extern const re::name hammer;
+extern const re::name umbrella;
+extern const re::name anvil4d;
+extern const re::name random_clothing;
 
 }  // namespace tal::pickup_kind
