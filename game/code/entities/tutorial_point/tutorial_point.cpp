@@ -7,17 +7,6 @@
 
 namespace tal {
 
-namespace {
-
-Ostrel::Reference<Ostrel::Animation> find_animation(const Ostrel::Reference<Ostrel::Model>& model, const char* name)
-{
-    const Ostrel::Reference<Ostrel::Resource>& resource = *model->GetResource();
-    const int index = resource->FindAnimation(name);
-    return index < 0 ? Ostrel::Reference<Ostrel::Animation>() : Ostrel::Animation::Get(resource, index);
-}
-
-}  // namespace
-
 tutorial_point::tutorial_point(const Ostrel::Xfm<3, float>& transform,
                                const Ostrel::Reference<Ostrel::Solid::Shape>& shape, const std::string& key,
                                const boost::shared_ptr<animation_events_handler>& handler,
@@ -27,7 +16,7 @@ tutorial_point::tutorial_point(const Ostrel::Xfm<3, float>& transform,
       m_graph(make_anim_graph(nullptr, make_dynamic_vfx(), handler)),
       m_key(key),
       m_model(Ostrel::Model::GetByName(model_name, 0)),
-      m_idle(find_animation(m_model, "Idle")),
+      m_idle(find_clip(*m_model->GetResource(), "Idle")),
       m_process(nullptr, {this, &tutorial_point::run}),
       m_show_message(show_message)
 {

@@ -63,6 +63,7 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
 {
     touched = this;
     m_anvil = make_anvil(handler, 0);
+    const Ostrel::Reference<Ostrel::Texture> skin = Ostrel::GetTextureByName(level_skin_texture(record));
     // The reaction sphere the model's collision is built with is a little larger than drawn.
     {
         const collision_value_override reaction_sphere("ColSphere1_Reaction", 0.8f);
@@ -70,7 +71,7 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
         const int chip = level_equipped_chip(record);
         if (chip >= 0 && chip <= 4)
             m_ability = chip + 1;
-        load_model(record);
+        load_model(record, skin);
         build_collision();
         m_creature = make_creature(m_collision, make_dynamic_vfx(), handler, this, 0.5f);
     }
@@ -91,14 +92,13 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
     g.set_state(state_idle);
     m_respawn_point = m_focus_point = m_previous_position = body_position();
 
-    const Ostrel::Reference<Ostrel::Texture> skin = Ostrel::GetTextureByName(level_skin_texture(record));
     std::uint32_t covered = 0;
     for_each_equipped_item(record, [&](const item_record& item, int category) {
-        if (category <= 5)
+        if (is_wearable_category(category))
             covered |= item.covered_parts;
     });
     for_each_equipped_item(record, [&](const item_record& item, int category) {
-        if (category == body_category && ((covered >> body_part_of(item)) & 1) != 0)
+        if (is_body_category(category) && ((covered >> body_part_of(item)) & 1) != 0)
             return;
         wear_item(item, category, skin);
     });
@@ -117,10 +117,10 @@ avatar::~avatar()
         stop_sound(sounds(), m_charge_sound);
 }
 
-void avatar::load_model(save_game_level_data* record)
+void avatar::load_model(save_game_level_data* record, const Ostrel::Reference<Ostrel::Texture>& skin)
 {
     m_model = Ostrel::Model::GetByName(level_character_model(record), 0);
-    skin_materials(*m_model, Ostrel::GetTextureByName(level_skin_texture(record)));
+    skin_materials(*m_model, skin);
     m_resource = *m_model->GetResource();
 }
 
@@ -140,10 +140,10 @@ void avatar::build_collision()
 // off, so that they do not show through it.
 void avatar::wear_item(const item_record& item, int category, const Ostrel::Reference<Ostrel::Texture>& skin)
 {
-    if (category != body_category && category > 5)
+    if (!is_body_category(category) && !is_wearable_category(category))
         return;
     const Ostrel::Reference<Ostrel::Model> model = Ostrel::Model::GetByName(item.model, 0);
-    if (category == body_category)
+    if (is_body_category(category))
         skin_materials(*model, skin);
     m_worn_models.push_back(model);
     graph().attach_model(model);

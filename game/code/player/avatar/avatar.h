@@ -4,7 +4,6 @@
 // camera-relative direction and six buttons each frame; its own step in the level's process
 // space turns them into states, movement and actions in the next frame. Game thread only.
 
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <utility>
 #include <vector>
@@ -66,8 +65,7 @@ class avatar : public collider,
                public avatar_point,
                public picker_upper,
                public cast_base,
-               public mortal,
-               public boost::enable_shared_from_this<avatar> {
+               public mortal {
 public:
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
@@ -198,7 +196,7 @@ private:
     sound_engine* sounds() const;
     void play_clip(const char* name, int play_count);
     void wear_item(const item_record& item, int category, const Ostrel::Reference<Ostrel::Texture>& skin);
-    void load_model(save_game_level_data* record);
+    void load_model(save_game_level_data* record, const Ostrel::Reference<Ostrel::Texture>& skin);
     void give_back(const boost::shared_ptr<mortal>& entity);
     void build_collision();
     void run_death();

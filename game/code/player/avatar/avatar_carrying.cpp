@@ -114,7 +114,7 @@ void avatar::throw_item(float x, float y, float z)
 {
     if (!carrying())
         return;
-    const Ostrel::Xfm<3, float> hand = graph().bone_transform("Avatar R_Hand_AttachNub");
+    const Ostrel::Xfm<3, float> hand = graph().bone_transform(avatar_names::hand_node);
     const Ostrel::Matrix<3, 3, float>& basis = graph().transform().basis;
     const Ostrel::Matrix<1, 3, float> velocity =
         basis_row(basis, 0) * x + basis_row(basis, 1) * y + basis_row(basis, 2) * z;

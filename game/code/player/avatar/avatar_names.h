@@ -6,6 +6,9 @@
 
 namespace tal::avatar_names {
 
+// The node the avatar holds weapons and carried items at.
+inline constexpr const char* hand_node = "Avatar R_Hand_AttachNub";
+
 extern const re::name pit, lava, water, steam, electrocute, soft_death;
 extern const re::name level_transition;
 extern const re::name vacuum;

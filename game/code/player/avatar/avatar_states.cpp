@@ -1,18 +1,8 @@
 #include "player/avatar/avatar_states.h"
 
-#include <initializer_list>
-
 namespace tal {
 
 namespace {
-
-bool one_of(int value, std::initializer_list<int> values)
-{
-    for (int v : values)
-        if (v == value)
-            return true;
-    return false;
-}
 
 transition_choice accept(int state)
 {

@@ -3,7 +3,18 @@
 // moves from one to another. Pure functions of the facts the avatar hands in, so that the table
 // can be read and checked on its own.
 
+#include <initializer_list>
+
 namespace tal {
+
+// Whether the value (a state) is one of the values.
+inline bool one_of(int value, std::initializer_list<int> values)
+{
+    for (int v : values)
+        if (v == value)
+            return true;
+    return false;
+}
 
 enum avatar_state : int {
     state_idle = 0,

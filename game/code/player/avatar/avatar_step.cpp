@@ -1,27 +1,12 @@
 // The avatar's per-frame step and the animation graph's two callbacks into it.
 
-#include <initializer_list>
-
 #include "Win/Hash/Random.h"
 #include "player/avatar/anvil.h"
 #include "player/avatar/avatar.h"
+#include "player/avatar/avatar_names.h"
 #include "player/avatar/basis_rows.h"
 
 namespace tal {
-
-namespace {
-
-constexpr const char* hand_node = "Avatar R_Hand_AttachNub";
-
-bool one_of(int value, std::initializer_list<int> values)
-{
-    for (int v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
-}  // namespace
 
 int avatar::choose_transition(int current, int requested)
 {
@@ -57,10 +42,7 @@ void avatar::select_animation(int state)
 // A clip the model lacks plays as an empty clip.
 void avatar::play_clip(const char* name, int play_count)
 {
-    const int index = m_resource->FindAnimation(name);
-    const Ostrel::Reference<Ostrel::Animation> animation =
-        index < 0 ? Ostrel::Reference<Ostrel::Animation>() : Ostrel::Animation::Get(m_resource, index);
-    graph().push_clip(clip_request(animation, 1.0f, play_count));
+    graph().push_clip(clip_request(find_clip(m_resource, name), 1.0f, play_count));
 }
 
 void avatar::update()
@@ -127,9 +109,9 @@ void avatar::update()
     move_body();
 
     if (carrying())
-        m_carried->hold_at(graph().bone_transform(hand_node));
+        m_carried->hold_at(graph().bone_transform(avatar_names::hand_node));
     else if (m_weapon_kind != no_weapon && m_weapon)
-        m_weapon->attach(graph().bone_transform(hand_node));
+        m_weapon->attach(graph().bone_transform(avatar_names::hand_node));
 
     track_focus(grounded);
 
@@ -302,7 +284,6 @@ void avatar::decide(bool grounded)
         body().AddVelocity({m_knock_x * 1.44f, up * 1.2f, m_knock_z * 1.2f});
         m_knock_x = m_knock_z = 0;
         graph().request_state(state_hit);
-        m_invulnerability = invulnerable_frames;
         begin_invulnerability();
     } else if (m_drop && one_of(s, {0, 1, 2, 4, 20})) {
         drop_weapon();

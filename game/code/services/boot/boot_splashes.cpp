@@ -1,6 +1,5 @@
 #include "services/boot/boot_splashes.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "Gx/Frame/AdvanceFrame.h"

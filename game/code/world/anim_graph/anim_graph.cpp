@@ -14,6 +14,12 @@ constexpr float frames_per_second = 60.0f;
 
 }  // namespace
 
+Ostrel::Reference<Ostrel::Animation> find_clip(const Ostrel::Reference<Ostrel::Resource>& resource, const char* name)
+{
+    const int index = resource->FindAnimation(name);
+    return index < 0 ? Ostrel::Reference<Ostrel::Animation>() : Ostrel::Animation::Get(resource, index);
+}
+
 clip_request::clip_request(const Ostrel::Reference<Ostrel::Animation>& animation, float step, int play_count)
     : animation(animation),
       frame_count(animation ? std::uint32_t(animation->GetDuration() * frames_per_second) : 0),

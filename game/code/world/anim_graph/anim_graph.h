@@ -37,6 +37,10 @@ struct clip_request {
     std::int32_t play_count = 0;
 };
 
+// The resource's animation of that name; none, which plays as an empty clip, when it has no such
+// animation.
+Ostrel::Reference<Ostrel::Animation> find_clip(const Ostrel::Reference<Ostrel::Resource>& resource, const char* name);
+
 struct anim_graph;
 using transition_chooser = int (*)(void* context, int state, int requested);
 using state_entered_callback = void (*)(void* context, anim_graph* graph, int state);

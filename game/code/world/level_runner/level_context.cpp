@@ -1,7 +1,5 @@
 #include "world/level_runner/level_context.h"
 
-#include <algorithm>
-
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "services/front_end/reference_view.h"
 #include "services/volumes/loading_screen.h"
