@@ -198,6 +198,8 @@ private:
     void wear_item(const item_record& item, int category, const Ostrel::Reference<Ostrel::Texture>& skin);
     void load_model(save_game_level_data* record, const Ostrel::Reference<Ostrel::Texture>& skin);
     void give_back(const boost::shared_ptr<mortal>& entity);
+    // The run's time, coins and unlocks into the level's record.
+    void record_run();
     void build_collision();
     void run_death();
     void decide(bool grounded);

@@ -69,10 +69,15 @@ void avatar::finish_level(bool completed)
         m_weapon.reset();
         m_creature->move(0.5f, 0.5f);
     }
+    record_run();
+    commit_level_result(m_record, completed);
+}
+
+void avatar::record_run()
+{
     add_level_time(m_record, m_frames);
     set_level_coins(m_record, m_coins);
     add_level_unlocks(m_record, m_clothing);
-    commit_level_result(m_record, completed);
 }
 
 void avatar::equip_weapon(int kind)

@@ -47,15 +47,10 @@ int death_zone_cause(const tal::reaction& r, int unchanged)
 Ostrel::Matrix<1, 3, float> unit_from(const Ostrel::Matrix<1, 3, float>& p, const Ostrel::Matrix<1, 3, float>& q)
 {
     const Ostrel::Matrix<1, 3, float> d = q - p;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float length = Ostrel::Length(d);
     if (length == 0.0f)
         return {0, 0, 0};
     return {d.x / length, d.y / length, d.z / length};
-}
-
-float squared_length(const Ostrel::Matrix<1, 3, float>& v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
 }  // namespace
@@ -113,9 +108,7 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
         if (r.second_name == avatar_names::level_transition) {
             // The campaign keeps this record for its next level: the result is committed later.
             m_finished = m_leave_requested = true;
-            set_level_coins(m_record, m_coins);
-            add_level_unlocks(m_record, m_clothing);
-            add_level_time(m_record, m_frames);
+            record_run();
         } else {
             m_respawn_point = r.first.t;
         }
@@ -149,11 +142,11 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
         take_damage(r.strength);
         const Ostrel::Matrix<1, 3, float> away = unit_from(info.other->GetPosition(), body_position());
         if (push) {
-            const Ostrel::Matrix<1, 3, float> along = squared_length(r.direction) >= 0.5f ? r.direction : away;
+            const Ostrel::Matrix<1, 3, float> along = Ostrel::LengthSquared(r.direction) >= 0.5f ? r.direction : away;
             m_knock_x = along.x * knock_strength;
             m_knock_z = along.z * knock_strength;
         } else if (knockaway) {
-            const float length = std::sqrt(squared_length(r.direction));
+            const float length = Ostrel::Length(r.direction);
             m_knock_x = away.x * length * knock_strength;
             m_knock_z = away.z * length * knock_strength;
         }

@@ -10,15 +10,10 @@ namespace tal {
 
 namespace {
 
-float squared_length(const Ostrel::Matrix<1, 3, float>& v)
-{
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-
 // Moves p by distance along the unit direction of d; a zero d leaves p.
 void move_along(Ostrel::Matrix<1, 3, float>& p, const Ostrel::Matrix<1, 3, float>& d, float distance)
 {
-    const float length = std::sqrt(squared_length(d));
+    const float length = Ostrel::Length(d);
     if (length > 0)
         p += d * (distance / length);
 }
@@ -27,10 +22,10 @@ void move_along(Ostrel::Matrix<1, 3, float>& p, const Ostrel::Matrix<1, 3, float
 
 void avatar::update_focus(const vec3& position, const vec3& look_ahead)
 {
-    if (squared_length(look_ahead) > 300.0f)
+    if (Ostrel::LengthSquared(look_ahead) > 300.0f)
         return;
     const vec3 target = position + look_ahead;
-    const float m = squared_length(target - m_focus_point);
+    const float m = Ostrel::LengthSquared(target - m_focus_point);
     if (m_anchor_active && m > 0.05f && m < 1.0f)
         move_along(m_focus_point, target - m_focus_point, (m - 0.05f) * 0.05f);
     if (m_finished) {
@@ -52,7 +47,7 @@ void avatar::update_focus(const vec3& position, const vec3& look_ahead)
 bool avatar::move_focus_toward(const vec3& point)
 {
     const vec3 d = point - m_focus_point;
-    const float length = std::sqrt(squared_length(d));
+    const float length = Ostrel::Length(d);
     if (length < 1.0f) {
         if (std::fabs(d.y) > 0.4f)
             m_focus_point.y += d.y * 0.048f;
