@@ -1,46 +1,35 @@
-// Writes the demo data set into a folder: "demo.texture", a 256 x 256 BC1 picture of coloured
-// tiles over a gradient, with a thin frame so that its edges show; "demo.pfb", a particle bank
-// with an effect of every emitter kind, and its textures; "demo.model", a cube; "figure.model", a
-// jointed figure with a rig, collision and effect nodes, a waving clip and clips with level
-// animation events, under its light map "figure_light.texture"; "Ch_Standard.model", the avatar
-// (DemoAvatar.h);
-// "coin.image", "pc_cursor.image" and "loading.anim"; the menu pictures (three button states and
-// a panel); the heads-up display's pictures, fill textures and "ui_arrow.model"; the three fonts
-// of the heads-up display and the menus rendered from a TrueType font (by default the one the
-// build found), each with an outline and a shadow variant; the sheets "Talvenor.text" and
-// "pc.text" in English, French and Spanish; "demo.lvl.scene", a walled yard with a route round it
-// and, east of it, ground to walk on, which is also a level (DemoLevel.h) with the particle banks
-// every level loads and the entities of a first level with their models (DemoEntities.h);
-// "Shadow02.texture", the blob shadow under walking bodies; the game's volumes from boot to the
-// first cinematic; the coin, chest, weapon and weapon pickup models; the dog's skin and body part
-// volumes; the level music; the house levels' theme banks; and the second level, "12.vol".
+// Writes the demo data set into a folder, kind by kind (one folder of sources each): the UI's
+// pictures, fonts and sheets (ui/), models and textures (models/), particle banks (effects/),
+// music and sounds (audio/), the levels, one source each (levels/), and the game's volumes
+// (volumes/), which pack what the others wrote. The header of each writer says what it makes.
+// "demo_data.stamp" is written last, so that a build that depends on it sees the whole set.
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "DemoAvatar.h"
-#include "DemoDog.h"
-#include "DemoEntityModels.h"
-#include "DemoFigure.h"
-#include "DemoGameVolumes.h"
-#include "DemoHud.h"
-#include "DemoLevel.h"
-#include "DemoLevelTwo.h"
-#include "DemoModel.h"
-#include "DemoMusic.h"
-#include "DemoParticles.h"
-#include "DemoPickups.h"
-#include "DemoPictures.h"
-#include "DemoScene.h"
-#include "DemoShadow.h"
-#include "DemoText.h"
-#include "DemoThemeBanks.h"
-#include "DemoUi.h"
-#include "SaveFile.h"
+#include "audio/DemoMusic.h"
 #include "command_line/CommandLine.h"
+#include "effects/DemoLevelBanks.h"
+#include "effects/DemoParticles.h"
+#include "effects/DemoThemeBanks.h"
+#include "levels/DemoLevelOne.h"
+#include "levels/DemoLevelTwo.h"
+#include "models/DemoAvatar.h"
+#include "models/DemoDog.h"
+#include "models/DemoEntityModels.h"
+#include "models/DemoFigure.h"
+#include "models/DemoModel.h"
+#include "models/DemoPickups.h"
+#include "models/DemoShadow.h"
+#include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
+#include "ui/DemoHud.h"
+#include "ui/DemoPictures.h"
+#include "ui/DemoText.h"
+#include "ui/DemoUi.h"
+#include "volumes/DemoGameVolumes.h"
 
 namespace {
 
@@ -82,7 +71,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoEntityModels(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
-    WriteDemoScene(args[0]);
+    WriteDemoLevelOne(args[0]);
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
     WriteDemoPickups(args[0]);
@@ -91,6 +80,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoMusic(args[0]);
     WriteDemoThemeBanks(args[0]);
     WriteDemoLevelTwo(args[0]);
+    SaveFile(args[0] + "/demo_data.stamp", {});
     return 0;
 }
 

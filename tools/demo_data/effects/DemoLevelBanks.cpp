@@ -1,0 +1,18 @@
+// The particle banks every level loads.
+
+#include "effects/DemoLevelBanks.h"
+
+#include "effects/DemoEntityEffects.h"
+#include "effects/DemoEventEffects.h"
+#include "particle/DemoBank.h"
+#include "particle/ParticleBankWriter.h"
+#include "support/SaveFile.h"
+
+void WriteDemoLevelBanks(const std::string& folder)
+{
+    tools::particle::ParticleBank global = tools::particle::DemoParticleBank();
+    AddDemoEventEffects(global);
+    AddDemoEntityEffects(global);
+    SaveFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
+    SaveFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
+}

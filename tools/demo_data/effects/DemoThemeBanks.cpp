@@ -1,0 +1,76 @@
+#include "effects/DemoThemeBanks.h"
+
+#include <array>
+#include <cstdint>
+
+#include "particle/ParticleBankWriter.h"
+#include "support/SaveFile.h"
+
+namespace {
+
+namespace kit = tools::particle;
+
+// Colours are bytes in blue, green, red, alpha order.
+kit::ParticleDefinition Mote(const char* name, kit::Colour low, kit::Colour high, float size, bool falls)
+{
+    kit::ParticleDefinition definition{name, 0, {}, {}};
+    definition.header.capacity = 200;
+    definition.header.drag = 0.6f;
+    definition.header.gravityFlag = falls ? 1 : 0;
+    definition.block.factorAMin = size;
+    definition.block.factorAMax = 1.6f * size;
+    definition.block.colourMin = low;
+    definition.block.colourMax = high;
+    definition.block.colourCurves[3] = {kit::Segment(0, 0, 0, -0.6f, 1, -1)};
+    return definition;
+}
+
+// A fan of the given duration (0: for as long as it runs).
+kit::FanEmitter Fan(float duration, float spread, float rate, float speed, float life)
+{
+    kit::FanEmitter fan;
+    fan.duration = duration;
+    fan.spread = spread;
+    fan.rate = {rate, rate / 4};
+    fan.speed = {speed, speed / 3};
+    fan.life = {life, life / 4};
+    return fan;
+}
+
+kit::ParticleBank Bank()
+{
+    kit::ParticleBank bank;
+    kit::QuadRenderer motes;
+    motes.name = "motes";
+    motes.texture = "fx/spark.tex";
+    motes.blendMode = 2;
+    bank.renderers = {motes};
+    return bank;
+}
+
+kit::ParticleBank Mall()
+{
+    kit::ParticleBank bank = Bank();
+    bank.particles = {Mote("dust", {170, 190, 210, 160}, {210, 225, 240, 220}, 0.08f, false),
+                      Mote("glint", {200, 240, 255, 255}, {255, 255, 255, 255}, 0.05f, false)};
+    bank.effects = {{"Mall_Dust", 0, Fan(0, 1.2f, 12, 0.3f, 3)},
+                    {"Mall_Sparkle", 1, Fan(0.2f, 3.14f, 200, 1.5f, 0.4f)}};
+    return bank;
+}
+
+kit::ParticleBank CheeseMines()
+{
+    kit::ParticleBank bank = Bank();
+    bank.particles = {Mote("drip", {20, 200, 240, 255}, {60, 230, 255, 255}, 0.07f, true),
+                      Mote("haze", {200, 220, 225, 90}, {230, 240, 240, 140}, 0.3f, false)};
+    bank.effects = {{"Cheese_Drip", 0, Fan(0, 0.2f, 4, 0.5f, 1.5f)}, {"Cheese_Steam", 1, Fan(0, 0.6f, 10, 0.6f, 2.5f)}};
+    return bank;
+}
+
+}  // namespace
+
+void WriteDemoThemeBanks(const std::string& folder)
+{
+    SaveFile(folder + "/Fx_mall.pfb", kit::WriteParticleBank(Mall()));
+    SaveFile(folder + "/Fx_Cheese_Mines.pfb", kit::WriteParticleBank(CheeseMines()));
+}

@@ -1,0 +1,84 @@
+#include "levels/DemoLevelTwo.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/ResourceWriter.h"
+#include "models/DemoShapes.h"
+#include "scene/SceneWriter.h"
+#include "support/DemoVolume.h"
+
+namespace {
+
+struct Block {
+    const char* name;
+    DemoPoint low, high;
+    DemoColour colour;
+};
+
+const DemoColour kFloorboards = {0.62f, 0.42f, 0.25f, 1};
+const DemoColour kWallpaper = {0.55f, 0.7f, 0.6f, 1};
+const DemoColour kRug = {0.7f, 0.25f, 0.3f, 1};
+
+const Block kBlocks[] = {
+    {"floor", {-4, -0.5f, -4}, {4, 0, 36}, kFloorboards},
+    {"landing", {-4, 0, 14}, {4, 0.4f, 22}, kRug},
+    {"wall_left", {4, 0, -4}, {4.5f, 1.5f, 36}, kWallpaper},
+    {"wall_right", {-4.5f, 0, -4}, {-4, 1.5f, 36}, kWallpaper},
+    {"wall_back", {-4.5f, 0, -4.5f}, {4.5f, 1.5f, -4}, kWallpaper},
+    {"wall_end", {-4.5f, 0, 36}, {4.5f, 1.5f, 36.5f}, kWallpaper},
+};
+
+// Coins half a unit above the floor or the landing, down the middle of the hallway.
+const std::array<float, 3> kCoins[] = {{0, 0.5f, 4},  {0, 0.5f, 7},  {0, 0.5f, 10}, {0, 0.9f, 16},
+                                       {0, 0.9f, 19}, {0, 0.5f, 25}, {0, 0.5f, 28}};
+const std::array<float, 3> kLevelCoin = {0, 0, 32};
+
+}  // namespace
+
+void WriteDemoLevelTwo(const std::string& folder)
+{
+    tools::MaterialInput plain;
+    plain.name = "house_plain";
+    tools::ResourceWriter models;
+    const std::uint32_t material = models.AddMaterial(tools::WriteMaterial(plain));
+    std::vector<tools::CollisionTriangle> ground;
+    for (const Block& block : kBlocks) {
+        const tools::MeshInput shape = ShadedBox(block.low, block.high, block.colour);
+        const tools::MeshRecordBytes record = tools::WriteMesh(shape);
+        models.AddModel(block.name, -1, models.AddMesh(record.record),
+                        std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
+        const std::vector<tools::CollisionTriangle> faces = CollisionFaces(shape);
+        ground.insert(ground.end(), faces.begin(), faces.end());
+    }
+
+    tools::SceneWriter scene;
+    scene.SetModelBlock(models.Write());
+    const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    scene.AddEntity("PlayerStart").String("nodeName", "start").Vector("pos", {0, 0.5f, 0}).Matrix("basis", identity);
+    scene.AddEntity("StaticWorldCollision")
+        .String("nodeName", "hallway_collision")
+        .CollisionMesh("collisionMesh3", std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(ground))));
+    for (std::int32_t i = 0; i < std::int32_t(std::size(kBlocks)); ++i)
+        scene.AddEntity("StaticObject")
+            .String("nodeName", kBlocks[i].name)
+            .Model("model", i)
+            .Matrix("basis", identity)
+            .Vector("pos", {0, 0, 0});
+    int number = 0;
+    for (const auto& at : kCoins)
+        scene.AddEntity("Coin")
+            .String("nodeName", "coin_" + std::to_string(++number))
+            .String("ID", "coin")
+            .String("Model name", "Coin")
+            .Vector("pos", {at[0], at[1], at[2]})
+            .Matrix("basis", identity);
+    scene.AddEntity("Pickup")
+        .String("nodeName", "level_coin")
+        .String("ID", "LevelCoin")
+        .String("Model name", "LevelCoin")
+        .Vector("pos", {kLevelCoin[0], kLevelCoin[1], kLevelCoin[2]})
+        .Matrix("basis", identity);
+    PackDemoVolume(folder, "12.vol", {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}});
+}

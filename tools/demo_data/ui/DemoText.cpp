@@ -1,0 +1,92 @@
+#include "ui/DemoText.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "font/FontBuilder.h"
+#include "font/FontWriter.h"
+#include "support/SaveFile.h"
+#include "text_sheet/TextSheetWriter.h"
+
+namespace {
+
+struct DemoFont {
+    const char* name;
+    unsigned pixelSize;
+    unsigned outline;
+};
+
+constexpr DemoFont kFonts[] = {
+    {"DedorivIvodor_BTN_Wide_Small.font", 26, 2},
+    {"DedorivIvodor_BTN_Wide_XS.font", 19, 2},
+    {"DedorivIvodor_BTN_Wide_XXS.font", 14, 1},
+};
+
+// Rows of key, English, French, Spanish; markup switches to the bold face and to font slot 1.
+constexpr const char* kTalvenor[][4] = {
+    {"menu_new_game", "<b>New game</b>", "<b>Nouvelle partie</b>", "<b>Nueva partida</b>"},
+    {"menu_continue", "Continue", "Continuer", "Continuar"},
+    {"menu_options", "Options", "Options", "Opciones"},
+    {"menu_quit", "Quit", "Quitter", "Salir"},
+    {"hud_coins", "Coins: <b>*</b> 0/100", "Pièces : <b>*</b> 0/100", "Monedas: <b>*</b> 0/100"},
+    {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
+     "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
+     "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
+    {"level_complete", "Stage complete!\n<1>Press any button</1>", "Niveau terminé !\n<1>Appuyez sur un bouton</1>",
+     "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
+    {"ok", "OK", "OK", "Aceptar"},
+    {"cancel", "Cancel", "Annuler", "Cancelar"},
+    {"yes", "Yes", "Oui", "Sí"},
+    {"no", "No", "Non", "No"},
+    {"are_you_sure", "Are you sure?", "Êtes-vous sûr ?", "¿Seguro?"},
+    {"paused", "Paused", "Pause", "Pausa"},
+    {"pause_resume", "Resume", "Reprendre", "Continuar"},
+    {"select_options", "Options", "Options", "Opciones"},
+    {"pause_quit", "Quit level", "Quitter le niveau", "Salir del nivel"},
+    {"TUT_PIT_title", "<b>Mind the edge</b>", "<b>Attention au bord</b>", "<b>Cuidado con el borde</b>"},
+};
+
+constexpr const char* kPc[][4] = {
+    {"pc_press_key", "Press <b>Enter</b> to start", "Appuyez sur <b>Entrée</b> pour commencer",
+     "Pulsa <b>Intro</b> para empezar"},
+    {"pc_controls", "Arrow keys move - Space jumps - <i>Esc</i> pauses",
+     "Flèches : bouger - Espace : sauter - <i>Échap</i> : pause",
+     "Flechas: mover - Espacio: saltar - <i>Esc</i>: pausa"},
+    {"pc_resolution", "Resolution", "Résolution", "Resolución"},
+    {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
+     "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
+     "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
+    {"save_fatal", "The game cannot be saved. Play goes on, but progress is not kept.",
+     "Impossible de sauvegarder. Le jeu continue, sans garder la progression.",
+     "No se puede guardar. El juego sigue, pero no se guarda el progreso."},
+    {"TUT_PIT_text", "Past the south edge of the yard is a pit. Fall in and you start again at the last checkpoint.",
+     "Au-delà du bord sud de la cour, un gouffre. Qui y tombe repart du dernier point de contrôle.",
+     "Tras el borde sur del patio hay un foso. Si caes, vuelves al último punto de control."},
+};
+
+template <std::size_t N>
+tools::TextSheetSource Sheet(const char* const (&rows)[N][4])
+{
+    tools::TextSheetSource sheet;
+    sheet.languages = {"English", "French", "Spanish"};
+    for (const auto& row : rows) {
+        sheet.keys.push_back(row[0]);
+        sheet.strings.emplace_back(row + 1, row + 4);
+    }
+    return sheet;
+}
+
+}  // namespace
+
+void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
+{
+    for (const DemoFont& font : kFonts) {
+        tools::FontBuildOptions options;
+        options.pixelSize = font.pixelSize;
+        options.outlineRadius = font.outline;
+        options.codePoints = tools::DefaultFontCodePoints();
+        SaveFile(folder + "/" + font.name, tools::WriteFont(tools::BuildFontSource(trueTypeFont, options)));
+    }
+    SaveFile(folder + "/Talvenor.text", tools::WriteTextSheet(Sheet(kTalvenor)));
+    SaveFile(folder + "/pc.text", tools::WriteTextSheet(Sheet(kPc)));
+}
