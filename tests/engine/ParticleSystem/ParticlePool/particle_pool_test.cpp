@@ -103,6 +103,26 @@ TEST(ParticlePool, IdsAreReusedLastFreedFirst)
     EXPECT_FLOAT_EQ(pool.AgeOf(0), 0.1f);
 }
 
+TEST(ParticlePool, RefillingAFullPoolHandsOutEveryIdOnce)
+{
+    qpParticleManager pool;
+    pool.Init(Header(100));
+    qpEmitterState emitter;
+    EmitterRecord* record = pool.AttachEmitter(&emitter);
+    for (int round = 0; round < 3; ++round) {
+        SpawnAt(pool, record, 100, 5);
+        ASSERT_EQ(pool.LiveCount(), 100);
+        std::vector<bool> seen(100, false);
+        for (int position = 0; position < pool.LiveCount(); ++position) {
+            const std::uint32_t id = pool.IdAt(position);
+            ASSERT_LT(id, 100u);
+            EXPECT_FALSE(seen[id]) << "id " << id << " is live twice, round " << round;
+            seen[id] = true;
+        }
+        pool.Update(1.0f / 60);  // the nine beyond the survivors die
+    }
+}
+
 TEST(ParticlePool, RecordOfADetachedEmitterLingersWhileItsParticlesLive)
 {
     qpParticleManager pool;

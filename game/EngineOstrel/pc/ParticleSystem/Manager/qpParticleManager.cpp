@@ -320,8 +320,6 @@ void qpParticleManager::Integrate(float dt)
         }
         if (dies) {
             m_freed.push_back(id);
-            ++m_freeCount;
-            m_ids[m_capacity - m_freeCount] = id;
             continue;
         }
         m_ids[w] = id;
@@ -338,6 +336,10 @@ void qpParticleManager::Integrate(float dt)
         ++w;
     }
     m_live = w;
+    // Pushed only now: while the pass runs, the top of the array can still hold ids of a full
+    // pool that it has not read yet.
+    for (const std::uint32_t id : m_freed)
+        m_ids[m_capacity - ++m_freeCount] = id;
 }
 
 void qpParticleManager::CopyEmitterState(EmitterRecord& record)
