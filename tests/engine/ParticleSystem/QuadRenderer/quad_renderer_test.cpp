@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,24 @@ TEST(QuadRendererRows, BakedCurvesAndIntegrals)
     EXPECT_NEAR(at(5, 32), 1.0f, 0.01f) << "the area under the rate of 2 up to age 0.5";
     EXPECT_EQ(at(8, 0), -1.0f) << "a curve starting late holds its first value before it";
     EXPECT_EQ(at(8, 63), -1.0f);
+}
+
+TEST(QuadRendererRows, KeysOutsideTheAgeRangeBakeWithinBounds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    kit::PropertyBlock block;
+    block.curve0 = {kit::Segment(0, 0, 0, 0, nan, 2)};
+    block.entries[1].curve = {kit::Segment(0, 1, 1, 1, 1e30f, 1)};
+    block.entries[2].curve = {kit::Segment(-1e30f, 3, 3, 3, 1, 3)};
+    block.colourCurves[0] = {kit::Segment(1e30f, -1, -1, -1, 2e30f, -1)};
+    const Bank bank({}, block);
+    std::vector<float> rows(kBakedBand);
+    BakePropertyBlock(bank.file.PropertyBlock(0), rows.data());
+    const auto at = [&](int row, int sample) { return rows[row * kBakedSamples + sample]; };
+    EXPECT_EQ(at(0, 10), 2.0f) << "a key of no measurable span leaves its end value";
+    EXPECT_EQ(at(2, 63), 1.0f);
+    EXPECT_NEAR(at(5, 63), 3.0f * 63 / 64, 0.01f);
+    EXPECT_EQ(at(8, 63), -1.0f) << "a key starting far beyond age 1 holds its first value";
 }
 
 class QuadRendererDraw : public testing::Test {
