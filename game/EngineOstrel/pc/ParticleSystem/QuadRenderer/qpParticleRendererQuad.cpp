@@ -374,10 +374,12 @@ void qpParticleRendererQuad::DrawRecord(EmitterRecord& record)
         Matrix<4, 4, float> projection = Gx::GetProjectionMatrix();
         float& p22 = projection.m[2][2];
         float& p32 = projection.m[3][2];
-        const float nearZ = -p32 / p22 + record.depthOffset;
-        const float farZ = p32 / (1 - p22) + record.depthOffset;
+        // The engine's perspective: P22 = f / (f - n), P32 = n f / (f - n). Near and far move
+        // away from the camera by the offset, so an offset towards the camera draws in front.
+        const float nearZ = p32 / p22 + record.depthOffset;
+        const float farZ = -p32 / (1 - p22) + record.depthOffset;
         p22 = farZ / (farZ - nearZ);
-        p32 = -nearZ * farZ / (farZ - nearZ);
+        p32 = nearZ * farZ / (farZ - nearZ);
         Gx::PushProjectionMatrix();
         Gx::SetProjectionMatrix(projection);
     }
