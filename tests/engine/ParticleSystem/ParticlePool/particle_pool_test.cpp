@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
@@ -175,6 +177,19 @@ TEST(ParticlePool, NormalisedAgeOfZeroInitialLifeIsZero)
     pool.Update(0.5f);
     EXPECT_EQ(pool.LiveCount(), 1);
     EXPECT_FLOAT_EQ(pool.NormalisedAge(0), 0.25f);
+}
+
+TEST(ParticlePool, LivesThatAreNotNumbersOrInfiniteStillAge)
+{
+    qpParticleManager pool;
+    pool.Init(Header(4));
+    EmitterRecord* record = pool.AttachEmitter(nullptr);
+    SpawnAt(pool, record, 1, std::numeric_limits<float>::infinity());
+    SpawnAt(pool, record, 1, std::numeric_limits<float>::quiet_NaN());
+    pool.Update(0.1f);
+    ASSERT_EQ(pool.LiveCount(), 1) << "a life that is not a number ends at the next update";
+    EXPECT_EQ(pool.NormalisedAge(0), 0) << "an infinite life is as long as a float can count";
+    EXPECT_TRUE(std::isfinite(pool.LifeAt(0)));
 }
 
 // An attractor of constant position, strength and radius.

@@ -253,7 +253,9 @@ void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int positi
                       : (pool.ArrayFlags() & kArrayAges) != 0 ? pool.AgeOf(id)
                                                               : 0.0f;
     const float u = limited ? age / initial : 0.0f;
-    const int sample = std::clamp(static_cast<int>(u * kBakedSamples), 0, kBakedSamples - 1);
+    // Clamped before the conversion: a tiny initial life makes u far below 0.
+    const float at = u * kBakedSamples;
+    const int sample = at > 0 ? static_cast<int>(std::min(at, kBakedSamples - 1.0f)) : 0;
     const auto row = [&](int r) { return FromFixedSample(band[r * kBakedSamples + sample]); };
 
     const std::uint32_t quad = record.firstQuad + record.quadsThisFrame++;
