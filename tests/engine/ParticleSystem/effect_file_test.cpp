@@ -232,7 +232,20 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
          },
          {},
          "renderer definition 0 is named by more than 8 particle definitions"},
-        {"too many quads", [](auto& k) { k.particles[0].header.capacity = 20000; }, {}, "draws more than 10922"},
+        {"too many quads",
+         [](auto& k) {
+             k.particles[0].header.capacity = 6000;
+             k.particles.push_back(k.particles[0]);
+         },
+         {},
+         "renderer definition 0 draws more than 10922"},
+        {"pool capacity",
+         [](auto& k) {
+             k.particles[0].renderer = -1;
+             k.particles[0].header.capacity = 0x80000000;
+         },
+         {},
+         "particle definition 0 holds more than 10922 particles"},
         {"emitter kind", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 0) + 36, 9); }, "unknown emitter kind 9"},
         {"effect particle", [](auto& k) { k.effects[0].particle = 3; }, {}, "particle definition 3 is not -1"},
         {"value type", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 1) + 36 + 32, 77); }, "unknown value type 77"},
@@ -276,6 +289,15 @@ TEST(ParticleBank, BadContentIsRefusedWithItsFault)
          [](auto& k) { std::get<kit::BurstEmitter>(k.effects[0].emitter).count = 2001; },
          {},
          "a burst batch of more than 1000 particles"},
+        {"fan batches",
+         [](auto& k) {
+             kit::FanEmitter fan;
+             fan.batches = 0xFFFFFFFF;
+             k.effects.push_back({"fan", 0, fan});
+         },
+         {},
+         "effect 4 (\"fan\"): a fan of more than 1000 batches"},
+        {"region batches", [](auto& k) { Region(k).batches = 1001; }, {}, "a region of more than 1000 batches"},
         {"combo form", {}, [](auto& b) { Put32(b, RecordOffset(b, 48, 3) + 36 + 4, 0); }, "not named by effect index"},
         {"combo slot",
          {},

@@ -9,6 +9,7 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
+#include "Gx/RenderTarget/RenderTarget.h"
 #include "ParticleSystem/BeamEmitter/qpParticleEmitterBeam.h"
 #include "ParticleSystem/EffectFile/ParticleEffectFile.h"
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
@@ -254,6 +255,26 @@ TEST_F(BeamEmitter, AnEndBehindTheStartTurnsTheRibbonHalfATurn)
     EXPECT_NEAR(v[1].x, -3, 1e-5f);
     EXPECT_NEAR(v[2].x, -3, 1e-5f);
     EXPECT_NEAR(std::fabs(v[0].y - v[3].y), 1, 1e-5f);
+}
+
+TEST_F(BeamEmitter, AWidthFacingTheCameraLiesAcrossTheLineOfSight)
+{
+    // The camera sits where the negated view translation points, seen from the beam.
+    for (const Vec3 camera : {Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{0, 0, -1}}) {
+        Xfm<3, float> view;
+        view.Identity();
+        view.t = camera * -10.0f;
+        Gx::SetViewXfm(view);
+        kit::BeamEmitter definition = Straight({4, 0, 0}, 2);
+        definition.facingMode = 1;
+        auto& beam = Make(definition);
+        beam.Tick(0.1f);
+        const std::vector<TriMesh::Vertex>& v = beam.Ribbon().Vertices();
+        const Vec3 across{v[0].x - v[3].x, v[0].y - v[3].y, v[0].z - v[3].z};
+        EXPECT_NEAR(Length(across), 2, 1e-5f) << "camera " << camera.y << ", " << camera.z;
+        EXPECT_NEAR(across.x * camera.x + across.y * camera.y + across.z * camera.z, 0, 1e-5f)
+            << "camera " << camera.y << ", " << camera.z;
+    }
 }
 
 TEST_F(BeamEmitter, ChildEffectsFollowTheFirstBeamsEnd)

@@ -11,6 +11,7 @@
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "Win/Hash/Random.h"
 #include "draw_probe.h"
+#include "error_text.h"
 #include "particle/ParticleBankWriter.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using namespace Ostrel;
 namespace kit = tools::particle;
 using Vec3 = qpParticleManager::Vec3;
+using testsupport::ErrorOf;
 
 class ComboEmitter : public testing::Test {
 protected:
@@ -180,6 +182,21 @@ TEST_F(ComboEmitter, ChildrenDrawDeepestFirstAndEqualDepthsInReversePlace)
     }
     combo.Draw();
     EXPECT_EQ(drawn, (std::vector<int>{1, 2, 0, 3}));
+}
+
+TEST_F(ComboEmitter, ANinthChildIsRefused)
+{
+    std::vector<int> drawn;
+    auto& combo = MakeCombo();
+    for (int id = 0; id < qpParticleEmitterCombo::kMaxChildren; ++id)
+        combo.AddChild(std::make_unique<DrawProbe>(drawn, id), 0, 0);
+    EXPECT_EQ(ErrorOf([&] { combo.AddChild(std::make_unique<DrawProbe>(drawn, 8), 0, 0); }),
+              "A particle combo holds at most 8 children");
+    DrawProbe kept(drawn, 9);
+    EXPECT_EQ(ErrorOf([&] { combo.AddChild(&kept, 0, 0, false); }), "A particle combo holds at most 8 children");
+    EXPECT_EQ(combo.ChildCount(), 8);
+    combo.Draw();
+    EXPECT_EQ(drawn.size(), 8u);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
@@ -103,6 +105,26 @@ TEST(ParticlePool, IdsAreReusedLastFreedFirst)
     EXPECT_FLOAT_EQ(pool.AgeOf(0), 0.1f);
 }
 
+TEST(ParticlePool, RefillingAFullPoolHandsOutEveryIdOnce)
+{
+    qpParticleManager pool;
+    pool.Init(Header(100));
+    qpEmitterState emitter;
+    EmitterRecord* record = pool.AttachEmitter(&emitter);
+    for (int round = 0; round < 3; ++round) {
+        SpawnAt(pool, record, 100, 5);
+        ASSERT_EQ(pool.LiveCount(), 100);
+        std::vector<bool> seen(100, false);
+        for (int position = 0; position < pool.LiveCount(); ++position) {
+            const std::uint32_t id = pool.IdAt(position);
+            ASSERT_LT(id, 100u);
+            EXPECT_FALSE(seen[id]) << "id " << id << " is live twice, round " << round;
+            seen[id] = true;
+        }
+        pool.Update(1.0f / 60);  // the nine beyond the survivors die
+    }
+}
+
 TEST(ParticlePool, RecordOfADetachedEmitterLingersWhileItsParticlesLive)
 {
     qpParticleManager pool;
@@ -155,6 +177,19 @@ TEST(ParticlePool, NormalisedAgeOfZeroInitialLifeIsZero)
     pool.Update(0.5f);
     EXPECT_EQ(pool.LiveCount(), 1);
     EXPECT_FLOAT_EQ(pool.NormalisedAge(0), 0.25f);
+}
+
+TEST(ParticlePool, LivesThatAreNotNumbersOrInfiniteStillAge)
+{
+    qpParticleManager pool;
+    pool.Init(Header(4));
+    EmitterRecord* record = pool.AttachEmitter(nullptr);
+    SpawnAt(pool, record, 1, std::numeric_limits<float>::infinity());
+    SpawnAt(pool, record, 1, std::numeric_limits<float>::quiet_NaN());
+    pool.Update(0.1f);
+    ASSERT_EQ(pool.LiveCount(), 1) << "a life that is not a number ends at the next update";
+    EXPECT_EQ(pool.NormalisedAge(0), 0) << "an infinite life is as long as a float can count";
+    EXPECT_TRUE(std::isfinite(pool.LifeAt(0)));
 }
 
 // An attractor of constant position, strength and radius.

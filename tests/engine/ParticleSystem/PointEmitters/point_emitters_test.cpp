@@ -142,7 +142,7 @@ TEST_F(PointEmitters, NoSpreadAndNoRotationFollowTheEmittersYAxis)
     }
 }
 
-TEST_F(PointEmitters, ALifetimeOfZeroIsUnlimitedForBurstsAndFansOnly)
+TEST_F(PointEmitters, ALifetimeOfZeroIsUnlimitedForBurstsAndFansAndOneBelowZeroForRaysToo)
 {
     kit::BurstEmitter burst;
     burst.count = 1;
@@ -153,16 +153,40 @@ TEST_F(PointEmitters, ALifetimeOfZeroIsUnlimitedForBurstsAndFansOnly)
     kit::RayEmitter ray;
     ray.rate = {60, 0};
     ray.life = {0, 0};
+    kit::RayEmitter rayBelowZero = ray;
+    rayBelowZero.life = {-0.5f, 2};
     struct Case {
         kit::Emitter emitter;
         float life;
     };
-    for (const Case& c : {Case{burst, -1}, Case{fan, -1}, Case{ray, 0}}) {
+    for (const Case& c : {Case{burst, -1}, Case{fan, -1}, Case{ray, 0}, Case{rayBelowZero, -1}}) {
         pool.Init({.capacity = 10, .stepLimitDivisor = 1, .stepLimitNumerator = 100});
         auto emitter = Make(c.emitter);
         emitter->Tick(kFrame);
         ASSERT_EQ(pool.LiveCount(), 1) << "kind " << emitter->KindCode();
         EXPECT_EQ(pool.LifeAt(0), c.life) << "kind " << emitter->KindCode();
+    }
+}
+
+TEST_F(PointEmitters, ALifeTheJitterTakesToZeroOrBelowEndsAtTheNextUpdate)
+{
+    kit::BurstEmitter burst;
+    burst.life = {0.5f, 10};
+    kit::FanEmitter fan;
+    fan.rate = {6000, 0};
+    fan.life = {0.5f, 10};
+    kit::RayEmitter ray;
+    ray.rate = {6000, 0};
+    ray.life = {0.5f, 10};
+    for (const kit::Emitter& definition : {kit::Emitter{burst}, kit::Emitter{fan}, kit::Emitter{ray}}) {
+        pool.Init({.capacity = 200, .stepLimitDivisor = 1, .stepLimitNumerator = 100});
+        auto emitter = Make(definition);
+        emitter->Tick(kFrame);
+        ASSERT_EQ(pool.LiveCount(), 100) << "kind " << emitter->KindCode();
+        pool.Update(kFrame);
+        EXPECT_GT(pool.LiveCount(), 0) << "kind " << emitter->KindCode();
+        for (int i = 0; i < pool.LiveCount(); ++i)
+            ASSERT_GT(pool.LifeAt(i), 0) << "kind " << emitter->KindCode();
     }
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "Gx/BasicDraw/BasicDraw.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/RenderTarget/RenderTarget.h"
@@ -121,6 +123,24 @@ TEST(QuadRendererRows, BakedCurvesAndIntegrals)
     EXPECT_EQ(at(8, 63), -1.0f);
 }
 
+TEST(QuadRendererRows, KeysOutsideTheAgeRangeBakeWithinBounds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    kit::PropertyBlock block;
+    block.curve0 = {kit::Segment(0, 0, 0, 0, nan, 2)};
+    block.entries[1].curve = {kit::Segment(0, 1, 1, 1, 1e30f, 1)};
+    block.entries[2].curve = {kit::Segment(-1e30f, 3, 3, 3, 1, 3)};
+    block.colourCurves[0] = {kit::Segment(1e30f, -1, -1, -1, 2e30f, -1)};
+    const Bank bank({}, block);
+    std::vector<float> rows(kBakedBand);
+    BakePropertyBlock(bank.file.PropertyBlock(0), rows.data());
+    const auto at = [&](int row, int sample) { return rows[row * kBakedSamples + sample]; };
+    EXPECT_EQ(at(0, 10), 2.0f) << "a key of no measurable span leaves its end value";
+    EXPECT_EQ(at(2, 63), 1.0f);
+    EXPECT_NEAR(at(5, 63), 3.0f * 63 / 64, 0.01f);
+    EXPECT_EQ(at(8, 63), -1.0f) << "a key starting far beyond age 1 holds its first value";
+}
+
 class QuadRendererDraw : public testing::Test {
 protected:
     void SetUp() override
@@ -221,28 +241,51 @@ TEST_F(QuadRendererDraw, ParticlesBeyondTheQuadCapacityAreNotDrawn)
     pool.DetachRenderer();
 }
 
-TEST_F(QuadRendererDraw, DepthOffsetMovesTheProjectionForItsDrawOnly)
+// The depth the shaders give a point `distance` in front of the camera.
+float DepthAt(const Matrix<4, 4, float>& projection, float distance)
+{
+    float rows[16];
+    Gx::PackProjection(rows, projection);
+    const float view[4] = {0, 0, -distance, 1};
+    float z = 0, w = 0;
+    for (int i = 0; i < 4; ++i)
+        z += view[i] * rows[8 + i], w += view[i] * rows[12 + i];
+    return z / w;
+}
+
+TEST_F(QuadRendererDraw, DepthOffsetTowardsTheCameraDrawsInFrontForItsDrawOnly)
 {
     qpEmitterState shown;
     EmitterRecord* record = pool.AttachEmitter(&shown);
     Spawn(record, 2, {0, 0, 0});
     renderer.ClearFrame();
     pool.Update(1.0f / 60);
+    // The engine's perspective with near 1 and far 101: P22 = f / (f - n), P32 = n f / (f - n).
     Matrix<4, 4, float> projection{};
     projection.m[0][0] = projection.m[1][1] = 1;
-    projection.m[2][2] = 2.0f;  // near 1, far 2: P22 = f / (f - n), P32 = -n f / (f - n)
-    projection.m[3][2] = -2.0f;
-    projection.m[2][3] = 1;
+    projection.m[2][2] = 101.0f / 100;
+    projection.m[3][2] = 101.0f / 100;
+    projection.m[2][3] = -1;
     Gx::SetProjectionMatrix(projection);
+    ASSERT_NEAR(DepthAt(projection, 1), 0, 1e-6f);
+    ASSERT_NEAR(DepthAt(projection, 101), 1, 1e-6f);
 
     pool.Draw(record);
     EXPECT_EQ(std::memcmp(&Gx::GetProjectionMatrix(), &projection, sizeof projection), 0);
     EXPECT_EQ(SubmittedDraws(), 1);
 
-    record->depthOffset = 1;
+    Gx::SetProjectionMatrix(projection);
+    record->depthOffset = 10;
     pool.Draw(record);
     EXPECT_EQ(std::memcmp(&Gx::GetProjectionMatrix(), &projection, sizeof projection), 0)
         << "the moved projection is popped after the draw";
+    const Gx::DisplayList& list = context->GetDisplayList();
+    ASSERT_GE(list.ProjectionCount(), 3u);
+    const Matrix<4, 4, float>& moved = list.ProjectionAt(list.ProjectionCount() - 2);
+    // Near and far move 10 away from the camera: 11 and 111.
+    EXPECT_NEAR(DepthAt(moved, 11), 0, 1e-5f);
+    EXPECT_NEAR(DepthAt(moved, 111), 1, 1e-5f);
+    EXPECT_LT(DepthAt(moved, 50), DepthAt(projection, 50)) << "in front of what it would hide behind";
     Gx::PushProjectionMatrix();
     EXPECT_NO_THROW(Gx::PopProjectionMatrix()) << "the stack is balanced";
     EXPECT_EQ(SubmittedDraws(), 1);

@@ -116,6 +116,20 @@ TEST_F(RegionEmitter, ALifetimeOfZeroIsUnlimitedWhateverItsJitter)
         EXPECT_EQ(pool.LifeAt(i), -1.0f);
 }
 
+TEST_F(RegionEmitter, ALifeTheJitterTakesToZeroOrBelowEndsAtTheNextUpdate)
+{
+    kit::RegionEmitter region = Still();
+    region.properties[8] = kit::ScalarConstant(6000);
+    region.properties[10] = kit::ScalarConstant(0.5f);
+    region.properties[11] = kit::ScalarConstant(10);
+    auto& emitter = Make(region);
+    ASSERT_EQ(TickCount(emitter), 100);
+    pool.Update(kFrame);
+    EXPECT_GT(pool.LiveCount(), 0);
+    for (int i = 0; i < pool.LiveCount(); ++i)
+        ASSERT_GT(pool.LifeAt(i), 0);
+}
+
 // One particle per batch at speed 1: its velocity is the sampled outward direction.
 class RegionShapes : public RegionEmitter {
 protected:

@@ -44,9 +44,9 @@ Quaternion CameraFacingRoll(const Quaternion& emitterRotation, const Quaternion&
     }
     const float sign = a <= 0 ? 1.0f : -1.0f;
     const float base = a <= 0 ? 0.0f : kPi;
-    // The full angle goes into the quaternion, not its half.
+    // The roll angle about the beam; a quaternion holds half of it.
     const float angle = -b * (kPi / 2) * sign + base;
-    return {std::sin(angle), 0, 0, std::cos(angle)};
+    return {std::sin(angle / 2), 0, 0, std::cos(angle / 2)};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
 #include "Win/Math/Quaternion.h"
+#include "Win/Os/Exception.h"
 
 namespace Ostrel {
 
@@ -114,8 +115,10 @@ void qpParticleEmitterCombo::WriteDefinition(std::uint8_t* d) const
 
 void qpParticleEmitterCombo::AddChild(qpParticleEmitterBase* child, float delay, float depthOffset, bool owned)
 {
-    m_children.push_back(
-        {child, owned ? std::unique_ptr<qpParticleEmitterBase>(child) : nullptr, 0, delay, depthOffset});
+    std::unique_ptr<qpParticleEmitterBase> kept(owned ? child : nullptr);
+    if (m_children.size() == kMaxChildren)
+        Throw("A particle combo holds at most 8 children");
+    m_children.push_back({child, std::move(kept), 0, delay, depthOffset});
     const auto place = static_cast<std::uint8_t>(m_children.size() - 1);
     (child->IsActive() ? m_running : m_pending).push_back(place);
 }

@@ -41,8 +41,9 @@ public:
     void Draw() override;
     std::unique_ptr<qpPoolEmitter> CloneTree() const override;
 
-    // At most kMaxChildren children in all. A child that is active starts running at once; any
-    // other waits for its delay (seconds of the combo's elapsed time).
+    // At most kMaxChildren children in all: one more throws, and an owned child refused so is
+    // deleted. A child that is active starts running at once; any other waits for its delay
+    // (seconds of the combo's elapsed time).
     void AddChild(qpParticleEmitterBase* child, float delay, float depthOffset, bool owned);
     void AddChild(std::unique_ptr<qpParticleEmitterBase> child, float delay, float depthOffset);
     // Stops every running child (a combo's own children too) and queues it for the next start.

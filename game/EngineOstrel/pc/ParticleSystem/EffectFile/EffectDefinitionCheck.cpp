@@ -57,12 +57,20 @@ public:
         }
     }
 
+    // Every batch costs its update work, whether it spawns or not.
+    void EmissionBatches(const char* kind) const
+    {
+        if (Word(kEmissionBatches) > kMaxEmissionBatches)
+            Fail(std::string("a ") + kind + " of more than " + std::to_string(kMaxEmissionBatches) + " batches");
+    }
+
     void Ray() const { Need(kRaySize); }
 
     void Fan() const
     {
         Need(kFanSize);
         Index(kSubEffect, m_source.effectCount, "its sub-effect");
+        EmissionBatches("fan");
     }
 
     void Burst() const
@@ -78,6 +86,7 @@ public:
     {
         Need(kRegionRecords);
         Index(kSubEffect, m_source.effectCount, "its sub-effect");
+        EmissionBatches("region");
         using K = ValueKind;
         static constexpr ValueKind kinds[kRegionPropertyCount] = {K::Vector, K::Vector, K::Vector, K::Vector,
                                                                   K::Vector, K::Scalar, K::Scalar, K::Composite,

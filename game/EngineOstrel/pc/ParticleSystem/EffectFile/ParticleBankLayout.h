@@ -56,6 +56,8 @@ inline constexpr std::uint32_t kSecondAtlasRows = 206;
 inline constexpr std::uint32_t kMaxRendererSlots = 8;
 // The quads (and beam segments) one mesh holds: 6 indices each within 65536.
 inline constexpr std::uint32_t kMaxMeshQuads = 65536 / 6;
+// A pool holds no more particles than one renderer can draw.
+inline constexpr std::uint32_t kMaxPoolParticles = kMaxMeshQuads;
 
 // Effect definition: name, particle-definition index (-1 none), the root emitter's definition.
 inline constexpr std::uint32_t kEffectParticleIndex = 32;
@@ -73,6 +75,9 @@ inline constexpr std::uint32_t kSubEffect = 4;
 inline constexpr std::uint32_t kBurstBatches = 24;
 inline constexpr std::uint32_t kBurstCount = 76;
 inline constexpr std::uint32_t kMaxBatchParticles = 1000;
+// Fan and region: the batches an update is split into.
+inline constexpr std::uint32_t kEmissionBatches = 28;
+inline constexpr std::uint32_t kMaxEmissionBatches = 1000;
 // Region: header, then the twelve property records, the modules and a type-0 record.
 inline constexpr std::uint32_t kRegionRecords = 32;
 inline constexpr std::uint32_t kRegionPropertyCount = 12;

@@ -156,10 +156,12 @@ ParticleEffectFile ParticleEffectFile::Open(const void* data, std::size_t size, 
         const ParticleHeaderFields header = ReadParticleHeader(bytes + offset + kParticleHeader);
         if ((header.arrayFlags & kRequiredArrayFlags) != kRequiredArrayFlags)
             bank.Fail(what + " lacks particle arrays every pool needs (flags 0x14d)");
+        if (header.capacity > kMaxPoolParticles)
+            bank.Fail(what + " holds more than " + std::to_string(kMaxPoolParticles) + " particles");
         const std::int32_t renderer = LoadField<std::int32_t>(bytes + offset + kParticleRendererIndex);
         bank.Index(renderer, file.m_rendererCount, what + ": renderer");
         if (renderer >= 0) {
-            rendererQuads[renderer] += std::min<std::uint32_t>(header.capacity, kMaxMeshQuads + 1);
+            rendererQuads[renderer] += header.capacity;
             if (rendererQuads[renderer] > kMaxMeshQuads)
                 bank.Fail(Label("renderer definition", renderer) + " draws more than " + std::to_string(kMaxMeshQuads) +
                           " particles at once");

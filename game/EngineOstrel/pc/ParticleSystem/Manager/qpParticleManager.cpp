@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
 #include "ParticleSystem/Module/PropertyValueEvaluate.h"
@@ -23,6 +24,15 @@ std::vector<std::uint8_t> DefaultPropertyBlock()
     StoreField(block.data() + ParticleBank::kBlockUniform, std::uint32_t{1});
     std::memset(block.data() + ParticleBank::kBlockColourMin, 255, 8);
     return block;
+}
+
+// A life the pool can age: one that is not a number ends at the next update, and an infinite one
+// lasts as long as a float counts, so that ages stay numbers.
+float AgeableLife(float life)
+{
+    if (std::isnan(life))
+        return 0;
+    return std::min(life, std::numeric_limits<float>::max());
 }
 
 bool IsIdentity(const Quaternion& q)
@@ -168,15 +178,17 @@ void qpParticleManager::Spawn(EmitterRecord* record, int count, float maximumLif
         m_hasParticles = true;
     const int k = std::max(0, std::min(count, m_capacity - m_live));
     const bool lifeFromRecord = m_header.lifeFromRecordFlag != 0;
+    maximumLife = AgeableLife(maximumLife);
     for (int i = 0; i < k; ++i) {
         const int position = m_live + i;
         const std::uint32_t id = NextId();
         m_ids[position] = id;
         m_positions[position] = positions[i];
         m_velocities[position] = velocities[i];
-        const float initialLife = lives[i] > 0 ? lives[i] : lifeFromRecord ? maximumLife : 0.0f;
+        const float life = AgeableLife(lives[i]);
+        const float initialLife = life > 0 ? life : lifeFromRecord ? maximumLife : 0.0f;
         // With the flag the record's initial life is the one the particle lives by.
-        m_lives[position] = lifeFromRecord ? initialLife : lives[i];
+        m_lives[position] = lifeFromRecord ? initialLife : life;
         SpawnRecord& spawn = m_spawnRecords[id];
         spawn = {maximumLife, initialLife, positions[i], birthPositions[i],
                  RollParticleRandoms(m_propertyBlock.data())};
@@ -320,8 +332,6 @@ void qpParticleManager::Integrate(float dt)
         }
         if (dies) {
             m_freed.push_back(id);
-            ++m_freeCount;
-            m_ids[m_capacity - m_freeCount] = id;
             continue;
         }
         m_ids[w] = id;
@@ -338,6 +348,10 @@ void qpParticleManager::Integrate(float dt)
         ++w;
     }
     m_live = w;
+    // Pushed only now: while the pass runs, the top of the array can still hold ids of a full
+    // pool that it has not read yet.
+    for (const std::uint32_t id : m_freed)
+        m_ids[m_capacity - ++m_freeCount] = id;
 }
 
 void qpParticleManager::CopyEmitterState(EmitterRecord& record)

@@ -5,7 +5,8 @@
 // the particle's id, which stays fixed for its life and is reused after its death.
 //
 // A negative life means unlimited: such a particle is not aged, and dies when its emitter stops
-// or its window ends, or it detaches, or when the pool is cleared.
+// or its window ends, or it detaches, or when the pool is cleared. Emitters hand over -1 for a
+// base life below zero only; a life their jitter takes to zero or below arrives as 0.
 
 #include <cstdint>
 #include <list>

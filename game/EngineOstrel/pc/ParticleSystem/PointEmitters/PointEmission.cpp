@@ -21,6 +21,14 @@ float JitterAngle(float x, float range)
     return x + (static_cast<float>(Random() % 100) * range * 0.01f - range * 0.5f);
 }
 
+float JitterLife(float base, float range)
+{
+    const float life = JitterAround(base, range);
+    if (base < 0)
+        return -1.0f;
+    return life > 0 ? life : 0.0f;
+}
+
 void DirectionSettings::Read(const std::uint8_t* at)
 {
     rotationOrder = LoadField<std::uint32_t>(at);
@@ -126,7 +134,7 @@ void SpawnBatch(qpParticleEmitterBase& emitter, int count, const Vec3& point, co
         scratch.velocities[i] = velocity;
         scratch.births[i] = point - origin;
         scratch.positions[i] = point + velocity * dt - origin;
-        scratch.lives[i] = unlimited ? -1.0f : JitterAround(settings.life[0], settings.life[1]);
+        scratch.lives[i] = unlimited ? -1.0f : JitterLife(settings.life[0], settings.life[1]);
     }
     emitter.Pool()->Spawn(emitter.Record(), count, settings.life[0] + settings.life[1], scratch.positions,
                           scratch.velocities, scratch.lives, scratch.births);

@@ -14,6 +14,10 @@ class qpParticleEmitterBase;
 float JitterAround(float x, float range);
 // x + (rand() mod 100) x r / 100 - r / 2: angles and position jitter.
 float JitterAngle(float x, float range);
+// A lifetime with its jitter, as a pool takes it: a base below zero gives -1 (unlimited) whatever
+// the range; from any other base the jitter never makes a life unlimited, and a life it takes to
+// 0 or below is 0, which ends at the next update. Draws one random number either way.
+float JitterLife(float base, float range);
 
 // A direction in the x-y plane turned by a spread and two rotations, as a definition gives them.
 struct DirectionSettings {
@@ -61,7 +65,8 @@ struct SpawnScratch {
 SpawnScratch& GetSpawnScratch();
 
 // One batch of count particles leaving point along direction, each with its own jittered speed
-// and life (value and range each); lives of 0 or less become -1 (unlimited) when unlimitedAtZero.
+// and life (value and range each); a life of 0 or less becomes -1 (unlimited) without drawing its
+// jitter when unlimitedAtZero.
 // Positions are taken relative to origin when relative. Handed to the emitter's pool.
 struct BatchSettings {
     const float* speed;

@@ -32,6 +32,16 @@ Point KeyPoint(const std::uint8_t* key, float t)
     return p;
 }
 
+// Two steps per sample the key spans. Keys lie within ages 0 to 1, so no key takes more steps
+// than the whole range; one that claims a wider or a non-finite span is cut to that.
+int KeySteps(const std::uint8_t* key)
+{
+    const float span = ControlPoint(key, 3).x - ControlPoint(key, 0).x;
+    if (!(span > 0))
+        return 0;
+    return 2 * static_cast<int>(std::min(span, 1.0f) * kBakedSamples);
+}
+
 // Returns false for an empty curve, whose samples are then left as they are.
 bool BakeCurve(const std::uint8_t* curve, float* samples)
 {
@@ -42,11 +52,11 @@ bool BakeCurve(const std::uint8_t* curve, float* samples)
     int next = 0;
     const Point start = ControlPoint(key(0), 0);
     if (start.x > 0)
-        for (const int end = std::min(kBakedSamples, static_cast<int>(start.x * kBakedSamples)); next < end; ++next)
+        for (const int end = static_cast<int>(std::min(start.x, 1.0f) * kBakedSamples); next < end; ++next)
             samples[next] = start.y;
     for (std::uint32_t k = 0; k < keys && next < kBakedSamples; ++k) {
         Point previous = ControlPoint(key(k), 0);
-        const int steps = 2 * static_cast<int>((ControlPoint(key(k), 3).x - previous.x) * kBakedSamples);
+        const int steps = KeySteps(key(k));
         for (int s = 1; s < steps; ++s) {
             const Point point = KeyPoint(key(k), static_cast<float>(s) / static_cast<float>(steps));
             for (; next < kBakedSamples && static_cast<float>(next) / kBakedSamples < point.x; ++next) {

@@ -253,7 +253,9 @@ void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int positi
                       : (pool.ArrayFlags() & kArrayAges) != 0 ? pool.AgeOf(id)
                                                               : 0.0f;
     const float u = limited ? age / initial : 0.0f;
-    const int sample = std::clamp(static_cast<int>(u * kBakedSamples), 0, kBakedSamples - 1);
+    // Clamped before the conversion: a tiny initial life makes u far below 0.
+    const float at = u * kBakedSamples;
+    const int sample = at > 0 ? static_cast<int>(std::min(at, kBakedSamples - 1.0f)) : 0;
     const auto row = [&](int r) { return FromFixedSample(band[r * kBakedSamples + sample]); };
 
     const std::uint32_t quad = record.firstQuad + record.quadsThisFrame++;
@@ -374,10 +376,12 @@ void qpParticleRendererQuad::DrawRecord(EmitterRecord& record)
         Matrix<4, 4, float> projection = Gx::GetProjectionMatrix();
         float& p22 = projection.m[2][2];
         float& p32 = projection.m[3][2];
-        const float nearZ = -p32 / p22 + record.depthOffset;
-        const float farZ = p32 / (1 - p22) + record.depthOffset;
+        // The engine's perspective: P22 = f / (f - n), P32 = n f / (f - n). Near and far move
+        // away from the camera by the offset, so an offset towards the camera draws in front.
+        const float nearZ = p32 / p22 + record.depthOffset;
+        const float farZ = -p32 / (1 - p22) + record.depthOffset;
         p22 = farZ / (farZ - nearZ);
-        p32 = -nearZ * farZ / (farZ - nearZ);
+        p32 = nearZ * farZ / (farZ - nearZ);
         Gx::PushProjectionMatrix();
         Gx::SetProjectionMatrix(projection);
     }

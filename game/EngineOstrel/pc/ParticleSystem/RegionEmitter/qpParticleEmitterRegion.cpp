@@ -167,7 +167,7 @@ void qpParticleEmitterRegion::KindUpdate(float& elapsed, float dt)
                 scratch.velocities[i] = v;
                 scratch.births[i] = start - origin;
                 scratch.positions[i] = start + v * dt - origin;
-                scratch.lives[i] = JitterAround(unlimited ? -1.0f : life, unlimited ? 0.0f : lifeJitter);
+                scratch.lives[i] = JitterLife(unlimited ? -1.0f : life, lifeJitter);
             }
             Pool()->Spawn(&record, count, life + lifeJitter, scratch.positions, scratch.velocities, scratch.lives,
                           scratch.births);
