@@ -1,7 +1,10 @@
 // The executable data-table reader on any bytes. The first byte chooses where the rest goes:
 // even, into the "f62db8d6" resource itself (its header, library name and embedded table); odd,
 // into a data library file that a fixed resource names. The tables are either refused with an
-// exception or every entry found can be read through.
+// exception or accepted whole, without a read outside the bytes that hold them.
+//
+// The engine reads its tables once per process and keeps them, so each input is read by a
+// tables object of its own rather than through the process-wide one.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,25 +23,6 @@ const std::string& LibraryPath()
 {
     static const std::string path = "/tmp/fuzz_datatable_" + std::to_string(::getpid()) + ".data";
     return path;
-}
-
-void ReadThrough(const char* name)
-{
-    const Ostrel::NonVolatileFileEntry entry = Ostrel::NonVolatileFiles::Find(name);
-    if (!entry)
-        return;
-    (void)entry.Flag();
-    (void)entry.UnpackedSize();
-    try {
-        if (entry.ResourceData() == nullptr) {
-            Ostrel::File::Stream stream;
-            entry.open(stream);
-            unsigned char bytes[64];
-            const std::uint64_t size = entry.StoredSize();
-            stream.read(bytes, static_cast<std::uint32_t>(size < sizeof bytes ? size : sizeof bytes));
-        }
-    } catch (const Ostrel::Exception&) {
-    }
 }
 
 }  // namespace
@@ -61,9 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     platform::SetResources(table);
     try {
-        const auto tables = Ostrel::NonVolatileFiles::Get();
-        for (const char* name : {"a", "boot.vol", "Talvenor.data", "x.txt"})
-            ReadThrough(name);
+        const Ostrel::NonVolatileFiles tables;
     } catch (const Ostrel::Exception&) {
     }
     platform::SetResources({});

@@ -23,7 +23,11 @@ void ReadRig(const Ostrel::ResourceFile& block, std::uint32_t index)
 {
     const Ostrel::RigRecord rig = Ostrel::RigRecord::Open(block, index);
     for (std::uint32_t bone = 0; bone < rig.BoneCount(); ++bone) {
-        if (rig.FindBoneById(rig.BoneNameId(bone)) < 0 || rig.BoneName(bone) == nullptr)
+        // The buckets need not list every bone: a lookup finds a bone of that id, or none.
+        const int found = rig.FindBoneById(rig.BoneNameId(bone));
+        if (found >= 0 && (std::uint32_t(found) >= rig.BoneCount() || rig.BoneNameId(found) != rig.BoneNameId(bone)))
+            __builtin_trap();
+        if (rig.BoneName(bone) == nullptr)
             __builtin_trap();
         g_sink = rig.BindState(bone).scale[0];
     }

@@ -44,6 +44,19 @@ TEST(DecoderArena, UnalignedMemoryIsCutToWholeGranules)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(arena.Allocate(10)) % 32, 0u);
 }
 
+TEST(DecoderArena, TheDecoderBlockHoldsAWholeArenaWhereverTheHeapPutsIt)
+{
+    using Ostrel::Audio::VorbisDecoder;
+    AlignedBlock block(VorbisDecoder::kArenaBytes + 2 * DecoderArena::kGranule);
+    // The heap promises 16-byte alignment only; every start is tried.
+    std::vector<std::uint32_t> managed;
+    for (std::size_t shift = 0; shift < DecoderArena::kGranule; ++shift) {
+        DecoderArena arena(block.memory + shift, VorbisDecoder::kArenaBlockBytes);
+        managed.push_back(arena.FirstFreeBlockSize());
+    }
+    EXPECT_EQ(managed, std::vector<std::uint32_t>(DecoderArena::kGranule, VorbisDecoder::kArenaBytes));
+}
+
 TEST(DecoderArena, SplitsOnlyWithMoreThan36SpareBytes)
 {
     struct Case {

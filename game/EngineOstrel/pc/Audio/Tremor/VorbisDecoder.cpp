@@ -101,8 +101,8 @@ long TellCallback(void* source)
 
 struct VorbisDecoder::Impl {
     std::uint32_t references = 1;
-    std::unique_ptr<std::uint8_t[]> arenaMemory{new (AllocTag{"TremorOstrel"}) std::uint8_t[kArenaBytes]};
-    DecoderArena arena{arenaMemory.get(), kArenaBytes};
+    std::unique_ptr<std::uint8_t[]> arenaMemory{new (AllocTag{"TremorOstrel"}) std::uint8_t[kArenaBlockBytes]};
+    DecoderArena arena{arenaMemory.get(), kArenaBlockBytes};
     MemorySource source;
     OggVorbis_File file{};
     bool open = false;    // ov_open_callbacks was called and ov_clear is owed
@@ -121,7 +121,7 @@ struct VorbisDecoder::Impl {
     void Abandon()
     {
         Trace("Vorbis decoder heap of %u bytes exhausted; the stream goes silent", unsigned(kArenaBytes));
-        arena = DecoderArena(arenaMemory.get(), kArenaBytes);
+        arena = DecoderArena(arenaMemory.get(), kArenaBlockBytes);
         Forget();
     }
 };

@@ -14,6 +14,9 @@ namespace Ostrel::Audio {
 class VorbisDecoder {
 public:
     static constexpr std::size_t kArenaBytes = 0x100000;
+    // The arena's memory block: the heap aligns blocks to 16 bytes only, and the arena manages
+    // the 32-byte-aligned part, so the block has room for the whole arena wherever it starts.
+    static constexpr std::size_t kArenaBlockBytes = kArenaBytes + DecoderArena::kGranule - 1;
 
     // A closed decoder with a reference count of 1.
     static VorbisDecoder* Create();
