@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "Win/CardSave/CardSave.h"
 #include "run_program.h"
 #include "saved_games_folder.h"
-#include "services/save/save_game_initializing.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
 #include "texture/PngReader.h"
@@ -112,25 +114,29 @@ constexpr int title = 840;
 // Each menu is answered this many frames after the last.
 constexpr int step = 45;
 
+// Saving after the skin screen fades that screen out before the hub fades in.
+constexpr int save_fade = 45;
+
 // The demo level is on screen a while after the cinematic is skipped.
-constexpr int level = 1310;
+constexpr int level = 1310 + save_fade;
 
 TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
     // Title, the first slot (new), the species, the skin (which saves), levels, the first world
     // and its first level, which starts with the first cinematic, skipped.
     std::string script;
+    const auto answered = [](int answer) { return title + step * answer + (answer > 3 ? save_fade : 0); };
     for (int answer = 0; answer < 7; ++answer)
-        script += press_enter(title + step * answer);
-    const int cinematic = title + step * 7 + 30;
+        script += press_enter(answered(answer));
+    const int cinematic = answered(7) + 30;
     script += press("escape", cinematic + 10);
     // North up the yard through the coins and the checkpoint (up and right walk away from the
     // camera), then east to the level coin; confirming the finished level leads to the next one,
     // which is left through the pause menu: down twice to "quit", and "yes".
     script += hold("wd", level + 10, level + 110) + hold("sd", level + 110, level + 200);
-    const int next_level = 1700;
+    const int next_level = 1700 + save_fade;
     script += press_enter(next_level);
-    const int pause = 1850;
+    const int pause = 1850 + save_fade;
     script += press("escape", pause) + press("down", pause + step) + press("down", pause + 2 * step) +
               press_enter(pause + 3 * step) + press_enter(pause + 4 * step);
     const int end = pause + 6 * step;
@@ -142,7 +148,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
         {"title screen", title - 5},
         {"save slots", title + step - 5},
         {"model select", title + 2 * step - 5},
-        {"hub", title + 4 * step - 5},
+        {"hub", answered(4) - 5},
         {"cinematic", cinematic},
         {"level", level},
         {"level walked", level + 110},
@@ -166,8 +172,19 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     EXPECT_LT(difference(first.at("title again"), first.at("title screen")), 0.005);
 
     // The first level was completed with its coins and opened the second; the other slots are new.
+    // The slots are read from the file as the game reads them, but without a save back end, which
+    // would hold the saves' folder and leave the next run without saving.
     tal::drop_save_slots();
-    tal::load_save(tal::make_save_game_initializing({}, {}, {}).get());
+    std::vector<fs::path> saves;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
+        if (entry.path().extension() == ".svd")
+            saves.push_back(entry.path());
+    ASSERT_EQ(saves.size(), 1u);
+    std::ifstream in(saves.front(), std::ios::binary);
+    const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
+    Ostrel::CardSave::Image image;
+    image.Assign(saved.data(), saved.size());
+    Ostrel::CardSave::ReadAll(image);
     const tal::save_game_data* slot = tal::get_save_slot(0);
     EXPECT_FALSE(tal::slot_is_new(slot));
     EXPECT_GT(tal::slot_level_best_coins(slot, "Level_HoppelHouse_01.lvl.scene"), 1000);

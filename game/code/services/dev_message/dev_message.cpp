@@ -5,6 +5,7 @@
 #include "Gx/DevText/DevText.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Ui/Transition/Transition.h"
 #include "Win/Input/Pad.h"
 #include "Win/Math/Xfm.h"
 #include "Win/Os/Exception.h"
@@ -46,6 +47,8 @@ void draw_page(bool is_error, const char* text)
 
 void show_dev_message(bool is_error, const char* text)
 {
+    // Whatever screen was fading, nothing covers the page.
+    Ostrel::Transition::Set(1.0f, 1.0f);
     while (Ostrel::Input::PadPressed(0) == 0)
         draw_page(is_error, text);
     if (is_error) {

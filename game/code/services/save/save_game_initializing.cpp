@@ -35,8 +35,12 @@ void save_game_initializing::load()
     } catch (const std::exception&) {
         drop_save_slots();
         m_file->image = m_default_image;
-        m_file->status = save_file_corrupt;
-        run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
+        // Another instance's save is not for this one to replace, and the player has been told
+        // that it is in use.
+        if (m_file->status != save_file_in_use) {
+            m_file->status = save_file_corrupt;
+            run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
+        }
     }
     m_loaded = true;
 }

@@ -21,11 +21,13 @@ public:
     save_game_initializing(const boost::shared_ptr<game_controls>& controls,
                            const boost::shared_ptr<sound_engine>& sound, const boost::shared_ptr<localization>& texts);
 
-    // Once per run: tells the player about a missing or damaged file (writing it anew), then
-    // rebuilds the slots from the image. A damaged blob of the right size is treated as a file
-    // that does not fit: the slots keep their defaults and the file is replaced after the answer.
+    // Once per run: unless the file was read as it is, runs the status messages (writing a
+    // missing file, replacing a damaged one, telling why the game cannot save), then rebuilds the
+    // slots from the image. A damaged blob of the right size is treated as a file that does not
+    // fit: the slots keep their defaults and the file is replaced after the answer.
     void load();
-    // Writes the slots' image to the file when it differs from the one last read or written.
+    // Writes the slots' image to the file when it differs from the one last read or written, and
+    // then runs the status messages.
     void commit();
 
     bool loaded() const { return m_loaded; }

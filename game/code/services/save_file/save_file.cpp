@@ -1,12 +1,15 @@
 #include "services/save_file/save_file.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel32/path.h"
+#include "services/save_file/save_folder_lock.h"
 
 namespace tal {
 
@@ -38,18 +41,22 @@ private:
     int m_fd;
 };
 
-bool read_all(int fd, std::uint8_t* bytes, std::size_t count)
+enum read_result { read_whole, read_short, read_error };
+
+read_result read_all(int fd, std::uint8_t* bytes, std::size_t count)
 {
     while (count > 0) {
         const ssize_t n = ::read(fd, bytes, count);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return false;
+        if (n < 0)
+            return read_error;
+        if (n == 0)
+            return read_short;
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
-    return true;
+    return read_whole;
 }
 
 bool write_all(int fd, const std::uint8_t* bytes, std::size_t count)
@@ -66,15 +73,43 @@ bool write_all(int fd, const std::uint8_t* bytes, std::size_t count)
     return true;
 }
 
-bool write_file(const std::string& path, const std::vector<std::uint8_t>& image)
+// A write's temporary file is "<save file>.tmp.<unique suffix>", beside the save.
+const char temporary_infix[] = ".tmp.";
+
+// Temporary files that a write cut short by a crash left behind: no one else writes while the
+// folder's lock is held.
+void remove_stale_temporaries(const std::string& path)
 {
-    const std::string temporary = path + ".tmp";
-    descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(slash + 1) + temporary_infix;
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(entries))
+        if (std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0)
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    ::closedir(entries);
+}
+
+// With a path to keep the old file at, the old file is moved there just before the new one
+// takes its place; when it cannot be kept, nothing is replaced.
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& image, const std::string& keep_as)
+{
+    std::string temporary = path + temporary_infix + "XXXXXX";
+    descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         return false;
-    // The data must be on the disk before the rename makes it the save.
-    if (!write_all(out.get(), image.data(), image.size()) || ::fsync(out.get()) != 0 || !out.close() ||
-        ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const auto written = [&] {
+        // The data must be on the disk before the rename makes it the save.
+        if (::fchmod(out.get(), 0644) != 0 || !write_all(out.get(), image.data(), image.size()) ||
+            ::fsync(out.get()) != 0 || !out.close())
+            return false;
+        if (!keep_as.empty() && ::rename(path.c_str(), keep_as.c_str()) != 0 && errno != ENOENT)
+            return false;
+        return ::rename(temporary.c_str(), path.c_str()) == 0;
+    };
+    if (!written()) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -86,6 +121,31 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& image)
     return true;
 }
 
+void store(save_file& file, bool keep_old)
+{
+    // Another instance's save is its own, and a file that could not be read may still hold
+    // progress: neither is written over.
+    if (file.status == save_file_in_use || file.status == save_file_unreadable)
+        return;
+    if (file.path.empty()) {
+        file.status = save_file_fatal;
+        return;
+    }
+    const std::string path = platform::PosixPath(file.path.c_str());
+    // A back end made while there was no folder to lock takes the lock once there is one; until
+    // another instance is found holding it.
+    if (!file.lock) {
+        std::int32_t lock_status = save_file_ok;
+        file.lock = make_save_folder_lock(path, lock_status);
+        if (!file.lock) {
+            file.status = lock_status;
+            return;
+        }
+    }
+    file.status =
+        write_file(path, file.image, keep_old ? path + ".bad" : std::string()) ? save_file_ok : save_file_fatal;
+}
+
 }  // namespace
 
 std::int32_t card_image_load(save_file& file)
@@ -94,27 +154,36 @@ std::int32_t card_image_load(save_file& file)
         return file.status = save_file_fatal;
     const std::string path = platform::PosixPath(file.path.c_str());
     descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        // Only a file that is not there may be created silently; one that is there but cannot be
-        // opened is reported before anything replaces it.
-        return file.status = errno == ENOENT ? save_file_missing : save_file_corrupt;
-    }
+    if (in.get() < 0)
+        return file.status = errno == ENOENT ? save_file_missing : save_file_unreadable;
     struct stat status;
     if (::fstat(in.get(), &status) != 0)
         return file.status = save_file_fatal;
-    if (!S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) != file.image.size())
+    if (!S_ISREG(status.st_mode))
+        return file.status = save_file_unreadable;
+    if (static_cast<std::uint64_t>(status.st_size) != file.image.size())
         return file.status = save_file_corrupt;
     std::vector<std::uint8_t> bytes(file.image.size());
-    if (!read_all(in.get(), bytes.data(), bytes.size()))
+    switch (read_all(in.get(), bytes.data(), bytes.size())) {
+    case read_error:
+        return file.status = save_file_unreadable;
+    case read_short:
         return file.status = save_file_corrupt;
+    case read_whole:
+        break;
+    }
     file.image.swap(bytes);
     return file.status = save_file_ok;
 }
 
 void card_image_store(save_file& file)
 {
-    const bool written = !file.path.empty() && write_file(platform::PosixPath(file.path.c_str()), file.image);
-    file.status = written ? save_file_ok : save_file_fatal;
+    store(file, false);
+}
+
+void card_image_replace_damaged(save_file& file)
+{
+    store(file, true);
 }
 
 save_file* current_save_file()
@@ -132,7 +201,16 @@ boost::shared_ptr<save_file> make_save_file(const std::vector<std::uint8_t>& ima
     boost::shared_ptr<save_file> file(new save_file);
     file->image = image;
     file->path = save_file_path(layout_hash);
+    std::int32_t lock_status = save_file_ok;
+    if (!file->path.empty()) {
+        const std::string path = platform::PosixPath(file->path.c_str());
+        file->lock = make_save_folder_lock(path, lock_status);
+        if (file->lock)
+            remove_stale_temporaries(path);
+    }
     card_image_load(*file);
+    if (lock_status == save_file_in_use)
+        file->status = save_file_in_use;
     g_current = file;
     return file;
 }

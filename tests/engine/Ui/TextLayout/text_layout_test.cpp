@@ -158,6 +158,28 @@ TEST_F(TextLayoutTest, MarkupStopsAtItsByteLength)
     EXPECT_EQ(Lines(layout), "a");
 }
 
+TEST_F(TextLayoutTest, MarkupShowsASequenceCutShortByATagOrTheEnd)
+{
+    // The slot's default glyph is '?'; the text goes on after the cut sequence.
+    struct Case {
+        const char* text;
+        std::size_t limit;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"a\xC3<b>b", kNoLimit, "a?b"},
+        {"a\xE3\x81<1>b", kNoLimit, "a?b"},
+        {"\xE3\x81\x82\xE3", kNoLimit, "#?"},
+        {"a\xF0\x9F\x98", kNoLimit, "a?"},
+        {"a\xC3<b>b", 2, "a?"},  // the cut sequence is one character of the allowance
+    };
+    for (const Case& c : cases) {
+        TextLayout layout;
+        LayoutMarkupText(c.text, kNoLimit, c.limit, fonts, -1, Format::kAlignLeft, kTopLeft, layout);
+        EXPECT_EQ(Lines(layout), c.lines) << c.text;
+    }
+}
+
 TEST_F(TextLayoutTest, LimitsAndBadUtf8)
 {
     TextLayout limited;

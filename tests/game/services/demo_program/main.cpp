@@ -6,7 +6,7 @@
 //   services_demo step N   N steps of the stepping loading screen
 //   services_demo step-other N   one step with "loading.anim", then N - 1 with "other.anim"
 //   services_demo step-then-wait N M   N steps with "other.anim", then M passes of the blocking form
-//   services_demo error    an error page until a pad button is pressed
+//   services_demo error    with the screen faded out, an error page until a pad button is pressed
 // Data comes from the engine's data folder; what happens is printed on stdout.
 
 #include <boost/shared_ptr.hpp>
@@ -19,6 +19,7 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window.h"
+#include "Ui/Transition/Transition.h"
 #include "Win/Input/KeyboardMouse.h"
 #include "Win/Os/Runner.h"
 #include "services/controls/game_controls.h"
@@ -140,6 +141,8 @@ void game_main()
         tal::play_loading_animation_while(passes_left);
     } else if (std::strcmp(g_mode, "error") == 0) {
         open_window();
+        // As a screen that has faded out leaves it.
+        Ostrel::Transition::Set(0.0f, 0.0f);
         tal::show_dev_message(true, "A level node has no name");
     }
     say("done");

@@ -2,6 +2,7 @@
 
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Window/Window_impl.h"
+#include "Ui/Transition/Transition.h"
 #include "Win/Os/Exception.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "services/controls/game_controls.h"
@@ -10,6 +11,7 @@
 #include "testhooks/testhooks.h"
 #include "user32/message.h"
 
+#include "other_game_instance.h"
 #include "saved_games_folder.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +43,8 @@ void put(const fs::path& file, const bytes& b)
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-// A message box runs frames until it is answered; without a window none can be shown.
-bool no_box_shown()
-{
-    return platform::testhooks::PresentedFrames() == 0;
-}
-
+// The save service in the game window; the status messages ask the player there, answered by
+// scripted keys.
 class SaveService : public testing::Test {
 protected:
     void SetUp() override
@@ -54,6 +52,7 @@ protected:
         tal::drop_save_slots();
         tal::set_current_save_slot(0);
         default_image = image_of_slots();
+        setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
     }
 
     // The image the participants write for the slots as they are now.
@@ -64,100 +63,11 @@ protected:
         return bytes(image.Data(), image.Data() + image.Size());
     }
 
-    boost::shared_ptr<tal::save_game_initializing> start()
-    {
-        tal::drop_save_slots();
-        auto service = tal::make_save_game_initializing({}, {}, {});
-        tal::load_save(service.get());
-        return service;
-    }
-
-    // An old modification time, so that a write shows however fast it follows.
-    void age_file() { fs::last_write_time(file, fs::file_time_type(std::chrono::hours(24 * 365 * 30))); }
-
-    testsupport::SavedGamesFolder folder;
-    fs::path file = folder.SavedGames() / "Talvenor_5917EC80.svd";
-    bytes default_image;
-};
-
-TEST_F(SaveService, FirstRunWritesTheDefaultsSilently)
-{
-    auto service = tal::make_save_game_initializing({}, {}, {});
-    EXPECT_EQ(tal::save_file_current_status(), tal::save_file_missing);
-    EXPECT_FALSE(service->loaded());
-    EXPECT_EQ(tal::load_save(service.get()), service);
-    EXPECT_TRUE(service->loaded());
-    EXPECT_EQ(tal::save_file_current_status(), tal::save_file_ok);
-    EXPECT_TRUE(no_box_shown());
-    ASSERT_EQ(default_image.size(), 32713u);
-    EXPECT_EQ(default_image[0] | default_image[1] << 8 | default_image[2] << 16, 32709);
-    EXPECT_EQ(contents(file), default_image);
-    EXPECT_TRUE(tal::slot_is_new(tal::current_save_slot()));
-}
-
-TEST_F(SaveService, ProgressSurvivesARestartAndOnlyChangesAreWritten)
-{
-    auto service = start();
-    age_file();
-    const auto old_time = fs::last_write_time(file);
-    tal::commit_save(service.get());
-    EXPECT_EQ(fs::last_write_time(file), old_time);  // unchanged: nothing written
-
-    tal::set_current_save_slot(2);
-    tal::mark_slot_started(tal::current_save_slot());
-    tal::current_save_slot()->coins = 77;
-    tal::unlock_slot_level(tal::get_save_slot(2), "w1.scene");
-    tal::commit_save(service.get());
-    EXPECT_NE(fs::last_write_time(file), old_time);
-    const bytes written = contents(file);
-    EXPECT_EQ(written.size(), 32713u);
-    EXPECT_EQ(written, image_of_slots());
-
-    age_file();
-    tal::commit_save(service.get());
-    EXPECT_EQ(fs::last_write_time(file), old_time);  // the second commit of the same slots writes nothing
-
-    tal::load_save(service.get());  // a second load does nothing
-    EXPECT_EQ(tal::slot_coins(tal::get_save_slot(2)), 77);
-
-    service = start();
-    EXPECT_EQ(tal::slot_coins(tal::get_save_slot(2)), 77);
-    EXPECT_FALSE(tal::slot_level_locked(tal::get_save_slot(2), "w1.scene"));
-    EXPECT_TRUE(tal::slot_is_new(tal::get_save_slot(0)));
-    EXPECT_TRUE(no_box_shown());
-}
-
-TEST_F(SaveService, AFileOfTheImageSizeIsReadWhateverItHolds)
-{
-    tal::get_save_slot(1)->species = 7;
-    tal::get_save_slot(1)->skin = 12;
-    tal::get_save_slot(1)->coins = 5;
-    fs::create_directories(folder.SavedGames());
-    put(file, image_of_slots());
-    age_file();
-    const auto old_time = fs::last_write_time(file);
-
-    start();
-    EXPECT_EQ(tal::get_save_slot(1)->species, 3);
-    EXPECT_EQ(tal::get_save_slot(1)->skin, 9);
-    EXPECT_EQ(tal::slot_coins(tal::get_save_slot(1)), 5);
-    EXPECT_TRUE(no_box_shown());
-    EXPECT_EQ(fs::last_write_time(file), old_time);
-}
-
-// The status messages ask the player in the game window, answered by scripted keys.
-class SaveServiceAsking : public SaveService {
-protected:
-    void SetUp() override
-    {
-        SaveService::SetUp();
-        setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
-    }
-
     // Runs the steps on a thread of their own with the game window, closed after them, so that
-    // the window's graphics context goes with the thread.
+    // the window's graphics context goes with the thread. No key is pressed unless answer_at says.
     static void in_game_window(const std::function<void()>& steps)
     {
+        answer_at({});
         std::thread([&steps] {
 #if defined(__SANITIZE_ADDRESS__)
             // Mesa keeps memory of the window's context to the end of the process.
@@ -194,9 +104,123 @@ protected:
     {
         return tal::make_save_game_initializing(tal::make_game_controls(), {}, tal::make_localization());
     }
+
+    boost::shared_ptr<tal::save_game_initializing> start()
+    {
+        tal::drop_save_slots();
+        auto service = make_service();
+        tal::load_save(service.get());
+        return service;
+    }
+
+    // The status scene ran since the frame count was `before`: the screen faded and closed, and no
+    // box waited for an answer.
+    static testing::AssertionResult faded_without_a_box(std::uint32_t before)
+    {
+        const std::uint32_t frames = platform::testhooks::PresentedFrames() - before;
+        if (frames == 0)
+            return testing::AssertionFailure() << "no frame of the status scene";
+        if (frames > 200)
+            return testing::AssertionFailure() << frames << " frames: a box waited";
+        if (!Ostrel::Transition::IsClosed())
+            return testing::AssertionFailure() << "the transition is not closed";
+        return testing::AssertionSuccess();
+    }
+
+    // An old modification time, so that a write shows however fast it follows.
+    void age_file()
+    {
+        fs::last_write_time(file, fs::file_time_type(std::chrono::hours(24 * 365 * 30)));
+    }
+
+    // The hash of the slots' layout, which names the file.
+    static constexpr std::uint32_t layout_hash = 0x5917EC80;
+    testsupport::SavedGamesFolder folder;
+    fs::path file = folder.SavedGames() / "Talvenor_5917EC80.svd";
+    bytes default_image;
 };
 
-TEST_F(SaveServiceAsking, AFileThatDoesNotFitIsReplacedAfterTheAnswer)
+TEST_F(SaveService, FirstRunWritesTheDefaultsWithoutABox)
+{
+    in_game_window([&] {
+        auto service = make_service();
+        EXPECT_EQ(tal::save_file_current_status(), tal::save_file_missing);
+        EXPECT_FALSE(service->loaded());
+        EXPECT_EQ(tal::load_save(service.get()), service);
+        EXPECT_TRUE(service->loaded());
+        EXPECT_EQ(tal::save_file_current_status(), tal::save_file_ok);
+        EXPECT_TRUE(faded_without_a_box(0));
+    });
+    ASSERT_EQ(default_image.size(), 32713u);
+    EXPECT_EQ(default_image[0] | default_image[1] << 8 | default_image[2] << 16, 32709);
+    EXPECT_EQ(contents(file), default_image);
+    EXPECT_TRUE(tal::slot_is_new(tal::current_save_slot()));
+}
+
+TEST_F(SaveService, ProgressSurvivesARestartAndOnlyChangesAreWritten)
+{
+    in_game_window([&] {
+        auto service = start();
+        age_file();
+        const auto old_time = fs::last_write_time(file);
+        auto frames = platform::testhooks::PresentedFrames();
+        Ostrel::Transition::Set(1.0f, 1.0f);
+        tal::commit_save(service.get());
+        EXPECT_EQ(fs::last_write_time(file), old_time);  // unchanged: nothing written
+        EXPECT_EQ(platform::testhooks::PresentedFrames(), frames) << "and nothing shown";
+        EXPECT_TRUE(Ostrel::Transition::IsOpen());
+
+        tal::set_current_save_slot(2);
+        tal::mark_slot_started(tal::current_save_slot());
+        tal::current_save_slot()->coins = 77;
+        tal::unlock_slot_level(tal::get_save_slot(2), "w1.scene");
+        Ostrel::Transition::Set(1.0f, 1.0f);  // as a screen in full view leaves it
+        tal::commit_save(service.get());
+        EXPECT_TRUE(faded_without_a_box(frames));
+        EXPECT_NE(fs::last_write_time(file), old_time);
+        const bytes written = contents(file);
+        EXPECT_EQ(written.size(), 32713u);
+        EXPECT_EQ(written, image_of_slots());
+
+        age_file();
+        frames = platform::testhooks::PresentedFrames();
+        tal::commit_save(service.get());
+        EXPECT_EQ(fs::last_write_time(file), old_time);  // the second commit of the same slots writes nothing
+        EXPECT_EQ(platform::testhooks::PresentedFrames(), frames);
+
+        tal::load_save(service.get());  // a second load does nothing
+        EXPECT_EQ(tal::slot_coins(tal::get_save_slot(2)), 77);
+        EXPECT_EQ(platform::testhooks::PresentedFrames(), frames);
+
+        service = start();
+        EXPECT_EQ(platform::testhooks::PresentedFrames(), frames) << "a good read shows nothing";
+        EXPECT_EQ(tal::slot_coins(tal::get_save_slot(2)), 77);
+        EXPECT_FALSE(tal::slot_level_locked(tal::get_save_slot(2), "w1.scene"));
+        EXPECT_TRUE(tal::slot_is_new(tal::get_save_slot(0)));
+    });
+}
+
+TEST_F(SaveService, AFileOfTheImageSizeIsReadWhateverItHolds)
+{
+    tal::get_save_slot(1)->species = 7;
+    tal::get_save_slot(1)->skin = 12;
+    tal::get_save_slot(1)->coins = 5;
+    fs::create_directories(folder.SavedGames());
+    put(file, image_of_slots());
+    age_file();
+    const auto old_time = fs::last_write_time(file);
+
+    in_game_window([&] {
+        start();
+        EXPECT_EQ(platform::testhooks::PresentedFrames(), 0u);
+    });
+    EXPECT_EQ(tal::get_save_slot(1)->species, 3);
+    EXPECT_EQ(tal::get_save_slot(1)->skin, 9);
+    EXPECT_EQ(tal::slot_coins(tal::get_save_slot(1)), 5);
+    EXPECT_EQ(fs::last_write_time(file), old_time);
+}
+
+TEST_F(SaveService, AFileThatDoesNotFitIsReplacedAfterTheAnswer)
 {
     fs::create_directories(folder.SavedGames());
     bytes damaged_count = default_image;
@@ -214,13 +238,14 @@ TEST_F(SaveServiceAsking, AFileThatDoesNotFitIsReplacedAfterTheAnswer)
             tal::load_save(service.get());
             EXPECT_GT(platform::testhooks::PresentedFrames(), 40u) << "the box waited for its answer";
             EXPECT_EQ(contents(file), default_image);
+            EXPECT_EQ(contents(file.string() + ".bad"), stored) << "the damaged file is kept";
             EXPECT_EQ(tal::slot_coins(tal::get_save_slot(0)), 4200);
             EXPECT_EQ(service->file().status, tal::save_file_ok);
         }
     });
 }
 
-TEST_F(SaveServiceAsking, AnUnwritableFolderIsToldAndTheGameGoesOn)
+TEST_F(SaveService, AnUnwritableFolderIsToldAndTheGameGoesOn)
 {
     std::ofstream(folder.SavedGames()) << "not a folder";
     in_game_window([&] {
@@ -244,11 +269,66 @@ TEST_F(SaveServiceAsking, AnUnwritableFolderIsToldAndTheGameGoesOn)
         fs::remove(folder.SavedGames());  // the folder can be made again
         service->file().path = tal::save_file_path(Ostrel::CardSave::GetLayoutHash());
         const auto before = platform::testhooks::PresentedFrames();
+        Ostrel::Transition::Set(1.0f, 1.0f);
         tal::commit_save(service.get());
         EXPECT_EQ(service->file().status, tal::save_file_ok);
         EXPECT_EQ(contents(file), image_of_slots());
-        EXPECT_EQ(platform::testhooks::PresentedFrames(), before) << "a good write is silent";
+        EXPECT_TRUE(faded_without_a_box(before)) << "a good write tells nothing";
     });
+}
+
+TEST_F(SaveService, TheKitHasATextForEveryStatusTold)
+{
+    const auto texts = tal::make_localization();
+    for (const char* key : {"save_corrupt", "save_fatal", "save_in_use", "save_unreadable"})
+        EXPECT_STRNE(tal::localize_pc(texts.get(), key), "<String not found>") << key;
+}
+
+TEST_F(SaveService, ASecondInstanceSaysTheSaveIsInUseAndDoesNotWrite)
+{
+    tal::get_save_slot(2)->coins = 77;
+    const bytes stored = image_of_slots();
+    fs::create_directories(folder.SavedGames());
+    put(file, stored);
+    const servicestest::other_game_instance first(default_image, layout_hash);
+    ASSERT_EQ(first.status(), tal::save_file_ok);
+    in_game_window([&] {
+        answer_at({40, 200});
+        auto service = make_service();
+        tal::load_save(service.get());
+        EXPECT_GT(platform::testhooks::PresentedFrames(), 40u) << "the box waited for its answer";
+        EXPECT_LT(platform::testhooks::PresentedFrames(), 200u);
+        EXPECT_EQ(service->file().status, tal::save_file_in_use);
+        EXPECT_EQ(tal::slot_coins(tal::get_save_slot(2)), 77) << "the save is read all the same";
+
+        tal::get_save_slot(2)->coins = 5;
+        tal::commit_save(service.get());
+        EXPECT_GT(platform::testhooks::PresentedFrames(), 200u) << "each commit tells again";
+        EXPECT_EQ(service->file().status, tal::save_file_in_use);
+    });
+    EXPECT_EQ(contents(file), stored);
+}
+
+TEST_F(SaveService, AnUnreadableSaveIsToldAndKept)
+{
+    fs::create_directories(file / "not a save");
+    in_game_window([&] {
+        answer_at({40, 200});
+        auto service = make_service();
+        tal::get_save_slot(0)->coins = 1;
+        tal::load_save(service.get());
+        EXPECT_GT(platform::testhooks::PresentedFrames(), 40u);
+        EXPECT_LT(platform::testhooks::PresentedFrames(), 200u);
+        EXPECT_EQ(service->file().status, tal::save_file_unreadable);
+        EXPECT_EQ(tal::slot_coins(tal::get_save_slot(0)), 4200) << "play starts from the defaults";
+
+        tal::get_save_slot(0)->coins = 9;
+        tal::commit_save(service.get());
+        EXPECT_GT(platform::testhooks::PresentedFrames(), 200u);
+        EXPECT_EQ(service->file().status, tal::save_file_unreadable);
+    });
+    EXPECT_TRUE(fs::is_directory(file / "not a save"));
+    EXPECT_FALSE(fs::exists(file.string() + ".bad"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/save_file/save_file.h"
 
+#include "other_game_instance.h"
 #include "saved_games_folder.h"
 #include "wintypes/wide.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t hash = 0x0BADF00D;
 const std::vector<std::uint8_t> defaults(32713, 0x5A);
@@ -65,7 +67,7 @@ TEST_F(SaveFile, Statuses)
     EXPECT_EQ(backend->status, tal::save_file_ok);
     EXPECT_EQ(backend->image, stored);
 
-    // Another length, or something that is not a file: corrupt, and nothing is touched.
+    // Another length: corrupt, and nothing is touched.
     for (std::size_t size : {std::size_t{0}, defaults.size() - 1, defaults.size() + 1}) {
         const std::vector<std::uint8_t> other(size, 0x11);
         put(file, other);
@@ -74,24 +76,81 @@ TEST_F(SaveFile, Statuses)
         EXPECT_EQ(backend->image, defaults);
         EXPECT_EQ(contents(file), other);
     }
-    fs::remove(file);
-    fs::create_directory(file);
-    EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
-    fs::remove(file);
-    // One that is there but cannot be opened is not taken for a missing one, which would be
-    // replaced without a word.
-    fs::create_symlink(file, file);
-    EXPECT_EQ(tal::make_save_file(defaults, hash)->status, tal::save_file_corrupt);
-    fs::remove(file);
 
-    // A file that cannot be written: fatal, and no temporary file is left behind.
+    // A file that cannot be written: fatal, and the save is left as it was.
     put(file, stored);
     backend = tal::make_save_file(defaults, hash);
-    fs::create_directory(file.string() + ".tmp");
+    fs::remove(file);
+    fs::create_directories(file / "in the way");
     backend->image = defaults;
     tal::card_image_store(*backend);
     EXPECT_EQ(backend->status, tal::save_file_fatal);
-    EXPECT_EQ(contents(file), stored);
+    EXPECT_TRUE(fs::is_directory(file / "in the way"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.SavedGames()), fs::directory_iterator()), 2)
+        << "only the save and the lock file: no temporary file is left behind";
+}
+
+// A save that is there but cannot be read is told apart from a damaged one, and nothing that
+// writes replaces it.
+class UnreadableSave : public SaveFile {
+protected:
+    void expect_kept()
+    {
+        const auto before = fs::symlink_status(file).type();
+        auto backend = tal::make_save_file(defaults, hash);
+        EXPECT_EQ(backend->status, tal::save_file_unreadable);
+        tal::card_image_store(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_unreadable);
+        tal::card_image_replace_damaged(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_unreadable);
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        EXPECT_FALSE(fs::exists(file.string() + ".bad"));
+    }
+};
+
+TEST_F(UnreadableSave, AFolderOrALinkLoopInItsPlace)
+{
+    fs::create_directories(file / "inside");
+    expect_kept();
+    fs::remove_all(file);
+    fs::create_symlink(file, file);
+    expect_kept();
+}
+
+TEST_F(UnreadableSave, NoPermissionToRead)
+{
+    fs::create_directories(folder.SavedGames());
+    put(file, defaults);
+    fs::permissions(file, fs::perms::none);
+    if (std::ifstream(file).is_open())
+        GTEST_SKIP() << "permissions do not deny reading here (running as root)";
+    expect_kept();
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+}
+
+TEST_F(SaveFile, ADamagedSaveIsKeptBesideItsReplacement)
+{
+    const fs::path kept = file.string() + ".bad";
+    fs::create_directories(folder.SavedGames());
+    for (const bytes& damaged : {bytes(10, 1), bytes(20, 2)}) {
+        put(file, damaged);
+        auto backend = tal::make_save_file(defaults, hash);
+        ASSERT_EQ(backend->status, tal::save_file_corrupt);
+        tal::card_image_replace_damaged(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_ok);
+        EXPECT_EQ(contents(file), defaults);
+        EXPECT_EQ(contents(kept), damaged) << "the older kept file is replaced";
+    }
+
+    // Where it cannot be kept, it is not replaced either.
+    const bytes damaged(30, 3);
+    put(file, damaged);
+    fs::remove(kept);
+    fs::create_directories(kept / "in the way");
+    auto backend = tal::make_save_file(defaults, hash);
+    tal::card_image_replace_damaged(*backend);
+    EXPECT_EQ(backend->status, tal::save_file_fatal);
+    EXPECT_EQ(contents(file), damaged);
 }
 
 TEST_F(SaveFile, NoSavedGamesFolderIsFatal)
@@ -168,6 +227,64 @@ TEST_F(SaveFile, AFailedWriteKeepsTheOldSave)
     EXPECT_EQ(WEXITSTATUS(status), tal::save_file_fatal);
     EXPECT_EQ(contents(file), old_save);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(SaveFile, ASecondInstanceReadsTheSaveButLeavesItAlone)
+{
+    bytes stored(defaults.size(), 0x77);
+    fs::create_directories(folder.SavedGames());
+    put(file, stored);
+    servicestest::other_game_instance first(defaults, hash);
+    ASSERT_EQ(first.status(), tal::save_file_ok);
+
+    auto second = tal::make_save_file(defaults, hash);
+    EXPECT_EQ(second->status, tal::save_file_in_use);
+    EXPECT_EQ(second->image, stored);
+    second->image = defaults;
+    tal::card_image_store(*second);
+    EXPECT_EQ(second->status, tal::save_file_in_use);
+    tal::card_image_replace_damaged(*second);
+    EXPECT_EQ(second->status, tal::save_file_in_use);
+    EXPECT_EQ(contents(file), stored);
+    EXPECT_FALSE(fs::exists(file.string() + ".bad"));
+
+    // Once the first has ended, the folder is free again.
+    first.end();
+    second = tal::make_save_file(defaults, hash);
+    EXPECT_EQ(second->status, tal::save_file_ok);
+    second->image = defaults;
+    tal::card_image_store(*second);
+    EXPECT_EQ(second->status, tal::save_file_ok);
+    EXPECT_EQ(contents(file), defaults);
+}
+
+TEST_F(SaveFile, WritesCutShortByACrashLeaveNoTemporaryFileForLong)
+{
+    fs::create_directories(folder.SavedGames());
+    const fs::path left = file.string() + ".tmp.Zx81qB";
+    const fs::path other = folder.SavedGames() / "Other_Game.tmp.Zx81qB";
+    put(left, defaults);
+    put(other, defaults);
+    tal::make_save_file(defaults, hash);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// Another writer's temporary file of the same save, part way through: a write neither takes it
+// over nor cuts it short, so neither writer can publish the other's bytes.
+TEST_F(SaveFile, AWriteLeavesAnotherWritersTemporaryFileAlone)
+{
+    auto backend = tal::make_save_file(defaults, hash);
+    const bytes partial(1000, 0x0B);
+    for (const char* name : {".tmp", ".tmp.Zx81qB"}) {
+        SCOPED_TRACE(name);
+        const fs::path other = file.string() + name;
+        put(other, partial);
+        tal::card_image_store(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_ok);
+        EXPECT_EQ(contents(file), defaults);
+        EXPECT_EQ(contents(other), partial);
+    }
 }
 
 }  // namespace

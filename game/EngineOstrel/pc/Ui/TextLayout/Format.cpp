@@ -56,27 +56,41 @@ void Format::Release(Format* format)
 void Format::AppendText(const Reference<Font>& font, std::uint32_t defaultGlyph, const char* text,
                         std::size_t byteLength, std::size_t maxCharacters, std::uint8_t style)
 {
+    QueueText(font, defaultGlyph, text, byteLength, maxCharacters, style);
+}
+
+std::size_t Format::QueueText(const Reference<Font>& font, std::uint32_t defaultGlyph, const char* text,
+                              std::size_t byteLength, std::size_t maxCharacters, std::uint8_t style)
+{
     if (!font)
         Throw("Format::AppendText() - no font");
+    const char* const start = text;
     while (byteLength != 0 && maxCharacters != 0 && *text != 0) {
         std::uint32_t codePoint;
         const std::size_t used = DecodeUtf8(text, byteLength, codePoint);
         if (used == 0)
             break;
-        FormatGlyph glyph;
-        glyph.font = font;
-        glyph.codePoint = codePoint;
-        glyph.hash = HashWord(codePoint);
-        const std::uint32_t index = font->FindGlyphInBucket(codePoint, glyph.hash, defaultGlyph);
-        glyph.flags = (index & FormatGlyph::kIndexMask) | std::uint32_t(style) << FormatGlyph::kStyleShift |
-                      BreakFlags(codePoint);
-        m_queue.push_back(std::move(glyph));
+        QueueGlyph(font, defaultGlyph, codePoint, style);
         text += used;
         if (byteLength != kNoLimit)
             byteLength -= used;
         if (maxCharacters != kNoLimit)
             --maxCharacters;
     }
+    return std::size_t(text - start);
+}
+
+void Format::QueueGlyph(const Reference<Font>& font, std::uint32_t defaultGlyph, std::uint32_t codePoint,
+                        std::uint8_t style)
+{
+    FormatGlyph glyph;
+    glyph.font = font;
+    glyph.codePoint = codePoint;
+    glyph.hash = HashWord(codePoint);
+    const std::uint32_t index = font->FindGlyphInBucket(codePoint, glyph.hash, defaultGlyph);
+    glyph.flags =
+        (index & FormatGlyph::kIndexMask) | std::uint32_t(style) << FormatGlyph::kStyleShift | BreakFlags(codePoint);
+    m_queue.push_back(std::move(glyph));
 }
 
 void Format::AppendMarkup(const FontSet& fonts, const char* text, std::size_t byteLength, std::size_t maxCharacters)
@@ -144,7 +158,13 @@ void Format::AppendMarkup(const FontSet& fonts, const char* text, std::size_t by
             std::uint32_t defaultGlyph;
             const Reference<Font>& font = fonts.Select(slot, (bold ? 1 : 0) | (italic ? 2 : 0), defaultGlyph);
             // Bounded by the run's bytes: the text need not end with a NUL.
-            AppendText(font, defaultGlyph, text, k, characters, std::uint8_t(fonts.Extra(slot)));
+            const std::uint8_t style = std::uint8_t(fonts.Extra(slot));
+            const std::size_t used = QueueText(font, defaultGlyph, text, k, characters, style);
+            // A sequence that a tag or the end of the text cuts short is shown as the replacement
+            // character; only the caller's byte length ends the text quietly inside one.
+            const bool cutByLength = byteLength != kNoLimit && k >= byteLength;
+            if (used < k && !cutByLength)
+                QueueGlyph(font, defaultGlyph, kReplacementCharacter, style);
         }
         if (k == 0)
             break;

@@ -5,7 +5,8 @@
 //
 // Markup: "<b>", "<i>", "<bi>" turn bold, italic or both on, "</b>", "</i>", "</bi>" off, and
 // "<0>" to "<9>" switch the font slot. Any other tag is dropped; a '<' without a '>' drops the
-// rest of the text. Tag bytes count against the character limit.
+// rest of the text. Tag bytes count against the character limit. A UTF-8 sequence that a tag or
+// the end of the text cuts short is shown as U+FFFD and the text goes on.
 
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,12 @@ public:
 
 private:
     Format() = default;
+
+    // AppendText that gives the bytes it used.
+    std::size_t QueueText(const Reference<Font>& font, std::uint32_t defaultGlyph, const char* text,
+                          std::size_t byteLength, std::size_t maxCharacters, std::uint8_t style);
+    void QueueGlyph(const Reference<Font>& font, std::uint32_t defaultGlyph, std::uint32_t codePoint,
+                    std::uint8_t style);
 
     std::deque<FormatGlyph> m_queue;
     std::int32_t m_lines = 0;

@@ -6,7 +6,6 @@
 namespace Ostrel {
 namespace {
 
-constexpr std::uint32_t kReplacement = 0xFFFD;
 constexpr long kMalformed = -1;
 
 // The bytes of one UTF-8 sequence: its length, 0 when empty or cut short, kMalformed otherwise.
@@ -254,7 +253,7 @@ std::u16string Utf8ToUtf16Replacing(const char* text, std::size_t length)
         if (used > 0 && codePoint == 0)
             break;
         if (used <= 0) {
-            out += static_cast<char16_t>(kReplacement);
+            out += static_cast<char16_t>(kReplacementCharacter);
             ++read;
             // A sequence cut short counts once, with the continuation bytes it has.
             while (used == 0 && read < length && (static_cast<unsigned char>(text[read]) & 0xC0) == 0x80)
@@ -263,7 +262,7 @@ std::u16string Utf8ToUtf16Replacing(const char* text, std::size_t length)
         }
         read += static_cast<std::size_t>(used);
         if (!FitsUtf16(codePoint))
-            codePoint = kReplacement;
+            codePoint = kReplacementCharacter;
         WCHAR units[2];
         out.append(units, EncodeUtf16(codePoint, units, 2));
     }

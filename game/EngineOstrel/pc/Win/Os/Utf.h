@@ -18,6 +18,8 @@ namespace Ostrel {
 
 // For lengths and limits: no limit, or (as a UTF-8 length) a NUL-terminated text.
 inline constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+// Shown in place of what cannot be decoded.
+inline constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
 // Each returns the bytes or units used or written; 0 when the input is empty or ends inside
 // the sequence (decoders), or when it does not fit (encoders: nothing is written).
