@@ -1,7 +1,9 @@
 #include "world/world/world.h"
 
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Win/Thread/Stopwatch.h"
@@ -15,6 +17,19 @@
 namespace tal {
 
 namespace {
+
+// "Max spawns" is a float in the data, truncated toward zero; a count no int holds is clamped, and
+// not-a-number counts as no spawns.
+int spawn_limit(float max_spawns)
+{
+    if (std::isnan(max_spawns))
+        return 0;
+    if (max_spawns >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (max_spawns <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(max_spawns);
+}
 
 // Restores the caller's projection and view, also when drawing throws.
 struct pushed_projection_and_view {
@@ -78,8 +93,8 @@ void world::after_create(const boost::shared_ptr<const void>& entity, const Ostr
     if (get_bool_property(node, "Breakable"))
         m_breakables->add_piece(get_node_name(node), entity);
     if (node.GetBool("spawner"))
-        m_breakables->add_spawner(get_node_name(node), node.GetFloat("Period"), int(node.GetFloat("Max spawns")),
-                                  node.GetBool("Shuffle child nodes"));
+        m_breakables->add_spawner(get_node_name(node), node.GetFloat("Period"),
+                                  spawn_limit(node.GetFloat("Max spawns")), node.GetBool("Shuffle child nodes"));
 }
 
 Ostrel::Matrix<1, 3, float> world::load_level_scene(const level_player& player,

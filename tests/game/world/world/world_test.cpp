@@ -3,8 +3,12 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+
 #include "Gfx/Process/Process.h"
 #include "Solid/Shape.h"
+#include "scene/SceneWriter.h"
 #include "test_level.h"
 #include "world/entity_data/node_properties.h"
 #include "world/level_events/event_system.h"
@@ -60,6 +64,32 @@ TEST_F(WorldTest, TheSceneWalkBuildsTheLevel)
     EXPECT_EQ(collision.categoryMask, 1u);
     EXPECT_EQ(collision.collideMask, 0u);
     EXPECT_EQ(collision.space, world->loader()->body_space().Get());
+}
+
+TEST(WorldSpawners, AMaximumNoIntHoldsIsClamped)
+{
+    const struct {
+        float max_spawns;
+        int kept;
+    } cases[] = {
+        {3.9f, 3},
+        {-1.0f, -1},
+        {1e30f, std::numeric_limits<int>::max()},
+        {-1e30f, std::numeric_limits<int>::min()},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    tools::SceneWriter writer;
+    for (const auto& c : cases)
+        writer.AddEntity("Crate").String("nodeName", "Nest").Integer("spawner", 1).Float("Max spawns", c.max_spawns);
+    test_level level(writer.Write());
+    const boost::shared_ptr<tal::world> world = level.make_world();
+    level.load(*world);
+
+    const auto& spawners = world->breakables().spawners();
+    ASSERT_EQ(spawners.size(), std::size(cases));
+    for (std::size_t i = 0; i < spawners.size(); ++i)
+        EXPECT_EQ(spawners[i].max_spawns, cases[i].kept) << cases[i].max_spawns;
 }
 
 // Logs what each step of a world update does, in order. Steps that call nobody (the UV scroll, the
