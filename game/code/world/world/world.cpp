@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <string>
 
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Win/Os/Exception.h"
 #include "Win/Thread/Stopwatch.h"
 #include "player/pickups/pickup_space.h"
 
@@ -120,13 +123,27 @@ Ostrel::Matrix<1, 3, float> world::load_level_scene(const level_player& player,
                 show_progress();
             last_redraw = stopwatch.Seconds();
         }
-        const Ostrel::EntityData node = scene->GetEntity(i);
+        build_node(scene->GetEntity(i), i);
+    }
+    return m_transform.t;
+}
+
+void world::build_node(const Ostrel::EntityData& node, std::uint32_t index)
+{
+    // Content errors deep in an entity ("no collision mesh") say nothing of where they come from:
+    // the message gains the scene file and the node, so that whoever made the level can find it.
+    try {
         if (node.GetBool("Fragment"))
             m_breakables->add_fragment(get_parent_node_name(node), node);
         else
             m_entity_factory->create(node);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        Ostrel::ThrowString(std::string(error.what()) + "\nin \"" + node.GetScene()->GetName() + "\", node " +
+                            std::to_string(index) + " \"" + get_node_name(node) + "\" of class \"" + node.GetType() +
+                            "\"");
     }
-    return m_transform.t;
 }
 
 void world::register_level_node_types()
