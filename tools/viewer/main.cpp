@@ -171,8 +171,8 @@ int View(const Arguments& args)
     if (!dataFolder.empty())
         ::setenv("OSTREL_RESOURCE_PATH", dataFolder.c_str(), 1);
     g_arguments = rest;
-    Ostrel::RunMain(Main);
-    return viewer::g_started ? 0 : 1;
+    const int code = Ostrel::RunMain(Main);
+    return viewer::g_started ? code : 1;
 }
 
 }  // namespace

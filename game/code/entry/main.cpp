@@ -3,6 +3,5 @@
 
 int main()
 {
-    Ostrel::RunMain(tal::run_game);
-    return 0;
+    return Ostrel::RunMain(tal::run_game);
 }

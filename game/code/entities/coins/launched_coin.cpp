@@ -104,7 +104,10 @@ void launched_coin::blink_out()
     const boost::shared_ptr<mortal> kept = boost::const_pointer_cast<mortal>(die());
     if (!kept)
         return;
-    // The fader keeps the coin, and so its visible, alive while it blinks.
+    // The fader blinks what it finds installed: the model's own drawing, not this coin's, which
+    // would only find the coin expired again and draw nothing. The fader keeps the coin, and so its
+    // visible, alive while it blinks.
+    m_visible.SetDrawCallback(m_model_draw);
     spawn(make_fader(boost::shared_ptr<Ostrel::Visible3>(kept, &m_visible), 0));
 }
 

@@ -32,7 +32,13 @@ struct sound_source : mortal {
     sound_source& operator=(const sound_source&) = delete;
 
     void pause() { ++pause_count; }
-    void resume() { --pause_count; }
+    // A resume without a pause of its own is ignored: it must not leave the source muted through
+    // the next pause and resume.
+    void resume()
+    {
+        if (pause_count > 0)
+            --pause_count;
+    }
     // One frame.
     void update();
     // The volume the source should play at now.

@@ -1,9 +1,14 @@
 #include "world/world/world.h"
 
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <string>
 
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Win/Os/Exception.h"
 #include "Win/Thread/Stopwatch.h"
 #include "player/pickups/pickup_space.h"
 
@@ -15,6 +20,19 @@
 namespace tal {
 
 namespace {
+
+// "Max spawns" is a float in the data, truncated toward zero; a count no int holds is clamped, and
+// not-a-number counts as no spawns.
+int spawn_limit(float max_spawns)
+{
+    if (std::isnan(max_spawns))
+        return 0;
+    if (max_spawns >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (max_spawns <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(max_spawns);
+}
 
 // Restores the caller's projection and view, also when drawing throws.
 struct pushed_projection_and_view {
@@ -78,8 +96,8 @@ void world::after_create(const boost::shared_ptr<const void>& entity, const Ostr
     if (get_bool_property(node, "Breakable"))
         m_breakables->add_piece(get_node_name(node), entity);
     if (node.GetBool("spawner"))
-        m_breakables->add_spawner(get_node_name(node), node.GetFloat("Period"), int(node.GetFloat("Max spawns")),
-                                  node.GetBool("Shuffle child nodes"));
+        m_breakables->add_spawner(get_node_name(node), node.GetFloat("Period"),
+                                  spawn_limit(node.GetFloat("Max spawns")), node.GetBool("Shuffle child nodes"));
 }
 
 Ostrel::Matrix<1, 3, float> world::load_level_scene(const level_player& player,
@@ -105,13 +123,27 @@ Ostrel::Matrix<1, 3, float> world::load_level_scene(const level_player& player,
                 show_progress();
             last_redraw = stopwatch.Seconds();
         }
-        const Ostrel::EntityData node = scene->GetEntity(i);
+        build_node(scene->GetEntity(i), i);
+    }
+    return m_transform.t;
+}
+
+void world::build_node(const Ostrel::EntityData& node, std::uint32_t index)
+{
+    // Content errors deep in an entity ("no collision mesh") say nothing of where they come from:
+    // the message gains the scene file and the node, so that whoever made the level can find it.
+    try {
         if (node.GetBool("Fragment"))
             m_breakables->add_fragment(get_parent_node_name(node), node);
         else
             m_entity_factory->create(node);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        Ostrel::ThrowString(std::string(error.what()) + "\nin \"" + node.GetScene()->GetName() + "\", node " +
+                            std::to_string(index) + " \"" + get_node_name(node) + "\" of class \"" + node.GetType() +
+                            "\"");
     }
-    return m_transform.t;
 }
 
 void world::register_level_node_types()

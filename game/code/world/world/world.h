@@ -43,6 +43,7 @@ public:
 
     // Builds the level from the scene and returns the player start (the origin without one).
     // show_progress is called at most once each loading_redraw_interval while the nodes are created.
+    // An error raised while a node is built names the scene file and the node.
     Ostrel::Matrix<1, 3, float> load_level_scene(const level_player& player,
                                                  const Ostrel::Reference<Ostrel::Scene>& scene,
                                                  const boost::function<void()>& show_progress);
@@ -59,6 +60,9 @@ public:
 private:
     boost::shared_ptr<entity_factory_data> factory_data() const;
     void register_level_node_types();
+    // Whatever building the scene's node at that index raises is raised again as an
+    // Ostrel::Exception that names the scene file and the node.
+    void build_node(const Ostrel::EntityData& node, std::uint32_t index);
     entity_create_function handler(void (world::*on_node)(const Ostrel::EntityData&));
 
     void on_player_start(const Ostrel::EntityData& node);

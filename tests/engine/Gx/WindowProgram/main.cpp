@@ -29,6 +29,5 @@ void Main()
 
 int main()
 {
-    Ostrel::RunMain(Main);
-    return 0;
+    return Ostrel::RunMain(Main);
 }

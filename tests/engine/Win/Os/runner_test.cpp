@@ -40,11 +40,11 @@ public:
 
 const std::string kLongMessage = "D3d : ID3D11Device::CreateBuffer() failed\nE_OUTOFMEMORY:\n" + std::string(300, 'x');
 
-TEST_F(Runner, ShowsWhatEscapesTheMainFunctionInTheHandlersOrder)
+TEST_F(Runner, ShowsWhatEscapesTheMainFunctionInTheHandlersOrderAndFailsAfterABox)
 {
     struct Case {
         void (*main)();
-        const char* expected;  // null: nothing is shown
+        const char* expected;  // null: nothing is shown, and the exit code is 0; else it is 1
     };
     static const std::string dxMessage = kLongMessage;
     const Case cases[] = {
@@ -57,7 +57,7 @@ TEST_F(Runner, ShowsWhatEscapesTheMainFunctionInTheHandlersOrder)
     };
     for (const Case& c : cases) {
         shown.clear();
-        Ostrel::RunMain(c.main);
+        EXPECT_EQ(Ostrel::RunMain(c.main), c.expected == nullptr ? 0 : 1) << (c.expected ? c.expected : "");
         if (c.expected == nullptr) {
             EXPECT_TRUE(shown.empty());
             continue;

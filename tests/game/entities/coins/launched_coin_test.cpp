@@ -114,6 +114,34 @@ TEST_F(LaunchedCoin, OrdinaryCoinsExpireThreeHundredFramesAfterLaunch)
     }
 }
 
+TEST_F(LaunchedCoin, AShownCoinBlinksOutOneFrameInFourAfterItsLastFrame)
+{
+    const boost::weak_ptr<tal::launched_coin> coin = launch("coin");
+    int drawn_before_expiry = 0;
+    std::vector<int> blinks;  // frames after launch, from the 300th, on which the coin's model reached the sorter
+    for (int after_launch = 1; after_launch <= 360; ++after_launch) {
+        rig->step();
+        pickups->update(camera);
+        rig->sorter->SetView(rig->view);
+        rig->visibles->Draw(rig->sorter);
+        const Ostrel::FragmentSorter& sorter = *rig->sorter;
+        const bool drawn =
+            sorter.Count(Ostrel::FragmentSorter::kOpaque) + sorter.Count(Ostrel::FragmentSorter::kTranslucent) != 0;
+        if (drawn && after_launch < 300)
+            ++drawn_before_expiry;
+        else if (drawn)
+            blinks.push_back(after_launch);
+        rig->sorter->Flush();
+    }
+    EXPECT_EQ(drawn_before_expiry, 299);
+    std::vector<int> one_in_four;
+    for (int after_launch = 302; after_launch <= 358; after_launch += 4)
+        one_in_four.push_back(after_launch);
+    EXPECT_EQ(blinks, one_in_four);
+    frame();
+    EXPECT_TRUE(coin.expired());
+}
+
 TEST_F(LaunchedCoin, AShownCoinNotDrawnOnItsLastFrameStillExpires)
 {
     const boost::weak_ptr<tal::launched_coin> coin = launch("coin");

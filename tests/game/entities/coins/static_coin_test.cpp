@@ -2,6 +2,7 @@
 // the coin active, its spin, what a collect hands over and who may take it, and rows of coins
 // along routes walked through by a probe that collects as the avatar does.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/function/function_base.hpp>
@@ -179,6 +180,15 @@ TEST_F(CoinSpline, RefusesNoSpacingAndAnEmptyAdd)
 {
     EXPECT_THROW(lay(route(10, false), 0.0f), std::invalid_argument);
     EXPECT_THROW(lay(route(10, false), -1.0f), std::invalid_argument);
+    for (const float tiny : {1e-30f, 5e-4f}) {
+        try {
+            lay(route(10, false), tiny);
+            ADD_FAILURE() << "spacing " << tiny << " was accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("would be more than 10000")) << tiny;
+        }
+        EXPECT_EQ(rig->owner.living_count(), 0u) << "nothing placed";
+    }
     EXPECT_THROW(tal::place_coins_along_spline("coin", {}, pickups, route(10, false), 3, {}), boost::bad_function_call);
 }
 

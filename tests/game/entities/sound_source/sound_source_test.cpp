@@ -81,6 +81,12 @@ TEST_F(SoundSource, EveryPauseNeedsItsOwnResume)
     EXPECT_EQ(source->heard_volume(), 0.0f);
     source->resume();
     EXPECT_EQ(source->heard_volume(), 0.8f);
+
+    source->resume();
+    EXPECT_EQ(source->heard_volume(), 0.8f) << "a resume without its pause changes nothing";
+    source->pause();
+    source->resume();
+    EXPECT_EQ(source->heard_volume(), 0.8f) << "and leaves no pause owing";
 }
 
 TEST_F(SoundSource, AFollowingSourceLeavesAtItsFirstStepAfterItsEntityHasGone)

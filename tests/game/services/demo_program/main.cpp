@@ -160,6 +160,5 @@ int main(int argc, char** argv)
     g_mode = argv[1];
     g_count = argc >= 3 ? std::atoi(argv[2]) : 0;
     g_second_count = argc == 4 ? std::atoi(argv[3]) : 0;
-    Ostrel::RunMain(game_main);
-    return 0;
+    return Ostrel::RunMain(game_main);
 }

@@ -73,6 +73,15 @@ TEST(Entity, SpawnedEntitiesShareTheOwnerAndDieThroughIt)
     EXPECT_EQ(owner.living_count(), 0u);
 }
 
+TEST(Entity, AnEntityWithoutOwnerEndsAsNotKept)
+{
+    auto loose = boost::make_shared<crate>();
+    EXPECT_FALSE(loose->die());
+    EXPECT_FALSE(loose->die_dropping_coins(vec3{1, 2, 3}));
+    tal::mortal::remove(loose);
+    EXPECT_EQ(loose.use_count(), 1);
+}
+
 TEST(Entity, LocalityDefaultsFollowTheConstructorUsed)
 {
     struct fixed : tal::local {

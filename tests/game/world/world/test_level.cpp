@@ -89,11 +89,13 @@ tal::entity_create_function logging_class(std::vector<std::string>& log)
 
 }  // namespace
 
-test_level::test_level()
+test_level::test_level() : test_level(test_scene()) {}
+
+test_level::test_level(const std::vector<std::uint8_t>& scene)
 {
     for (const char* bank : tal::global_particle_banks())
         m_folder.Write(bank, tools::particle::WriteParticleBank({}));
-    m_folder.Write("test.lvl.scene", test_scene());
+    m_folder.Write("test.lvl.scene", scene);
 }
 
 boost::shared_ptr<tal::world> test_level::make_world(const tal::coin_scatter& scatter_coins)

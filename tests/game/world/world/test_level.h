@@ -44,6 +44,8 @@ struct stand_in_player : tal::point, tal::target, tal::mortal {
 class test_level {
 public:
     test_level();
+    // The same level with a scene of the test's own in place of the one above.
+    explicit test_level(const std::vector<std::uint8_t>& scene);
 
     // A world of the test's entity classes, whose request hook logs the keys.
     boost::shared_ptr<tal::world> make_world(const tal::coin_scatter& scatter_coins = {});

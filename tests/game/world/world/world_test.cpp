@@ -3,8 +3,14 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
+
 #include "Gfx/Process/Process.h"
 #include "Solid/Shape.h"
+#include "Win/Os/Exception.h"
+#include "collision/CollisionMeshWriter.h"
+#include "scene/SceneWriter.h"
 #include "test_level.h"
 #include "world/entity_data/node_properties.h"
 #include "world/level_events/event_system.h"
@@ -60,6 +66,51 @@ TEST_F(WorldTest, TheSceneWalkBuildsTheLevel)
     EXPECT_EQ(collision.categoryMask, 1u);
     EXPECT_EQ(collision.collideMask, 0u);
     EXPECT_EQ(collision.space, world->loader()->body_space().Get());
+}
+
+TEST(WorldSpawners, AMaximumNoIntHoldsIsClamped)
+{
+    const struct {
+        float max_spawns;
+        int kept;
+    } cases[] = {
+        {3.9f, 3},
+        {-1.0f, -1},
+        {1e30f, std::numeric_limits<int>::max()},
+        {-1e30f, std::numeric_limits<int>::min()},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    tools::SceneWriter writer;
+    for (const auto& c : cases)
+        writer.AddEntity("Crate").String("nodeName", "Nest").Integer("spawner", 1).Float("Max spawns", c.max_spawns);
+    test_level level(writer.Write());
+    const boost::shared_ptr<tal::world> world = level.make_world();
+    level.load(*world);
+
+    const auto& spawners = world->breakables().spawners();
+    ASSERT_EQ(spawners.size(), std::size(cases));
+    for (std::size_t i = 0; i < spawners.size(); ++i)
+        EXPECT_EQ(spawners[i].max_spawns, cases[i].kept) << cases[i].max_spawns;
+}
+
+TEST(WorldErrors, AnErrorBuildingANodeNamesTheSceneFileAndTheNode)
+{
+    tools::SceneWriter writer;
+    writer.AddEntity("PlayerStart").String("nodeName", "start").Vector("pos", {1, 2, 3});
+    const std::int32_t floor =
+        std::int32_t(writer.AddCollisionMesh(tools::WriteCollisionMesh({{{{-10, 0, 10}, {10, 0, 10}, {0, 0, -10}}}})));
+    // Names are matched letter case and all.
+    writer.AddEntity("StaticWorldCollision").String("nodeName", "yard_floor").CollisionMesh("CollisionMesh3", floor);
+    test_level level(writer.Write());
+    const boost::shared_ptr<tal::world> world = level.make_world();
+    try {
+        level.load(*world);
+        ADD_FAILURE() << "the level was built";
+    } catch (const Ostrel::Exception& error) {
+        EXPECT_EQ(error.Message(), "Shape::CreateMesh() - no collision mesh\n"
+                                   "in \"test.lvl.scene\", node 1 \"yard_floor\" of class \"StaticWorldCollision\"");
+    }
 }
 
 // Logs what each step of a world update does, in order. Steps that call nobody (the UV scroll, the

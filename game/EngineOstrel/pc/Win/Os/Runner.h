@@ -4,7 +4,8 @@
 namespace Ostrel {
 
 // Runs the main function and shows in an error box whatever escapes it (Ostrel::xCancelThread
-// ends it quietly), then returns normally.
-void RunMain(void (*mainFunction)());
+// ends it quietly). Returns the process's exit code: 1 once an error box has been shown, so that
+// whoever started the program sees the failure, and 0 otherwise.
+int RunMain(void (*mainFunction)());
 
 }  // namespace Ostrel

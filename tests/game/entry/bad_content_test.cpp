@@ -1,0 +1,168 @@
+// The game run headless on copies of the demo data, each damaged as a player might find it: a
+// cut-off or scrambled volume, an empty one, a missing one, a level whose property names are
+// misspelt. Each ends with its error line and exit code 1, where a launcher or script sees it;
+// the same game on sound data, closed by its window, ends with 0.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "saved_games_folder.h"
+#include "volume/VolumeWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
+
+bytes read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const bytes& data)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+// The image of a loose volume: past its 16-byte header, a raw deflate stream of the unpacked
+// length stored at byte 12.
+bytes volume_image(const bytes& file)
+{
+    std::uint32_t unpacked;
+    std::memcpy(&unpacked, file.data() + 12, 4);
+    bytes image(unpacked);
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    stream.next_in = const_cast<Bytef*>(file.data() + 16);
+    stream.avail_in = uInt(file.size() - 16);
+    stream.next_out = image.data();
+    stream.avail_out = uInt(image.size());
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("the demo volume does not inflate");
+    return image;
+}
+
+// Every occurrence of a text in the volume's files replaced by another of the same length.
+void misspell(const fs::path& volume, const std::string& name, const std::string& misspelt)
+{
+    bytes image = volume_image(read_file(volume));
+    int replaced = 0;
+    for (auto at = image.begin(); (at = std::search(at, image.end(), name.begin(), name.end())) != image.end();
+         at += long(name.size())) {
+        std::copy(misspelt.begin(), misspelt.end(), at);
+        ++replaced;
+    }
+    if (replaced == 0)
+        throw std::runtime_error("no \"" + name + "\" in " + volume.string());
+    write_file(volume, tools::LooseVolume(image));
+}
+
+// Enter held for ten frames, read as one press.
+std::string press(const char* key, int frame)
+{
+    return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 10) + " key up " + key + "\n";
+}
+
+// The splashes take about 760 frames; the title screen is up well before this one.
+constexpr int title = 840;
+// Each menu is answered this many frames after the last.
+constexpr int step = 45;
+// Well after the first level has loaded, had the data been sound.
+constexpr int past_level = 1500;
+
+// A new game on the first slot through the menus into the first level, its cinematic skipped.
+std::string into_the_first_level()
+{
+    std::string script = "1 focus\n";
+    for (int answer = 0; answer < 7; ++answer)
+        script += press("enter", title + step * answer);
+    return script + press("escape", title + step * 7 + 40);
+}
+
+class BadContent : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("talvenor_bad_content_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Runs the game on a fresh copy of the demo data, damaged first, until it ends or its window
+    // closes after `frames` frames.
+    testsupport::ProgramResult run(const std::function<void(const fs::path&)>& damage, int frames)
+    {
+        const fs::path data = m_dir / "data";
+        fs::remove_all(data);
+        fs::copy(DEMO_DATA_FOLDER, data, fs::copy_options::recursive);
+        damage(data);
+        std::ofstream(m_dir / "script.txt") << into_the_first_level();
+        const testsupport::SavedGamesFolder saved_games(m_dir);
+        return testsupport::RunProgram("ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                       "OSTREL_RESOURCE_PATH=" +
+                                       data.string() + " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) +
+                                       " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(BadContent, AnErrorBoxEndsTheGameWithExitCodeOne)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* error;  // what the error box says
+    } cases[] = {
+        {"the first level's volume cut off", [](const fs::path& data) { fs::resize_file(data / "11.vol", 600); },
+         "Error: Volume \"11.vol\" is shorter than its stored length"},
+        {"16 bytes flipped in the permanent volume",
+         [](const fs::path& data) {
+             bytes volume = read_file(data / "permanent.vol");
+             for (std::size_t i = volume.size() / 2; i < volume.size() / 2 + 16; ++i)
+                 volume[i] ^= 0xFF;
+             write_file(data / "permanent.vol", volume);
+         },
+         "Error: Volume \"permanent.vol\" does not inflate to its unpacked size"},
+        {"an empty front-end volume", [](const fs::path& data) { fs::resize_file(data / "front_end.vol", 0); },
+         "Error: Volume \"front_end.vol\" is shorter than its 16-byte header"},
+        {"the character volume missing", [](const fs::path& data) { fs::remove(data / "ch_3.vol"); },
+         "/ch_3.vol\" - The system cannot find the file specified."},
+        {"the first level's property names misspelt",
+         [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
+         "Error: Shape::CreateMesh() - no collision mesh\n"
+         "in \"Level_HoppelHouse_01.lvl.scene\", node 11 \"yard_collision\" of class \"StaticWorldCollision\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::ProgramResult result = run(c.damage, past_level);
+        EXPECT_EQ(result.status, 1) << result.output;
+        EXPECT_NE(result.output.find(c.error), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(BadContent, ASoundGameClosedByItsWindowEndsWithExitCodeZero)
+{
+    const testsupport::ProgramResult result = run([](const fs::path&) {}, 120);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("Error: "), std::string::npos) << result.output;
+}
+
+}  // namespace
