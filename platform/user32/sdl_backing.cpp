@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "user32/geometry.h"
+#include "user32/message.h"
 #include "user32/sdl_events.h"
 #include "user32/sdl_window.h"
 #include "wintypes/wide.h"
@@ -288,6 +289,24 @@ SDL_Window* SdlWindowOf(HWND window)
     std::lock_guard<std::mutex> guard(user32::TheManager().lock);
     auto found = user32::FindWindowLocked(window);
     return found ? found->sdl : nullptr;
+}
+
+void TakeInQueuedInput(HWND window)
+{
+    // Peeking pumps the thread's SDL events first; it is filtered to the window so that the
+    // thread's own messages (a quit) stay for its loop.
+    LRESULT ignored = 0;
+    user32::RunOnOwner(
+        window,
+        [window] {
+            MSG message;
+            while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            return LRESULT(0);
+        },
+        &ignored);
 }
 
 void SetOpenGlWindows(bool enabled)
