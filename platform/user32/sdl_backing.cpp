@@ -44,6 +44,11 @@ bool InitialiseVideo(RECT& screen, RECT& work, RECT& desktop)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // Game controllers (xinput) are started here too: SDL's event pump, on this thread, updates
+    // them, and SDL must not be started or pumped on two threads at once. Without them there are
+    // no pads, and the windows still work.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0) {
         screen = FromSdl(bounds);
