@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,10 @@ struct Hooks {
     std::size_t nextEvent = 0;
     std::shared_ptr<ScriptedPads> pads;
     std::uint32_t frames = 0;
+    // Windows that input or a close was replayed into since the frame step last took it in.
+    std::vector<HWND> replayedInto;
+    // Read without the lock by the engine, often.
+    std::atomic<bool> deterministic{false};
 };
 
 Hooks& TheHooks()
@@ -135,14 +140,15 @@ void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, 
     hooks.script = std::move(script);
     hooks.nextEvent = 0;
     hooks.frames = 0;
+    hooks.replayedInto.clear();
+    hooks.deterministic = !scriptText.empty() || !folder.empty();
     if (hooks.pads)
         xinput::InstallSource(nullptr);
     hooks.pads.reset();
-    for (const ScriptEvent& event : hooks.script) {
-        if (event.kind == ScriptEvent::kPad && !hooks.pads) {
-            hooks.pads = std::make_shared<ScriptedPads>();
-            xinput::InstallSource(hooks.pads);
-        }
+    // A scripted run sees the pads the script gives, never those of the machine it runs on.
+    if (!scriptText.empty()) {
+        hooks.pads = std::make_shared<ScriptedPads>();
+        xinput::InstallSource(hooks.pads);
     }
 }
 
@@ -217,6 +223,11 @@ std::string FramePresented(HWND window)
             due.push_back(hooks.script[hooks.nextEvent++]);
         pads = hooks.pads;
         close = frame == hooks.closeAfter;
+        const bool windowInput = std::any_of(due.begin(), due.end(),
+                                             [](const ScriptEvent& event) { return event.kind != ScriptEvent::kPad; });
+        if ((windowInput || close) &&
+            std::find(hooks.replayedInto.begin(), hooks.replayedInto.end(), window) == hooks.replayedInto.end())
+            hooks.replayedInto.push_back(window);
         if (Captures(hooks, frame)) {
             char name[32];
             std::snprintf(name, sizeof name, "/frame_%06u.png", frame);
@@ -235,6 +246,25 @@ std::uint32_t PresentedFrames()
     Hooks& hooks = TheHooks();
     std::lock_guard<std::mutex> guard(hooks.lock);
     return hooks.frames;
+}
+
+bool Deterministic()
+{
+    return TheHooks().deterministic.load(std::memory_order_relaxed);
+}
+
+void TakeInReplayedInput()
+{
+    Hooks& hooks = TheHooks();
+    if (!hooks.deterministic.load(std::memory_order_relaxed))
+        return;
+    std::vector<HWND> windows;
+    {
+        std::lock_guard<std::mutex> guard(hooks.lock);
+        windows.swap(hooks.replayedInto);
+    }
+    for (HWND window : windows)
+        TakeInQueuedInput(window);
 }
 
 void Configure(const std::string& captureFolder, std::uint32_t closeAfterFrames, const std::string& scriptText,

@@ -12,6 +12,12 @@
 // Every program that links this library reads them before main and ends at once, with a message
 // on stderr, when one is bad. Presents reach the hooks through frame_capture, which programs that
 // draw link as well.
+//
+// A run with a script or a capture is checked frame by frame, so it must give the same frames on
+// a fast machine, a slow one and a loaded one. The engine asks Deterministic() and then steps its
+// time by whole frames, finishes each volume load before the request returns, reads the pads
+// within the frame, and lets the window's thread take in each frame's input before the next
+// frame starts (TakeInReplayedInput).
 
 #include <cstdint>
 #include <string>
@@ -35,6 +41,15 @@ std::string FramePresented(HWND window);
 
 // The number of frames presented so far.
 std::uint32_t PresentedFrames();
+
+// Whether a script or a capture is on: the run must not depend on the machine's speed.
+bool Deterministic();
+
+// For the frame step, between a frame's presents and the pumping of its messages: has the
+// threads of the windows turn the input replayed (and the close posted) since the last call into
+// messages and dispatch them, so that the frame that follows sees all of it however slow those
+// threads are. Does nothing when nothing was replayed.
+void TakeInReplayedInput();
 
 // For tests: the hooks as if the variables held these values ("" or 0: off), the frame count
 // back at 0. Script text rather than a file name. Throws, naming the fault, for a script it

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "user32/geometry.h"
+#include "user32/message.h"
 #include "user32/sdl_events.h"
 #include "user32/sdl_window.h"
 #include "wintypes/wide.h"
@@ -43,6 +44,11 @@ bool InitialiseVideo(RECT& screen, RECT& work, RECT& desktop)
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    // Game controllers (xinput) are started here too: SDL's event pump, on this thread, updates
+    // them, and SDL must not be started or pumped on two threads at once. Without them there are
+    // no pads, and the windows still work.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(0, &bounds) == 0) {
         screen = FromSdl(bounds);
@@ -288,6 +294,24 @@ SDL_Window* SdlWindowOf(HWND window)
     std::lock_guard<std::mutex> guard(user32::TheManager().lock);
     auto found = user32::FindWindowLocked(window);
     return found ? found->sdl : nullptr;
+}
+
+void TakeInQueuedInput(HWND window)
+{
+    // Peeking pumps the thread's SDL events first; it is filtered to the window so that the
+    // thread's own messages (a quit) stay for its loop.
+    LRESULT ignored = 0;
+    user32::RunOnOwner(
+        window,
+        [window] {
+            MSG message;
+            while (PeekMessageW(&message, window, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            return LRESULT(0);
+        },
+        &ignored);
 }
 
 void SetOpenGlWindows(bool enabled)

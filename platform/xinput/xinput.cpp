@@ -41,13 +41,15 @@ BYTE Trigger(int value)
     return static_cast<BYTE>(std::clamp(value, 0, 32767) * 255 / 32767);
 }
 
-// Controllers are opened in the order SDL lists them; slot n is the n-th open controller.
+// Controllers are opened in the order SDL lists them; slot n is the n-th open controller. SDL's
+// controller subsystem is started and updated by the thread that pumps SDL's events (user32's
+// video thread); until it is up there are no pads.
 class SdlSource final : public Source {
 public:
     bool Read(DWORD userIndex, XINPUT_GAMEPAD& pad) override
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (!Ready())
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0)
             return false;
         if (userIndex == 0)
             Refresh();
@@ -64,20 +66,9 @@ public:
     }
 
 private:
-    bool Ready()
-    {
-        if (!m_tried) {
-            m_tried = true;
-            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-            m_ready = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        }
-        return m_ready;
-    }
-
     // Drops controllers that went away and opens new ones into free slots.
     void Refresh()
     {
-        SDL_GameControllerUpdate();
         for (SDL_GameController*& slot : m_slots) {
             if (slot != nullptr && !SDL_GameControllerGetAttached(slot)) {
                 SDL_GameControllerClose(slot);
@@ -100,8 +91,6 @@ private:
     }
 
     std::mutex m_lock;
-    bool m_tried = false;
-    bool m_ready = false;
     SDL_GameController* m_slots[XUSER_MAX_COUNT] = {};
 };
 

@@ -1,7 +1,8 @@
 // The game itself, run headless on the demo data with scripted keys: through the boot splashes to
 // the title screen, a new game on the first slot through the menus to the first cinematic, which
 // is skipped, then the first level walked to its level coin, on into the second level and out of
-// it through the pause menu; a second run finds the save.
+// it through the pause menu; a second run finds the save. Two runs of one script show the same
+// frames, however fast the machine.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,34 +21,14 @@
 #include "saved_games_folder.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
+#include "talvenor_script.h"
 #include "texture/PngReader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Enter held for ten frames, so that the window's thread has passed it on however busy the
-// machine is, and read as one press.
-std::string press(const char* key, int frame)
-{
-    return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 10) + " key up " + key + "\n";
-}
-
-std::string press_enter(int frame)
-{
-    return press("enter", frame);
-}
-
-// Keys held from the first frame up to the last.
-std::string hold(const char* keys, int first, int last)
-{
-    std::string script;
-    for (const char* key = keys; *key != '\0'; ++key)
-        script += std::to_string(first) + " key down " + *key + "\n";
-    for (const char* key = keys; *key != '\0'; ++key)
-        script += std::to_string(last) + " key up " + *key + "\n";
-    return script;
-}
+using namespace talvenor_script;
 
 class Talvenor : public testing::Test {
 protected:
@@ -109,31 +90,11 @@ double difference(const tools::RgbaImage& a, const tools::RgbaImage& b)
     return double(differing) / double(a.pixels.size() / 4);
 }
 
-// The splashes take about 760 frames; the title screen is up well before this one.
-constexpr int title = 840;
-// Each menu is answered this many frames after the last.
-constexpr int step = 45;
-
-// Saving after the skin screen fades that screen out before the hub fades in.
-constexpr int save_fade = 45;
-
-// The demo level is on screen a while after the cinematic is skipped.
-constexpr int level = 1310 + save_fade;
-
 TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
-    // Title, the first slot (new), the species, the skin (which saves), levels, the first world
-    // and its first level, which starts with the first cinematic, skipped.
-    std::string script;
-    const auto answered = [](int answer) { return title + step * answer + (answer > 3 ? save_fade : 0); };
-    for (int answer = 0; answer < 7; ++answer)
-        script += press_enter(answered(answer));
-    const int cinematic = answered(7) + 30;
-    script += press("escape", cinematic + 10);
-    // North up the yard through the coins and the checkpoint (up and right walk away from the
-    // camera), then east to the level coin; confirming the finished level leads to the next one,
-    // which is left through the pause menu: down twice to "quit", and "yes".
-    script += hold("wd", level + 10, level + 110) + hold("sd", level + 110, level + 200);
+    // Confirming the finished first level leads to the next one, which is left through the pause
+    // menu: down twice to "quit", and "yes".
+    std::string script = into_the_first_level();
     const int next_level = 1700 + save_fade;
     script += press_enter(next_level);
     const int pause = 1850 + save_fade;
@@ -151,7 +112,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
         {"hub", answered(4) - 5},
         {"cinematic", cinematic},
         {"level", level},
-        {"level walked", level + 110},
+        {"level walked", level_walked},
         {"stage complete", next_level - 10},
         {"second level", pause - 10},
         {"pause menu", pause + step - 5},
@@ -172,9 +133,9 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     EXPECT_LT(difference(first.at("title again"), first.at("title screen")), 0.005);
 
     // The first level was completed with its coins and opened the second; the other slots are new.
+    tal::drop_save_slots();
     // The slots are read from the file as the game reads them, but without a save back end, which
     // would hold the saves' folder and leave the next run without saving.
-    tal::drop_save_slots();
     std::vector<fs::path> saves;
     for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
         if (entry.path().extension() == ".svd")
@@ -195,6 +156,20 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     const std::map<std::string, tools::RgbaImage> second =
         run(title + 2 * step, press_enter(title) + press_enter(title + step), {{"after the slot", title + 2 * step}});
     EXPECT_LT(difference(second.at("after the slot"), first.at("hub")), 0.005);
+}
+
+TEST_F(Talvenor, TwoRunsOfOneScriptShowTheSameFrames)
+{
+    // Points where loading, input and the first level's own motion have each had their say.
+    const std::map<std::string, int> points = {
+        {"title screen", title - 5}, {"cinematic", cinematic + 5}, {"level", level}, {"level walked", level_walked}};
+    const std::map<std::string, tools::RgbaImage> first = run(level_walked, into_the_first_level(), points);
+    fs::remove_all(m_saved_games.SavedGames());
+    const std::map<std::string, tools::RgbaImage> second = run(level_walked, into_the_first_level(), points);
+    for (const auto& [name, number] : points) {
+        ASSERT_FALSE(first.at(name).pixels.empty()) << name;
+        EXPECT_TRUE(first.at(name).pixels == second.at(name).pixels) << name << ", frame " << number;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "frame_capture/frame_capture.h"
@@ -140,6 +143,64 @@ TEST(TestHooks, FramesAfterTheCloseAreNotCaptured)
     }
     DestroyWindow(window);
     fs::remove_all(folder);
+}
+
+TEST(TestHooks, OnlyAScriptOrACaptureMakesTheRunDeterministic)
+{
+    const fs::path folder = fs::temp_directory_path() / ("testhooks_deterministic_" + std::to_string(::getpid()));
+    const struct {
+        std::string folder;
+        std::uint32_t closeAfter;
+        std::string script;
+        bool deterministic;
+    } cases[] = {
+        {"", 0, "", false},
+        {"", 5, "", false},
+        {"", 0, "1 focus\n", true},
+        {folder.string(), 0, "", true},
+    };
+    for (const auto& c : cases) {
+        platform::testhooks::Configure(c.folder, c.closeAfter, c.script);
+        EXPECT_EQ(platform::testhooks::Deterministic(), c.deterministic) << c.closeAfter << " " << c.script;
+    }
+    // A script's run never sees the machine's own pads, even one that does not script them.
+    XINPUT_STATE state = {};
+    platform::testhooks::Configure("", 0, "1 focus\n");
+    for (DWORD pad = 0; pad < XUSER_MAX_COUNT; ++pad)
+        EXPECT_EQ(XInputGetState(pad, &state), ERROR_DEVICE_NOT_CONNECTED) << pad;
+    platform::testhooks::Configure("", 0, "");
+    fs::remove_all(folder);
+}
+
+TEST(TestHooks, TheWindowsThreadTakesInWhatWasReplayedBeforeTheFrameGoesOn)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = RecordingProcedure;
+    windowClass.lpszClassName = u"TestHooksTakeIn";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    g_lastMessage = 0;
+    std::promise<HWND> made;
+    // The window's thread serves what is sent to it, but takes none of its posted messages until
+    // its stop message comes.
+    std::thread owner([&made] {
+        const HWND window =
+            CreateWindowExW(0, u"TestHooksTakeIn", u"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        made.set_value(window);
+        MSG message;
+        GetMessageW(&message, nullptr, WM_USER, WM_USER);
+        DestroyWindow(window);
+    });
+    const HWND window = made.get_future().get();
+    ASSERT_NE(window, nullptr);
+    const DWORD ownerId = GetWindowThreadProcessId(window, nullptr);
+    platform::testhooks::Configure("", 1, "1 focus\n");
+    platform::frame_capture::Presented(window, nullptr, 0, 0);
+    platform::testhooks::TakeInReplayedInput();
+    EXPECT_EQ(g_lastMessage, WM_SYSCOMMAND) << "the close was dispatched on the window's thread";
+    platform::testhooks::Configure("", 0, "");
+    PostThreadMessageW(ownerId, WM_USER, 0, 0);
+    owner.join();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "Gx/Context/ThreadContext.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Ui/Transition/Transition.h"
 #include "Win/File/File.h"
 
 namespace tal {
@@ -37,6 +39,14 @@ void advance(std::int32_t steps, std::int32_t period)
         animation_counter = (animation_counter + steps) % period;
 }
 
+// Each loading screen fades in over whatever the screen before it closed on. A thread that
+// does not draw has no overlay to open.
+void open_transition()
+{
+    if (Ostrel::Gx::ThreadContext::Get())
+        Ostrel::Transition::Open();
+}
+
 void draw_twice(const Ostrel::Reference<Ostrel::AnimFrame>& frame)
 {
     Ostrel::Matrix<3, 2, float> identity = {};
@@ -62,6 +72,7 @@ Ostrel::Reference<Ostrel::Anim> take_loading_animation()
 
 void wait_with_loading_animation(Ostrel::DataFile::Volume* volume)
 {
+    open_transition();
     if (!Ostrel::DataFile::IsLoading())
         return;
     // The mounted test comes first: a volume already there ends the wait whatever else loads.
@@ -81,6 +92,7 @@ void play_loading_animation_while(const boost::function<bool()>& loading)
 
 void step_loading_animation(const Ostrel::Reference<Ostrel::Anim>& animation)
 {
+    open_transition();
     if (stepping_period == 0 && animation)
         stepping_period = period_of(*animation);
     advance(2, stepping_period);

@@ -10,9 +10,9 @@
 
 namespace tal {
 
-// Blocks until the volume is mounted, or with no volume until nothing is loading, drawing the
-// animation meanwhile; each animation frame stays for four display frames. Returns at once when
-// nothing at all is loading. A failed load throws its error.
+// Opens the screen transition, then blocks until the volume is mounted, or with no volume until
+// nothing is loading, drawing the animation meanwhile; each animation frame stays for four
+// display frames. Returns at once when nothing at all is loading. A failed load throws its error.
 void wait_with_loading_animation(Ostrel::DataFile::Volume* volume);
 
 // The wait's drawing: passes of two display frames while `loading` says so, each animation frame
@@ -22,8 +22,9 @@ void play_loading_animation_while(const boost::function<bool()>& loading);
 // The animation "loading.anim"; none when the data has no such file.
 Ostrel::Reference<Ostrel::Anim> take_loading_animation();
 
-// For callers that do their own loading between steps: the next frame of the animation, drawn for
-// two display frames. The length of the animation of the first call sets the cycle for good.
+// For callers that do their own loading between steps: opens the screen transition and draws the
+// next frame of the animation for two display frames. The length of the animation of the first call sets the cycle for
+// good.
 void step_loading_animation(const Ostrel::Reference<Ostrel::Anim>& animation);
 
 }  // namespace tal

@@ -16,7 +16,9 @@
 #include "Gx/Frame/FrameWindow.h"
 #include "Win/Os/Exception.h"
 #include "Win/Thread/FrameCallback.h"
+#include "Win/Thread/Stopwatch.h"
 #include "d3d11/recording.h"
+#include "testhooks/testhooks.h"
 
 namespace Ostrel {
 namespace {
@@ -254,6 +256,28 @@ TEST_F(FrameStepTest, LatenessCarriesOverAtMostTwoFrames)
     EXPECT_EQ(clock.yields, 5u);  // (period - period / 2) / step rounded up, past the boundary
     EXPECT_LT(ULONGLONG(record->carriedLateness), clock.step);
     EXPECT_THAT(TakeLog(), testing::Contains("window present 1"));
+}
+
+// A scripted run must show the same frames on any machine: there a frame lasts its target time,
+// however long it took, and nothing waits; a stopwatch reads that time.
+TEST_F(FrameStepTest, UnderTheTestHooksFramesLastTheirTargetTimeWithoutWaiting)
+{
+    FakeWindow window("window", false, false);
+    Gx::UpdateRefreshRate(*context);
+    Gx::SetTargetFrameRate(30);
+    clock.step = Period() / 8;
+    platform::testhooks::Configure("", 0, "1 focus\n");
+    const Stopwatch stopwatch;
+    const LONGLONG start = record->lastFrameCounter;
+    clock.now += 5 * Period();  // a slow frame, then one that took no time at all
+    AdvanceFrame();
+    AdvanceFrame();
+    const float timed = stopwatch.Seconds();
+    platform::testhooks::Configure("", 0, "");
+    EXPECT_EQ(clock.yields, 0u);
+    EXPECT_EQ(ULONGLONG(record->lastFrameCounter - start), 2 * ULONGLONG(record->counterFrequencyDouble / 30 + 0.5));
+    EXPECT_FLOAT_EQ(record->frameTimeFloat, 1.0f / 30.0f);
+    EXPECT_NEAR(timed, 2.0f / 30.0f, 0.002f);
 }
 
 TEST_F(FrameStepTest, RateIsAveragedEveryThousandMilliseconds)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "fixture.h"
+#include "testhooks/testhooks.h"
 
 namespace datafile_test {
 namespace {
@@ -187,6 +188,20 @@ TEST_F(DataFileTest, FailureIsRethrownByEveryPollUntilReleased)
     again.Reset();
     volume.Reset();
     EXPECT_FALSE(DataFile::IsLoading());
+}
+
+// A scripted run must not depend on how fast the loader is: there each request waits for its load.
+TEST_F(DataFileTest, UnderTheTestHooksARequestReturnsWithItsLoadEnded)
+{
+    WriteVolume("level.vol", Image({{"inside.txt", "inside"}}));
+    platform::testhooks::Configure("", 0, "1 focus\n");
+    auto level = DataFile::LoadVolume("level.vol");
+    EXPECT_TRUE(level->IsMounted());
+    EXPECT_FALSE(DataFile::IsLoading());
+    EXPECT_EQ(ToString(DataFile::Open("inside.txt")), "inside");
+    auto missing = DataFile::LoadVolume("missing.vol");
+    EXPECT_NE(ErrorOf([] { DataFile::IsLoading(); }), "(no exception)");
+    platform::testhooks::Configure("", 0, "");
 }
 
 // Loose volume files whose header or image do not hold together.

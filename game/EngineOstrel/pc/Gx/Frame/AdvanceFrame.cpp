@@ -9,6 +9,7 @@
 #include "Win/Thread/ThreadContextRecord.h"
 #include "kernel32/thread.h"
 #include "kernel32/time.h"
+#include "testhooks/testhooks.h"
 #include "user32/activation.h"
 #include "user32/message.h"
 #include "user32/window.h"
@@ -41,6 +42,14 @@ void YieldToOtherPrograms()
     if (foreground == nullptr || GetWindowThreadProcessId(foreground, nullptr) != GetCurrentThreadId()) {
         Sleep(0);
     }
+}
+
+// Under the test hooks a frame lasts exactly its target time (a 60th of a second without a
+// target) and nothing waits for it: what the frames show must not depend on the machine's speed.
+ULONGLONG FixedFrameEnd(const ThreadContextRecord& record, float targetRate)
+{
+    const double rate = targetRate != 0.0f ? double(targetRate) : 60.0;
+    return ULONGLONG(record.lastFrameCounter) + ULONGLONG(record.counterFrequencyDouble / rate + 0.5);
 }
 
 void PumpMessages()
@@ -152,17 +161,22 @@ void AdvanceFrame()
     RunFunctions(record.endFrameFunctions);
     YieldToOtherPrograms();
 
-    ULONGLONG now;
+    const bool fixedSteps = platform::testhooks::Deterministic();
+    float targetRate = 0.0f;
     if (Gx::ThreadContext* context = record.graphicsContext) {
         Gx::PresentThreadWindows(*context);
-        const float targetRate = context->GetFrameRateSettings().targetFrameRate;
-        now = targetRate != 0.0f ? PaceFrame(record, targetRate, clock) : clock.Counter();
-    } else {
-        now = clock.Counter();
+        targetRate = context->GetFrameRateSettings().targetFrameRate;
     }
-    MeasureFrame(record, now, clock.TickCount());
+    ULONGLONG now;
+    if (fixedSteps) {
+        now = FixedFrameEnd(record, targetRate);
+    } else {
+        now = targetRate != 0.0f ? PaceFrame(record, targetRate, clock) : clock.Counter();
+    }
+    MeasureFrame(record, now, fixedSteps ? record.CounterMilliseconds(LONGLONG(now)) : clock.TickCount());
     ++record.frameNumber;
 
+    platform::testhooks::TakeInReplayedInput();
     PumpMessages();
     RunPhase(record, 0);
     RunFunctions(record.beginFrameFunctions);

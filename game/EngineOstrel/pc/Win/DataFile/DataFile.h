@@ -71,12 +71,14 @@ public:
     // otherwise whether any volume is queued or loaded but not yet mounted.
     static bool IsLoading();
 
-    // The volume of the name with one more holder; never waits for the load.
+    // The volume of the name with one more holder; never waits for the load, except under the
+    // test hooks (testhooks.h), where the load has ended, mounted or failed, when this returns.
     static Reference<Volume> LoadVolume(const char* name, const Options& options = {});
     static Reference<Volume> LoadVolumeWithFlag(const char* name, std::uint8_t flag, std::uint32_t value);
 
 private:
     DataFile(Volume* volume, Entry* entry) : m_volume(volume), m_entry(entry) {}
+    static Reference<Volume> RequestVolume(const char* name, const Options& options);
     // A new handle on the open whole file of the hash, or an empty one; under the block lock.
     static DataFile OpenBlock(Manager& manager, std::uint32_t hash);
 
@@ -105,6 +107,8 @@ private:
 
     Volume(Manager& manager, const char* name, std::uint32_t hash, const Options& options, NonVolatileFileEntry entry);
     ~Volume();
+    // Until the loader has mounted the volume or given it up; for a holder.
+    void AwaitLoadEnd();
 
     Manager& m_manager;
     std::uint32_t m_nameHash;

@@ -4,6 +4,8 @@
 #include "Win/File/File.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Memory.h"
+#include "kernel32/time.h"
+#include "testhooks/testhooks.h"
 
 namespace Ostrel {
 namespace {
@@ -92,7 +94,31 @@ Reference<DataFile::Volume> DataFile::LoadVolumeWithFlag(const char* name, std::
     return LoadVolume(name, Options{value, static_cast<std::uint8_t>(flag & 1), 0});
 }
 
+void DataFile::Volume::AwaitLoadEnd()
+{
+    // Only runs under the test hooks, so a plain poll does.
+    for (;;) {
+        {
+            CriticalSection::Lock stateLock(m_manager.m_stateLock);
+            if (m_state == kMounted || m_state == kFailed)
+                return;
+        }
+        Sleep(1);
+    }
+}
+
 Reference<DataFile::Volume> DataFile::LoadVolume(const char* name, const Options& options)
+{
+    Reference<Volume> volume = RequestVolume(name, options);
+    // A run under the test hooks must show the same frames on any machine, and the frames a
+    // load takes depend on the machine; so there every load ends here. The game's loading
+    // screens then find nothing to wait for.
+    if (platform::testhooks::Deterministic())
+        volume->AwaitLoadEnd();
+    return volume;
+}
+
+Reference<DataFile::Volume> DataFile::RequestVolume(const char* name, const Options& options)
 {
     const std::uint32_t hash = HashFileName(name);
     const Manager::Holder::Handle user = Manager::Get();

@@ -8,6 +8,7 @@
 #include "Win/Thread/ThreadContextRecord.h"
 #include "kernel32/sync.h"
 #include "kernel32/wait.h"
+#include "testhooks/testhooks.h"
 
 namespace Ostrel::Input {
 
@@ -92,21 +93,24 @@ XInputPoller::~XInputPoller()
     CloseHandle(m_stop);
 }
 
+void XInputPoller::Poll()
+{
+    CriticalSection::Lock guard(lock);
+    for (DWORD pad = 0; pad < 4; ++pad) {
+        states[pad] = {};
+        if (XInputGetState(pad, &states[pad]) == ERROR_SUCCESS) {
+            connectedMask |= 1u << pad;
+        } else {
+            connectedMask &= ~(1u << pad);
+        }
+    }
+}
+
 void XInputPoller::Run()
 {
     SetThreadName("XInput");
     for (;;) {
-        {
-            CriticalSection::Lock guard(lock);
-            for (DWORD pad = 0; pad < 4; ++pad) {
-                states[pad] = {};
-                if (XInputGetState(pad, &states[pad]) == ERROR_SUCCESS) {
-                    connectedMask |= 1u << pad;
-                } else {
-                    connectedMask &= ~(1u << pad);
-                }
-            }
-        }
+        Poll();
         const PollerWait wait = s_wait.load();
         const DWORD result = wait ? wait(m_stop, 5) : WaitForSingleObject(m_stop, 5);
         if (result == WAIT_OBJECT_0) {
@@ -161,6 +165,9 @@ void UpdatePads()
     }
     XInputPoller& poller = *data->poller;
     poller.CheckThread();
+    if (platform::testhooks::Deterministic()) {
+        poller.Poll();
+    }
     const bool released = CursorReleasedCount() > 0;
     std::uint32_t heldAll = 0;
     std::uint32_t pressedAll = 0;

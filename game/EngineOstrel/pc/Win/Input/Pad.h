@@ -49,6 +49,9 @@ public:
         m_thread.TryJoin();
     }
 
+    // Reads the four pads into the states, as the thread does every 5 ms.
+    void Poll();
+
     CriticalSection lock;
     std::uint32_t connectedMask = 0;  // under lock
     XINPUT_STATE states[4] = {};      // under lock
@@ -87,7 +90,9 @@ public:
 // has no engine record.
 XInputThreadData& GetXInputThreadData();
 
-// The phase-0 frame callback: the latest reading into the thread's pad state.
+// The phase-0 frame callback: the latest reading into the thread's pad state. Under the test
+// hooks it reads the pads itself first, so that a frame sees the pads as the script left them
+// by then, however late the poller thread runs.
 void UpdatePads();
 
 // One pad's digital bits and analog values from a reading and its previous held mask; what

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
-#include "kernel32/time.h"
-
 namespace Ostrel {
 
 struct TickCountClock {
-    static std::uint32_t Now() { return GetTickCount(); }
+    // The tick count; under the test hooks, the end of the calling thread's last frame instead
+    // (frames there last fixed steps), so that work paced by a stopwatch between frames comes
+    // out the same on any machine.
+    static std::uint32_t Now();
 };
 
 template <class Clock>

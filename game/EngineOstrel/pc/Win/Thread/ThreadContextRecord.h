@@ -55,6 +55,11 @@ struct ThreadContextRecord {
     float rateSum = 0.0f;
     std::uint32_t ratesSummed = 0;
     float averageFrameRate = 0.0f;
+    // A performance-counter value in milliseconds, as the tick count reads them.
+    DWORD CounterMilliseconds(LONGLONG counter) const
+    {
+        return static_cast<DWORD>(counter / (counterFrequency >= 1000 ? counterFrequency / 1000 : 1));
+    }
 
     // Input slot.
     std::shared_ptr<Input::ThreadData> inputThreadData;
