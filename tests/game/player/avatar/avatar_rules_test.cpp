@@ -318,6 +318,37 @@ TEST_F(AvatarRules, InteractAsksForAButtonOrADrop)
     EXPECT_EQ(world.avatar->interact_state(), 18) << "a weapon in hand";
 }
 
+TEST_F(AvatarRules, TheFocusPointClosesOnAFarPointAndNeverPassesIt)
+{
+    struct row {
+        bool toward_duct_exit;  // move_focus_toward, else update_focus
+        float distance;
+    };
+    // Both step by more the further away the point is.
+    const row rows[] = {{false, 3}, {false, 300}, {false, 600}, {false, 5000},
+                        {true, 3},  {true, 1000}, {true, 2000}, {true, 5000}};
+    for (const row& r : rows) {
+        const std::string where =
+            (r.toward_duct_exit ? "to the exit from " : "following from ") + std::to_string(int(r.distance));
+        world.avatar->set_position(start);
+        const vec3 point = start + vec3{r.distance, 0, 0};
+        float left = r.distance;
+        bool arrived = false, passed = false;
+        for (int step = 0; step < 2000 && !arrived && !passed; ++step) {
+            if (r.toward_duct_exit)
+                arrived = world.avatar->move_focus_toward(point);
+            else
+                world.avatar->update_focus(point, {0, 0, 0});
+            const float now = Ostrel::Length(point - world.avatar->focus_point());
+            passed = !(now <= left);
+            EXPECT_FALSE(passed) << where << ", step " << step << ": " << left << " to " << now;
+            left = now;
+            arrived = arrived || (!r.toward_duct_exit && left < 1.0f);
+        }
+        EXPECT_TRUE(arrived) << where;
+    }
+}
+
 TEST_F(AvatarRules, EnemiesLockOnlyALiveVulnerableAvatar)
 {
     const boost::weak_ptr<const tal::target> weak = boost::shared_ptr<const tal::target>(world.avatar);
