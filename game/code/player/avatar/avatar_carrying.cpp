@@ -38,6 +38,10 @@ bool is_weapon_kind(int kind)
 
 void avatar::collect(const re::name& kind)
 {
+    // A finished run's coins are already in the level's record: what arrives later would be shown
+    // and never saved.
+    if (m_finished)
+        return;
     if (kind == pickup_kind::coin)
         m_coins += 10;
     else if (kind == pickup_kind::gold_coin)

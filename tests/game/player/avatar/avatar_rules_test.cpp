@@ -177,6 +177,8 @@ TEST_F(AvatarRules, CheckpointsMoveTheRespawnPointAndTheTransitionEndsTheLevel)
     EXPECT_EQ(world.record.unlocks, 1);
     EXPECT_EQ(world.record.run_time, world.avatar->frames());
     EXPECT_FALSE(tal::save_game_level_data::committed(&world.record)) << "the next level commits it";
+    world.avatar->collect(re::name("gold coin"));
+    EXPECT_EQ(world.avatar->coins(), world.record.run_coins) << "nothing is counted after the record is written";
 }
 
 TEST_F(AvatarRules, OnlyAShrunkAvatarEntersADuct)
@@ -270,6 +272,11 @@ TEST_F(AvatarRules, TheLevelCoinFinishesTheLevelAndCommitsIt)
     EXPECT_EQ(world.avatar->weapon_kind(), 0) << "the weapon is put away, not dropped";
     EXPECT_EQ(world.record.run_coins, 1040);
     EXPECT_TRUE(tal::save_game_level_data::committed(&world.record));
+
+    for (const char* late : {"coin", "platinum coin", "LevelCoin", "health", "hammer"})
+        world.avatar->collect(re::name(late));
+    EXPECT_EQ(world.avatar->coins(), 1040) << "what arrives once the run is saved is not counted";
+    EXPECT_EQ(world.avatar->weapon_kind(), 0);
 }
 
 TEST_F(AvatarRules, AHitLosesAtMostAHundredCoinsAsOnePickupPerTen)
