@@ -3,7 +3,7 @@
 
 #include "player/avatar/anvil.h"
 #include "player/avatar/avatar.h"
-#include "player/avatar/basis_rows.h"
+#include "player/basis/basis.h"
 #include "world/level_particles/one_shot_effect.h"
 
 namespace tal {

@@ -7,7 +7,7 @@
 #include "entities/coins/loot.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
-#include "player/avatar/basis_rows.h"
+#include "player/basis/basis.h"
 #include "services/level_data/save_game_level_data.h"
 #include "world/level_names/pickup_kinds.h"
 #include "world/level_names/reaction_kinds.h"

@@ -4,7 +4,7 @@
 #include "player/avatar/anvil.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
-#include "player/avatar/basis_rows.h"
+#include "player/basis/basis.h"
 
 namespace tal {
 
