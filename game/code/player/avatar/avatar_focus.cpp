@@ -25,7 +25,7 @@ void move_along(Ostrel::Matrix<1, 3, float>& p, const Ostrel::Matrix<1, 3, float
 
 void avatar::update_focus(const vec3& position, const vec3& look_ahead)
 {
-    if (Ostrel::LengthSquared(look_ahead) > 300.0f)
+    if (Ostrel::LengthSquared(look_ahead) > avatar_tuning::look_ahead_limit_squared)
         return;
     const vec3 target = position + look_ahead;
     const float m = Ostrel::LengthSquared(target - m_focus_point);
