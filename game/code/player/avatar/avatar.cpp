@@ -5,7 +5,7 @@
 
 #include "Gfx/Material/Material.h"
 #include "Gx/Texture/Texture.h"
-#include "player/avatar/anvil.h"
+#include "entities/anvil/anvil.h"
 #include "services/items/items.h"
 #include "services/level_data/save_game_level_data.h"
 #include "world/dynamic_collision/collision_value_override.h"
@@ -64,27 +64,27 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
     touched = this;
     m_anvil = make_anvil(handler, 0);
     const Ostrel::Reference<Ostrel::Texture> skin = Ostrel::GetTextureByName(level_skin_texture(record));
-    // The reaction sphere the model's collision is built with is a little larger than drawn.
     {
-        const collision_value_override reaction_sphere("ColSphere1_Reaction", 0.8f);
-        m_ability = 0;
+        const collision_value_override reaction_sphere("ColSphere1_Reaction", avatar_tuning::reaction_sphere_value);
+        // The chips 0 to 4 give the abilities after none.
         const int chip = level_equipped_chip(record);
         if (chip >= 0 && chip <= 4)
             m_ability = chip + 1;
         load_model(record, skin);
         build_collision();
-        m_creature = make_creature(m_collision, make_dynamic_vfx(), handler, this, 0.5f);
+        m_creature = make_creature(m_collision, make_dynamic_vfx(), handler, this, avatar_tuning::body_radius);
     }
-    m_trigger_body = Ostrel::Solid::Object3::CreateIn({}, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.5f),
-                                                      Ostrel::Xfm<3, float>().Identity());
+    m_trigger_body =
+        Ostrel::Solid::Object3::CreateIn({}, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, avatar_tuning::body_radius),
+                                         Ostrel::Xfm<3, float>().Identity());
     m_coins = level_coins(record);
     m_blob_shadow = make_blob_shadow();
     if (handler)
         m_particles = handler->particle_system();
-    if (m_ability == 1)
-        m_walk_speed = 0.135f;
-    if (m_ability == 2)
-        m_jump_speed = 14.4f;
+    if (m_ability == ability_fast_walk)
+        m_walk_speed = avatar_tuning::fast_walk_speed;
+    if (m_ability == ability_high_jump)
+        m_jump_speed = avatar_tuning::high_jump_speed;
 
     tal::anim_graph& g = graph();
     g.configure(m_model, {this, &choose}, {this, &entered}, {});
@@ -127,11 +127,10 @@ void avatar::load_model(save_game_level_data* record, const Ostrel::Reference<Os
 void avatar::build_collision()
 {
     const auto handler = [this](const Ostrel::Solid::CollideInfo3& info) { on_contact(info); };
-    // The attack-area chip widens the two hit spheres.
     std::optional<collision_value_override> first_hit, second_hit;
-    if (m_ability == 5) {
-        first_hit.emplace("ColSphere1_Hit", 2.0f);
-        second_hit.emplace("ColSphere2_Hit", 2.0f);
+    if (m_ability == ability_wide_hits) {
+        first_hit.emplace("ColSphere1_Hit", avatar_tuning::wide_hit_sphere_value);
+        second_hit.emplace("ColSphere2_Hit", avatar_tuning::wide_hit_sphere_value);
     }
     m_collision = build_model_collision_with_handler(avatar_collision_purposes, this, handler);
 }
@@ -175,7 +174,7 @@ void avatar::set_input(float x, float z, bool jump, bool weak, bool strong, bool
 void avatar::set_scale(float s)
 {
     m_shrink_request = true;
-    m_trigger_body->SetShape(Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, s * 0.5f));
+    m_trigger_body->SetShape(Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, s * avatar_tuning::body_radius));
     m_creature->set_scale(s);
 }
 

@@ -13,8 +13,9 @@
 #include "Gfx/Resource/Resource.h"
 #include "Solid/Space3.h"
 #include "Win/Math/Xfm.h"
+#include "entities/carryable/item_pickup.h"
 #include "player/avatar/avatar_states.h"
-#include "player/avatar/carryable_item.h"
+#include "player/avatar/avatar_tuning.h"
 #include "player/blob_shadow/blob_shadow.h"
 #include "player/creature/creature.h"
 #include "player/weapons/weapon.h"
@@ -69,12 +70,6 @@ class avatar : public collider,
 public:
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
-    static constexpr float max_health_value = 100.0f;
-    static constexpr float fall_out_height = -50.0f;
-    static constexpr int invulnerable_frames = 180;
-    // Below this scale the avatar is shrunk: no weapons, clothing, ducts or anvil.
-    static constexpr float shrunk_scale = 0.8f;
-
     avatar(save_game_level_data* record, const boost::shared_ptr<debug_options>& debug,
            const boost::shared_ptr<pickup_space>& pickups, const boost::shared_ptr<animation_events_handler>& handler);
     ~avatar();
@@ -95,7 +90,7 @@ public:
     bool leave_requested() const { return m_leave_requested; }
     // The player has confirmed the finished level's end.
     void request_leave() { m_leave_requested = true; }
-    float max_health() const { return max_health_value; }
+    float max_health() const { return avatar_tuning::max_health; }
     int coins() const { return m_coins; }
     int play_seconds() const { return m_frames / 60; }
     int frames() const { return m_frames; }
@@ -103,7 +98,10 @@ public:
     bool objective_arrow_hidden() const { return m_objective_arrow_hidden; }
     float boss_meter() const { return m_boss_meter; }
     bool boss_meter_shown() const { return m_boss_meter_shown; }
-    float pickup_reach() const { return m_ability == 3 ? 4.0f : 1.0f; }
+    float pickup_reach() const
+    {
+        return m_ability == ability_long_reach ? avatar_tuning::long_pickup_reach : avatar_tuning::pickup_reach;
+    }
     Ostrel::Reference<Ostrel::VisibleSpace3> visible_space() const { return m_creature->visible_space(); }
     Ostrel::Reference<Ostrel::ProcessSpace> process_space() const { return m_creature->process_space(); }
 
@@ -123,7 +121,7 @@ public:
     Ostrel::Xfm<3, float> target_transform() const override { return graph().transform(); }
     float target_health() const override { return m_health; }
     vec3 focus_point() const override { return m_focus_point; }
-    boost::shared_ptr<carryable_item> exchange(const boost::shared_ptr<carryable_item>& offered) override;
+    boost::shared_ptr<item_pickup> exchange(const boost::shared_ptr<item_pickup>& offered) override;
 
     // --- Contacts, damage, death (avatar_contacts.cpp).
     void on_contact(const Ostrel::Solid::CollideInfo3& info);
@@ -134,20 +132,25 @@ public:
 
     // --- Pickups, weapons and carrying (avatar_carrying.cpp).
     void collect(const re::name& kind);
-    void finish_level(bool completed);
     void equip_weapon(int kind);
     void drop_weapon();
     void launch_pickups(const char* kind, const char* model_file, int count, float first_angle, float last_angle);
-    void throw_item(float x, float y, float z);
+    // Velocity in the avatar's own axes.
+    void throw_item(const vec3& velocity);
     void on_global_throw();
     void on_global_drop();
     int interact_state() const;
+
+    // --- The end of the level's run (avatar_level_end.cpp).
+    void finish_level(bool completed);
+
+    // --- Where the stick and a scripted walk take the body (avatar_moving.cpp).
     bool walk_toward(const vec3& target);
     bool can_jump() const;
 
     // --- The anvil attacks (avatar_anvil.cpp).
     bool anvil_path_clear(float distance);
-    void drop_anvil(float distance, float size);
+    void drop_anvil(const avatar_tuning::anvil_drop& drop);
     bool charge_anvil();
 
     // --- The focus point (avatar_focus.cpp).
@@ -167,7 +170,7 @@ public:
     int invulnerability() const { return m_invulnerability; }
     int weapon_kind() const { return m_weapon_kind; }
     const boost::shared_ptr<tal::weapon>& weapon() const { return m_weapon; }
-    const boost::shared_ptr<carryable_item>& carried() const { return m_carried; }
+    const boost::shared_ptr<item_pickup>& carried() const { return m_carried; }
     bool carrying() const { return m_carried != nullptr; }
     bool armed() const { return m_armed; }
     bool hurt() const { return m_hurt; }
@@ -184,13 +187,11 @@ public:
     const boost::shared_ptr<tal::blob_shadow>& blob_shadow() const { return m_blob_shadow; }
     // The worn items' models in the order they were put on.
     const std::vector<Ostrel::Reference<Ostrel::Model>>& worn_models() const { return m_worn_models; }
-    // Sets the health directly, as the level's scripts and tests do.
-    void set_health(float health) { m_health = health; }
-    void set_death_cause(int cause) { m_death_cause = cause; }
-    void set_invulnerability(int frames) { m_invulnerability = frames; }
-    void set_coins(int coins) { m_coins = coins; }
 
 private:
+    // Tests set the health, the death cause, the invulnerability and the coins through it.
+    friend struct avatar_test_access;
+
     tal::anim_graph& graph() const { return *m_creature->anim_graph(); }
     Ostrel::Solid::Object3& body() const { return **m_creature->body(); }
     sound_engine* sounds() const;
@@ -232,14 +233,14 @@ private:
     std::vector<Ostrel::Xfm<3, float>> m_walk_targets;
     int m_death_cause = 0;
     int m_invulnerability = -1;
-    float m_health = max_health_value;
+    float m_health = avatar_tuning::max_health;
     int m_weapon_kind = no_weapon;
     boost::shared_ptr<tal::weapon> m_weapon;
     bool m_armed = false;
     int m_charge = -1;
     boost::shared_ptr<tal::anvil> m_anvil;
-    boost::shared_ptr<carryable_item> m_carried;
-    int m_ability = 0;
+    boost::shared_ptr<item_pickup> m_carried;
+    int m_ability = ability_none;
     bool m_trigger_in_space = false;
     bool m_floating = false;
     bool m_may_float = false;
@@ -248,8 +249,8 @@ private:
     Ostrel::SoundHandle m_charge_sound = 0;
     boost::shared_ptr<dynamic_collision> m_collision;
     boost::shared_ptr<tal::creature> m_creature;
-    float m_walk_speed = 0.09f;
-    float m_jump_speed = 12.0f;
+    float m_walk_speed = avatar_tuning::walk_speed;
+    float m_jump_speed = avatar_tuning::jump_speed;
     Ostrel::Reference<Ostrel::Model> m_model;
     Ostrel::Reference<Ostrel::Resource> m_resource;
     std::vector<Ostrel::Reference<Ostrel::Model>> m_worn_models;

@@ -1,14 +1,13 @@
-// Collecting, weapons, carrying and throwing, the level's end and the avatar's own reach.
+// Collecting, weapons, carrying and throwing.
 
 #include <algorithm>
-#include <cmath>
 
 #include "Win/Hash/Random.h"
+#include "entities/carryable/item_types.h"
 #include "entities/coins/loot.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
-#include "player/avatar/basis_rows.h"
-#include "services/level_data/save_game_level_data.h"
+#include "player/basis/basis.h"
 #include "world/level_names/pickup_kinds.h"
 #include "world/level_names/reaction_kinds.h"
 
@@ -38,16 +37,21 @@ bool is_weapon_kind(int kind)
 
 void avatar::collect(const re::name& kind)
 {
+    // A finished run's coins are already in the level's record: what arrives later would be shown
+    // and never saved.
+    if (m_finished)
+        return;
+    using namespace avatar_tuning;
     if (kind == pickup_kind::coin)
-        m_coins += 10;
+        m_coins += coin_value;
     else if (kind == pickup_kind::gold_coin)
-        m_coins += 100;
+        m_coins += gold_coin_value;
     else if (kind == pickup_kind::platinum_coin)
-        m_coins += 1000;
+        m_coins += platinum_coin_value;
     else if (kind == pickup_kind::health)
-        m_health = std::min(m_health + 25.0f, max_health_value);
+        m_health = std::min(m_health + health_pickup, avatar_tuning::max_health);
     else if (kind == pickup_kind::level_coin) {
-        m_coins += 1000;
+        m_coins += level_coin_value;
         finish_level(true);
     } else if (scale() < shrunk_scale)
         return;
@@ -59,25 +63,6 @@ void avatar::collect(const re::name& kind)
         equip_weapon(anvil_weapon);
     else if (kind == pickup_kind::random_clothing)
         m_clothing += 1;
-}
-
-void avatar::finish_level(bool completed)
-{
-    if (completed) {
-        m_finished = true;
-        m_weapon_kind = no_weapon;
-        m_weapon.reset();
-        m_creature->move(0.5f, 0.5f);
-    }
-    record_run();
-    commit_level_result(m_record, completed);
-}
-
-void avatar::record_run()
-{
-    add_level_time(m_record, m_frames);
-    set_level_coins(m_record, m_coins);
-    add_level_unlocks(m_record, m_clothing);
 }
 
 void avatar::equip_weapon(int kind)
@@ -115,44 +100,46 @@ void avatar::launch_pickups(const char* kind, const char* model_file, int count,
                  [this](const boost::shared_ptr<mortal>& pickup) { give_back(pickup); });
 }
 
-void avatar::throw_item(float x, float y, float z)
+void avatar::throw_item(const vec3& velocity)
 {
     if (!carrying())
         return;
     const Ostrel::Xfm<3, float> hand = graph().bone_transform(avatar_names::hand_node);
     const Ostrel::Matrix<3, 3, float>& basis = graph().transform().basis;
-    const Ostrel::Matrix<1, 3, float> velocity =
-        basis_row(basis, 0) * x + basis_row(basis, 1) * y + basis_row(basis, 2) * z;
-    const boost::shared_ptr<carryable_item> item = std::move(m_carried);
-    item->throw_from(hand, velocity);
+    const vec3 in_level =
+        basis_row(basis, 0) * velocity.x + basis_row(basis, 1) * velocity.y + basis_row(basis, 2) * velocity.z;
+    const boost::shared_ptr<item_pickup> item = std::move(m_carried);
+    item->throw_from(hand, in_level);
     item->set_spaces(m_creature->collision_space(), m_creature->trigger_space());
-    give_back(item->entity());
+    give_back(item);
 }
 
 void avatar::on_global_throw()
 {
-    if (carrying() && m_carried->kind() == carryable_item::cauldron)
+    if (carrying() && m_carried->kind() == item_cauldron)
         m_carried->arm_burst();
-    throw_item(0, 14, 8);
+    throw_item(avatar_tuning::throw_velocity);
 }
 
 void avatar::on_global_drop()
 {
-    throw_item(0, 2, 2.5f);
+    throw_item(avatar_tuning::drop_velocity);
 }
 
 int avatar::interact_state() const
 {
-    if (scale() < shrunk_scale)
+    using avatar_tuning::interact_reach;
+    if (scale() < avatar_tuning::shrunk_scale)
         return state_push_button;
     const Ostrel::Xfm<3, float>& t = graph().transform();
-    const Ostrel::Matrix<1, 3, float> centre = t.t + basis_row(t.basis, 2) * 0.85f;
+    const Ostrel::Matrix<1, 3, float> centre = t.t + basis_row(t.basis, 2) * interact_reach;
     int result = carrying() ? state_drop_item : state_push_button;
     const Ostrel::Reference<Ostrel::Solid::Space3>& triggers = m_creature->trigger_space();
     if (!triggers)
         return result;
     Ostrel::Reference<Ostrel::Solid::Object3> hits[5];
-    const int count = triggers->QueryShape(Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.85f), centre, 0x48, hits, 5);
+    const int count =
+        triggers->QueryShape(Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, interact_reach), centre, 0x48, hits, 5);
     for (int i = 0; i < count; ++i) {
         const collider* other = collider_of(*hits[i]);
         if (other == nullptr)
@@ -168,35 +155,12 @@ int avatar::interact_state() const
         } else {
             if (r.kind == reaction_kind::totem_pickup)
                 return state_take_item;
-            for (const re::name* carryable :
-                 {&avatar_names::pickup_cannonball, &avatar_names::pickup_cauldron, &avatar_names::pickup_crystal_red,
-                  &avatar_names::pickup_crystal_blue, &avatar_names::pickup_crystal_green,
-                  &avatar_names::pickup_crystal_yellow})
-                if (r.kind == *carryable)
-                    return state_pick_up;
+            if (item_kind_of(r.kind) != no_item)
+                return state_pick_up;
             result = state_push_button;
         }
     }
     return result;
-}
-
-bool avatar::walk_toward(const vec3& target)
-{
-    const vec3 p = body_position();
-    const vec3 d = target - p;
-    const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
-    if (squared <= 1.25f)
-        return true;
-    const float length = std::sqrt(squared);
-    m_input_x = d.x / length;
-    m_input_z = d.z / length;
-    return false;
-}
-
-bool avatar::can_jump() const
-{
-    const Ostrel::Solid::GroundContact& contact = body().GetContact();
-    return contact.other != nullptr && -contact.dot > creature::slope_limit;
 }
 
 }  // namespace tal

@@ -1,12 +1,13 @@
 // What touching the level does to the avatar, and what touching the avatar means to the level.
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "entities/carryable/item_types.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
-#include "player/avatar/basis_rows.h"
-#include "services/level_data/save_game_level_data.h"
+#include "player/basis/basis.h"
 #include "world/level_names/reaction_kinds.h"
 
 namespace tal {
@@ -20,8 +21,6 @@ constexpr std::uint32_t duct_bit = 0x80;
 constexpr std::uint32_t damage_bit = 0x200;
 constexpr std::uint32_t checkpoint_bit = 0x1000;
 constexpr std::uint32_t death_zone_bit = 0x2000;
-
-constexpr float knock_strength = 5.0f;
 
 bool is(const tal::reaction& r, const re::name& kind)
 {
@@ -59,11 +58,11 @@ tal::reaction avatar::reaction() const
 {
     picker_upper* user = const_cast<avatar*>(this);
     const int s = state();
-    if (scale() > shrunk_scale && s == state_pick_up && !carrying())
+    if (scale() > avatar_tuning::shrunk_scale && s == state_pick_up && !carrying())
         return grab_reaction(user);
     if (s == state_place_item && carrying())
         return place_item_totem_reaction(user, float(m_carried->kind()));
-    if (s == state_load_item && carrying() && m_carried->kind() == 5)
+    if (s == state_load_item && carrying() && m_carried->kind() == item_cannonball)
         return cannon_load_reaction(user);
     if (s == state_take_item && !carrying())
         return grab_item_totem_reaction(user);
@@ -79,9 +78,9 @@ tal::reaction avatar::reaction() const
     }
 }
 
-boost::shared_ptr<carryable_item> avatar::exchange(const boost::shared_ptr<carryable_item>& offered)
+boost::shared_ptr<item_pickup> avatar::exchange(const boost::shared_ptr<item_pickup>& offered)
 {
-    boost::shared_ptr<carryable_item> given = std::move(m_carried);
+    boost::shared_ptr<item_pickup> given = std::move(m_carried);
     m_carried = offered;
     if (offered)
         m_item_received = true;
@@ -116,8 +115,7 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
         if (is(r, reaction_kind::death)) {
             m_health = 0;
         } else if (is(r, reaction_kind::anvil_flatten) && m_health > 0) {
-            const int s = state();
-            if (s == state_umbrella_walk || s == state_umbrella_special || s == state_umbrella_hit)
+            if (umbrella_shield_states.has(state()))
                 return;
             m_death_cause = cause_flatten;
             m_health = 0;
@@ -140,9 +138,11 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
         m_hurt = true;
         m_death_cause = cause_hit;
         take_damage(r.strength);
+        using avatar_tuning::knock_strength;
         const Ostrel::Matrix<1, 3, float> away = unit_from(info.other->GetPosition(), body_position());
         if (push) {
-            const Ostrel::Matrix<1, 3, float> along = Ostrel::LengthSquared(r.direction) >= 0.5f ? r.direction : away;
+            const Ostrel::Matrix<1, 3, float> along =
+                Ostrel::LengthSquared(r.direction) >= avatar_tuning::least_push_squared ? r.direction : away;
             m_knock_x = along.x * knock_strength;
             m_knock_z = along.z * knock_strength;
         } else if (knockaway) {
@@ -151,7 +151,7 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
             m_knock_z = away.z * length * knock_strength;
         }
     } else if (bits & duct_bit) {
-        if (!is(r, reaction_kind::duct) || m_in_duct || scale() >= shrunk_scale)
+        if (!is(r, reaction_kind::duct) || m_in_duct || scale() >= avatar_tuning::shrunk_scale)
             return;
         graph().set_basis(scaled_basis(r.first.basis, scale()));
         m_creature->set_position(r.first.t);
@@ -165,35 +165,35 @@ void avatar::on_contact(const Ostrel::Solid::CollideInfo3& info)
 
 void avatar::take_damage(float d)
 {
-    m_health -= m_ability == 4 ? d * 0.5f : d;
+    m_health -= m_ability == ability_half_damage ? d * avatar_tuning::half_damage_factor : d;
 }
 
 void avatar::respawn()
 {
     body().SetVelocity({0, 0, 0});
     m_death_begun = m_in_duct = m_duct_travel = false;
-    const float s = scale();
-    body().SetShape(Ostrel::Solid::Shape::CreateSphere({0, s * 0.5f, 0}, s * 0.5f));
+    const float radius = scale() * avatar_tuning::body_radius;
+    body().SetShape(Ostrel::Solid::Shape::CreateSphere({0, radius, 0}, radius));
     m_knock_x = m_knock_z = 0;
     m_hurt = false;
     graph().request_state(state_idle);
-    m_health = max_health_value * 0.5f;
+    m_health = avatar_tuning::respawn_health;
     graph().set_flicker(2, 2);
-    m_invulnerability = invulnerable_frames;
+    m_invulnerability = avatar_tuning::invulnerable_frames;
 }
 
 void avatar::begin_invulnerability()
 {
     graph().set_flicker(2, 2);
-    m_invulnerability = invulnerable_frames;
+    m_invulnerability = avatar_tuning::invulnerable_frames;
     drop_coins();
 }
 
 void avatar::drop_coins()
 {
-    const int lost = m_coins < 100 ? m_coins : 100;
+    const int lost = std::min(m_coins, avatar_tuning::most_coins_lost);
     m_coins -= lost;
-    launch_pickups("coin", "Coin.model", lost / 10, 0.0f, 6.28318f);
+    launch_pickups("coin", "Coin.model", lost / avatar_tuning::coin_value, 0.0f, 6.28318f);
 }
 
 }  // namespace tal

@@ -2,6 +2,7 @@
 // by its recent motion, hardly moves for small vertical steps, and travels ahead of the hidden
 // body to a duct's exit.
 
+#include <algorithm>
 #include <cmath>
 
 #include "player/avatar/avatar.h"
@@ -10,19 +11,21 @@ namespace tal {
 
 namespace {
 
-// Moves p by distance along the unit direction of d; a zero d leaves p.
+// Moves p by distance along the unit direction of d, but never past d's end: the steps grow with
+// the distance, and one longer than twice the distance would carry p ever further away. A zero d
+// leaves p.
 void move_along(Ostrel::Matrix<1, 3, float>& p, const Ostrel::Matrix<1, 3, float>& d, float distance)
 {
     const float length = Ostrel::Length(d);
     if (length > 0)
-        p += d * (distance / length);
+        p += d * (std::min(distance, length) / length);
 }
 
 }  // namespace
 
 void avatar::update_focus(const vec3& position, const vec3& look_ahead)
 {
-    if (Ostrel::LengthSquared(look_ahead) > 300.0f)
+    if (Ostrel::LengthSquared(look_ahead) > avatar_tuning::look_ahead_limit_squared)
         return;
     const vec3 target = position + look_ahead;
     const float m = Ostrel::LengthSquared(target - m_focus_point);

@@ -1,6 +1,6 @@
 #pragma once
 // The names the avatar tests that the level's shared name lists do not hold: death-zone kinds,
-// the level transition's checkpoint name, the vacuum's reaction kind and the carryable items.
+// the level transition's checkpoint name and the vacuum's reaction kind.
 
 #include "services/re/name.h"
 
@@ -12,7 +12,5 @@ inline constexpr const char* hand_node = "Avatar R_Hand_AttachNub";
 extern const re::name pit, lava, water, steam, electrocute, soft_death;
 extern const re::name level_transition;
 extern const re::name vacuum;
-extern const re::name pickup_cannonball, pickup_cauldron, pickup_crystal_red, pickup_crystal_blue, pickup_crystal_green,
-    pickup_crystal_yellow;
 
 }  // namespace tal::avatar_names

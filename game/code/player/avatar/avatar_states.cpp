@@ -23,19 +23,20 @@ transition_choice accept_armed(int state)
     return choice;
 }
 
-transition_choice from_grounded_move(int current, int requested, const transition_facts& facts)
+transition_choice from_moving(int current, int requested, const transition_facts& facts)
 {
-    if (facts.carrying && one_of(requested, {27, 30, 32}))
+    using namespace transition_sets;
+    if (facts.carrying && carried_item_actions.has(requested))
         return accept(requested);
     if (requested == state_anvil_charge && facts.grounded)
         return accept_armed(requested);
-    if (one_of(requested, {13, 14, 15, 16}))
+    if (umbrella_raising.has(requested))
         return accept_armed(requested);
-    if (one_of(requested, {4, 7, 8, 9, 18, 27, 30, 31}) && facts.grounded)
+    if (grounded_only.has(requested) && facts.grounded)
         return accept(requested);
     if (requested == state_attack)
         return accept(requested);
-    if (one_of(current, {2, 15, 16})) {
+    if (airborne.has(current)) {
         if ((facts.grounded && facts.vertical_velocity <= 0.0f) || requested == state_fall)
             return accept(requested);
         return wait();
@@ -55,72 +56,72 @@ avatar_clip avatar_state_clip(int state, bool carrying, int weapon_kind, int cau
     const auto once = [](const char* name) { return avatar_clip{name, 1}; };
     const auto loop = [](const char* name) { return avatar_clip{name, -1}; };
     switch (state) {
-    case 0:
+    case state_idle:
         return loop(carrying ? "Carry_Idle" : "Idle");
-    case 1:
+    case state_walk:
         return loop(carrying ? "Carry_Walk" : "Walk");
-    case 2:
+    case state_jump:
         return once(carrying ? "Carry_Jump" : "Jump_Intro");
-    case 3:
+    case state_fall:
         return once(carrying ? "Carry_Fall" : "Fall");
-    case 4:
+    case state_land:
         return once(carrying ? "Carry_Land" : "Land");
-    case 6: {
+    case state_attack: {
         const char* const swings[] = {"Attack_01", "Hammer_Swing", "Umbrella_Swing"};
         return weapon_kind >= 0 && weapon_kind < 3 ? once(swings[weapon_kind]) : avatar_clip{};
     }
-    case 7:
+    case state_hammer_special:
         return once("Hammer_Special");
-    case 8:
-    case 9:
+    case state_anvil_weak:
+    case state_anvil_strong:
         return once("Anvil_Weak_Attack");
-    case 10:
+    case state_anvil_charge:
         return loop("Anvil_Charge");
-    case 11:
+    case state_anvil_release:
         return once("Anvil_Release");
-    case 12:
+    case state_anvil_cancel:
         return once("Anvil_Cancel");
-    case 13:
+    case state_umbrella_walk:
         return loop("Umbrella_Walk");
-    case 14:
+    case state_umbrella_special:
         return loop("Umbrella_Special");
-    case 15:
+    case state_float_intro:
         return once("Umbrella_Float_Intro");
-    case 16:
+    case state_float:
         return loop("Umbrella_Float");
-    case 17:
+    case state_umbrella_hit:
         return once("Umbrella_GetHit");
-    case 18:
+    case state_push_button:
         return once("Push_Button");
-    case 19:
-    case 20:
+    case state_hit_unused:
+    case state_hit:
         return once("GetHit");
-    case 22:
+    case state_shrink:
         return once("Shrink");
-    case 23:
+    case state_duct_in:
         return once("Duct_In");
-    case 24:
+    case state_duct_out:
         return once("Duct_Out");
-    case 25: {
+    case state_death: {
         const char* const deaths[] = {"Death_Hit",     "Death_Pit",         "Death_Lava", "Death_Water", "Death",
                                       "Death_Flatten", "Death_Electrocute", "Hugged",     "Death",       "Duct_In"};
         return once(cause >= 0 && cause < 10 ? deaths[cause] : "Death");
     }
-    case 26:
+    case state_pit_death:
         return once("Death_Pit");
-    case 27:
+    case state_drop_item:
         return once("Drop");
-    case 28:
+    case state_place_item:
         return once("Place");
-    case 29:
+    case state_take_item:
         return once("Take");
-    case 30:
+    case state_load_item:
         return once("Load");
-    case 31:
+    case state_pick_up:
         return once("Pickup");
-    case 32:
+    case state_throw:
         return once("Throw");
-    case 34:
+    case state_dance:
         return loop(dance_clips[dance]);
     default:
         return {};
@@ -129,8 +130,9 @@ avatar_clip avatar_state_clip(int state, bool carrying, int weapon_kind, int cau
 
 transition_choice choose_avatar_transition(int current, int requested, const transition_facts& facts)
 {
+    using namespace transition_sets;
     const bool dying = requested == state_death || requested == state_pit_death;
-    if (one_of(current, {22, 23, 24, 25, 34})) {
+    if (played_out.has(current)) {
         if (dying)
             return accept(requested);
         if (!facts.clips_finished)
@@ -150,7 +152,7 @@ transition_choice choose_avatar_transition(int current, int requested, const tra
         choice.to_respawn_point = true;
         return choice;
     }
-    if (one_of(requested, {17, 20, 22, 23, 24, 25, 26, 34})) {
+    if (interrupting.has(requested)) {
         transition_choice choice = accept(requested);
         choice.reset_charge = current == state_anvil_charge;
         return choice;
@@ -158,12 +160,12 @@ transition_choice choose_avatar_transition(int current, int requested, const tra
     if (current == state_land) {
         if (requested == state_idle)
             return facts.clips_finished ? accept(requested) : wait();
-        if (one_of(requested, {10, 13, 14}))
+        if (arming_from_landing.has(requested))
             return accept_armed(requested);
         return accept(requested);
     }
-    if (one_of(current, {0, 1, 2, 3, 13, 14, 15, 16}))
-        return from_grounded_move(current, requested, facts);
+    if (moving.has(current))
+        return from_moving(current, requested, facts);
     if (current == state_anvil_charge) {
         if (requested == state_anvil_cancel)
             return accept(requested);
@@ -174,7 +176,7 @@ transition_choice choose_avatar_transition(int current, int requested, const tra
         }
         return accept(state_anvil_release);
     }
-    if (one_of(current, {6, 7, 8, 9, 11, 12, 17, 18, 20, 27, 28, 29, 30, 31, 32}))
+    if (clip_bound.has(current))
         return facts.clips_finished ? accept(requested) : wait();
     return accept(requested);
 }

@@ -3,18 +3,10 @@
 // moves from one to another. Pure functions of the facts the avatar hands in, so that the table
 // can be read and checked on its own.
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace tal {
-
-// Whether the value (a state) is one of the values.
-inline bool one_of(int value, std::initializer_list<int> values)
-{
-    for (int v : values)
-        if (v == value)
-            return true;
-    return false;
-}
 
 enum avatar_state : int {
     state_idle = 0,
@@ -35,6 +27,7 @@ enum avatar_state : int {
     state_float = 16,
     state_umbrella_hit = 17,
     state_push_button = 18,
+    state_hit_unused = 19,  // plays the hit's clip but is never asked for
     state_hit = 20,
     state_shrink = 22,
     state_duct_in = 23,
@@ -51,6 +44,67 @@ enum avatar_state : int {
     avatar_state_count = 35,
 };
 
+// A set of states, named once for each rule that tests it.
+class state_set {
+public:
+    constexpr state_set(std::initializer_list<int> states)
+    {
+        for (int state : states)
+            m_bits |= std::uint64_t(1) << state;
+    }
+    constexpr bool has(int state) const { return state >= 0 && state < 64 && ((m_bits >> state) & 1) != 0; }
+
+private:
+    std::uint64_t m_bits = 0;
+};
+
+// The umbrella's states: walking and standing under it, floating down and taking a blow on it.
+inline constexpr state_set umbrella_states{state_umbrella_walk, state_umbrella_special, state_float_intro, state_float,
+                                           state_umbrella_hit};
+// The states that keep the umbrella open; one of the others closes it.
+inline constexpr state_set umbrella_open_states{state_umbrella_walk, state_umbrella_special, state_float,
+                                                state_umbrella_hit};
+// The umbrella held up as a shield: a falling anvil does nothing.
+inline constexpr state_set umbrella_shield_states{state_umbrella_walk, state_umbrella_special, state_umbrella_hit};
+// The states in which the stick moves the body.
+inline constexpr state_set steered_states{state_walk,        state_jump,          state_fall,
+                                          state_attack,      state_umbrella_walk, state_umbrella_special,
+                                          state_float_intro, state_float};
+// The states from which the drop button lets the weapon go.
+inline constexpr state_set weapon_drop_states{state_idle, state_walk, state_jump, state_land, state_hit};
+
+// What the transition chooser tests.
+namespace transition_sets {
+
+// Played to the end whatever is asked, unless it is a death.
+inline constexpr state_set played_out{state_shrink, state_duct_in, state_duct_out, state_death, state_dance};
+// Requests that break off any other state at once.
+inline constexpr state_set interrupting{state_umbrella_hit, state_hit,   state_shrink,    state_duct_in,
+                                        state_duct_out,     state_death, state_pit_death, state_dance};
+// Requests from landing that raise the umbrella or begin a charge.
+inline constexpr state_set arming_from_landing{state_anvil_charge, state_umbrella_walk, state_umbrella_special};
+// The states of free movement, on the ground and in the air.
+inline constexpr state_set moving{state_idle,        state_walk,          state_jump,
+                                  state_fall,        state_umbrella_walk, state_umbrella_special,
+                                  state_float_intro, state_float};
+// What the hands do with a carried item.
+inline constexpr state_set carried_item_actions{state_drop_item, state_load_item, state_throw};
+// Requests from moving that raise the umbrella.
+inline constexpr state_set umbrella_raising{state_umbrella_walk, state_umbrella_special, state_float_intro,
+                                            state_float};
+// Requests from moving that need the ground under the feet.
+inline constexpr state_set grounded_only{state_land,        state_hammer_special, state_anvil_weak, state_anvil_strong,
+                                         state_push_button, state_drop_item,      state_load_item,  state_pick_up};
+// The airborne moving states: they end on landing, or in a fall.
+inline constexpr state_set airborne{state_jump, state_float_intro, state_float};
+// The actions that wait for their clips to end.
+inline constexpr state_set clip_bound{state_attack,        state_hammer_special, state_anvil_weak,   state_anvil_strong,
+                                      state_anvil_release, state_anvil_cancel,   state_umbrella_hit, state_push_button,
+                                      state_hit,           state_drop_item,      state_place_item,   state_take_item,
+                                      state_load_item,     state_pick_up,        state_throw};
+
+}  // namespace transition_sets
+
 enum death_cause : int {
     cause_hit = 0,
     cause_pit = 1,
@@ -62,6 +116,16 @@ enum death_cause : int {
     cause_hugged = 7,
     cause_fall_out = 8,  // soft death, or out of the world
     cause_duct = 9,
+};
+
+// The chip the slot wears, fixed when the avatar is made.
+enum avatar_ability : int {
+    ability_none = 0,
+    ability_fast_walk = 1,
+    ability_high_jump = 2,
+    ability_long_reach = 3,  // for coins and health
+    ability_half_damage = 4,
+    ability_wide_hits = 5,  // larger hit spheres
 };
 
 constexpr int dance_count = 11;

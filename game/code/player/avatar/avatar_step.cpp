@@ -1,10 +1,10 @@
 // The avatar's per-frame step and the animation graph's two callbacks into it.
 
 #include "Win/Hash/Random.h"
-#include "player/avatar/anvil.h"
+#include "entities/anvil/anvil.h"
 #include "player/avatar/avatar.h"
 #include "player/avatar/avatar_names.h"
-#include "player/avatar/basis_rows.h"
+#include "player/basis/basis.h"
 
 namespace tal {
 
@@ -47,6 +47,7 @@ void avatar::play_clip(const char* name, int play_count)
 
 void avatar::update()
 {
+    using namespace avatar_tuning;
     m_floating = false;
     if (m_health > 0 && body_position().y < fall_out_height) {
         m_death_cause = cause_fall_out;
@@ -58,7 +59,7 @@ void avatar::update()
             m_carried->set_spaces({}, {});
     }
     if (m_blob_shadow)
-        m_blob_shadow->set_anchor(graph().bone_transform("Avatar Spine1").t + vec3{0, -0.25f, 0});
+        m_blob_shadow->set_anchor(graph().bone_transform("Avatar Spine1").t - vec3{0, shadow_below_spine, 0});
     if (m_anvil_prepare_request) {
         if (m_anvil)
             m_anvil->prepare_graph(process_space(), visible_space(), m_creature->collision_space(),
@@ -120,7 +121,7 @@ void avatar::update()
     m_shrink_request = false;
     m_trigger_body->SetPosition(body_position());
 
-    const float limit = m_floating ? -3.0f : scale() < shrunk_scale ? -15.0f : -25.0f;
+    const float limit = m_floating ? float_fall_limit : scale() < shrunk_scale ? shrunk_fall_limit : fall_limit;
     const vec3 velocity = body().GetVelocity();
     if (velocity.y < limit)
         body().SetVelocity({velocity.x, limit, velocity.z});
@@ -130,7 +131,7 @@ void avatar::serve_left_state(int left)
 {
     const int now = state();
     const auto close_umbrella = [&] {
-        if (!one_of(now, {13, 14, 16, 17})) {
+        if (!umbrella_open_states.has(now)) {
             m_armed = false;
             if (m_weapon)
                 m_weapon->close();
@@ -152,12 +153,15 @@ void avatar::serve_left_state(int left)
     case state_umbrella_hit:
         close_umbrella();
         break;
-    case state_shrink:
+    case state_shrink: {
+        using avatar_tuning::fast_walk_factor, avatar_tuning::high_jump_factor;
         m_shrink_request = false;
         m_in_duct = false;
-        m_walk_speed = 0.09f * (m_ability == 1 ? 1.5f : 1.0f);
-        m_jump_speed = (scale() < 1.0f ? 8.0f : 12.0f) * (m_ability == 2 ? 1.2f : 1.0f);
+        m_walk_speed = avatar_tuning::walk_speed * (m_ability == ability_fast_walk ? fast_walk_factor : 1.0f);
+        m_jump_speed = (scale() < 1.0f ? avatar_tuning::small_jump_speed : avatar_tuning::jump_speed) *
+                       (m_ability == ability_high_jump ? high_jump_factor : 1.0f);
         break;
+    }
     case state_duct_in:
         graph().set_basis(scaled_basis(m_duct_exit.basis, scale()));
         m_creature->set_position(m_duct_exit.t);
@@ -181,7 +185,7 @@ void avatar::serve_state(int s, int left, bool grounded)
 {
     const bool entered = left >= 0;
     const auto open_umbrella = [&] {
-        if (entered && !one_of(left, {13, 14, 15, 16, 17}) && m_weapon)
+        if (entered && !umbrella_states.has(left) && m_weapon)
             m_weapon->open();
     };
     switch (s) {
@@ -191,18 +195,18 @@ void avatar::serve_state(int s, int left, bool grounded)
         break;
     case state_anvil_weak:
         if (entered)
-            drop_anvil(2.0f, 1.0f);
+            drop_anvil(avatar_tuning::weak_anvil_drop);
         break;
     case state_anvil_strong:
         if (entered)
-            drop_anvil(4.0f, 2.0f);
+            drop_anvil(avatar_tuning::strong_anvil_drop);
         break;
     case state_anvil_charge:
         ++m_charge;
         if (entered) {
             if (sounds())
                 m_charge_sound = play_sound(sounds(), "Weapon_Anvil_Charge_LP.wave");
-            drop_anvil(1.25f, 0.5f);
+            drop_anvil(avatar_tuning::charge_start_drop);
         } else if (!charge_anvil()) {
             graph().request_state(state_anvil_cancel);
         }
@@ -225,7 +229,7 @@ void avatar::serve_state(int s, int left, bool grounded)
             m_focus_point = body_position();
             m_duct_travel = true;
         }
-        body().SetVelocity({0, 0.2f, 0});
+        body().SetVelocity({0, avatar_tuning::duct_rise_speed, 0});
         break;
     case state_duct_out:
         if (m_duct_travel && move_focus_toward(m_duct_exit.t))
@@ -239,25 +243,26 @@ void avatar::serve_state(int s, int left, bool grounded)
 void avatar::run_death()
 {
     const int s = state();
+    using namespace avatar_tuning;
     const auto squash_or_lift = [&] {
         if (m_death_cause == cause_lava)
-            body().SetVelocity({0, 9, 0});
+            body().SetVelocity({0, lava_lift, 0});
         if (m_death_cause == cause_flatten)
-            body().SetShape(Ostrel::Solid::Shape::CreateSphere({0, 0.2f, 0}, 0.2f));
+            body().SetShape(Ostrel::Solid::Shape::CreateSphere({0, flattened_radius, 0}, flattened_radius));
     };
     if (s == state_pit_death && m_death_cause != cause_fall_out) {
         squash_or_lift();
         graph().request_state(state_death);
     } else if (m_death_begun) {
         if (m_death_cause == cause_water)
-            body().SetVelocity({0, -2, 0});
+            body().SetVelocity({0, water_sink, 0});
         graph().request_state(state_idle);
     } else {
         m_death_begun = true;
         if (m_invulnerability <= 0)
             drop_coins();
         drop_weapon();
-        throw_item(0, 2, 2.5f);
+        throw_item(drop_velocity);
         m_death_position = body_position();
         squash_or_lift();
         graph().request_state(m_death_cause == cause_fall_out ? state_pit_death : state_death);
@@ -266,6 +271,7 @@ void avatar::run_death()
 
 void avatar::decide(bool grounded)
 {
+    using namespace avatar_tuning;
     const int s = state();
     const float vy = body().GetVelocity().y;
     const bool moving = m_input_x != 0 || m_input_z != 0;
@@ -275,17 +281,17 @@ void avatar::decide(bool grounded)
         run_death();
     } else if (m_shrink_request) {
         drop_weapon();
-        throw_item(0, 2, 2.5f);
+        throw_item(drop_velocity);
         graph().request_state(state_shrink);
         m_shrink_request = false;
     } else if (m_hurt) {
         m_hurt = false;
-        const float up = vy > 0.1f ? 0.0f : 7.0f;
-        body().AddVelocity({m_knock_x * 1.44f, up * 1.2f, m_knock_z * 1.2f});
+        body().AddVelocity(
+            {m_knock_x * knock_factor_x, vy > rising_speed ? 0.0f : hurt_lift, m_knock_z * knock_factor_z});
         m_knock_x = m_knock_z = 0;
         graph().request_state(state_hit);
         begin_invulnerability();
-    } else if (m_drop && one_of(s, {0, 1, 2, 4, 20})) {
+    } else if (m_drop && weapon_drop_states.has(s)) {
         drop_weapon();
     } else if (m_interact) {
         graph().request_state(interact_state());
@@ -304,7 +310,7 @@ void avatar::decide(bool grounded)
             graph().request_state(state_float_intro);
         }
     } else if (m_strong_held && m_armed) {
-        if (m_weapon_kind == anvil_weapon && m_charge >= 100)
+        if (m_weapon_kind == anvil_weapon && m_charge >= full_charge)
             graph().request_state(state_anvil_release);
         else if (m_weapon_kind == umbrella) {
             if (m_jump && can_jump())
@@ -316,7 +322,7 @@ void avatar::decide(bool grounded)
             else
                 graph().request_state(state_umbrella_special);
         }
-    } else if (vy < -1.0f && !grounded) {
+    } else if (vy < falling_speed && !grounded) {
         graph().request_state(m_armed && m_weapon_kind == umbrella ? state_float : state_fall);
     } else if (m_jump && can_jump()) {
         graph().request_state(state_jump);
@@ -329,32 +335,19 @@ void avatar::decide(bool grounded)
     }
 }
 
-void avatar::move_body()
-{
-    const int s = state();
-    if (one_of(s, {1, 2, 3, 6, 13, 14, 15, 16}) && (m_input_x != 0 || m_input_z != 0) && !m_finished) {
-        const float speed = s == state_umbrella_walk || s == state_umbrella_special ? 0.05f
-                            : carrying()                                            ? 0.0675f
-                                                                                    : m_walk_speed;
-        m_creature->move(m_input_x * speed, m_input_z * speed);
-    } else {
-        m_input_x = m_input_z = 0;
-    }
-}
-
 void avatar::track_focus(bool grounded)
 {
     const vec3 p = body_position();
     m_motion_delta = p - m_previous_position;
-    m_motion_delta.y = grounded ? m_motion_delta.y * 0.5f : 0.0f;
+    m_motion_delta.y = grounded ? m_motion_delta.y * avatar_tuning::grounded_vertical_share : 0.0f;
     m_previous_position = p;
     if (m_anchor_active) {
         if (!m_death_begun)
             update_focus(p * (1 - m_anchor_weight) + m_anchor_position * m_anchor_weight, {0, 0, 0});
     } else if (m_finished) {
-        update_focus(p + vec3{-1.0f, 0, 0.3f}, {0, 0, 0});
+        update_focus(p + avatar_tuning::dance_focus_offset, {0, 0, 0});
     } else if (!m_death_begun && !m_duct_travel) {
-        update_focus(p, m_motion_delta * 50.0f);
+        update_focus(p, m_motion_delta * avatar_tuning::look_ahead_frames);
     } else if (m_death_begun) {
         update_focus(m_death_position, {0, 0, 0});
     }

@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include "Gx/Primitive/GfxPrimitives.h"
+#include "player/basis/basis.h"
 
 namespace tal {
 
@@ -61,10 +62,7 @@ void blob_shadow::update()
         return;
     }
     Ostrel::Xfm<3, float> placed;
-    placed.basis = lying_down;
-    for (auto& row : placed.basis.m)
-        for (float& element : row)
-            element *= m_scale;
+    placed.basis = scaled_basis(lying_down, m_scale);
     placed.t = hit.point + Ostrel::Matrix<1, 3, float>{0, quad_lift, 0};
     m_visible.SetTransform(placed);
 }

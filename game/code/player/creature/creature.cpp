@@ -3,6 +3,8 @@
 #include <boost/make_shared.hpp>
 #include <cmath>
 
+#include "player/basis/basis.h"
+
 namespace tal {
 
 namespace {
@@ -16,10 +18,7 @@ Ostrel::Matrix<3, 3, float> scaled_yaw(float x, float z, float scale)
 {
     Ostrel::Matrix<3, 3, float> basis;
     basis.YawRotation(std::atan2(x, z));
-    for (auto& row : basis.m)
-        for (float& element : row)
-            element *= scale;
-    return basis;
+    return scaled_basis(basis, scale);
 }
 
 }  // namespace

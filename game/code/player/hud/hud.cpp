@@ -7,6 +7,7 @@
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window.h"
 #include "Ui/TextLayout/DrawText.h"
+#include "player/basis/basis.h"
 #include "player/camera/window_ratio.h"
 #include "player/hud/hud_motion.h"
 #include "player/hud/meter_fill.h"
@@ -181,10 +182,8 @@ void hud::draw_arrow(const vec3& direction)
 
     m_arrow_yaw = turn_arrow(m_arrow_yaw, direction);
     Ostrel::Xfm<3, float> placement;
-    placement.YawRotation(m_arrow_yaw - pi - pi / 4.0f);
-    for (auto& row : placement.basis.m)
-        for (float& element : row)
-            element *= arrow_scale;
+    placement.basis.YawRotation(m_arrow_yaw - pi - pi / 4.0f);
+    placement.basis = scaled_basis(placement.basis, arrow_scale);
     placement.t = arrow_position;
     Ostrel::GfxSubsystem::SetModelTransform(placement);
     m_arrow->Draw();

@@ -83,7 +83,8 @@ void player::update()
         }
     }
 
-    if (m_avatar->health() > 0.0f) {
+    // A finished avatar takes nothing more, so the pickups stay where they are.
+    if (m_avatar->health() > 0.0f && !m_avatar->finished()) {
         const player_avatar::vec3 body = m_avatar->position();
         m_pickups->collect({body.x, body.y + collect_height, body.z}, m_avatar->pickup_reach(), m_avatar->scale(),
                            [this](const coin_info& taken) { on_collected(taken); });

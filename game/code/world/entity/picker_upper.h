@@ -5,15 +5,12 @@
 
 namespace tal {
 
-class carryable_item;
+class item_pickup;
 
 class picker_upper {
 public:
     // By default nothing changes hands: the offered object comes back.
-    virtual boost::shared_ptr<carryable_item> exchange(const boost::shared_ptr<carryable_item>& offered)
-    {
-        return offered;
-    }
+    virtual boost::shared_ptr<item_pickup> exchange(const boost::shared_ptr<item_pickup>& offered) { return offered; }
 
 protected:
     ~picker_upper() = default;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using avatar_test::access;
 using avatar_test::avatar_world;
 using avatar_test::prop;
 using avatar_test::vec3;
@@ -19,7 +20,7 @@ using avatar_test::vec3;
 constexpr vec3 start{16, 0, 0};
 
 // A stand-in for the level's carryable items.
-class held_item : public tal::carryable_item, public tal::mortal {
+class held_item : public tal::item_pickup {
 public:
     int kind() const override { return 2; }
     void hold_at(const Ostrel::Xfm<3, float>&) override {}
@@ -30,9 +31,7 @@ public:
         in_level = bool(body);
     }
     void arm_burst() override {}
-    boost::shared_ptr<tal::mortal> entity() override { return self.lock(); }
 
-    boost::weak_ptr<held_item> self;
     vec3 thrown_with{0, 0, 0};
     bool in_level = true;
 };
@@ -56,7 +55,6 @@ protected:
     boost::shared_ptr<held_item> give_item()
     {
         auto item = boost::make_shared<held_item>();
-        item->self = item;
         world.avatar->exchange(item);
         return item;
     }
@@ -113,10 +111,10 @@ TEST_F(AvatarRules, DeathKindsKillWithTheirCause)
     };
     for (const row& r : rows) {
         set_state(r.state);
-        world.avatar->set_health(100);
-        world.avatar->set_death_cause(3);
+        access::set_health(*world.avatar, 100);
+        access::set_death_cause(*world.avatar, 3);
         // The deadly kinds take no notice of it.
-        world.avatar->set_invulnerability(50);
+        access::set_invulnerability(*world.avatar, 50);
         touch(r.bits, r.answer);
         const std::string where = "row " + std::to_string(&r - rows);
         EXPECT_EQ(world.avatar->death_cause(), r.cause) << where;
@@ -140,9 +138,9 @@ TEST_F(AvatarRules, DamageHurtsAndKnocksOnlyWhileVulnerable)
         {tal::knockaway_reaction(10, {0, 2, 0}), {0, 0, 1}, 90, 0, -10},
     };
     for (const row& r : rows) {
-        world.avatar->set_health(100);
-        world.avatar->set_invulnerability(-1);
-        world.avatar->set_death_cause(4);
+        access::set_health(*world.avatar, 100);
+        access::set_invulnerability(*world.avatar, -1);
+        access::set_death_cause(*world.avatar, 4);
         touch(0x200, r.answer, r.from);
         EXPECT_TRUE(world.avatar->hurt());
         EXPECT_EQ(world.avatar->death_cause(), 0);
@@ -150,8 +148,8 @@ TEST_F(AvatarRules, DamageHurtsAndKnocksOnlyWhileVulnerable)
         EXPECT_NEAR(world.avatar->knock().first, r.knock_x, 1e-4f);
         EXPECT_NEAR(world.avatar->knock().second, r.knock_z, 1e-4f);
 
-        world.avatar->set_health(100);
-        world.avatar->set_invulnerability(10);
+        access::set_health(*world.avatar, 100);
+        access::set_invulnerability(*world.avatar, 10);
         world.frame();  // serves the hurt
         touch(0x200, r.answer, r.from);
         EXPECT_FALSE(world.avatar->hurt()) << "invulnerable";
@@ -167,7 +165,7 @@ TEST_F(AvatarRules, CheckpointsMoveTheRespawnPointAndTheTransitionEndsTheLevel)
     EXPECT_EQ(world.avatar->respawn_point(), (vec3{3, 4, 5}));
     EXPECT_FALSE(world.avatar->finished());
 
-    world.avatar->set_coins(70);
+    access::set_coins(*world.avatar, 70);
     world.avatar->collect("random_clothing");
     touch(0x1000, tal::checkpoint_reaction("level_transition", respawn));
     EXPECT_TRUE(world.avatar->finished());
@@ -177,6 +175,8 @@ TEST_F(AvatarRules, CheckpointsMoveTheRespawnPointAndTheTransitionEndsTheLevel)
     EXPECT_EQ(world.record.unlocks, 1);
     EXPECT_EQ(world.record.run_time, world.avatar->frames());
     EXPECT_FALSE(tal::save_game_level_data::committed(&world.record)) << "the next level commits it";
+    world.avatar->collect(re::name("gold coin"));
+    EXPECT_EQ(world.avatar->coins(), world.record.run_coins) << "nothing is counted after the record is written";
 }
 
 TEST_F(AvatarRules, OnlyAShrunkAvatarEntersADuct)
@@ -239,13 +239,11 @@ TEST_F(AvatarRules, CollectedPickupsTakeEffectByKind)
     };
     for (const row& r : rows) {
         const boost::shared_ptr<tal::avatar> fresh = world.add_avatar();
-        fresh->set_coins(5);
-        fresh->set_health(90);
+        access::set_coins(*fresh, 5);
+        access::set_health(*fresh, 90);
         fresh->creature()->set_scale(r.scale);
         if (r.carrying) {
-            auto item = boost::make_shared<held_item>();
-            item->self = item;
-            fresh->exchange(item);
+            fresh->exchange(boost::make_shared<held_item>());
         }
         const std::size_t before = world.level.owner.living_count();
         fresh->collect(re::name(r.kind));
@@ -261,7 +259,7 @@ TEST_F(AvatarRules, CollectedPickupsTakeEffectByKind)
 
 TEST_F(AvatarRules, TheLevelCoinFinishesTheLevelAndCommitsIt)
 {
-    world.avatar->set_coins(40);
+    access::set_coins(*world.avatar, 40);
     world.avatar->collect(re::name("hammer"));
     world.avatar->collect(re::name("LevelCoin"));
     EXPECT_TRUE(world.avatar->finished());
@@ -270,13 +268,18 @@ TEST_F(AvatarRules, TheLevelCoinFinishesTheLevelAndCommitsIt)
     EXPECT_EQ(world.avatar->weapon_kind(), 0) << "the weapon is put away, not dropped";
     EXPECT_EQ(world.record.run_coins, 1040);
     EXPECT_TRUE(tal::save_game_level_data::committed(&world.record));
+
+    for (const char* late : {"coin", "platinum coin", "LevelCoin", "health", "hammer"})
+        world.avatar->collect(re::name(late));
+    EXPECT_EQ(world.avatar->coins(), 1040) << "what arrives once the run is saved is not counted";
+    EXPECT_EQ(world.avatar->weapon_kind(), 0);
 }
 
 TEST_F(AvatarRules, AHitLosesAtMostAHundredCoinsAsOnePickupPerTen)
 {
     const std::pair<int, std::size_t> rows[] = {{95, 9}, {250, 10}, {9, 0}};
     for (const auto& [coins, launched] : rows) {
-        world.avatar->set_coins(coins);
+        access::set_coins(*world.avatar, coins);
         const std::size_t before = world.level.owner.living_count();
         world.avatar->begin_invulnerability();
         EXPECT_EQ(world.level.owner.living_count() - before, launched) << coins;
@@ -318,16 +321,47 @@ TEST_F(AvatarRules, InteractAsksForAButtonOrADrop)
     EXPECT_EQ(world.avatar->interact_state(), 18) << "a weapon in hand";
 }
 
+TEST_F(AvatarRules, TheFocusPointClosesOnAFarPointAndNeverPassesIt)
+{
+    struct row {
+        bool toward_duct_exit;  // move_focus_toward, else update_focus
+        float distance;
+    };
+    // Both step by more the further away the point is.
+    const row rows[] = {{false, 3}, {false, 300}, {false, 600}, {false, 5000},
+                        {true, 3},  {true, 1000}, {true, 2000}, {true, 5000}};
+    for (const row& r : rows) {
+        const std::string where =
+            (r.toward_duct_exit ? "to the exit from " : "following from ") + std::to_string(int(r.distance));
+        world.avatar->set_position(start);
+        const vec3 point = start + vec3{r.distance, 0, 0};
+        float left = r.distance;
+        bool arrived = false, passed = false;
+        for (int step = 0; step < 2000 && !arrived && !passed; ++step) {
+            if (r.toward_duct_exit)
+                arrived = world.avatar->move_focus_toward(point);
+            else
+                world.avatar->update_focus(point, {0, 0, 0});
+            const float now = Ostrel::Length(point - world.avatar->focus_point());
+            passed = !(now <= left);
+            EXPECT_FALSE(passed) << where << ", step " << step << ": " << left << " to " << now;
+            left = now;
+            arrived = arrived || (!r.toward_duct_exit && left < 1.0f);
+        }
+        EXPECT_TRUE(arrived) << where;
+    }
+}
+
 TEST_F(AvatarRules, EnemiesLockOnlyALiveVulnerableAvatar)
 {
     const boost::weak_ptr<const tal::target> weak = boost::shared_ptr<const tal::target>(world.avatar);
     EXPECT_TRUE(tal::lock_live_target(weak));
-    world.avatar->set_invulnerability(20);
+    access::set_invulnerability(*world.avatar, 20);
     EXPECT_FALSE(tal::lock_live_target(weak)) << "blinking after a hit";
-    world.avatar->set_invulnerability(-1);
-    world.avatar->set_health(0);
+    access::set_invulnerability(*world.avatar, -1);
+    access::set_health(*world.avatar, 0);
     EXPECT_FALSE(tal::lock_live_target(weak)) << "dead";
-    world.avatar->set_health(100);
+    access::set_health(*world.avatar, 100);
     world.avatar->collect(re::name("LevelCoin"));
     EXPECT_FALSE(tal::lock_live_target(weak)) << "the level is over";
 }

@@ -15,6 +15,7 @@
 
 namespace {
 
+using avatar_test::access;
 using avatar_test::avatar_world;
 using avatar_test::buttons;
 using avatar_test::prop;
@@ -124,7 +125,7 @@ TEST_F(AvatarScenario, DiesInLavaAndRespawnsAtTheLastCheckpoint)
         tal::make_death_zone(2, lava_at, "Lava", world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 1),
                              world.level.entity_processes);
     world.level.owner.add(lava);
-    avatar().set_coins(30);
+    access::set_coins(avatar(), 30);
 
     const int walked = world.frames_until([this] { return avatar().health_value() <= 0; }, 180, walk_east());
     ASSERT_LT(walked, 180) << "it never reached the lava";

@@ -22,8 +22,21 @@
 #include "world/animation_events/animation_events_handler.h"
 #include "world/reactions/collider.h"
 
+namespace tal {
+
+// What the tests set directly: the state a row starts from.
+struct avatar_test_access {
+    static void set_health(avatar& a, float health) { a.m_health = health; }
+    static void set_death_cause(avatar& a, int cause) { a.m_death_cause = cause; }
+    static void set_invulnerability(avatar& a, int frames) { a.m_invulnerability = frames; }
+    static void set_coins(avatar& a, int coins) { a.m_coins = coins; }
+};
+
+}  // namespace tal
+
 namespace avatar_test {
 
+using access = tal::avatar_test_access;
 using vec3 = Ostrel::Matrix<1, 3, float>;
 
 // The buttons the player hands over in one frame.

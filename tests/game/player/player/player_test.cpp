@@ -190,7 +190,7 @@ TEST_F(Player, LevelEventsReachTheCameraAndTheAvatar)
     EXPECT_EQ(avatar->results, (std::vector<bool>{true, false}));
 }
 
-TEST_F(Player, OnlyALiveAvatarCollectsAndThePickupTakesEffectWhenItsCopyArrives)
+TEST_F(Player, OnlyALivePlayingAvatarCollectsAndThePickupTakesEffectWhenItsCopyArrives)
 {
     const auto collect = [](const boost::shared_ptr<tal::particle_system>&, const boost::shared_ptr<tal::sound_engine>&,
                             Ostrel::Reference<Ostrel::ProcessSpace>&, Ostrel::Reference<Ostrel::VisibleSpace3>&,
@@ -207,6 +207,10 @@ TEST_F(Player, OnlyALiveAvatarCollectsAndThePickupTakesEffectWhenItsCopyArrives)
     frame();
     EXPECT_TRUE(avatar->spawned.empty()) << "dead";
     avatar->current_health = 50.0f;
+    avatar->has_finished = true;
+    frame();
+    EXPECT_TRUE(avatar->spawned.empty()) << "the level is over";
+    avatar->has_finished = false;
     frame();
     ASSERT_EQ(avatar->spawned.size(), 1u);
     EXPECT_TRUE(avatar->collected.empty()) << "not before the copy arrives";

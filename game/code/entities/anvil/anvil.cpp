@@ -1,4 +1,4 @@
-#include "player/avatar/anvil.h"
+#include "entities/anvil/anvil.h"
 
 #include <boost/make_shared.hpp>
 

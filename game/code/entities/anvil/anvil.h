@@ -1,7 +1,8 @@
 #pragma once
-// What the avatar asks of its anvil, the weapon that drops from above: ready its model once in
-// the level, drop one where the avatar aims, release a charged one and let a finished drop go.
-// The anvil entity itself is still to come; make_anvil gives one that does nothing.
+// The anvil the avatar drops from above as its third weapon. The avatar makes one and reuses it
+// for every drop: it readies the anvil's model once in the level, puts it where it aims, moves
+// and grows it while charging, and after each of its own steps lets it check whether the drop is
+// over. The falling anvil itself is still to come; make_anvil gives one that does nothing.
 
 #include <boost/shared_ptr.hpp>
 
@@ -33,6 +34,6 @@ public:
                          const Ostrel::Matrix<1, 3, float>& point, float size) = 0;
 };
 
-boost::shared_ptr<anvil> make_anvil(const boost::shared_ptr<animation_events_handler>& handler, int kind);
+boost::shared_ptr<anvil> make_anvil(const boost::shared_ptr<animation_events_handler>& handler, int id);
 
 }  // namespace tal

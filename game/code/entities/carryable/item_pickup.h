@@ -1,21 +1,17 @@
 #pragma once
-// An item the avatar can carry: a crystal (kinds 1 to 4), a cannon ball (5) or a cauldron (6).
-// While carried it follows the hand without colliding; thrown, it flies from the hand and goes
-// back to the level.
-
-#include <boost/shared_ptr.hpp>
+// A carryable item as the avatar and the level's holders use it: a crystal, a cannon ball or a
+// cauldron (item_types.h) that lies in the level until it is picked up, follows the hand that
+// carries it without colliding, and flies from the hand when thrown. It is an entity of the
+// level: a thrown item goes back to the level's owner.
 
 #include "Solid/Space3.h"
 #include "Win/Math/Xfm.h"
+#include "world/entity/mortal.h"
 
 namespace tal {
 
-struct mortal;
-
-class carryable_item {
+class item_pickup : public mortal {
 public:
-    static constexpr int cauldron = 6;
-
     virtual int kind() const = 0;
     // Placed in the hand each step.
     virtual void hold_at(const Ostrel::Xfm<3, float>& transform) = 0;
@@ -25,11 +21,9 @@ public:
                             const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space) = 0;
     // A thrown cauldron bursts where it lands.
     virtual void arm_burst() = 0;
-    // The item as an entity of the level, handed back to the level when thrown.
-    virtual boost::shared_ptr<mortal> entity() = 0;
 
 protected:
-    ~carryable_item() = default;
+    ~item_pickup() = default;
 };
 
 }  // namespace tal
