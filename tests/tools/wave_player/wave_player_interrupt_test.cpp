@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WavePlayer, InterruptAndTerminateEndALoopingPlaybackCleanly)
+TEST(WavePlayerSignals, InterruptAndTerminateEndALoopingPlaybackCleanly)
 {
     const fs::path dir = fs::temp_directory_path() / ("ostrel_wave_player_" + std::to_string(getpid()));
     fs::create_directories(dir);
