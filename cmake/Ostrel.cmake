@@ -29,15 +29,16 @@ if(OSTREL_BUILD_FUZZ)
 endif()
 
 # Layer roots: a header is included by its path below the root of its layer, for example
-# "Win/Os/Exception.h" (engine), "kernel32/thread.h" (platform) or "volume/VolumeWriter.h" (content
-# kit). No root is global: each library publishes only its own directory, so a component sees the
-# headers of what it links and nothing else, and an include across a layer it does not link fails
-# to build.
+# "Win/Os/Exception.h" (engine), "kernel32/thread.h" (platform), "volume/VolumeWriter.h" (content
+# kit) or "engine/Gx/Support/offscreen_target.h" (test helpers). No root is global: each library
+# publishes only its own directory, so a component sees the headers of what it links and nothing
+# else, and an include across a layer it does not link fails to build.
 set(OSTREL_LAYER_ROOTS
   ${OSTREL_ROOT}/platform
   ${OSTREL_ROOT}/game/EngineOstrel/pc
   ${OSTREL_ROOT}/game/code
-  ${OSTREL_ROOT}/tools)
+  ${OSTREL_ROOT}/tools
+  ${OSTREL_ROOT}/tests)
 
 # Publishes the current directory's headers to <target> and whatever links it: a folder of the
 # build tree holds a link to this directory under its path below the layer root.
@@ -61,8 +62,7 @@ function(ostrel_publish_headers target)
       return()
     endif()
   endforeach()
-  # Outside the layers (test support libraries): included by file name.
-  target_include_directories(${target} ${scope} ${CMAKE_CURRENT_SOURCE_DIR})
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} is in no layer")
 endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt, in name order.

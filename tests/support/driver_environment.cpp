@@ -1,4 +1,4 @@
-#include "driver_environment.h"
+#include "support/driver_environment.h"
 
 #include <SDL.h>
 

@@ -13,11 +13,11 @@
 #include <map>
 #include <string>
 
-#include "run_program.h"
-#include "saved_games_folder.h"
 #include "services/save/save_game_initializing.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
+#include "support/run_program.h"
+#include "support/saved_games_folder.h"
 #include "texture/PngReader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "program.h"
+#include "support/program.h"
 #include "wave/WaveWriter.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
 #include "picture_fixture.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel {
 namespace {

@@ -15,8 +15,8 @@
 #include "Gx/Device/D3d.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel::GfxSubsystem {
 namespace {

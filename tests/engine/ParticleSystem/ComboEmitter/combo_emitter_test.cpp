@@ -10,7 +10,7 @@
 #include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "Win/Hash/Random.h"
-#include "draw_probe.h"
+#include "engine/ParticleSystem/DrawProbe/draw_probe.h"
 #include "particle/ParticleBankWriter.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "Ui/Control/StaticImage.h"
 #include "Ui/TextLayout/TextLayout.h"
 #include "Win/Os/Exception.h"
-#include "driver_environment.h"
+#include "engine/Ui/Support/target_window.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 #include "picture/PictureWriter.h"
-#include "target_window.h"
-#include "ui_fixtures.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel::Ui {
 namespace {

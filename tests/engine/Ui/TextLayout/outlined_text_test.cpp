@@ -9,9 +9,9 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
-#include "ui_fixtures.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "engine/Ui/Support/ui_fixtures.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Win/File/File.h"
-#include "driver_environment.h"
-#include "hud_content.h"
+#include "engine/Ui/Support/target_window.h"
+#include "game/player/hud_content/hud_content.h"
 #include "player/hud/hud.h"
-#include "target_window.h"
+#include "support/driver_environment.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <array>
 #include <cmath>
 
-#include "driver_environment.h"
+#include "engine/Ui/Support/target_window.h"
 #include "fake_avatar.h"
-#include "hud_content.h"
+#include "game/player/hud_content/hud_content.h"
+#include "game/services/support/scripted_input.h"
 #include "player/pickups/pickup.h"
 #include "player/pickups/pickup_space.h"
-#include "scripted_input.h"
 #include "services/controls/game_controls.h"
-#include "target_window.h"
+#include "support/driver_environment.h"
 #include "user32/keys.h"
 #include "world/level_events/event_system.h"
 #include "world/objectives/objectives.h"

@@ -10,7 +10,7 @@
 #include "testhooks/testhooks.h"
 #include "user32/message.h"
 
-#include "saved_games_folder.h"
+#include "support/saved_games_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "services/save_file/save_file.h"
 
-#include "saved_games_folder.h"
+#include "support/saved_games_folder.h"
 #include "wintypes/wide.h"
 
 #include <gtest/gtest.h>
