@@ -90,25 +90,50 @@ function(ostrel_library name)
 endfunction()
 
 # ostrel_test(<name> [THREADED] [DEPENDS <targets>...])
-# One GoogleTest program of every .cpp file in the current directory, registered with CTest.
-# Tests run headless: SDL renders offscreen on Mesa and plays to a dummy audio device.
-# THREADED programs prove work shared between threads: their tests carry the label "threads",
-# and the target threaded_tests builds them all, so that a ThreadSanitizer build can build and
-# run just these.
+# The tests of the current directory: every .cpp file in it, compiled as the object library <name>
+# (which takes the directory's compile definitions and dependencies) and linked into the test
+# program of its subsystem, one per folder below tests/engine and tests/game and one for each other
+# folder of tests/ (tests/engine/Gx/Frame goes into tests_engine_gx, tests/tools/wave into
+# tests_tools), so that the engine's libraries are linked a dozen times rather than once per folder.
+# A program's tests are registered with CTest one by one and run headless: SDL renders offscreen on
+# Mesa and plays to a dummy audio device.
+# THREADED tests prove work shared between threads: they go into a program of their own per
+# subsystem (tests_engine_audio_threads), whose tests carry the label "threads", and the target
+# threaded_tests builds these programs, so that a ThreadSanitizer build can build and run just them.
 function(ostrel_test name)
   cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_library(${name} OBJECT ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${OSTREL_ROOT}/tests OUTPUT_VARIABLE relative)
+  string(REPLACE "/" ";" parts ${relative})
+  list(GET parts 0 layer)
+  set(program tests_${layer})
+  list(LENGTH parts depth)
+  if((layer STREQUAL "engine" OR layer STREQUAL "game") AND depth GREATER 1)
+    list(GET parts 1 subsystem)
+    string(APPEND program _${subsystem})
+  endif()
+  string(TOLOWER ${program} program)
   set(labels)
   if(ARG_THREADED)
-    add_dependencies(threaded_tests ${name})
+    string(APPEND program _threads)
     set(labels LABELS threads)
   endif()
-  # Single-valued properties only: test discovery drops everything after a ';' in a value.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${labels})
+
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    if(ARG_THREADED)
+      add_dependencies(threaded_tests ${program})
+    endif()
+    # Single-valued properties only: test discovery drops everything after a ';' in a value.
+    gtest_discover_tests(${program}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${labels})
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
 endfunction()
 
 # ostrel_bench(<name> <source> [DEPENDS <targets>...])

@@ -17,7 +17,7 @@
 namespace Ostrel::Ui {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 tools::RgbaImage Solid(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using vec3 = tal::hud::vec3;
 using colour = std::array<int, 3>;

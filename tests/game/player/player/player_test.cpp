@@ -23,7 +23,7 @@
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using vec2 = tal::player_avatar::vec2;
 using vec3 = tal::player_avatar::vec3;

@@ -22,7 +22,7 @@
 
 namespace {
 
-testing::Environment* const driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT side = 128;
 // The picture spans half a side's worth of world units each way from the figure's middle.
