@@ -89,7 +89,7 @@ function(ostrel_library name)
   endif()
 endfunction()
 
-# ostrel_test(<name> [THREADED] [DEPENDS <targets>...])
+# ostrel_test(<name> [THREADED | OWN_PROGRAM] [DEPENDS <targets>...])
 # The tests of the current directory: every .cpp file in it, compiled as the object library <name>
 # (which takes the directory's compile definitions and dependencies) and linked into the test
 # program of its subsystem, one per folder below tests/engine and tests/game and one for each other
@@ -100,9 +100,17 @@ endfunction()
 # THREADED tests prove work shared between threads: they go into a program of their own per
 # subsystem (tests_engine_audio_threads), whose tests carry the label "threads", and the target
 # threaded_tests builds these programs, so that a ThreadSanitizer build can build and run just them.
+# OWN_PROGRAM tests prove what a program registers before main by linking: they are the program
+# <name>, which links nothing else.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_OWN_PROGRAM)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    ostrel_discover_tests(${name})
+    return()
+  endif()
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
 
@@ -128,12 +136,17 @@ function(ostrel_test name)
     if(ARG_THREADED)
       add_dependencies(threaded_tests ${program})
     endif()
-    # Single-valued properties only: test discovery drops everything after a ';' in a value.
-    gtest_discover_tests(${program}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${labels})
+    ostrel_discover_tests(${program} ${labels})
   endif()
   target_link_libraries(${program} PRIVATE ${name})
+endfunction()
+
+# Registers every test of <program> with CTest, each run in a process of its own.
+function(ostrel_discover_tests program)
+  # Single-valued properties only: test discovery drops everything after a ';' in a value.
+  gtest_discover_tests(${program}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${ARGN})
 endfunction()
 
 # ostrel_bench(<name> <source> [DEPENDS <targets>...])
