@@ -29,15 +29,16 @@ if(OSTREL_BUILD_FUZZ)
 endif()
 
 # Layer roots: a header is included by its path below the root of its layer, for example
-# "Win/Os/Exception.h" (engine), "kernel32/thread.h" (platform) or "volume/VolumeWriter.h" (content
-# kit). No root is global: each library publishes only its own directory, so a component sees the
-# headers of what it links and nothing else, and an include across a layer it does not link fails
-# to build.
+# "Win/Os/Exception.h" (engine), "kernel32/thread.h" (platform), "volume/VolumeWriter.h" (content
+# kit) or "engine/Gx/Support/offscreen_target.h" (test helpers). No root is global: each library
+# publishes only its own directory, so a component sees the headers of what it links and nothing
+# else, and an include across a layer it does not link fails to build.
 set(OSTREL_LAYER_ROOTS
   ${OSTREL_ROOT}/platform
   ${OSTREL_ROOT}/game/EngineOstrel/pc
   ${OSTREL_ROOT}/game/code
-  ${OSTREL_ROOT}/tools)
+  ${OSTREL_ROOT}/tools
+  ${OSTREL_ROOT}/tests)
 
 # Publishes the current directory's headers to <target> and whatever links it: a folder of the
 # build tree holds a link to this directory under its path below the layer root.
@@ -61,8 +62,7 @@ function(ostrel_publish_headers target)
       return()
     endif()
   endforeach()
-  # Outside the layers (test support libraries): included by file name.
-  target_include_directories(${target} ${scope} ${CMAKE_CURRENT_SOURCE_DIR})
+  message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR} is in no layer")
 endfunction()
 
 # Adds every immediate subdirectory that has a CMakeLists.txt, in name order.
@@ -89,26 +89,64 @@ function(ostrel_library name)
   endif()
 endfunction()
 
-# ostrel_test(<name> [THREADED] [DEPENDS <targets>...])
-# One GoogleTest program of every .cpp file in the current directory, registered with CTest.
-# Tests run headless: SDL renders offscreen on Mesa and plays to a dummy audio device.
-# THREADED programs prove work shared between threads: their tests carry the label "threads",
-# and the target threaded_tests builds them all, so that a ThreadSanitizer build can build and
-# run just these.
+# ostrel_test(<name> [THREADED | OWN_PROGRAM] [DEPENDS <targets>...])
+# The tests of the current directory: every .cpp file in it, compiled as the object library <name>
+# (which takes the directory's compile definitions and dependencies) and linked into the test
+# program of its subsystem, one per folder below tests/engine and tests/game and one for each other
+# folder of tests/ (tests/engine/Gx/Frame goes into tests_engine_gx, tests/tools/wave into
+# tests_tools), so that the engine's libraries are linked a dozen times rather than once per folder.
+# A program's tests are registered with CTest one by one and run headless: SDL renders offscreen on
+# Mesa and plays to a dummy audio device.
+# THREADED tests prove work shared between threads: they go into a program of their own per
+# subsystem (tests_engine_audio_threads), whose tests carry the label "threads", and the target
+# threaded_tests builds these programs, so that a ThreadSanitizer build can build and run just them.
+# OWN_PROGRAM tests prove what a program registers before main by linking: they are the program
+# <name>, which links nothing else.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "THREADED" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_OWN_PROGRAM)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    ostrel_discover_tests(${name})
+    return()
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+
+  cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${OSTREL_ROOT}/tests OUTPUT_VARIABLE relative)
+  string(REPLACE "/" ";" parts ${relative})
+  list(GET parts 0 layer)
+  set(program tests_${layer})
+  list(LENGTH parts depth)
+  if((layer STREQUAL "engine" OR layer STREQUAL "game") AND depth GREATER 1)
+    list(GET parts 1 subsystem)
+    string(APPEND program _${subsystem})
+  endif()
+  string(TOLOWER ${program} program)
   set(labels)
   if(ARG_THREADED)
-    add_dependencies(threaded_tests ${name})
+    string(APPEND program _threads)
     set(labels LABELS threads)
   endif()
+
+  if(NOT TARGET ${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE GTest::gtest_main)
+    if(ARG_THREADED)
+      add_dependencies(threaded_tests ${program})
+    endif()
+    ostrel_discover_tests(${program} ${labels})
+  endif()
+  target_link_libraries(${program} PRIVATE ${name})
+endfunction()
+
+# Registers every test of <program> with CTest, each run in a process of its own.
+function(ostrel_discover_tests program)
   # Single-valued properties only: test discovery drops everything after a ';' in a value.
-  gtest_discover_tests(${name}
+  gtest_discover_tests(${program}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${labels})
+    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy ${ARGN})
 endfunction()
 
 # ostrel_bench(<name> <source> [DEPENDS <targets>...])

@@ -1,4 +1,4 @@
-#include "saved_games_folder.h"
+#include "support/saved_games_folder.h"
 
 #include <cstdlib>
 #include <stdexcept>

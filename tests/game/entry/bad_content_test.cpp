@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
-#include "saved_games_folder.h"
+#include "support/run_program.h"
+#include "support/saved_games_folder.h"
 #include "volume/VolumeWriter.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "Win/CardSave/CardSave.h"
-#include "run_program.h"
-#include "saved_games_folder.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
+#include "support/run_program.h"
+#include "support/saved_games_folder.h"
 #include "talvenor_script.h"
 #include "texture/PngReader.h"
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "run_program.h"
-#include "saved_games_folder.h"
-#include "talvenor_script.h"
+#include "game/entry/talvenor_script.h"
+#include "support/run_program.h"
+#include "support/saved_games_folder.h"
 #include "texture/PngReader.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "d3d11/d3d11.h"
 #include "d3d11/opengl.h"
 #include "diagnostics/diagnostics.h"
-#include "driver_environment.h"
+#include "support/driver_environment.h"
 #include "swap_chain.h"
 #include "user32/sdl_window.h"
 #include "user32/window.h"
@@ -24,7 +24,7 @@ using platform::ComPtr;
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT kSize = 64;
 

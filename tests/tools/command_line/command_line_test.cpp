@@ -7,7 +7,7 @@
 #include <string>
 
 #include "command_line/CommandLine.h"
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "Gfx/Scene/Scene.h"
 #include "Gfx/Spline/Spline.h"
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace {
 

@@ -18,16 +18,16 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
-#include "run_program.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "support/driver_environment.h"
+#include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Ostrel;
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT kSize = 64;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Gfx/Image/PictureFile.h"
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace {
 

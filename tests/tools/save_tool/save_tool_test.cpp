@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "run_program.h"
+#include "support/run_program.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "collision/CollisionMeshWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
-#include "run_program.h"
 #include "scene/SceneWriter.h"
+#include "support/run_program.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "font/FontBuilder.h"
 #include "font/FontWriter.h"
-#include "program.h"
+#include "support/program.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"

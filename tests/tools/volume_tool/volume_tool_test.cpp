@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "Win/Hash/Hash.h"
-#include "run_program.h"
+#include "support/run_program.h"
 #include "volume/VolumeWriter.h"
 
 namespace {

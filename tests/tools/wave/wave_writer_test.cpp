@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "run_program.h"
+#include "support/run_program.h"
 #include "wave/WaveWriter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "audio_fixtures.h"
+#include "engine/Audio/Support/audio_fixtures.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_test_base.h"
 
 #include "Audio/Mixer.h"
 #include "wave/WaveWriter.h"

@@ -11,7 +11,7 @@
 #include "Audio/GlobalData.h"
 #include "Audio/Sound.h"
 #include "Audio/Wave.h"
-#include "fake_output.h"
+#include "engine/Audio/Support/fake_output.h"
 
 namespace audiotest {
 

@@ -1,4 +1,4 @@
-#include "fake_output.h"
+#include "engine/Audio/Support/fake_output.h"
 
 #include <memory>
 #include <mutex>

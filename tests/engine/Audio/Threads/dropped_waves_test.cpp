@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Win/DataFile/DataFile.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "volume/VolumeWriter.h"
 #include "wave/WaveWriter.h"
 

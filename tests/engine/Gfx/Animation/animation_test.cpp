@@ -13,12 +13,12 @@
 #include "Gfx/Animation/AnimationInstance.h"
 #include "Gfx/Animation/AnimationSampler.h"
 #include "Win/DataFile/Manager.h"
-#include "data_folder.h"
-#include "error_text.h"
 #include "model/AnimationWriter.h"
 #include "model/PoseEvaluation.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "support/data_folder.h"
+#include "support/error_text.h"
 
 namespace Ostrel {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Gfx/FragmentSorter/FragmentSorter.h"
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 
 namespace Ostrel {
 namespace {

@@ -10,14 +10,14 @@
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
 #include "picture_fixture.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT kSize = 64;
 

@@ -13,10 +13,10 @@
 #include "Gx/Context/GlobalContext.h"
 #include "Win/DataFile/Manager.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "error_text.h"
 #include "model/MaterialWriter.h"
 #include "model/ResourceWriter.h"
+#include "support/data_folder.h"
+#include "support/error_text.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {

@@ -17,11 +17,11 @@
 #include "Win/Hash/Hash.h"
 #include "d3d11/objects.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "support/data_folder.h"
 
 namespace Ostrel {
 namespace {

@@ -12,10 +12,10 @@
 #include "Gfx/Rig/Pose.h"
 #include "Gfx/Rig/Rig.h"
 #include "Win/DataFile/Manager.h"
-#include "data_folder.h"
-#include "error_text.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "support/data_folder.h"
+#include "support/error_text.h"
 
 namespace Ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 
 #include <cmath>
 #include <cstring>

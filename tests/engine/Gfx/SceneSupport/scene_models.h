@@ -20,7 +20,7 @@
 #include "Win/Math/Matrix.h"
 #include "Win/Math/Xfm.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
+#include "support/data_folder.h"
 
 namespace testsupport {
 

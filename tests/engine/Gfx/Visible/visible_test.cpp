@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Gfx/Visible/Visible.h"
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 
 namespace Ostrel {
 namespace {

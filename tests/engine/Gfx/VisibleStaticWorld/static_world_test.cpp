@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Gfx/VisibleStaticWorld/VisibleStaticWorld_OLD_OneFrustum.h"
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 
 namespace Ostrel {
 namespace {

@@ -20,6 +20,7 @@
 #include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "d3d11/recording.h"
+#include "support/recording/recorded_frame_test.h"
 
 namespace Ostrel::BasicDraw {
 namespace {
@@ -55,19 +56,12 @@ InstanceBlock Block()
     return block;
 }
 
-class BasicDrawTest : public testing::Test {
+class BasicDrawTest : public testsupport::RecordedFrameTest {
 protected:
     void SetUp() override
     {
         g_bases.clear();
-        platform::d3d11::InstallBackend(recorder);
-        context = Gx::ThreadContext::MakeRef();
-        recorder->ClearLog();
-    }
-    void TearDown() override
-    {
-        context.reset();
-        platform::d3d11::InstallBackend(nullptr);
+        RecordedFrameTest::SetUp();
     }
 
     void Immediate(const Key& key, Request request)
@@ -75,24 +69,6 @@ protected:
         void* extra = AddCommand(key, Block(), Write, sizeof request);
         std::memcpy(extra, &request, sizeof request);
     }
-
-    // What the frame's deferred context recorded, without the context's name.
-    std::vector<std::string> Submit(const char* filter = "")
-    {
-        context->Submit();
-        std::vector<std::string> calls;
-        for (const std::string& line : recorder->Log())
-            if (line.starts_with("Deferred")) {
-                std::string call = line.substr(line.find(' ') + 1);
-                if (call.find(filter) != std::string::npos)
-                    calls.push_back(call);
-            }
-        recorder->ClearLog();
-        return calls;
-    }
-
-    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
-    std::shared_ptr<Gx::ThreadContext> context;
 };
 
 TEST_F(BasicDrawTest, ImmediateGroupIsOneDraw)
@@ -100,7 +76,7 @@ TEST_F(BasicDrawTest, ImmediateGroupIsOneDraw)
     const Key key;
     Immediate(key, {4, 6});
     Immediate(key, {3, 3});
-    EXPECT_THAT(Submit("Draw"), ElementsAre("DrawIndexed(9, 0, 0)"));
+    EXPECT_THAT(Submit({"Draw"}), ElementsAre("DrawIndexed(9, 0, 0)"));
     EXPECT_THAT(g_bases, ElementsAre(0, 4));
 }
 
@@ -108,7 +84,7 @@ TEST_F(BasicDrawTest, FullVertexBufferFlushesOnlyWhenExceeded)
 {
     const Key key;
     Immediate(key, {kMaxVertices, 6});
-    EXPECT_THAT(Submit("Draw"), ElementsAre("DrawIndexed(6, 0, 0)"));
+    EXPECT_THAT(Submit({"Draw"}), ElementsAre("DrawIndexed(6, 0, 0)"));
 
     Gx::BeginThreadFrame(*context);
     Immediate(key, {kMaxVertices, 6});
@@ -133,7 +109,7 @@ TEST_F(BasicDrawTest, IndexLimitAndOversizedRequests)
     Immediate(key, {3, kMaxIndices - 3});
     Immediate(key, {3, 3});
     Immediate(key, {3, 4});
-    EXPECT_THAT(Submit("Draw"), ElementsAre("DrawIndexed(49152, 0, 0)", "DrawIndexed(4, 0, 0)"));
+    EXPECT_THAT(Submit({"Draw"}), ElementsAre("DrawIndexed(49152, 0, 0)", "DrawIndexed(4, 0, 0)"));
 
     Gx::BeginThreadFrame(*context);
     Immediate(key, {kMaxVertices + 1, 3});
@@ -150,7 +126,7 @@ TEST_F(BasicDrawTest, GroupWithoutIndicesDrawsNothing)
 {
     Immediate(Key{}, {4, 0});
     Immediate(Key{}, {0, 0});
-    EXPECT_THAT(Submit("Draw"), testing::IsEmpty());
+    EXPECT_THAT(Submit({"Draw"}), testing::IsEmpty());
 }
 
 TEST_F(BasicDrawTest, StateIsSetOncePerChangeAndEmptyViewIsWhite)
@@ -310,7 +286,7 @@ protected:
 TEST_F(InstancedTest, ChunksOf2048)
 {
     Instances(key, 2049);
-    EXPECT_THAT(Submit("Instanced"),
+    EXPECT_THAT(Submit({"DrawIndexedInstanced"}),
                 ElementsAre("DrawIndexedInstanced(3, 2048, 0, 0, 0)", "DrawIndexedInstanced(3, 1, 0, 0, 0)"));
 }
 

@@ -20,14 +20,14 @@
 #include "Gx/Primitive/GfxPrimitives.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Texture/Texture.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "support/driver_environment.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 namespace fs = std::filesystem;
 

@@ -16,6 +16,7 @@
 #include "Gx/Lighting/State.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "d3d11/recording.h"
+#include "support/recording/recorded_frame_test.h"
 
 namespace Ostrel::GfxSubsystem {
 namespace {
@@ -42,12 +43,11 @@ ThreadState& State()
     return *static_cast<ThreadState*>(ThreadContextRecord::Current()->lightingState);
 }
 
-class LightingCallsTest : public testing::Test {
+class LightingCallsTest : public testsupport::RecordedFrameTest {
 protected:
     void SetUp() override
     {
-        platform::d3d11::InstallBackend(recorder);
-        context = Gx::ThreadContext::MakeRef();
+        RecordedFrameTest::SetUp();
         ID3D11Device* device = context->GetDevice().Get();
         const float vertex[3] = {};
         const std::uint16_t indices[3] = {};
@@ -70,8 +70,7 @@ protected:
     void TearDown() override
     {
         layout.Reset();
-        context.reset();
-        platform::d3d11::InstallBackend(nullptr);
+        RecordedFrameTest::TearDown();
     }
 
     StateKey Key(int vertexBuffer = 0) const
@@ -83,27 +82,6 @@ protected:
         return key;
     }
 
-    // The deferred context's calls of one submitted frame, without the context's name.
-    std::vector<std::string> Submit(std::initializer_list<const char*> filters = {})
-    {
-        context->Submit();
-        std::vector<std::string> calls;
-        for (const std::string& line : recorder->Log()) {
-            if (!line.starts_with("Deferred"))
-                continue;
-            std::string call = line.substr(line.find(' ') + 1);
-            bool wanted = filters.size() == 0;
-            for (const char* filter : filters)
-                wanted = wanted || call.starts_with(filter);
-            if (wanted)
-                calls.push_back(call);
-        }
-        recorder->ClearLog();
-        return calls;
-    }
-
-    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
-    std::shared_ptr<Gx::ThreadContext> context;
     ComPtr<ID3D11Buffer> vertexBuffers[2];
     ComPtr<ID3D11Buffer> indexBuffer;
     ComPtr<ID3D11InputLayout> layout;

@@ -15,13 +15,13 @@
 #include "Gx/Device/D3d.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel::GfxSubsystem {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT kSize = 64;
 

@@ -1,4 +1,4 @@
-#include "offscreen_target.h"
+#include "engine/Gx/Support/offscreen_target.h"
 
 #include <stdexcept>
 #include <string>

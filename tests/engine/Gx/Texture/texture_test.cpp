@@ -17,7 +17,7 @@
 #include "Gx/Texture/TextureFile.h"
 #include "Win/DataFile/Manager.h"
 #include "d3d11/recording.h"
-#include "error_text.h"
+#include "support/error_text.h"
 #include "texture/TextureWriter.h"
 
 namespace Ostrel {

@@ -15,7 +15,7 @@
 #include "Gx/TextureShard/TextureShard.h"
 #include "Gx/TextureShard/TextureShardPage.h"
 #include "d3d11/recording.h"
-#include "error_text.h"
+#include "support/error_text.h"
 
 namespace Ostrel {
 namespace {

@@ -17,7 +17,7 @@
 #include "Gx/TriMesh/TriMesh.h"
 #include "Win/Os/Exception.h"
 #include "d3d11/recording.h"
-#include "error_text.h"
+#include "support/error_text.h"
 
 namespace Ostrel {
 namespace {

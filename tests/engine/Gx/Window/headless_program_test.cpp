@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "support/program.h"
 
 namespace {
 

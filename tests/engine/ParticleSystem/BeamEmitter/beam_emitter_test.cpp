@@ -16,7 +16,7 @@
 #include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
 #include "Win/Hash/Random.h"
 #include "d3d11/recording.h"
-#include "draw_probe.h"
+#include "engine/ParticleSystem/DrawProbe/draw_probe.h"
 #include "particle/ParticleBankWriter.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "ParticleSystem/ComboEmitter/qpParticleEmitterCombo.h"
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "Win/Hash/Random.h"
-#include "draw_probe.h"
-#include "error_text.h"
+#include "engine/ParticleSystem/DrawProbe/draw_probe.h"
 #include "particle/ParticleBankWriter.h"
+#include "support/error_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "draw_probe.h"
+#include "engine/ParticleSystem/DrawProbe/draw_probe.h"
 
 DrawProbe::DrawProbe(std::vector<int>& log, int id) : qpParticleEmitterBase(nullptr, 0), m_log(log), m_id(id) {}
 

@@ -10,8 +10,8 @@
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
 #include "ParticleSystem/PointEmitters/qpParticleEmitterFan.h"
 #include "Win/Hash/Random.h"
-#include "error_text.h"
 #include "particle/ParticleBankWriter.h"
+#include "support/error_text.h"
 
 namespace {
 

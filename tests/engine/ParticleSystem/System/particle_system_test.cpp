@@ -17,8 +17,8 @@
 #include "ParticleSystem/System/TextureFromPath.h"
 #include "ParticleSystem/System/qpParticleSystem.h"
 #include "d3d11/recording.h"
-#include "error_text.h"
 #include "particle/ParticleBankWriter.h"
+#include "support/error_text.h"
 #include "texture/TextureWriter.h"
 
 namespace {

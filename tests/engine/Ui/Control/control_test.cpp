@@ -9,15 +9,15 @@
 #include "Ui/Control/StaticImage.h"
 #include "Ui/TextLayout/TextLayout.h"
 #include "Win/Os/Exception.h"
-#include "driver_environment.h"
+#include "engine/Ui/Support/target_window.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 #include "picture/PictureWriter.h"
-#include "target_window.h"
-#include "ui_fixtures.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel::Ui {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 tools::RgbaImage Solid(unsigned width, unsigned height, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {

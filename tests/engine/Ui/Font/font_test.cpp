@@ -10,8 +10,8 @@
 #include "Ui/Font/Font.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Exception.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 #include "font/FontWriter.h"
-#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

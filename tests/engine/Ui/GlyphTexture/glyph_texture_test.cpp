@@ -10,7 +10,7 @@
 #include "Gx/Context/GlobalContext.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
 #include "d3d11/recording.h"
-#include "ui_fixtures.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

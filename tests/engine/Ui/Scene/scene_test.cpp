@@ -13,13 +13,13 @@
 #include "Ui/Scene/Scene.h"
 #include "Ui/Transition/Transition.h"
 #include "Win/Os/Exception.h"
-#include "driver_environment.h"
-#include "target_window.h"
+#include "engine/Ui/Support/target_window.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel::Ui {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using testing::ElementsAre;
 

@@ -1,4 +1,4 @@
-#include "target_window.h"
+#include "engine/Ui/Support/target_window.h"
 
 #include <gtest/gtest.h>
 

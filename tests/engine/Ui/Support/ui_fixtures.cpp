@@ -1,4 +1,4 @@
-#include "ui_fixtures.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 
 #include <unistd.h>
 

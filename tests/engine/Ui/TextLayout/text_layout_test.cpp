@@ -10,7 +10,7 @@
 #include "Ui/TextLayout/Format.h"
 #include "Ui/TextLayout/TextLayout.h"
 #include "Win/Os/Exception.h"
-#include "ui_fixtures.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

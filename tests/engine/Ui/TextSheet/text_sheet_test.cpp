@@ -11,8 +11,8 @@
 #include "Ui/TextSheet/TextSheet.h"
 #include "Win/Hash/Hash.h"
 #include "Win/Os/Exception.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 #include "text_sheet/TextSheetWriter.h"
-#include "ui_fixtures.h"
 
 namespace Ostrel {
 namespace {

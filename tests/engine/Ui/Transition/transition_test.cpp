@@ -10,13 +10,13 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Ui/Transition/Transition.h"
 #include "Win/Os/Exception.h"
-#include "driver_environment.h"
-#include "target_window.h"
+#include "engine/Ui/Support/target_window.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 class TransitionTest : public testing::Test {
 protected:

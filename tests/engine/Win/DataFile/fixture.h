@@ -16,7 +16,7 @@
 
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
-#include "error_text.h"
+#include "support/error_text.h"
 #include "volume/VolumeWriter.h"
 
 namespace datafile_test {

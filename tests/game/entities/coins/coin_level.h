@@ -10,9 +10,9 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
 #include "player/pickups/pickup_space.h"
+#include "support/data_folder.h"
 
 using vec3 = Ostrel::Matrix<1, 3, float>;
 

@@ -8,8 +8,8 @@
 #include <boost/make_shared.hpp>
 #include <vector>
 
-#include "level_rig.h"
-#include "probe_avatar.h"
+#include "game/entities/probe/probe_avatar.h"
+#include "game/world/level_rig/level_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "entities/emitter/emitter.h"
-#include "spark_level.h"
+#include "game/world/level_rig/spark_level.h"
 
 namespace {
 

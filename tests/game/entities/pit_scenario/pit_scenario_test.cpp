@@ -6,8 +6,8 @@
 
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/death_zone/death_zone.h"
-#include "level_rig.h"
-#include "probe_avatar.h"
+#include "game/entities/probe/probe_avatar.h"
+#include "game/world/level_rig/level_rig.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "probe_avatar.h"
+#include "game/entities/probe/probe_avatar.h"
 
 #include <utility>
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Solid/Space3.h"
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
 
 namespace {
 

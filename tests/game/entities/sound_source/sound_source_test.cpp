@@ -8,7 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "level_rig.h"
-#include "probe_avatar.h"
+#include "game/entities/probe/probe_avatar.h"
+#include "game/world/level_rig/level_rig.h"
 
 namespace {
 

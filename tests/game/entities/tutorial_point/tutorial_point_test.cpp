@@ -14,14 +14,14 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "level_rig.h"
+#include "game/entities/probe/probe_avatar.h"
+#include "game/world/level_rig/level_rig.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
-#include "probe_avatar.h"
+#include "support/data_folder.h"
 
 namespace {
 

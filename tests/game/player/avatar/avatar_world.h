@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "data_folder.h"
-#include "level_rig.h"
+#include "game/player/support/recording_graphics.h"
+#include "game/player/support/scene_collision.h"
+#include "game/world/level_rig/level_rig.h"
 #include "player/avatar/avatar.h"
 #include "player/pickups/pickup.h"
 #include "player/pickups/pickup_space.h"
-#include "recording_graphics.h"
-#include "scene_collision.h"
 #include "services/level_data/save_game_level_data.h"
+#include "support/data_folder.h"
 #include "world/animation_events/animation_events_handler.h"
 #include "world/reactions/collider.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "data_folder.h"
-#include "ground.h"
-#include "recording_graphics.h"
+#include "game/player/support/ground.h"
+#include "game/player/support/recording_graphics.h"
+#include "support/data_folder.h"
 #include "texture/TextureWriter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Gfx/Process/Process.h"
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 
 namespace {
 

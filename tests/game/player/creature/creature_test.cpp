@@ -8,9 +8,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "figure.h"
-#include "ground.h"
-#include "recording_graphics.h"
+#include "game/player/support/figure.h"
+#include "game/player/support/ground.h"
+#include "game/player/support/recording_graphics.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Win/File/File.h"
-#include "driver_environment.h"
-#include "hud_content.h"
+#include "engine/Ui/Support/target_window.h"
+#include "game/player/hud_content/hud_content.h"
 #include "player/hud/hud.h"
-#include "target_window.h"
+#include "support/driver_environment.h"
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using vec3 = tal::hud::vec3;
 using colour = std::array<int, 3>;

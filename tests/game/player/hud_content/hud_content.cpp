@@ -1,4 +1,4 @@
-#include "hud_content.h"
+#include "game/player/hud_content/hud_content.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // red 256 x 64 texture and the boss fill a green 1024 x 32 one, the font of 10-pixel blocks, and
 // an arrow that is a white square lying flat, 2 units a side.
 
-#include "ui_fixtures.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 
 class hud_content_folder : public Ostrel::Testing::DataFolder {
 public:

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "driver_environment.h"
+#include "engine/Ui/Support/target_window.h"
 #include "fake_avatar.h"
-#include "hud_content.h"
+#include "game/player/hud_content/hud_content.h"
 #include "particle/ParticleBankWriter.h"
 #include "player/player/player.h"
 #include "scene/SceneWriter.h"
 #include "services/controls/game_controls.h"
-#include "target_window.h"
+#include "support/driver_environment.h"
 #include "world/factory_adapters/game_makers.h"
 #include "world/level_particles/particle_system.h"
 #include "world/level_runner/level_context.h"
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 std::vector<std::uint8_t> sphere_scene()
 {

@@ -9,21 +9,21 @@
 #include <array>
 #include <cmath>
 
-#include "driver_environment.h"
+#include "engine/Ui/Support/target_window.h"
 #include "fake_avatar.h"
-#include "hud_content.h"
+#include "game/player/hud_content/hud_content.h"
+#include "game/services/support/scripted_input.h"
 #include "player/pickups/pickup.h"
 #include "player/pickups/pickup_space.h"
-#include "scripted_input.h"
 #include "services/controls/game_controls.h"
-#include "target_window.h"
+#include "support/driver_environment.h"
 #include "user32/keys.h"
 #include "world/level_events/event_system.h"
 #include "world/objectives/objectives.h"
 
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using vec2 = tal::player_avatar::vec2;
 using vec3 = tal::player_avatar::vec3;

@@ -1,4 +1,4 @@
-#include "figure.h"
+#include "game/player/support/figure.h"
 
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"

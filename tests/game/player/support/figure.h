@@ -9,7 +9,7 @@
 #include "Gfx/Model/Model.h"
 #include "Gfx/Resource/Resource.h"
 #include "Gfx/Rig/Rig.h"
-#include "data_folder.h"
+#include "support/data_folder.h"
 
 namespace player_test {
 

@@ -1,4 +1,4 @@
-#include "ground.h"
+#include "game/player/support/ground.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "recording_graphics.h"
+#include "game/player/support/recording_graphics.h"
 
 namespace player_test {
 

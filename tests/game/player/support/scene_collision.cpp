@@ -1,4 +1,4 @@
-#include "scene_collision.h"
+#include "game/player/support/scene_collision.h"
 
 #include <cstdint>
 #include <string>

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "Gfx/Model/Model.h"
-#include "level_rig.h"
+#include "game/player/support/recording_graphics.h"
+#include "game/player/support/scene_collision.h"
+#include "game/world/level_rig/level_rig.h"
 #include "player/blob_shadow/blob_shadow.h"
 #include "player/creature/creature.h"
 #include "player/pickups/collected_pickup.h"
 #include "player/pickups/pickup_space.h"
-#include "recording_graphics.h"
-#include "scene_collision.h"
 
 namespace {
 

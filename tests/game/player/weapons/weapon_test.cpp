@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "figure.h"
-#include "recording_graphics.h"
+#include "game/player/support/figure.h"
+#include "game/player/support/recording_graphics.h"
 
 namespace {
 

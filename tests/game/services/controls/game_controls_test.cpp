@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Win/Input/Pad.h"
-#include "scripted_input.h"
+#include "game/services/support/scripted_input.h"
 #include "user32/keys.h"
 #include "xinput/xinput.h"
 

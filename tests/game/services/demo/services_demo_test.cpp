@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "picture/PictureWriter.h"
-#include "run_program.h"
+#include "support/run_program.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "texture/PngReader.h"
 #include "volume/VolumeWriter.h"

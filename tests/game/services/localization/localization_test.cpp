@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Win/File/File.h"
+#include "engine/Ui/Support/ui_fixtures.h"
 #include "text_sheet/TextSheetWriter.h"
-#include "ui_fixtures.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "testhooks/testhooks.h"
 #include "user32/message.h"
 
-#include "other_game_instance.h"
-#include "saved_games_folder.h"
+#include "game/services/support/other_game_instance.h"
+#include "support/saved_games_folder.h"
 
 #include <gtest/gtest.h>
 

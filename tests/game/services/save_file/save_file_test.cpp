@@ -1,7 +1,7 @@
 #include "services/save_file/save_file.h"
 
-#include "other_game_instance.h"
-#include "saved_games_folder.h"
+#include "game/services/support/other_game_instance.h"
+#include "support/saved_games_folder.h"
 #include "wintypes/wide.h"
 
 #include <gtest/gtest.h>

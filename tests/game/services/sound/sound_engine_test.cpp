@@ -14,7 +14,7 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Win/DataFile/Manager.h"
 #include "Win/Thread/ThreadContextRecord.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "services/sound/music_player.h"
 #include "wave/WaveWriter.h"
 

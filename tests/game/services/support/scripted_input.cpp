@@ -1,4 +1,4 @@
-#include "scripted_input.h"
+#include "game/services/support/scripted_input.h"
 
 #include <array>
 

@@ -14,12 +14,12 @@
 #include "Gfx/Resource/Resource.h"
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "support/data_folder.h"
 #include "world/animation_events/animation_event_table.h"
 #include "world/uv_scroll/uv_scroll.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Gfx/Visible/Visible.h"
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 #include "world/level_events/event_system.h"
 #include "world/uv_scroll/uv_scroll.h"
 

@@ -13,10 +13,10 @@
 
 #include "Gfx/Resource/Resource.h"
 #include "Gfx/Scene/Scene.h"
-#include "data_folder.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "scene/SceneWriter.h"
+#include "support/data_folder.h"
 #include "world/dynamic_collision/collision_value_override.h"
 #include "world/entity/entity_factory_data.h"
 #include "world/reactions/collider.h"

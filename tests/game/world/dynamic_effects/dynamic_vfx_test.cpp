@@ -13,10 +13,10 @@
 #include "Gfx/Resource/Resource.h"
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "particle/ParticleBankWriter.h"
+#include "support/data_folder.h"
 #include "texture/TextureWriter.h"
 #include "world/dynamic_effects/effect_locators.h"
 

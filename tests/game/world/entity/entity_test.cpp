@@ -2,7 +2,7 @@
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 #include "world/entity/local.h"
 #include "world/entity/mortal.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "data_folder.h"
 #include "scene/SceneWriter.h"
 #include "scene_nodes.h"
+#include "support/data_folder.h"
 
 namespace {
 

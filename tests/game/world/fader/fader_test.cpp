@@ -7,7 +7,7 @@
 #include <boost/weak_ptr.hpp>
 #include <vector>
 
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
 #include "world/fader/fader.h"
 
 namespace {

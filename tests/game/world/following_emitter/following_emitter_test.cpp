@@ -11,9 +11,9 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "level_rig.h"
-#include "spark_banks.h"
+#include "game/world/level_rig/level_rig.h"
+#include "game/world/level_rig/spark_banks.h"
+#include "support/data_folder.h"
 #include "world/following_emitter/following_emitter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "spark_level.h"
+#include "game/world/level_rig/spark_level.h"
 #include "world/level_particles/one_shot_effect.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
 
 #include <cmath>
 #include <numbers>

@@ -13,7 +13,7 @@
 #include "Gfx/View/View.h"
 #include "Gfx/Visible/Visible.h"
 #include "Solid/Space3.h"
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 #include "world/level_events/event_system.h"
 #include "world/level_particles/particle_system.h"
 #include "world/locality/locality_control.h"

@@ -1,4 +1,4 @@
-#include "spark_banks.h"
+#include "game/world/level_rig/spark_banks.h"
 
 #include <cstdint>
 #include <vector>

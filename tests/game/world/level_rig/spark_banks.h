@@ -1,7 +1,7 @@
 #pragma once
 // Particle banks for level tests that need one effect to watch.
 
-#include "data_folder.h"
+#include "support/data_folder.h"
 
 // Writes the banks every level loads into the folder: "fx_Global.pfb" with one effect of the given
 // name, half-second sparks fanned out at 30 a second for the duration, drawn with a white

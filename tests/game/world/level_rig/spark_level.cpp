@@ -1,6 +1,6 @@
-#include "spark_level.h"
+#include "game/world/level_rig/spark_level.h"
 
-#include "spark_banks.h"
+#include "game/world/level_rig/spark_banks.h"
 
 spark_level::spark_level(const char* folder_name) : data(folder_name)
 {

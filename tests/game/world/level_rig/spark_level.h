@@ -7,8 +7,8 @@
 
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
+#include "support/data_folder.h"
 
 class spark_level {
 public:

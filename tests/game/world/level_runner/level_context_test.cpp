@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data_folder.h"
 #include "particle/ParticleBankWriter.h"
 #include "scene/SceneWriter.h"
+#include "support/data_folder.h"
 #include "world/entity_factory/entity_factory.h"
 #include "world/level_events/event_system.h"
 #include "world/level_particles/particle_system.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Gfx/Scene/Scene.h"
-#include "data_folder.h"
-#include "level_rig.h"
+#include "game/world/level_rig/level_rig.h"
 #include "scene/SceneWriter.h"
+#include "support/data_folder.h"
 #include "world/entity_data/node_properties.h"
 
 namespace {

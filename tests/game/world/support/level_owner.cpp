@@ -1,4 +1,4 @@
-#include "level_owner.h"
+#include "game/world/support/level_owner.h"
 
 boost::shared_ptr<const tal::mortal> level_owner::take(const tal::mortal* entity)
 {

@@ -13,10 +13,10 @@
 #include "Gfx/Model/Model.h"
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
+#include "support/data_folder.h"
 #include "world/uv_scroll/uv_scroll.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Gfx/Visible/Visible.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "scene_models.h"
+#include "engine/Gfx/SceneSupport/scene_models.h"
 #include "world/locality/locality_control.h"
 #include "world/world/world.h"
 

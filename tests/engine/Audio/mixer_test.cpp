@@ -2,8 +2,8 @@
 
 #include "Audio/Adpcm.h"
 #include "Audio/Mixer.h"
-#include "audio_fixtures.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "wave/Encoders.h"
 
 using namespace Ostrel::Audio;

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <string>
 
-#include "audio_fixtures.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;

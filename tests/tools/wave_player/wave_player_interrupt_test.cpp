@@ -8,14 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "program.h"
+#include "support/program.h"
 #include "wave/WaveWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WavePlayer, InterruptAndTerminateEndALoopingPlaybackCleanly)
+TEST(WavePlayerSignals, InterruptAndTerminateEndALoopingPlaybackCleanly)
 {
     const fs::path dir = fs::temp_directory_path() / ("ostrel_wave_player_" + std::to_string(getpid()));
     fs::create_directories(dir);

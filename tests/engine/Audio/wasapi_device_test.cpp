@@ -3,8 +3,8 @@
 
 #include "Audio/Device.h"
 #include "Audio/WasapiDevice.h"
-#include "audio_fixtures.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "wasapi/endpoint.h"
 #include "wave/WaveWriter.h"
 

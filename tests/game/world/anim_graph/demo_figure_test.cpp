@@ -17,8 +17,8 @@
 #include "Gfx/Resource/Resource.h"
 #include "Gx/Context/ThreadContext.h"
 #include "d3d11/recording.h"
-#include "data_folder.h"
-#include "run_program.h"
+#include "support/data_folder.h"
+#include "support/run_program.h"
 #include "world/anim_graph/anim_graph.h"
 
 namespace {

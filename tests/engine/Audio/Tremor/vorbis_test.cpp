@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Audio/Tremor/VorbisDecoder.h"
-#include "audio_fixtures.h"
+#include "engine/Audio/Support/audio_fixtures.h"
 
 using Ostrel::Audio::DecoderArena;
 using Ostrel::Audio::VorbisDecoder;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Audio/Adpcm.h"
-#include "audio_fixtures.h"
+#include "engine/Audio/Support/audio_fixtures.h"
 #include "wave/Encoders.h"
 
 using namespace Ostrel::Audio;

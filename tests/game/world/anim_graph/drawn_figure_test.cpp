@@ -13,16 +13,16 @@
 #include "Gfx/Resource/Resource.h"
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/RenderTarget/RenderTarget.h"
-#include "data_folder.h"
-#include "driver_environment.h"
-#include "level_rig.h"
-#include "offscreen_target.h"
-#include "run_program.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "game/world/level_rig/level_rig.h"
+#include "support/data_folder.h"
+#include "support/driver_environment.h"
+#include "support/run_program.h"
 #include "world/anim_graph/anim_graph.h"
 
 namespace {
 
-testing::Environment* const driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT side = 128;
 // The picture spans half a side's worth of world units each way from the figure's middle.

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_test_base.h"
 
 using namespace Ostrel::Audio;
 using Ostrel::SoundHandle;

@@ -11,8 +11,8 @@
 
 #include "Audio/Device.h"
 #include "Audio/Mixer.h"
-#include "audio_fixtures.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/audio_test_base.h"
 #include "wave/WaveWriter.h"
 
 using namespace Ostrel::Audio;

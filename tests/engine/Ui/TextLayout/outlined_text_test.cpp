@@ -9,14 +9,14 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "driver_environment.h"
-#include "offscreen_target.h"
-#include "ui_fixtures.h"
+#include "engine/Gx/Support/offscreen_target.h"
+#include "engine/Ui/Support/ui_fixtures.h"
+#include "support/driver_environment.h"
 
 namespace Ostrel {
 namespace {
 
-testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment);
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 constexpr UINT kSize = 64;
 

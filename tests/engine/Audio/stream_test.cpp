@@ -4,8 +4,8 @@
 
 #include "Audio/DecodeStream.h"
 #include "Win/Thread/Sync.h"
-#include "audio_fixtures.h"
-#include "audio_test_base.h"
+#include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/audio_test_base.h"
 
 using namespace Ostrel::Audio;
 using Ostrel::SoundHandle;
