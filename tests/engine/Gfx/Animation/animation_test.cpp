@@ -321,6 +321,19 @@ TEST_F(AnimationTest, BadAnimationsAreRefusedNamingAnimationAndFault)
         const ResourceFile block = ResourceFile::Open(bytes.data(), bytes.size(), 0, "bad.model");
         EXPECT_EQ(ErrorOf([&] { AnimationRecord::Open(block, 0); }), c.error);
     }
+
+    // 2^30 + 5 frames of rotations take 20 bytes past 2^32: a size in 32 bits would wrap to the
+    // 20 bytes that five real frames hold.
+    tools::AnimationInput turn;
+    turn.frameCount = 5;
+    tools::AnimationTrack spine{"Spine"};
+    spine.rotations = TurnAboutZ(5, 1.0f);
+    turn.tracks = {spine};
+    std::vector<std::uint8_t> wrapped = Block({turn});
+    Put32(wrapped, Get32(wrapped, Get32(wrapped, 44)) + 20, (1u << 30) + 5);
+    const ResourceFile block = ResourceFile::Open(wrapped.data(), wrapped.size(), 0, "bad.model");
+    EXPECT_EQ(ErrorOf([&] { AnimationRecord::Open(block, 0); }),
+              animation + "has its samples of 1 tracks over 1073741829 frames outside the block");
     m_data.Write("bad.model", good);
     EXPECT_EQ(ErrorOf([&] { Animation::Get(Resource::GetByName("bad.model"), 1); }),
               "Animation 1 of \"bad.model\" does not exist: the file has 1 animations");
