@@ -35,10 +35,13 @@ void ListPicture(const Ostrel::PictureBytes& file, const Ostrel::QuadMeshRecord&
     std::printf("), %s positions\n", mesh.floatPositions ? "float" : "integer");
 }
 
-// The sequence's name from the directory, or "" when the directory holds none for it.
+// The sequence's name from the directory, or "" when there is no directory or it holds none
+// for the sequence.
 std::string SequenceName(const Ostrel::PictureBytes& file, const Ostrel::AnimRecord& anim, std::uint32_t sequence)
 {
     std::string name;
+    if (anim.directory == 0)
+        return name;
     for (std::uint64_t at = file.U32(anim.directory + 4 + std::uint64_t(sequence) * 4);
          at < file.Size() && file.U8(at) != 0; ++at)
         name += char(file.U8(at));

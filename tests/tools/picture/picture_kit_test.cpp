@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,16 @@ TEST_F(PictureKitTest, ConvertsAndLists)
     ASSERT_EQ(result.status, 0) << result.output;
     for (const char* line :
          {"2 sequences, 4 frames, 2 pictures", "sequence 1 \"walk\": frames 2 to 4", "frame 2: picture 1, origin 1 18"})
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+
+    // Without the directory the sequences have no names, and the table still holds two.
+    std::vector<std::uint8_t> bytes = Read(anim);
+    std::fill_n(bytes.begin() + 8, 4, 0);
+    std::ofstream(anim, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    result = testsupport::RunProgram(std::string(PICTURE_LIST) + " " + anim);
+    ASSERT_EQ(result.status, 0) << result.output;
+    for (const char* line : {"2 sequences, 4 frames, 2 pictures", "sequence 1 \"\": frames 2 to 4"})
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -291,6 +292,75 @@ TEST_F(AnimationTest, ConsecutiveWindowsReportEveryEventOnce)
                                            RowIs(1.95f, "Swing"), RowIs(2.1f, "Flap")));
 }
 
+// Every (pass, event) position in [from, to), found by trying every pass that could reach the
+// window: pass p holds each event at p x duration + its time.
+std::vector<EventRow> EventsByEveryPass(const tools::AnimationInput& clip, double from, double to, std::uint32_t max)
+{
+    const float duration = tools::AnimationDuration(clip);
+    std::vector<tools::AnimationEventInput> events = clip.events;
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    std::vector<EventRow> rows;
+    for (double pass = std::floor(from / duration) - 3; pass <= std::floor(to / duration) + 3; ++pass) {
+        for (const tools::AnimationEventInput& event : events) {
+            const double at = pass * duration + event.time;
+            if (at >= from && at < to && rows.size() < max)
+                rows.push_back({float(at), event.name, -1});
+        }
+    }
+    return rows;
+}
+
+TEST_F(AnimationTest, EventWindowsAgreeWithAWalkOverEveryPass)
+{
+    // 38 frames at 24 per second: a duration of 1.5416666 s that no window lands on by chance;
+    // events at the very start, close together and just before the end.
+    tools::AnimationInput clip;
+    clip.frameCount = 38;
+    clip.framesPerSecond = 24;
+    clip.tracks = {tools::AnimationTrack{"Wing"}};
+    clip.events = {{0.0f, 0, "Start"}, {0.3f, 0, "A"}, {0.3f, 0, "B"},
+                   {0.30001f, 0, "C"}, {1.0f, 0, "D"}, {1.54f, 0, "End"}};
+    const double duration = tools::AnimationDuration(clip);
+    m_data.Write("figure.model", Block({clip}));
+    const Reference<Resource> resource = Resource::GetByName("figure.model");
+    const Reference<AnimationInstance> instance =
+        AnimationInstance::Create(Rig::Get(resource, 0), Animation::Get(resource, 0), 0.0f);
+
+    // A fixed generator, so that every run tries the same windows.
+    std::uint32_t state = 12345;
+    auto next = [&](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    // Ends drawn from frame times, loop boundaries (k x duration as the caller's float) and
+    // arbitrary times; half of the windows start where the last one ended.
+    auto time = [&] {
+        switch (next(3)) {
+        case 0:
+            return float(next(400)) / 30.0f;
+        case 1:
+            return float(double(next(9)) * duration);
+        default:
+            return float(next(1000000)) / 73000.0f;
+        }
+    };
+    float last = 0;
+    for (int window = 0; window < 16000; ++window) {
+        const float from = next(2) == 0 ? last : time();
+        const float to = next(4) == 0 ? float(double(std::ceil(from / duration) + next(3)) * duration) : time();
+        const std::uint32_t max = next(4) == 0 ? next(5) : 32;
+        AnimationEvent events[32];
+        const std::vector<EventRow> rows = Rows(events, instance->GetEvents(from, to, events, max));
+        const std::vector<EventRow> expected = EventsByEveryPass(clip, from, to, max);
+        ASSERT_EQ(rows.size(), expected.size()) << "window " << window << ": " << from << " to " << to;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].name, expected[i].name) << "window " << window << " event " << i;
+            EXPECT_NEAR(rows[i].time, expected[i].time, 1e-4) << "window " << window << " event " << i;
+        }
+        last = to;
+    }
+}
+
 TEST_F(AnimationTest, BadAnimationsAreRefusedNamingAnimationAndFault)
 {
     const std::vector<std::uint8_t> good = Block({Walk()});
@@ -321,6 +391,19 @@ TEST_F(AnimationTest, BadAnimationsAreRefusedNamingAnimationAndFault)
         const ResourceFile block = ResourceFile::Open(bytes.data(), bytes.size(), 0, "bad.model");
         EXPECT_EQ(ErrorOf([&] { AnimationRecord::Open(block, 0); }), c.error);
     }
+
+    // 2^30 + 5 frames of rotations take 20 bytes past 2^32: a size in 32 bits would wrap to the
+    // 20 bytes that five real frames hold.
+    tools::AnimationInput turn;
+    turn.frameCount = 5;
+    tools::AnimationTrack spine{"Spine"};
+    spine.rotations = TurnAboutZ(5, 1.0f);
+    turn.tracks = {spine};
+    std::vector<std::uint8_t> wrapped = Block({turn});
+    Put32(wrapped, Get32(wrapped, Get32(wrapped, 44)) + 20, (1u << 30) + 5);
+    const ResourceFile block = ResourceFile::Open(wrapped.data(), wrapped.size(), 0, "bad.model");
+    EXPECT_EQ(ErrorOf([&] { AnimationRecord::Open(block, 0); }),
+              animation + "has its samples of 1 tracks over 1073741829 frames outside the block");
     m_data.Write("bad.model", good);
     EXPECT_EQ(ErrorOf([&] { Animation::Get(Resource::GetByName("bad.model"), 1); }),
               "Animation 1 of \"bad.model\" does not exist: the file has 1 animations");

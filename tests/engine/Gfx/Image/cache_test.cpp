@@ -6,12 +6,14 @@
 #include "Gfx/Image/Anim.h"
 #include "Gfx/Image/Image.h"
 #include "Win/Os/Exception.h"
+#include "error_text.h"
 #include "picture_fixture.h"
 
 namespace Ostrel {
 namespace {
 
 using CacheTest = PictureFixture;
+using testsupport::ErrorOf;
 
 std::vector<std::uint8_t> TwoSequenceAnim()
 {
@@ -97,6 +99,26 @@ std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::size_t at)
     std::uint32_t value;
     std::memcpy(&value, &bytes[at], 4);
     return value;
+}
+
+TEST_F(CacheTest, WithoutADirectoryTheSequencesAreTheRecordsBeforeTheNextTable)
+{
+    std::vector<std::uint8_t> bytes = TwoSequenceAnim();
+    Put32(bytes, 8, 0);
+    // A sequence that runs past the frames fails only when it is asked for.
+    Put32(bytes, Get32(bytes, 16) + 36 + 16, 11);
+    Write("plain.anim", bytes);
+    const Reference<Anim> anim = Anim::GetByName("plain.anim");
+    EXPECT_EQ(anim->GetSequenceCount(), 2u) << "the frame table follows two records";
+    EXPECT_EQ(anim->GetSequenceStart(0), 0u);
+    EXPECT_EQ(anim->GetSequenceLength(0), 4u);
+    for (const int sequence : {1, 2, -1}) {
+        EXPECT_THROW(anim->GetSequenceStart(sequence), Exception) << sequence;
+        EXPECT_THROW(anim->GetSequenceLength(sequence), Exception) << sequence;
+    }
+    EXPECT_EQ(ErrorOf([&] { anim->GetSequenceLength(1); }),
+              "plain.anim: sequence 1 runs from frame 4 to 11 of 10 frames");
+    EXPECT_EQ(ErrorOf([&] { anim->GetSequenceLength(2); }), "plain.anim: sequence 2 asked of 2 sequences");
 }
 
 TEST_F(CacheTest, BadFilesThrowNamingTheFileAndCacheNothing)

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -494,12 +495,52 @@ TEST(MeshRecordTest, FaultsAreRefusedAtLoad)
         // early: the first reads vertex 3's field.
         {[](Spoilable& s) { s.Put16(s.fragment + 52, 3); },
          "Mesh 0 of \"t.model\" fragment 0 index 0 names vertex 3 of 3"},
+        // Bases and widths of both attributes 0: vertices that not a bit backs (as many as one
+        // triangle's 9-bit indices leave room for in the stream).
+        {[](Spoilable& s) {
+             std::fill_n(&s.block.bytes[s.fragment + s.Get32(s.fragment + 60)], 6, 0);
+             s.Put16(s.fragment + 52, 257);
+             s.Put16(s.fragment + 54, 1);
+         },
+         "Mesh 0 of \"t.model\" fragment 0 gives each of its 257 vertices 0 bits for 2 attributes"},
+        {[](Spoilable& s) { s.Put16(s.fragment + 52, 1); },
+         "Mesh 0 of \"t.model\" fragment 0 repeats one triangle on its one vertex 2 times"},
     };
     for (const Case& c : cases) {
         Spoilable spoilable;
         c.spoil(spoilable);
         EXPECT_EQ(spoilable.Error(), c.error);
     }
+}
+
+TEST(MeshRecordTest, FragmentsSharingABitStreamMustFitInTheBlockTogether)
+{
+    // A fragment of one triangle, then one of a strip over 3000 vertices; the first record is
+    // then made a copy of the second, its stream offset moved to reach the same stream.
+    tools::MeshInput input;
+    for (int v = 0; v < 3000; ++v)
+        input.positions.push_back({float(v % 50), float(v / 50), float(v % 7)});
+    input.indices = {0, 1, 2};
+    input.triangleGroups = {0};
+    for (std::uint32_t t = 0; t + 2 < 3000; ++t) {
+        input.indices.insert(input.indices.end(), {t, t + 1, t + 2});
+        input.triangleGroups.push_back(1);
+    }
+    tools::MeshOptions coarse;  // whole units: a small position stream beside the fragment's
+    coarse.precision = 1;
+    Block block(tools::WriteMesh(input, coarse).record);
+    ASSERT_EQ(block.Open().FragmentCount(), 2u);
+    ASSERT_EQ(block.mesh.Fragment(1).vertexCount, 3000u);
+    std::uint32_t first, stream;
+    std::memcpy(&first, &block.bytes[block.Record() + 64], 4);
+    const std::uint32_t fragment = block.Record() + first;
+    std::memcpy(&block.bytes[fragment], &block.bytes[fragment + 64], 64);
+    std::memcpy(&stream, &block.bytes[fragment + 60], 4);
+    stream += 64;
+    std::memcpy(&block.bytes[fragment + 60], &stream, 4);
+    EXPECT_THAT(ErrorOf([&] { block.Open(); }),
+                testing::MatchesRegex("Mesh 0 of \"t.model\" has fragment bit streams of [0-9]+ bytes in all, "
+                                      "more than the block's [0-9]+"));
 }
 
 }  // namespace

@@ -156,6 +156,36 @@ TEST_F(ProcessTest, CallbacksMayDetachOrDestroyProcessesOfTheSpaceBeingUpdated)
     EXPECT_THAT(Run(*space), ElementsAre("E"));
 }
 
+TEST_F(ProcessTest, AProcessThatLeavesAndJoinsAgainRunsOnceAWalk)
+{
+    Named& a = Make("A", space);
+    Named& b = Make("B", space);
+    Make("C", space);
+    // Each rejoins from its own callback, a few times at most, so that a walk that keeps
+    // coming back to it shows as repeats rather than never ending.
+    int rejoins = 0;
+    auto rejoin = [&](Named& named) {
+        return [&] {
+            if (++rejoins > 4)
+                return;
+            named.process.SetSpace(nullptr);
+            named.process.SetSpace(space);
+        };
+    };
+    b.then = rejoin(b);
+    EXPECT_THAT(Run(*space), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(Run(*space), ElementsAre("A", "C", "B")) << "B went to the end";
+
+    b.then = nullptr;
+    a.then = rejoin(a);
+    rejoins = 0;
+    EXPECT_THAT(Run(*space), ElementsAre("A", "C", "B"));
+    // Now the last one: its successor is none, and the newcomer is itself.
+    rejoins = 0;
+    EXPECT_THAT(Run(*space), ElementsAre("C", "B", "A"));
+    EXPECT_EQ(space->ProcessCount(), 3u);
+}
+
 TEST_F(ProcessTest, TheLastProcessMayReleaseTheSpaceFromItsOwnCallback)
 {
     auto process = std::make_unique<Process>();

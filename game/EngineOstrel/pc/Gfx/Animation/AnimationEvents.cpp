@@ -1,5 +1,7 @@
-// AnimationInstance::GetEvents: the events of a time window, walked over the animation's time
-// line one pass at a time.
+// AnimationInstance::GetEvents: the events of a time window. The time line repeats the clip
+// once per pass; pass p holds each event at p x duration + its time, computed in double so that
+// every (pass, event) position is found the same way wherever a window starts or ends. In
+// (pass, event) order those positions never go down, so a window is one run of them.
 
 #include <cmath>
 
@@ -8,81 +10,78 @@
 
 namespace Ostrel {
 
-std::uint32_t AnimationInstance::FirstEventFrom(float time) const
-{
-    const AnimationRecord& record = m_animation->GetRecord();
-    std::uint32_t index = 0;
-    while (index < record.EventCount() && record.GetEvent(index).time < time)
-        ++index;
-    return index;
-}
-
 int AnimationInstance::GetEvents(float from, float to, AnimationEvent* out, std::uint32_t max)
 {
     if (!m_animation || !(m_animation->GetDuration() > 0) || m_animation->GetRecord().EventCount() == 0)
         return 0;
-    if (!std::isfinite(from) || !std::isfinite(to))
+    if (!std::isfinite(from) || !std::isfinite(to) || !(to > from))
         return 0;
     const AnimationRecord& record = m_animation->GetRecord();
     const Rig& rig = **m_pose->GetRig();
     const std::uint32_t events = record.EventCount();
     const float duration = m_animation->GetDuration();
-    const float length = to - from;
-    const float start = std::fmod(from, duration);
-    const float end = std::fmod(to, duration);
-    std::uint32_t cursor = start == m_lastWindowEnd ? m_eventCursor : FirstEventFrom(start);
+    // Only events within [0, duration) lie on the time line; with none, no pass adds anything.
+    auto onTimeLine = [&](float time) { return time >= 0 && time < duration; };
+    bool any = false;
+    for (std::uint32_t e = 0; e < events && !any; ++e)
+        any = onTimeLine(record.GetEvent(e).time);
+    if (!any)
+        return 0;
+
+    // A window that starts where the last one ended goes on from where that one stopped;
+    // another starts a little before its pass (the division may round up a pass) and passes
+    // over what lies before it.
+    double pass = m_eventPass;
+    std::uint32_t cursor = m_eventCursor;
+    if (from != m_lastWindowEnd) {
+        pass = std::floor(double(from) / duration) - 1;
+        cursor = 0;
+    }
 
     std::uint32_t written = 0;
     bool dropped = false;
-    float t = start, base = from, remaining = length;
-    while (remaining > 0) {
-        const float span = duration - t;
-        float segmentEnd;
-        if (span > remaining) {
-            segmentEnd = end;
-            remaining = 0;
-        } else {
-            segmentEnd = t + span;
-            remaining -= span;
-        }
-        const std::uint32_t writtenBefore = written;
-        while (cursor < events) {
+    for (;;) {
+        const double start = pass * duration;
+        for (; cursor < events; ++cursor) {
             const AnimationRecord::Event event = record.GetEvent(cursor);
-            if (!(event.time < segmentEnd))
+            if (!onTimeLine(event.time))
+                continue;
+            const double at = start + event.time;
+            if (at >= to)
                 break;
-            if (event.time >= t) {
-                if (written < max)
-                    out[written++] = {rig.FindBoneById(record.TrackNameId(event.track)), event.name,
-                                      base + (event.time - t)};
-                else
-                    dropped = true;
-            }
-            if (++cursor == events) {
-                cursor = 0;
-                break;
-            }
-        }
-        if (remaining == 0)
-            break;
-        // Every further whole pass repeats this one: once a pass from 0 has written nothing
-        // or the buffer is full, the passes left can add nothing, so the walk goes straight to
-        // where the window ends. A long window costs at most max + 2 passes.
-        if (t == 0 && (written == writtenBefore || written == max)) {
-            cursor = FirstEventFrom(end);
-            if (written != writtenBefore && (remaining >= duration || cursor > 0))
+            if (at < from)
+                continue;
+            if (written == max) {
                 dropped = true;
-            if (cursor == events)
-                cursor = 0;
-            break;
+                break;
+            }
+            out[written++] = {rig.FindBoneById(record.TrackNameId(event.track)), event.name, float(at)};
         }
-        base += segmentEnd - t;
-        t = 0;
+        if (cursor < events)
+            break;
+        pass += 1;
         cursor = 0;
+        if (pass * duration >= to)
+            break;
     }
-    if (dropped)
+    if (dropped) {
+        // Where the walk would have stopped had it written everything: the first position at or
+        // past the window's end.
         Trace("AnimationInstance::GetEvents(%f, %f) left out events past its maximum of %u\n", from, to, max);
+        pass = std::floor(double(to) / duration) - 1;
+        for (cursor = 0;; ++cursor) {
+            if (cursor == events) {
+                pass += 1;
+                cursor = 0;
+            }
+            const float time = record.GetEvent(cursor).time;
+            if (onTimeLine(time) && pass * duration + time >= to)
+                break;
+        }
+    }
+    m_eventPass = pass;
     m_eventCursor = cursor;
-    m_lastWindowEnd = end;
+    m_lastWindowEnd = to;
     return int(written);
 }
 

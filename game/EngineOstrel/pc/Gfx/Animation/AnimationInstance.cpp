@@ -44,6 +44,7 @@ void AnimationInstance::SetAnimation(const Reference<Animation>& animation)
             m_pose->ResetBone(int(bone));
     }
     m_lastWindowEnd = 0;
+    m_eventPass = 0;
     m_eventCursor = 0;
 }
 

@@ -54,15 +54,16 @@ private:
     ~AnimationInstance();
 
     void Sample();
-    // The first event whose time is not below the time; the event count when none is.
-    std::uint32_t FirstEventFrom(float time) const;
 
     Reference<Animation> m_animation;
     float m_time;
     std::vector<std::int32_t> m_boneTracks;  // per rig bone; -1: none
     Reference<Pose> m_pose;
     float m_lastSampledTime = -1.0f;
+    // Where the last event window ended, and the first event (a pass of the clip, an event of
+    // it) at or past that end.
     float m_lastWindowEnd = 0.0f;
+    double m_eventPass = 0;
     std::uint32_t m_eventCursor = 0;
 };
 

@@ -43,21 +43,24 @@ AnimationRecord AnimationRecord::Open(const ResourceFile& block, std::uint32_t a
 
     animation.m_tracks = table(16, std::uint64_t(animation.m_trackCount) * kTrackSize,
                                FormatString("table of %u tracks", animation.m_trackCount));
-    std::uint64_t floats = 0;
+    // In 64 bits: a 32-bit product of width and frame count can wrap to a size that fits.
+    auto channelBytes = [&](std::uint32_t t, int c) -> std::uint64_t {
+        return 4 * std::uint64_t(kChannelWidths[c]) * (animation.PerFrame(t, Channel(c)) ? animation.m_frameCount : 1);
+    };
+    std::uint64_t bytes = 0;
     for (std::uint32_t t = 0; t < animation.m_trackCount; ++t) {
         if (!block.PoolTextEnds(LoadU32(animation.Track(t))))
             ThrowString(where + FormatString(" has track %u whose name does not end within the block", t));
         for (int c = 0; c < kChannelCount; ++c)
-            floats += kChannelWidths[c] * (animation.PerFrame(t, Channel(c)) ? animation.m_frameCount : 1);
+            bytes += channelBytes(t, c);
     }
-    const std::uint8_t* samples =
-        table(28, floats * 4,
-              FormatString("samples of %u tracks over %u frames", animation.m_trackCount, animation.m_frameCount));
+    const std::uint8_t* samples = table(
+        28, bytes, FormatString("samples of %u tracks over %u frames", animation.m_trackCount, animation.m_frameCount));
     animation.m_samples.reserve(std::size_t(animation.m_trackCount) * kChannelCount);
     for (std::uint32_t t = 0; t < animation.m_trackCount; ++t) {
         for (int c = 0; c < kChannelCount; ++c) {
             animation.m_samples.push_back(samples);
-            samples += 4 * kChannelWidths[c] * (animation.PerFrame(t, Channel(c)) ? animation.m_frameCount : 1);
+            samples += channelBytes(t, c);
         }
     }
 

@@ -57,9 +57,10 @@ Reference<Anim> Anim::GetByName(const char* fileName)
 
 std::uint64_t Anim::SequenceRecord(int sequence) const
 {
+    const PictureBytes bytes = BytesOf(file);
     if (sequence < 0 || std::uint32_t(sequence) >= m_sequenceCount)
-        BytesOf(file).Fail("sequence %d asked of %u sequences", sequence, m_sequenceCount);
-    return m_sequences + std::uint64_t(sequence) * AnimRecord::kSequenceSize;
+        bytes.Fail("sequence %d asked of %u sequences", sequence, m_sequenceCount);
+    return AnimSequenceRecord(bytes, m_sequences, std::uint32_t(sequence), GetFrameCount());
 }
 
 std::uint32_t Anim::GetSequenceStart(int sequence) const

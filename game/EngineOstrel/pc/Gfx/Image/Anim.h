@@ -3,11 +3,12 @@
 // cache as images are.
 //
 // File (every offset from the file start): u32 offset of the sequence directory at 8 ({u32
-// sequence count, then one u32 name offset a sequence}, names NUL-terminated), u32 offset of the
-// sequence table at 16 (36-byte records: u32 first frame at 12, u32 end frame at 16), u32 frame
-// count at 20, u32 picture count at 24, u32 offset of the frame table at 28 (12-byte entries:
-// u32 picture, i32 origin x, i32 origin y), u32 offset of the picture table at 32 (one u32
-// quad-mesh record offset a picture), u32 offset of the atlas record at 36.
+// sequence count, then one u32 name offset a sequence}, names NUL-terminated; 0 = none: the
+// sequence table then runs up to the next table), u32 offset of the sequence table at 16
+// (36-byte records: u32 first frame at 12, u32 end frame at 16), u32 frame count at 20, u32
+// picture count at 24, u32 offset of the frame table at 28 (12-byte entries: u32 picture, i32
+// origin x, i32 origin y), u32 offset of the picture table at 32 (one u32 quad-mesh record
+// offset a picture), u32 offset of the atlas record at 36.
 
 #include <cstdint>
 #include <vector>
@@ -57,7 +58,8 @@ public:
     // or sequences do not fit it throws Ostrel::Exception naming the file; nothing is cached.
     static Reference<Anim> GetFromFile(const DataFile& file);
 
-    // A sequence or frame outside the anim throws Ostrel::Exception naming the file.
+    // A sequence or frame outside the anim throws Ostrel::Exception naming the file, and so
+    // does a sequence whose frames lie outside the anim.
     std::uint32_t GetSequenceStart(int sequence) const;
     std::uint32_t GetSequenceLength(int sequence) const;
     // The frame with a reference to its anim; empty for an empty anim.

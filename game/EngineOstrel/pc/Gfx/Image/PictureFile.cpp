@@ -132,27 +132,60 @@ ImageRecord ReadImageFile(const PictureBytes& file)
     return image;
 }
 
+std::uint64_t AnimSequenceRecord(const PictureBytes& file, std::uint64_t table, std::uint32_t sequence,
+                                 std::uint32_t frameCount)
+{
+    const std::uint64_t record = table + std::uint64_t(sequence) * AnimRecord::kSequenceSize;
+    file.Require(record, AnimRecord::kSequenceSize, "anim sequence record");
+    const std::uint32_t first = file.U32(record + 12);
+    const std::uint32_t end = file.U32(record + 16);
+    if (first > end || end > frameCount)
+        file.Fail("sequence %u runs from frame %u to %u of %u frames", sequence, first, end, frameCount);
+    return record;
+}
+
+namespace {
+
+// Without a directory, the sequence table runs up to the next table the file points at, or to
+// the file's end; offset 0, the header, means there is none.
+std::uint32_t UncountedSequences(const PictureBytes& file, const AnimRecord& anim)
+{
+    if (anim.sequences == 0)
+        return 0;
+    std::uint64_t end = file.Size();
+    auto bound = [&](std::uint64_t next) {
+        if (next > anim.sequences && next < end)
+            end = next;
+    };
+    if (anim.frameCount != 0)
+        bound(anim.frames);
+    if (anim.pictureCount != 0)
+        bound(anim.pictures);
+    bound(file.U32(36));
+    for (const QuadMeshRecord& mesh : anim.meshes)
+        bound(mesh.offset);
+    return anim.sequences < end ? std::uint32_t((end - anim.sequences) / AnimRecord::kSequenceSize) : 0;
+}
+
+}  // namespace
+
 AnimRecord ReadAnimFile(const PictureBytes& file)
 {
     file.Require(0, 40, "anim header");
     AnimRecord anim;
     anim.directory = file.U32(8);
-    anim.sequenceCount = file.U32(anim.directory);
+    anim.sequenceCount = anim.directory != 0 ? file.U32(anim.directory) : 0;
     anim.sequences = file.U32(16);
     anim.frameCount = file.U32(20);
     anim.pictureCount = file.U32(24);
     anim.frames = file.U32(28);
     anim.pictures = file.U32(32);
-    file.Require(anim.directory, (std::uint64_t(anim.sequenceCount) + 1) * 4, "anim sequence directory");
-    file.Require(anim.sequences, std::uint64_t(anim.sequenceCount) * AnimRecord::kSequenceSize, "anim sequence table");
+    if (anim.directory != 0)
+        file.Require(anim.directory, (std::uint64_t(anim.sequenceCount) + 1) * 4, "anim sequence directory");
     file.Require(anim.frames, std::uint64_t(anim.frameCount) * AnimRecord::kFrameSize, "anim frame table");
     file.Require(anim.pictures, std::uint64_t(anim.pictureCount) * 4, "anim picture table");
-    for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence) {
-        const std::uint32_t first = file.U32(anim.Sequence(sequence) + 12);
-        const std::uint32_t end = file.U32(anim.Sequence(sequence) + 16);
-        if (first > end || end > anim.frameCount)
-            file.Fail("sequence %u runs from frame %u to %u of %u frames", sequence, first, end, anim.frameCount);
-    }
+    for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence)
+        AnimSequenceRecord(file, anim.sequences, sequence, anim.frameCount);
     for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
         const std::uint32_t picture = file.U32(anim.Frame(frame));
         if (picture >= anim.pictureCount)
@@ -163,6 +196,8 @@ AnimRecord ReadAnimFile(const PictureBytes& file)
     for (std::uint32_t picture = 0; picture < anim.pictureCount; ++picture)
         anim.meshes.push_back(
             ReadQuadMeshRecord(file, file.U32(anim.pictures + std::uint64_t(picture) * 4), anim.pieces.size()));
+    if (anim.directory == 0)
+        anim.sequenceCount = UncountedSequences(file, anim);
     return anim;
 }
 

@@ -95,12 +95,14 @@ struct ImageRecord {
 ImageRecord ReadImageFile(const PictureBytes& file);
 
 // A whole ".anim" file, checked (layout: Gfx/Image/Anim.h): its tables inside the file, every
-// sequence within the frames and every frame's picture below the picture count.
+// sequence the directory counts within the frames and every frame's picture below the picture
+// count. Without a directory, the sequences are the records that fit before the next table,
+// each checked when it is asked for.
 struct AnimRecord {
     static constexpr std::uint32_t kSequenceSize = 36;
     static constexpr std::uint32_t kFrameSize = 12;
 
-    std::uint64_t directory;
+    std::uint64_t directory;  // 0: none
     std::uint32_t sequenceCount;
     std::uint64_t sequences;
     std::uint32_t frameCount;
@@ -114,5 +116,11 @@ struct AnimRecord {
     std::uint64_t Frame(std::uint32_t frame) const { return frames + std::uint64_t(frame) * kFrameSize; }
 };
 AnimRecord ReadAnimFile(const PictureBytes& file);
+
+// The offset of a sequence's record in the sequence table at that offset, once the record is
+// found inside the file and its frames within the frame count; else throws Ostrel::Exception
+// naming the file.
+std::uint64_t AnimSequenceRecord(const PictureBytes& file, std::uint64_t table, std::uint32_t sequence,
+                                 std::uint32_t frameCount);
 
 }  // namespace Ostrel

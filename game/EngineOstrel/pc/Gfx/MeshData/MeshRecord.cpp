@@ -46,8 +46,15 @@ MeshRecord MeshRecord::Open(const ResourceFile& block, std::uint32_t meshIndex)
     if (fragments != 0 && (LoadU32(fields + 64) == 0 || !Within(first, std::uint64_t(fragments) * kFragmentSize, size)))
         ThrowString(mesh.m_where + FormatString(" has %u fragment records outside the block", fragments));
     mesh.m_fragments.resize(fragments);
+    // Fragments sharing one bit stream would each build its vertices again: together, their
+    // streams must fit in the block.
+    std::uint64_t streams = 0;
     for (std::uint32_t i = 0; i < fragments; ++i)
-        mesh.OpenFragment(base, size, first + std::uint64_t(kFragmentSize) * i, i);
+        streams += mesh.OpenFragment(base, size, first + std::uint64_t(kFragmentSize) * i, i);
+    if (streams > size)
+        ThrowString(mesh.m_where + FormatString(" has fragment bit streams of %llu bytes in all, more than the "
+                                                "block's %llu",
+                                                (unsigned long long)streams, (unsigned long long)size));
 
     LoadVector(fields + 68, mesh.m_boxMin);
     LoadVector(fields + 80, mesh.m_boxMax);
@@ -91,7 +98,8 @@ void MeshRecord::OpenStreams(const std::uint8_t* base, std::uint64_t size, std::
     }
 }
 
-void MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std::uint64_t at, std::uint32_t index)
+std::uint64_t MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std::uint64_t at,
+                                       std::uint32_t index)
 {
     const std::uint8_t* fields = base + at;
     MeshFragment& fragment = m_fragments[index];
@@ -158,10 +166,19 @@ void MeshRecord::OpenFragment(const std::uint8_t* base, std::uint64_t size, std:
     std::uint64_t vertexBits = 0;
     for (std::uint32_t a = 0; a < attributes; ++a)
         vertexBits += ReadBits(fragment.bits, 21 * a + 16, 5);
+    // The vertices and triangles built from the stream must be backed by its bits: a vertex by
+    // at least a bit for each attribute it fills, a triangle by its index fields. Without that,
+    // fields of no bits would let a few bytes ask for 65,535 vertices of hundreds of attributes.
+    if (fragment.vertexCount > 1 && vertexBits < attributes)
+        ThrowString(where + FormatString(" gives each of its %u vertices %u bits for %u attributes",
+                                         fragment.vertexCount, std::uint32_t(vertexBits), attributes));
+    if (fragment.vertexCount == 1 && fragment.triangleCount > 1)
+        ThrowString(where + FormatString(" repeats one triangle on its one vertex %u times", fragment.triangleCount));
     const std::uint64_t total = 21 * std::uint64_t(attributes) + vertexBits * fragment.vertexCount +
                                 3 * std::uint64_t(fragment.triangleCount) * BitLength(fragment.vertexCount - 1);
     if (!Within(bits, (total + 7) / 8, size))
         ThrowString(where + " has its bit stream reach past the block");
+    return (total + 7) / 8;
 }
 
 }  // namespace Ostrel

@@ -2,7 +2,10 @@
 // A mesh record of a resource block, read in place and checked once when opened: every
 // descriptor, stream, table, fragment record, index list, bone list and fragment bit-stream
 // header lies within the block, streams have the components their slot needs, and bone lists
-// name bones of the mesh. The fields inside the bit streams are checked as they are decoded
+// name bones of the mesh. Every count of a fragment is backed by its bit stream before anything
+// is built: a fragment of two or more vertices takes at least a bit per attribute for each, a
+// fragment of one vertex has one triangle, and the fragments' streams together fit in the
+// block. The fields inside the bit streams are checked as they are decoded
 // (Gfx/MeshData/FragmentDecoder.h).
 //
 // Mesh record (offsets from the record): position descriptor at 8, normal descriptor at 12
@@ -83,7 +86,8 @@ public:
 
 private:
     void OpenStreams(const std::uint8_t* block, std::uint64_t size, std::uint64_t record);
-    void OpenFragment(const std::uint8_t* block, std::uint64_t size, std::uint64_t at, std::uint32_t index);
+    // Returns the length of the fragment's bit stream in bytes.
+    std::uint64_t OpenFragment(const std::uint8_t* block, std::uint64_t size, std::uint64_t at, std::uint32_t index);
 
     std::string m_where;
     MeshBuffer m_positions;

@@ -1,5 +1,7 @@
 #include "Gfx/Process/Process.h"
 
+#include <atomic>
+
 #include "Win/Os/Memory.h"
 
 namespace Ostrel {
@@ -19,11 +21,18 @@ void ProcessSpace::Update()
 {
     // A callback may drop the last reference to the space by detaching the last process.
     const Reference<ProcessSpace> keep(Reference<ProcessSpace>::Adopt(AddRefCounted(this)));
+    // Each walk has its own number, so that a process that leaves and joins again (landing
+    // after the running one) is not run twice, nor forever when it does so every time it runs.
+    static std::atomic<std::uint64_t> s_walks{0};
+    const std::uint64_t walk = ++s_walks;
     m_walking = true;
     for (Process* process = m_first; process != nullptr;) {
         m_running = process;
-        if (process->m_callback.function != nullptr)
-            process->m_callback.function(process->m_callback.user);
+        if (process->m_walk != walk) {
+            process->m_walk = walk;
+            if (process->m_callback.function != nullptr)
+                process->m_callback.function(process->m_callback.user);
+        }
         process = m_running == process ? process->m_next : m_resume;
     }
     m_running = m_resume = nullptr;

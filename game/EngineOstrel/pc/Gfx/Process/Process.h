@@ -36,7 +36,8 @@ public:
     // Runs every process's function in attachment order (a null function is skipped), then
     // counts the frame. A callback may detach, move or destroy processes of this space, its own
     // included: the walk goes on with the process that followed the last one it ran. A process
-    // attached during the walk runs in it when it lands after the running one.
+    // attached during the walk runs in it when it lands after the running one; no process runs
+    // twice in one walk.
     void Update();
 
     std::uint32_t ProcessCount() const { return m_count; }
@@ -92,6 +93,7 @@ private:
     Process* m_next = nullptr;
     Process* m_prev = nullptr;
     Callback m_callback;
+    std::uint64_t m_walk = 0;  // the last walk of a space that reached it
 };
 
 }  // namespace Ostrel

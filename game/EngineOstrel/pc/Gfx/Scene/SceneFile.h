@@ -26,7 +26,9 @@
 
 namespace Ostrel {
 
-enum PropertyType : std::uint8_t {
+// The type codes of entity properties (Ostrel::PropertyType is another table: the particle
+// values' codes).
+enum EntityPropertyType : std::uint8_t {
     kPropertyInteger = 0,
     kPropertyFloat = 1,
     kPropertyVector = 4,
