@@ -6,8 +6,8 @@
 #include "Gfx/Image/Anim.h"
 #include "Gfx/Image/Image.h"
 #include "Win/Os/Exception.h"
-#include "error_text.h"
 #include "picture_fixture.h"
+#include "support/error_text.h"
 
 namespace Ostrel {
 namespace {
