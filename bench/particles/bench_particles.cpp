@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -122,6 +123,24 @@ struct PlainParticles {
     std::vector<TriMesh::Vertex> vertices;
 };
 
+// A digest of every quad of fresh pools after a fixed number of frames, so that a change meant to
+// be only faster can be seen to build the same vertices bit for bit.
+std::uint32_t QuadDigest()
+{
+    EnginePools engine;
+    for (int frame = 0; frame < 30; ++frame)
+        engine.Frame();
+    std::uint32_t digest = 2166136261u;
+    for (const auto& renderer : engine.renderers) {
+        const auto& vertices = renderer->Vertices();
+        std::vector<unsigned char> bytes(vertices.size() * sizeof(TriMesh::Vertex));
+        std::memcpy(bytes.data(), vertices.data(), bytes.size());
+        for (const unsigned char b : bytes)
+            digest = (digest ^ b) * 16777619u;
+    }
+    return digest;
+}
+
 void ParticleFrameAgainstPlainLoop(benchmark::State& state)
 {
     platform::d3d11::InstallBackend(std::make_shared<platform::d3d11::Recorder>());
@@ -149,6 +168,7 @@ void ParticleFrameAgainstPlainLoop(benchmark::State& state)
         for (const qpParticleManager& pool : engine.pools)
             live += pool.LiveCount();
         state.counters["live"] = live;
+        state.counters["quad_digest"] = QuadDigest();
     }
     platform::d3d11::InstallBackend(nullptr);
 }

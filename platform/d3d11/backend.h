@@ -38,6 +38,8 @@ public:
 
     // Swap-chain work for the window of a swap chain.
     virtual HRESULT AttachWindow(SwapChain& swapChain) = 0;
+    // The swap chain is going; its window may go right after.
+    virtual void DetachWindow(SwapChain&) {}
     virtual HRESULT ClientSize(const SwapChain& swapChain, UINT& width, UINT& height) = 0;
     virtual HRESULT Present(SwapChain& swapChain, UINT syncInterval, UINT flags) = 0;
     virtual HRESULT SetFullscreen(SwapChain& swapChain, bool fullscreen) = 0;

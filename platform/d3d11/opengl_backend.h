@@ -38,6 +38,7 @@ public:
     void Immediate(const Command& command) override;
     void Flush() override;
     HRESULT AttachWindow(SwapChain& swapChain) override;
+    void DetachWindow(SwapChain& swapChain) override;
     HRESULT ClientSize(const SwapChain& swapChain, UINT& width, UINT& height) override;
     HRESULT Present(SwapChain& swapChain, UINT syncInterval, UINT flags) override;
     HRESULT SetFullscreen(SwapChain& swapChain, bool fullscreen) override;
@@ -72,6 +73,8 @@ private:
     void Clear(const command::ClearDepthStencil& clear);
     void PresentNow(SwapChain& swapChain, UINT syncInterval);
 
+    // Where the context lives while no swap chain has presented; once one has, the context stays
+    // on the window it last presented to, as moving it costs the driver its surface for the window.
     SDL_Window* m_hidden = nullptr;
     SDL_GLContext m_context = nullptr;
     std::thread::id m_holder;

@@ -89,6 +89,18 @@ HRESULT OpenGlBackend::AttachWindow(SwapChain& swapChain)
     return S_OK;
 }
 
+void OpenGlBackend::DetachWindow(SwapChain& swapChain)
+{
+    auto leave = [this, window = WindowOf(swapChain)] {
+        if (SDL_GL_GetCurrentWindow() == window)
+            SDL_GL_MakeCurrent(m_hidden, m_context);
+    };
+    if (Holding())
+        leave();
+    else
+        Later(std::move(leave));
+}
+
 HRESULT OpenGlBackend::ClientSize(const SwapChain& swapChain, UINT& width, UINT& height)
 {
     int w = 0, h = 0;
@@ -117,6 +129,7 @@ void OpenGlBackend::PresentNow(SwapChain& swapChain, UINT syncInterval)
     SDL_Window* window = WindowOf(swapChain);
     Texture2D& buffer = *swapChain.backBuffer.Get();
     const GLuint source = Framebuffer(&buffer, nullptr);
+    // A switch only when the last present went to another window (SDL skips it otherwise).
     if (SDL_GL_MakeCurrent(window, m_context) != 0)
         return;
     const int interval = syncInterval > 0 ? 1 : 0;
@@ -137,7 +150,6 @@ void OpenGlBackend::PresentNow(SwapChain& swapChain, UINT syncInterval)
     const std::shared_ptr<PresentObserver> observer = InstalledPresentObserver();
     const Bytes captured = observer && observer->WantsPixels() ? ReadRows(bufferWidth, bufferHeight) : Bytes();
     SDL_GL_SwapWindow(window);
-    SDL_GL_MakeCurrent(m_hidden, m_context);
     m_dirty = true;
     if (observer)
         observer->Presented(swapChain.desc.OutputWindow, captured.empty() ? nullptr : captured.data(),

@@ -72,6 +72,12 @@ HRESULT SwapChain::Create(ComPtr<Device> device, const DXGI_SWAP_CHAIN_DESC& des
     return S_OK;
 }
 
+SwapChain::~SwapChain()
+{
+    if (native)
+        device->backend->DetachWindow(*this);
+}
+
 HRESULT SwapChain::MakeBackBuffer(UINT width, UINT height)
 {
     if (width == 0 || height == 0) {

@@ -10,6 +10,7 @@ namespace platform::d3d11 {
 class SwapChain final : public Object<IDXGISwapChain> {
 public:
     static HRESULT Create(ComPtr<Device> device, const DXGI_SWAP_CHAIN_DESC& desc, IDXGISwapChain** swapChain);
+    ~SwapChain() override;
 
     const ComPtr<Device> device;
     DXGI_SWAP_CHAIN_DESC desc = {};

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "swap_chain.h"
 #include "user32/sdl_window.h"
 #include "user32/window.h"
+#include "x_window_pixel.h"
 
 using platform::ComPtr;
 
@@ -296,6 +298,30 @@ TEST_F(OpenGlTest, ClearGivesTheExactColourAndPresents)
         for (UINT x = 0; x < kSize; x += 7)
             ExpectNear({51, 102, 153, 255}, At(pixels, x, y), 0, "clear");
     EXPECT_EQ(S_OK, chain->Present(0, 0));
+}
+
+// Presents must leave the context drawing where the engine left it, frame after frame, and
+// each frame must reach the window (checked where the window is an X window: under xvfb-run).
+TEST_F(OpenGlTest, EveryPresentedFrameShowsInTheWindowAndTheNextDrawsWhole)
+{
+    const std::array<std::array<float, 4>, 4> clears = {{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}}};
+    for (std::size_t frame = 0; frame < clears.size(); ++frame) {
+        const std::string where = "frame " + std::to_string(frame);
+        Begin(clears[frame]);
+        Quad quad;
+        quad.vertices = Rectangle(-1, 1, 0, -1, 0.5f);
+        quad.colour = {255, 255, 255, 255};
+        Draw(quad);
+        const auto pixels = Finish();
+        const Rgba clear = {int(clears[frame][0] * 255), int(clears[frame][1] * 255), int(clears[frame][2] * 255), 255};
+        ExpectNear({255, 255, 255, 255}, At(pixels, 16, 32), 0, where + ", drawn");
+        ExpectNear(clear, At(pixels, 48, 32), 0, where + ", cleared");
+        ASSERT_EQ(S_OK, chain->Present(0, 0));
+        if (const auto shown = XWindowPixel(window, 48, 32)) {
+            EXPECT_EQ(std::uint32_t(clear.r << 16 | clear.g << 8 | clear.b), *shown) << where << ", shown";
+            EXPECT_EQ(0xFFFFFFu, XWindowPixel(window, 16, 32).value_or(0)) << where << ", shown";
+        }
+    }
 }
 
 TEST_F(OpenGlTest, TexturedTriangleSamplesTexelsTheWayUpDirect3DStoresThem)
