@@ -1,13 +1,19 @@
 // Mixing: 48 looping voices of 48 distinct waves (mono and stereo, at four source rates and
 // three pitches) mixed into one second of 48 kHz stereo float in 10 ms calls, by the engine's
 // mixer and by OpenAL Soft's loopback device with its linear resampler, alternately in the same
-// iterations. The engine decodes its waves' IMA ADPCM as it mixes; OpenAL Soft is given the
-// same tones as 16-bit PCM, as a program that chose it would give them. "ratio_OpenAL_Soft" is
-// the engine's mixing time over OpenAL Soft's; "realtime_fraction" is the engine's CPU time for
-// that second over one second. Vorbis: the decoder glue (locked library scope, memory
-// callbacks, the library's copy allocating from the decoder's arena) against a plain ov_read loop
-// of the system's Tremor over the same Ogg stream in the same iterations; "ratio" is glue over
-// plain.
+// iterations. Both are given the same IMA ADPCM: the engine its waves, which it decodes as it
+// mixes, and OpenAL Soft their codes regrouped into IMA4 blocks (AL_EXT_IMA4 with
+// AL_SOFT_block_alignment, loop points at each wave's end). What still differs, as measured
+// with OpenAL Soft 1.19: it decodes IMA4 once, when the buffer is filled, into 16-bit samples
+// (its buffer size says so; the label then says "decodes it when loaded"), so its mixing reads
+// PCM where the engine's decodes; and its samples are not the engine's, since it rounds each
+// step's difference as (2 code + 1) x step / 8 where the engine adds the step's shifted parts,
+// and gives each block's coded samples followed by a zero in place of the header's sample.
+// Neither changes the work of its mixing. "ratio_OpenAL_Soft" is the engine's mixing time over
+// OpenAL Soft's; "realtime_fraction" is the engine's CPU time for that second over one second.
+// Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
+// allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
+// the same Ogg stream in the same iterations; "ratio" is glue over plain.
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -30,6 +36,7 @@
 #include <tremor/ivorbisfile.h>
 #include <unistd.h>
 
+#include "Audio/Adpcm.h"
 #include "Audio/DeferredRelease.h"
 #include "Audio/Device.h"
 #include "Audio/GlobalData.h"
@@ -87,12 +94,13 @@ constexpr int kCallsPerSecond = 100;
 constexpr int kVoices = 48;
 constexpr float kVolume = 0.5f;
 
-// Voice i's sound: its own tone, length, channel count, source rate and pitch.
+// Voice i's sound: its own tone, length, channel count, source rate and pitch, as a wave of one
+// IMA ADPCM segment.
 struct VoiceSound {
     unsigned channels;
     std::uint32_t rate;
     float pitch;
-    std::vector<std::int16_t> frames;
+    std::vector<std::uint8_t> wave;
 };
 
 std::vector<VoiceSound> VoiceSounds()
@@ -103,10 +111,58 @@ std::vector<VoiceSound> VoiceSounds()
     for (int i = 0; i < kVoices; ++i) {
         VoiceSound sound{static_cast<unsigned>(i % 2 + 1), kRates[i / 2 % 4], kPitches[i % 3], {}};
         const auto length = static_cast<std::uint32_t>(sound.rate * (1.0 + 0.05 * (i % 7)));
-        sound.frames = Tone(length, sound.channels, sound.rate, 110.0 + 17.0 * i);
+        wavekit::WaveWriter writer(sound.channels, sound.rate);
+        writer.AddAdpcm(Tone(length, sound.channels, sound.rate, 110.0 + 17.0 * i));
+        sound.wave = writer.Build();
         sounds.push_back(std::move(sound));
     }
     return sounds;
+}
+
+// The wave's IMA ADPCM as IMA4 blocks that decode to the same samples. The wave holds one run of
+// codes per channel after a state that precedes the first sample; an IMA4 block opens with one
+// sample held whole in a header (with the step index that follows it) and codes the block's
+// other samples, the channels interleaved 8 codes at a time. So each header takes the engine
+// decoder's state after that sample, and the codes are the wave's own, regrouped. The last
+// block is padded with codes past the wave's end, which the buffer's loop points leave out.
+constexpr std::uint32_t kIma4BlockFrames = 1017;
+
+struct Ima4Data {
+    std::vector<std::uint8_t> blocks;
+    std::uint32_t frames;
+};
+
+Ima4Data ToIma4(const VoiceSound& sound)
+{
+    const SegmentView segment{sound.wave.data(), sound.wave.data() + ReadU32(sound.wave.data() + 12)};
+    const unsigned channels = sound.channels;
+    const std::uint32_t frames = segment.Frames();
+    const std::uint32_t channelBytes = 4 + (kIma4BlockFrames - 1) / 2;
+    const std::uint32_t blockCount = (frames + kIma4BlockFrames - 1) / kIma4BlockFrames;
+    std::vector<std::uint8_t> blocks(static_cast<std::size_t>(blockCount) * channelBytes * channels);
+    std::vector<std::int16_t> passed(kIma4BlockFrames);
+    for (unsigned c = 0; c < channels; ++c) {
+        AdpcmState state;
+        std::memcpy(&state, segment.InitialState() + sizeof state * c, sizeof state);
+        const std::uint8_t* codes = segment.ChannelData(c);
+        for (std::uint32_t b = 0; b < blockCount; ++b) {
+            const std::uint32_t first = b * kIma4BlockFrames;
+            const std::uint32_t rest = std::min(kIma4BlockFrames, frames - first) - 1;
+            std::uint8_t* const block = blocks.data() + static_cast<std::size_t>(b) * channelBytes * channels;
+            std::int16_t* out = passed.data();
+            DecodeAdpcmChannels(&state, &out, 1, first, 1, &codes);
+            block[4 * c] = static_cast<std::uint8_t>(passed[0]);
+            block[4 * c + 1] = static_cast<std::uint8_t>(passed[0] >> 8);
+            block[4 * c + 2] = static_cast<std::uint8_t>(state.stepIndex);
+            for (std::uint32_t k = 0; k < rest; ++k) {
+                const std::uint32_t at = first + 1 + k;
+                const int code = codes[at / 2] >> (at % 2 * 4) & 15;
+                block[4 * channels + (k / 8 * channels + c) * 4 + k % 8 / 2] |= code << (k % 2 * 4);
+            }
+            DecodeAdpcmChannels(&state, &out, 1, first + 1, rest, &codes);
+        }
+    }
+    return {std::move(blocks), frames};
 }
 
 float Peak(const std::vector<float>& samples)
@@ -124,9 +180,7 @@ public:
     {
         LogicalDevice::SetRealDeviceFactory(&MakeIdleDevice);
         for (const VoiceSound& sound : sounds) {
-            wavekit::WaveWriter writer(sound.channels, sound.rate);
-            writer.AddAdpcm(sound.frames);
-            const auto wave = Wave::Create(InMemory(writer.Build(), "mix.wave"));
+            const auto wave = Wave::Create(InMemory(sound.wave, "mix.wave"));
             PlayParams params;
             params.loopCount = -1;
             params.volume = kVolume;
@@ -190,6 +244,11 @@ public:
             m_error = "no OpenAL Soft context";
             return;
         }
+        for (const char* extension : {"AL_EXT_IMA4", "AL_SOFT_block_alignment", "AL_SOFT_loop_points"})
+            if (!alIsExtensionPresent(extension)) {
+                m_error = "OpenAL Soft lacks AL_EXT_IMA4, AL_SOFT_block_alignment or AL_SOFT_loop_points";
+                return;
+            }
         const ALint linear = LinearResampler();
         if (linear < 0) {
             m_error = "OpenAL Soft has no linear resampler";
@@ -199,9 +258,15 @@ public:
         for (const VoiceSound& sound : sounds) {
             ALuint buffer = 0, source = 0;
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, sound.frames.data(),
-                         static_cast<ALsizei>(sound.frames.size() * sizeof(std::int16_t)),
-                         static_cast<ALsizei>(sound.rate));
+            const Ima4Data ima4 = ToIma4(sound);
+            const ALint loop[2] = {0, static_cast<ALint>(ima4.frames)};
+            alBufferi(buffer, AL_UNPACK_BLOCK_ALIGNMENT_SOFT, kIma4BlockFrames);
+            alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO_IMA4 : AL_FORMAT_STEREO_IMA4, ima4.blocks.data(),
+                         static_cast<ALsizei>(ima4.blocks.size()), static_cast<ALsizei>(sound.rate));
+            alBufferiv(buffer, AL_LOOP_POINTS_SOFT, loop);
+            ALint stored = 0;
+            alGetBufferi(buffer, AL_SIZE, &stored);
+            m_decodedWhenLoaded = m_decodedWhenLoaded && static_cast<std::size_t>(stored) != ima4.blocks.size();
             alGenSources(1, &source);
             alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
             alSourcei(source, AL_LOOPING, AL_TRUE);
@@ -231,6 +296,7 @@ public:
     }
 
     const char* Error() const { return m_error; }
+    bool DecodedWhenLoaded() const { return m_decodedWhenLoaded; }
 
     void MixOneSecond()
     {
@@ -254,6 +320,7 @@ private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     const char* m_error = nullptr;
+    bool m_decodedWhenLoaded = true;
     std::vector<ALuint> m_buffers, m_sources;
     std::vector<float> m_interleaved = std::vector<float>(kCallFrames * 2);
 };
@@ -289,7 +356,9 @@ void Mix48Voices(benchmark::State& state)
     if (!engine.Audible() || !openAl.Audible())
         state.SkipWithError("a mix came out silent");
     const double engineSeconds = std::chrono::duration<double>(engineTime).count();
-    state.SetLabel("MixVoices");
+    state.SetLabel(openAl.DecodedWhenLoaded()
+                       ? "MixVoices (IMA ADPCM decoded per mix; OpenAL Soft decodes it when loaded)"
+                       : "MixVoices (IMA ADPCM decoded per mix by both)");
     state.counters["ratio_OpenAL_Soft"] = engineSeconds / std::chrono::duration<double>(openAlTime).count();
     state.counters["realtime_fraction"] = engineSeconds / static_cast<double>(state.iterations());
 }

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include "Audio/Adpcm.h"
 #include "Audio/Mixer.h"
@@ -156,4 +158,45 @@ TEST_F(Mixer, PitchScalesTheStepAndAPitchOfZeroStillMoves)
     auto global = GlobalData::TryGet();
     Ostrel::CriticalSection::Lock lock(global->voiceLock);
     EXPECT_EQ(VoiceOf(stalled)->pitch, kMinimumPitch);
+}
+
+// Every output sample's bits over calls of several sizes, output widths and rates, from voices of
+// one to three channels at several rates, pitches and volumes, one of them ending part-way: a
+// change to the order or rounding of the mixer's arithmetic changes the digest.
+TEST_F(Mixer, AMixOfManyVoicesStaysBitForBitTheSame)
+{
+    struct Sound {
+        unsigned channels;
+        std::uint32_t rate;
+        float pitch;
+        float volume;
+        std::int32_t loopCount;
+        std::uint32_t frames;
+    };
+    const Sound sounds[] = {{1, 22050, 1.0f, 1.0f, -1, 5000},  {2, 32000, 0.8f, 0.5f, -1, 7001},
+                            {1, 44100, 1.25f, 0.3f, -1, 3000}, {2, 48000, 1.0f, 0.9f, -1, 4410},
+                            {3, 11025, 2.0f, 0.7f, -1, 2000},  {2, 44100, 1.1f, 1.0f, 1, 3000}};
+    std::vector<Ostrel::Reference<Wave>> waves;
+    for (const Sound& sound : sounds) {
+        const std::string name = "digest" + std::to_string(waves.size()) + ".wave";
+        waves.push_back(AdpcmWave({audiotest::Sine(sound.frames, sound.channels, sound.rate,
+                                                   150.0 + 70.0 * static_cast<double>(waves.size()))},
+                                  sound.channels, sound.rate, name.c_str()));
+        PlayParams params;
+        params.pitch = sound.pitch;
+        params.volume = sound.volume;
+        params.loopCount = sound.loopCount;
+        PlayWave(waves.back(), params);
+    }
+    struct Call {
+        std::uint32_t outputs, frames, rate;
+    };
+    std::uint32_t digest = 2166136261u;
+    for (const Call& call : {Call{2, 480, 48000}, Call{1, 333, 48000}, Call{4, 480, 48000}, Call{2, 1, 48000},
+                             Call{2, 441, 44100}, Call{2, 480, 48000}, Call{2, 480, 48000}, Call{3, 480, 48000}})
+        for (const auto& channel : Mix(call.outputs, call.frames, call.rate))
+            for (float sample : channel)
+                for (int shift = 0; shift < 32; shift += 8)
+                    digest = (digest ^ (std::bit_cast<std::uint32_t>(sample) >> shift & 0xFF)) * 16777619u;
+    EXPECT_EQ(digest, 0xbc2a7ae9u);
 }

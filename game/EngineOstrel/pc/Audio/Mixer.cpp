@@ -49,6 +49,18 @@ void AddTo(float* out, const float* in, std::uint32_t count)
 {
     switch (voice.channels) {
     case 1:
+        if (outputChannels == 2) {
+            // The usual output: both sides take the sample as it is made, with no second pass.
+            float* const left = outputs[0];
+            float* const right = outputs[1];
+            Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
+                                          [=](std::uint32_t o, const float* sample) {
+                                              const float s = master * sample[0];
+                                              left[o] += s;
+                                              right[o] += s;
+                                          });
+            break;
+        }
         Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
                                       [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
         for (std::uint32_t k = 0; k < outputChannels; ++k)
