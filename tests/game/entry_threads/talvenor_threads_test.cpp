@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "game/entry/talvenor_script.h"
 #include "support/run_program.h"
 #include "support/saved_games_folder.h"
+#include "talvenor_script.h"
 #include "texture/PngReader.h"
 
 namespace {
