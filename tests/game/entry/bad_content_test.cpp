@@ -124,39 +124,49 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(BadContent, AnErrorBoxEndsTheGameWithExitCodeOne)
+struct Damage {
+    const char* name;  // the damage, as a test name
+    std::function<void(const fs::path&)> damage;
+    const char* error;  // what the error box says
+};
+
+void PrintTo(const Damage& damage, std::ostream* out)
 {
-    const struct {
-        const char* what;
-        std::function<void(const fs::path&)> damage;
-        const char* error;  // what the error box says
-    } cases[] = {
-        {"the first level's volume cut off", [](const fs::path& data) { fs::resize_file(data / "11.vol", 600); },
-         "Error: Volume \"11.vol\" is shorter than its stored length"},
-        {"16 bytes flipped in the permanent volume",
-         [](const fs::path& data) {
-             bytes volume = read_file(data / "permanent.vol");
-             for (std::size_t i = volume.size() / 2; i < volume.size() / 2 + 16; ++i)
-                 volume[i] ^= 0xFF;
-             write_file(data / "permanent.vol", volume);
-         },
-         "Error: Volume \"permanent.vol\" does not inflate to its unpacked size"},
-        {"an empty front-end volume", [](const fs::path& data) { fs::resize_file(data / "front_end.vol", 0); },
-         "Error: Volume \"front_end.vol\" is shorter than its 16-byte header"},
-        {"the character volume missing", [](const fs::path& data) { fs::remove(data / "ch_3.vol"); },
-         "/ch_3.vol\" - The system cannot find the file specified."},
-        {"the first level's property names misspelt",
-         [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
-         "Error: Shape::CreateMesh() - no collision mesh\n"
-         "in \"Level_HoppelHouse_01.lvl.scene\", node 11 \"yard_collision\" of class \"StaticWorldCollision\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const testsupport::ProgramResult result = run(c.damage, past_level);
-        EXPECT_EQ(result.status, 1) << result.output;
-        EXPECT_NE(result.output.find(c.error), std::string::npos) << result.output;
-    }
+    *out << damage.name;
 }
+
+// Each case is a test of its own: each runs the whole game, and apart they run side by side.
+class AnErrorBoxEndsTheGameWithExitCodeOne : public BadContent, public testing::WithParamInterface<Damage> {};
+
+TEST_P(AnErrorBoxEndsTheGameWithExitCodeOne, AndSaysWhatIsWrong)
+{
+    const testsupport::ProgramResult result = run(GetParam().damage, past_level);
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find(GetParam().error), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadContent, AnErrorBoxEndsTheGameWithExitCodeOne,
+    testing::Values(
+        Damage{"FirstLevelVolumeCutOff", [](const fs::path& data) { fs::resize_file(data / "11.vol", 600); },
+               "Error: Volume \"11.vol\" is shorter than its stored length"},
+        Damage{"SixteenBytesFlippedInThePermanentVolume",
+               [](const fs::path& data) {
+                   bytes volume = read_file(data / "permanent.vol");
+                   for (std::size_t i = volume.size() / 2; i < volume.size() / 2 + 16; ++i)
+                       volume[i] ^= 0xFF;
+                   write_file(data / "permanent.vol", volume);
+               },
+               "Error: Volume \"permanent.vol\" does not inflate to its unpacked size"},
+        Damage{"EmptyFrontEndVolume", [](const fs::path& data) { fs::resize_file(data / "front_end.vol", 0); },
+               "Error: Volume \"front_end.vol\" is shorter than its 16-byte header"},
+        Damage{"CharacterVolumeMissing", [](const fs::path& data) { fs::remove(data / "ch_3.vol"); },
+               "/ch_3.vol\" - The system cannot find the file specified."},
+        Damage{"FirstLevelPropertyNamesMisspelt",
+               [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
+               "Error: Shape::CreateMesh() - no collision mesh\n"
+               "in \"Level_HoppelHouse_01.lvl.scene\", node 11 \"yard_collision\" of class \"StaticWorldCollision\""}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(BadContent, ASoundGameClosedByItsWindowEndsWithExitCodeZero)
 {
