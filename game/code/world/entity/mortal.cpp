@@ -3,7 +3,7 @@
 namespace tal {
 
 // An entity that was never added (or whose creation failed before it was) has no owner: it is not
-// kept, so there is nothing to take or to remove.
+// kept, so there is nothing to take or to remove, and nothing keeps what it spawns.
 
 boost::shared_ptr<const mortal> mortal::die()
 {
@@ -21,7 +21,8 @@ boost::shared_ptr<const mortal> mortal::die_dropping_coins(const Ostrel::Matrix<
 
 void mortal::spawn(const boost::shared_ptr<mortal>& entity)
 {
-    keeper->add(entity);
+    if (keeper)
+        keeper->add(entity);
 }
 
 void mortal::remove(const boost::shared_ptr<mortal>& entity)

@@ -80,6 +80,11 @@ TEST(Entity, AnEntityWithoutOwnerEndsAsNotKept)
     EXPECT_FALSE(loose->die_dropping_coins(vec3{1, 2, 3}));
     tal::mortal::remove(loose);
     EXPECT_EQ(loose.use_count(), 1);
+
+    auto spawned = boost::make_shared<crate>();
+    loose->spawn(spawned);
+    EXPECT_EQ(spawned->keeper, nullptr) << "nothing keeps what an entity without owner spawns";
+    EXPECT_EQ(spawned.use_count(), 1);
 }
 
 TEST(Entity, LocalityDefaultsFollowTheConstructorUsed)
