@@ -211,6 +211,7 @@ private:
 
     save_game_level_data* m_record;
     bool m_finished = false;
+    bool m_run_recorded = false;
     bool m_leave_requested = false;
     bool m_shrink_request = false;
     Ostrel::Process m_process;

@@ -18,8 +18,13 @@ void avatar::finish_level(bool completed)
     commit_level_result(m_record, completed);
 }
 
+// A run can end by more than one road in its last frames (a transition, then a quit from the
+// pause menu, or a level coin and then "Boss defeated"); it is added to the record once.
 void avatar::record_run()
 {
+    if (m_run_recorded)
+        return;
+    m_run_recorded = true;
     add_level_time(m_record, m_frames);
     set_level_coins(m_record, m_coins);
     add_level_unlocks(m_record, m_clothing);

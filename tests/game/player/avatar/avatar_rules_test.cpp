@@ -175,6 +175,10 @@ TEST_F(AvatarRules, CheckpointsMoveTheRespawnPointAndTheTransitionEndsTheLevel)
     EXPECT_EQ(world.record.unlocks, 1);
     EXPECT_EQ(world.record.run_time, world.avatar->frames());
     EXPECT_FALSE(tal::save_game_level_data::committed(&world.record)) << "the next level commits it";
+    const int run_time = world.record.run_time;
+    world.avatar->finish_level(false);  // quit from the pause menu before the level is left
+    EXPECT_EQ(world.record.run_time, run_time) << "the run is added to the record once";
+    EXPECT_EQ(world.record.unlocks, 1);
     world.avatar->collect(re::name("gold coin"));
     EXPECT_EQ(world.avatar->coins(), world.record.run_coins) << "nothing is counted after the record is written";
 }
