@@ -182,8 +182,15 @@ struct game {
     {
         Ostrel::AddBeginFrameFunction(record_frame_start);
         push_input(platform::testhooks::ParseInputScript("0 focus").front());
-        while (Ostrel::DataFile::IsLoading() || !Ostrel::Gx::GetMainWindow()->IsForeground())
+        while (Ostrel::DataFile::IsLoading())
             Ostrel::AdvanceFrame();
+        // Without the focus the level would wait in its pause menu for good.
+        for (int frame = 0; frame < 600 && !Ostrel::Gx::GetMainWindow()->IsForeground(); ++frame)
+            Ostrel::AdvanceFrame();
+        if (!Ostrel::Gx::GetMainWindow()->IsForeground()) {
+            std::fprintf(stderr, "bench_game: the window did not get the focus in ten seconds\n");
+            std::exit(1);
+        }
     }
 
     Ostrel::Reference<Ostrel::DataFile::Volume> boot;
