@@ -55,6 +55,42 @@ def rows_of(path):
     return rows
 
 
+FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "load_frame_ms_max")
+
+
+def frame_rows_of(path):
+    """Runs that time frames (a counter frame_p99_ms): the medians of their frame times."""
+    try:
+        with open(path) as file:
+            document = json.load(file)
+    except (OSError, ValueError):
+        return []
+    runs = {}
+    for run in document.get("benchmarks", []):
+        if run.get("run_type", "iteration") == "iteration" and "frame_p99_ms" in run:
+            runs.setdefault((run.get("label", ""), run["run_name"]), []).append(run)
+    return [(label or name, [statistics.median(run[c] for run in reps) for c in FRAME_COUNTERS])
+            for (label, name), reps in runs.items()]
+
+
+def print_frame_table(paths):
+    rows = [row for path in paths for row in frame_rows_of(path)]
+    if not rows:
+        return
+    header = ("frames of", "mean ms", "p95 ms", "p99 ms", "max ms", "loading max ms")
+    table = [header] + [(name,) + tuple(f"{value:.1f}" for value in values) for name, values in rows]
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    print()
+    print("frame times, medians over the repetitions (wall clock between the starts of frames)")
+    for index, row in enumerate(table):
+        print("  ".join(cell.ljust(w) if i == 0 else cell.rjust(w) for i, (cell, w) in enumerate(zip(row, widths))))
+        if index == 0:
+            print("  ".join("-" * w for w in widths))
+    by_display = {name.rsplit(", ", 1)[-1]: values for name, values in rows}
+    if "window" in by_display and "offscreen" in by_display and by_display["offscreen"][2] > 0:
+        print(f"p99 in the window / p99 offscreen: {by_display['window'][2] / by_display['offscreen'][2]:.2f}")
+
+
 def main(paths):
     rows = [row for path in paths for row in rows_of(path)]
     header = ("program", "benchmark", "compares", "min", "median", "max", "n")
@@ -72,6 +108,7 @@ def main(paths):
         print("  ".join(cells).rstrip())
         if index == 0:
             print("  ".join("-" * width for width in widths))
+    print_frame_table(paths)
     return 0
 
 

@@ -2,20 +2,27 @@
 // volume, its services and run-long volumes; not the splashes and menus, which hold their frames by
 // design), then the first level played by the game's own player under scripted keys for a fixed
 // number of frames, each repetition a fresh run of the level through the level runner. The
-// player is the game's, wrapped only to time its frames and to leave the level at the end, so the
-// run is the same whichever player the game has.
+// player is the game's, wrapped only to time its frames, to press the scripted keys and to leave
+// the level at the end, so the run is the same whichever player the game has. The keys are pushed
+// as SDL events, as a person's keys arrive, not through the test hooks: those would step the
+// frames by fixed times and switch the pacing off, which is what is measured here.
 //
-// Reported per repetition (the time is the wall time of the level's frames):
-//   fps           level frames per second of wall time
-//   frame_ms      the engine's measured frame time, mean over the level's frames
-//   frame_ms_max  the engine's longest frame
-//   held          the share of frames within 1.25 x 1/60 s
-//   engine_fps    the engine's own rate average at the end of the level
-//   load_s        from asking for the level to its first frame
-//   start_s       from the program's start to the first level frame of its first run
-// Aim: 60 frames per second held, start to the first level frame under 5 s.
+// The run is named after its display: "offscreen" (SDL's offscreen driver) or "window" (an X
+// server, for example under xvfb-run with SDL_VIDEODRIVER=x11); bench/run runs both.
+//
+// Reported per repetition (times are wall-clock times between the starts of frames):
+//   fps             level frames per second of wall time
+//   frame_ms        mean level frame; frame_p95_ms, frame_p99_ms, frame_ms_max its percentiles
+//   held            the share of level frames within 1.25 x 1/60 s
+//   engine_fps      the engine's own rate average at the end of the level
+//   load_s          from asking for the level to its first frame
+//   load_frame_ms_max  the longest frame of the loading screen in that time
+//   start_s         from the program's start to the first level frame of its first run
+// Aim: 60 frames per second held, no loading frame over 100 ms, start to first level frame under 5 s.
 
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -26,7 +33,9 @@
 #include <vector>
 
 #include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/Window/Window.h"
 #include "Win/DataFile/DataFile.h"
+#include "Win/Thread/FrameCallback.h"
 #include "Win/Thread/ThreadContextRecord.h"
 #include "game_main.h"
 #include "services/boot/debug_options.h"
@@ -38,7 +47,7 @@
 #include "services/sound/sound_engine.h"
 #include "services/volumes/data_volume.h"
 #include "services/volumes/global_volumes.h"
-#include "testhooks/testhooks.h"
+#include "testhooks/input_script.h"
 #include "world/level_runner/run_level.h"
 
 namespace {
@@ -71,21 +80,49 @@ constexpr const char* scripted_keys = "1 focus\n"
                                       "540 key up l\n"
                                       "560 key up left\n";
 
+// The start of every frame of the thread, recorded by a begin-of-frame function.
+std::vector<Clock::time_point> g_frame_starts;
+
+void record_frame_start()
+{
+    g_frame_starts.push_back(Clock::now());
+}
+
+// The game's window: the shown one of SDL's windows (the GL device keeps a hidden one of its own).
+SDL_Window* game_window()
+{
+    for (Uint32 id = 1; id < 64; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0)
+            return window;
+    }
+    return nullptr;
+}
+
+void push_input(const platform::testhooks::ScriptEvent& event)
+{
+    SDL_Event out;
+    if (SDL_Window* window = game_window(); window != nullptr && ToSdlEvent(event, SDL_GetWindowID(window), out))
+        SDL_PushEvent(&out);
+}
+
 struct level_timing {
-    std::vector<double> engine_frame_times;
+    std::size_t asked_frame = 0;  // indexes into g_frame_starts
+    std::size_t first_frame = 0;
+    std::size_t last_frame = 0;
     Clock::time_point asked;
-    Clock::time_point first_frame;
-    Clock::time_point last_frame;
     float engine_average_rate = 0;
 };
 
-// The game's player, timed: the first step after a presented level frame marks the first frame,
-// and once the frames are counted it asks to leave the level.
+// The game's player, timed: the first step after a presented level frame marks the first frame;
+// the scripted keys of each step are pushed before it, and once the frames are counted it asks to
+// leave the level.
 class timed_player final : public tal::runner_player {
 public:
     timed_player(const boost::shared_ptr<tal::runner_player>& player, level_timing& timing)
         : m_player(player),
-          m_timing(timing)
+          m_timing(timing),
+          m_keys(platform::testhooks::ParseInputScript(scripted_keys))
     {
     }
 
@@ -94,13 +131,12 @@ public:
     void enter_world(tal::player_spaces& spaces) override { m_player->enter_world(spaces); }
     void update() override
     {
-        const Clock::time_point now = Clock::now();
         if (m_steps == 1)
-            m_timing.first_frame = now;
-        if (m_steps >= 1) {
-            m_timing.engine_frame_times.push_back(Ostrel::ThreadContextRecord::Current()->frameTime);
-            m_timing.last_frame = now;
-        }
+            m_timing.first_frame = g_frame_starts.size() - 1;
+        if (m_steps >= 1)
+            m_timing.last_frame = g_frame_starts.size() - 1;
+        for (; m_next_key < m_keys.size() && m_keys[m_next_key].frame <= std::uint32_t(m_steps); ++m_next_key)
+            push_input(m_keys[m_next_key]);
         ++m_steps;
         m_player->update();
     }
@@ -122,6 +158,8 @@ public:
 private:
     boost::shared_ptr<tal::runner_player> m_player;
     level_timing& m_timing;
+    std::vector<platform::testhooks::ScriptEvent> m_keys;
+    std::size_t m_next_key = 0;
     int m_steps = 0;
 };
 
@@ -131,7 +169,8 @@ void data_folder_of_the_build()
     setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 0);
 }
 
-// What the game has from its start to its first level: opened once for the whole program.
+// What the game has from its start to its first level: opened once for the whole program. The
+// window has the focus, as a player's has; without it the level pauses.
 struct game {
     game()
         : boot((data_folder_of_the_build(), tal::open_game())),
@@ -141,8 +180,17 @@ struct game {
           texts(tal::make_localization()),
           volumes(tal::make_global_volumes())
     {
+        Ostrel::AddBeginFrameFunction(record_frame_start);
+        push_input(platform::testhooks::ParseInputScript("0 focus").front());
         while (Ostrel::DataFile::IsLoading())
             Ostrel::AdvanceFrame();
+        // Without the focus the level would wait in its pause menu for good.
+        for (int frame = 0; frame < 600 && !Ostrel::Gx::GetMainWindow()->IsForeground(); ++frame)
+            Ostrel::AdvanceFrame();
+        if (!Ostrel::Gx::GetMainWindow()->IsForeground()) {
+            std::fprintf(stderr, "bench_game: the window did not get the focus in ten seconds\n");
+            std::exit(1);
+        }
     }
 
     Ostrel::Reference<Ostrel::DataFile::Volume> boot;
@@ -157,6 +205,7 @@ level_timing play_level(game& g)
 {
     level_timing timing;
     timing.asked = Clock::now();
+    timing.asked_frame = g_frame_starts.size();
     const boost::shared_ptr<tal::data_volume> volume = tal::make_data_volume(level_volume);
     tal::level_services services = tal::game_level_services(g.debug, g.controls, g.sound, g.texts);
     const tal::player_maker game_player = services.make_player;
@@ -164,7 +213,6 @@ level_timing play_level(game& g)
         return boost::make_shared<timed_player>(game_player(player), timing);
     };
     tal::set_current_save_slot(0);
-    platform::testhooks::Configure("", 0, scripted_keys);
     tal::run_level(services, tal::make_save_game_level_data(tal::current_save_slot()->shared_from_this(), level_scene),
                    level_scene);
     return timing;
@@ -175,6 +223,29 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// Milliseconds between the starts of frames first to last (indexes into g_frame_starts).
+std::vector<double> frame_times_ms(std::size_t first, std::size_t last)
+{
+    std::vector<double> times;
+    for (std::size_t i = first + 1; i <= last && i < g_frame_starts.size(); ++i)
+        times.push_back(1000.0 * seconds(g_frame_starts[i] - g_frame_starts[i - 1]));
+    return times;
+}
+
+double percentile(std::vector<double> sorted, double share)
+{
+    if (sorted.empty())
+        return 0;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, std::size_t(share * double(sorted.size())))];
+}
+
+const char* display_name()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::string(driver) == "offscreen" ? "offscreen" : "window";
+}
+
 void BM_DemoLevel(benchmark::State& state)
 {
     // Opened once for every repetition, and never closed: the process ends with it open, as the
@@ -183,32 +254,40 @@ void BM_DemoLevel(benchmark::State& state)
     static double start_seconds = -1;
     for (auto _ : state) {
         const level_timing timing = play_level(g);
+        const Clock::time_point first = g_frame_starts.at(timing.first_frame);
         if (start_seconds < 0)
-            start_seconds = seconds(timing.first_frame - g_program_start);
-        const double wall = seconds(timing.last_frame - timing.first_frame);
-        const std::vector<double>& times = timing.engine_frame_times;
-        const double frames = double(times.size() - 1);
-        double sum = 0, longest = 0;
+            start_seconds = seconds(first - g_program_start);
+        const std::vector<double> level = frame_times_ms(timing.first_frame, timing.last_frame);
+        const std::vector<double> load = frame_times_ms(timing.asked_frame, timing.first_frame);
+        const double wall = seconds(g_frame_starts.at(timing.last_frame) - first);
+        double sum = 0;
         int held = 0;
-        for (const double t : times) {
+        for (const double t : level) {
             sum += t;
-            longest = std::max(longest, t);
-            held += t <= 1.25 / 60.0;
+            held += t <= 1250.0 / 60.0;
         }
+        const double mean = sum / double(level.size());
+        const double load_longest = load.empty() ? 0 : *std::max_element(load.begin(), load.end());
         state.SetIterationTime(wall);
-        state.counters["fps"] = frames / wall;
-        state.counters["frame_ms"] = 1000.0 * sum / double(times.size());
-        state.counters["frame_ms_max"] = 1000.0 * longest;
-        state.counters["held"] = double(held) / double(times.size());
+        state.SetLabel(std::string("demo level, ") + display_name());
+        state.counters["fps"] = double(level.size()) / wall;
+        state.counters["frame_ms"] = mean;
+        state.counters["frame_p95_ms"] = percentile(level, 0.95);
+        state.counters["frame_p99_ms"] = percentile(level, 0.99);
+        state.counters["frame_ms_max"] = percentile(level, 1.0);
+        state.counters["held"] = double(held) / double(level.size());
         state.counters["engine_fps"] = timing.engine_average_rate;
-        state.counters["load_s"] = seconds(timing.first_frame - timing.asked);
+        state.counters["load_s"] = seconds(first - timing.asked);
+        state.counters["load_frame_ms_max"] = load_longest;
         state.counters["start_s"] = start_seconds;
         std::fprintf(stderr,
-                     "demo level: %.1f fps over %zu frames, engine frame time mean %.2f ms max %.2f ms, %.0f%% "
-                     "held, engine average %.1f fps; level load %.2f s, start to first level frame %.2f s\n",
-                     frames / wall, times.size(), 1000.0 * sum / double(times.size()), 1000.0 * longest,
-                     100.0 * double(held) / double(times.size()), double(timing.engine_average_rate),
-                     seconds(timing.first_frame - timing.asked), start_seconds);
+                     "demo level (%s): %.1f fps over %zu frames, frame mean %.2f ms p95 %.2f p99 %.2f max %.2f, "
+                     "%.0f%% held, engine average %.1f fps; level load %.2f s (%zu frames, longest %.1f ms), "
+                     "start to first level frame %.2f s\n",
+                     display_name(), double(level.size()) / wall, level.size(), mean, percentile(level, 0.95),
+                     percentile(level, 0.99), percentile(level, 1.0), 100.0 * double(held) / double(level.size()),
+                     double(timing.engine_average_rate), seconds(first - timing.asked), load.size(), load_longest,
+                     start_seconds);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "services/volumes/loading_screen.h"
 #include "world/level_events/event_system.h"
 #include "world/level_runner/level_loop.h"
+#include "world/level_runner/loading_progress.h"
 #include "world/level_runner/message_card.h"
 #include "world/locality/locality_control.h"
 
@@ -25,20 +26,23 @@ level_context::level_context(const level_services& services, Ostrel::Ui::Scene& 
     const message_hook request_hook = [controls, sound, texts, scene](const char* key) {
         show_message_card(controls, sound, texts, scene, key);
     };
+    const boost::function<void()> progress = make_loading_progress(take_loading_animation());
     m_world = make_world(services.sound, m_locality, request_hook, services.classes);
+    progress();
 
     const boost::shared_ptr<tal::loader>& loader = m_world->loader();
     m_spaces = {loader->process_space(), loader->visible_space(), loader->body_space(), loader->trigger_space()};
     m_events = loader->event_system();
     m_player = services.make_player({level, m_controls, m_events, loader->objectives(), loader->pickup_space(),
-                                     loader->animation_events_handler()});
+                                     loader->animation_events_handler(), progress});
+    progress();
 
     Ostrel::Reference<Ostrel::Scene> scene_file = Ostrel::Scene::GetByName(scene_name);
-    const Ostrel::Reference<Ostrel::Anim> loading = take_loading_animation();
-    m_player->set_position(
-        m_world->load_level_scene(m_player->roles(), scene_file, [loading] { step_loading_animation(loading); }));
+    progress();
+    m_player->set_position(m_world->load_level_scene(m_player->roles(), scene_file, progress));
     scene_file.Reset();
     m_player->enter_world(m_spaces);
+    progress();
 }
 
 int level_context::step()

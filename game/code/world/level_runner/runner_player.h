@@ -29,6 +29,8 @@ struct player_services {
     boost::shared_ptr<tal::objectives> objectives;
     boost::shared_ptr<tal::pickup_space> pickups;
     boost::shared_ptr<animation_events_handler> animation_events;
+    // Moves the loading screen on between stages of making the player (may be empty).
+    boost::function<void()> show_progress;
 };
 
 // The spaces the player's avatar enters, the level's own.

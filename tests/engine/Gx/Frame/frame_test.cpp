@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,7 +231,8 @@ TEST_F(FrameStepTest, TargetFrameTimeAndFrameTime)
 
 TEST_F(FrameStepTest, LatenessCarriesOverAtMostTwoFrames)
 {
-    FakeWindow window("window", false, false);
+    // At 75 Hz the swap does not wait for the blank (interval 0): the pacing alone holds the rate.
+    FakeWindow window("window", false, false, 75.0f);
     Gx::UpdateRefreshRate(*context);
     Gx::SetTargetFrameRate(60);
     const ULONGLONG period = Period();
@@ -255,7 +257,51 @@ TEST_F(FrameStepTest, LatenessCarriesOverAtMostTwoFrames)
     AdvanceFrame();
     EXPECT_EQ(clock.yields, 5u);  // (period - period / 2) / step rounded up, past the boundary
     EXPECT_LT(ULONGLONG(record->carriedLateness), clock.step);
-    EXPECT_THAT(TakeLog(), testing::Contains("window present 1"));
+    EXPECT_THAT(TakeLog(), testing::Contains("window present 0"));
+}
+
+// When the present waits for the blank, the blank paces the frame and the pacing must not wait a
+// second time: a frame whose blank came back a little before the target is due at once (waiting
+// on would start the next frame past its blank). Without that wait, or without a window, the
+// pacing holds the target.
+TEST_F(FrameStepTest, AFramePacedByTheBlankWaitsOnce)
+{
+    struct Case {
+        float refresh;  // 0: no window
+        std::string present;
+        bool waits;
+    };
+    for (const Case& c : {Case{60.0f, "window present 1", false}, Case{120.0f, "window present 2", false},
+                          Case{75.0f, "window present 0", true}, Case{0.0f, "", true}}) {
+        std::optional<FakeWindow> window;
+        if (c.refresh != 0.0f)
+            window.emplace("window", false, false, c.refresh);
+        Gx::UpdateRefreshRate(*context);
+        Gx::SetTargetFrameRate(60);
+        const ULONGLONG period = Period();
+        clock.step = period / 64;
+        clock.yields = 0;
+        record->carriedLateness = 0;
+        TakeLog();
+
+        const ULONGLONG start = clock.now;
+        clock.now += period - period / 16;  // the blank came back a little early
+        AdvanceFrame();
+        EXPECT_EQ(clock.yields != 0, c.waits) << c.refresh;
+        EXPECT_EQ(clock.now - start >= period, c.waits) << c.refresh;
+        EXPECT_EQ(record->carriedLateness, c.waits ? LONGLONG(clock.now - start - period) : 0) << c.refresh;
+        if (!c.present.empty()) {
+            EXPECT_THAT(TakeLog(), testing::Contains(c.present)) << c.refresh;
+        }
+
+        // A present that came back at once (a hidden window) still holds the frame to half the
+        // target period when the blank paces, to the whole period when it does not.
+        const ULONGLONG next = clock.now;
+        record->carriedLateness = 0;
+        AdvanceFrame();
+        EXPECT_GT(clock.now - next, c.waits ? period : period / 2) << c.refresh;
+        EXPECT_LE(clock.now - next, (c.waits ? period : period / 2) + clock.step) << c.refresh;
+    }
 }
 
 // A scripted run must show the same frames on any machine: there a frame lasts its target time,

@@ -4,12 +4,17 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Gx/Context/ThreadContext.h"
+#include "Win/Thread/FrameCallback.h"
 #include "particle/ParticleBankWriter.h"
 #include "scene/SceneWriter.h"
 #include "support/data_folder.h"
+#include "testhooks/testhooks.h"
 #include "world/entity_factory/entity_factory.h"
 #include "world/level_events/event_system.h"
 #include "world/level_particles/particle_system.h"
@@ -104,6 +109,8 @@ protected:
         };
     }
 
+    // The loading screen draws between slow stages of the load.
+    std::shared_ptr<Ostrel::Gx::ThreadContext> m_graphics = Ostrel::Gx::ThreadContext::MakeRef();
     testsupport::DataFolder m_folder{"level_context_test"};
     strings log;
     tal::level_services services;
@@ -161,6 +168,40 @@ TEST_F(LevelContextTest, SoundSourcesPauseAtOnceAndResumeWithTheNextWorldUpdate)
     level.step();
     EXPECT_EQ(log,
               (strings{"heard GLOBAL_PAUSE_SOUND_SOURCES", "heard GLOBAL_UNPAUSE_SOUND_SOURCES", "update", "camera"}));
+}
+
+// A stage of the load that takes longer than a frame (here each half of the player's making) is
+// followed by a step of the loading screen, so the screen never stands still for the whole load.
+// Under the test hooks the screen moves only with the stages' own frames, so a scripted run keeps
+// its frame numbers.
+TEST_F(LevelContextTest, TheLoadingScreenMovesOnAfterEachSlowStage)
+{
+    const tal::player_maker made = services.make_player;
+    std::uint32_t before = 0, after = 0;
+    const auto slow = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
+    services.make_player = [&](const tal::player_services& made_with) {
+        slow();
+        before = Ostrel::GetFrameNumber();
+        made_with.show_progress();
+        after = Ostrel::GetFrameNumber();
+        slow();
+        return made(made_with);
+    };
+    for (const bool scripted : {false, true}) {
+        platform::testhooks::Configure("", 0, scripted ? "1 focus\n" : "");
+        const std::uint32_t start = Ostrel::GetFrameNumber();
+        {
+            tal::level_context level(services, ui_scene, nullptr, "test.lvl.scene");
+        }
+        const std::uint32_t end = Ostrel::GetFrameNumber();
+        platform::testhooks::Configure("", 0, "");
+        // A step is two display frames.
+        EXPECT_EQ(after - before, scripted ? 0u : 2u) << scripted;
+        EXPECT_GE(end - after, scripted ? 0u : 2u) << scripted;
+        if (scripted) {
+            EXPECT_EQ(end, start);
+        }
+    }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ void Gx::FlushThread(ThreadContext& context)
     context.Submit();
 }
 
-void Gx::PresentThreadWindows(ThreadContext& context)
+unsigned Gx::PresentThreadWindows(ThreadContext& context)
 {
     const GlobalContext& global = *context.GetGlobalContext();
     for (unsigned client = 0; client < global.GetGpuClientCount(); ++client) {
@@ -93,11 +93,12 @@ void Gx::PresentThreadWindows(ThreadContext& context)
     }
     ImmediateContextLock immediate(context.GetGlobalContext());
     immediate->Flush();
-    UINT interval = context.GetFrameRateSettings().ChooseSwapInterval();
-    for (FrameWindow* window : GetThreadWindows()) {
-        window->Present(interval);
-        interval = 0;
+    const auto windows = GetThreadWindows();
+    const UINT interval = context.GetFrameRateSettings().ChooseSwapInterval();
+    for (FrameWindow* window : windows) {
+        window->Present(window == windows.front() ? interval : 0);
     }
+    return windows.empty() ? 0 : interval;
 }
 
 bool Gx::BeginThreadFrame(ThreadContext& context)
@@ -163,15 +164,16 @@ void AdvanceFrame()
 
     const bool fixedSteps = platform::testhooks::Deterministic();
     float targetRate = 0.0f;
+    bool blankPaced = false;
     if (Gx::ThreadContext* context = record.graphicsContext) {
-        Gx::PresentThreadWindows(*context);
+        blankPaced = Gx::PresentThreadWindows(*context) != 0;
         targetRate = context->GetFrameRateSettings().targetFrameRate;
     }
     ULONGLONG now;
     if (fixedSteps) {
         now = FixedFrameEnd(record, targetRate);
     } else {
-        now = targetRate != 0.0f ? PaceFrame(record, targetRate, clock) : clock.Counter();
+        now = targetRate != 0.0f ? PaceFrame(record, targetRate, blankPaced, clock) : clock.Counter();
     }
     MeasureFrame(record, now, fixedSteps ? record.CounterMilliseconds(LONGLONG(now)) : clock.TickCount());
     ++record.frameNumber;

@@ -18,7 +18,8 @@ class ThreadContext;
 // Each window: bind, last-render callbacks; letterboxes; software cursors; then submission.
 void FlushThread(ThreadContext& context);
 // The clients' end of frame, then Flush and every window's present under the immediate lock.
-void PresentThreadWindows(ThreadContext& context);
+// Returns the swap interval the first window presented with (0 without a window).
+unsigned PresentThreadWindows(ThreadContext& context);
 // Target frame time, the clients' begin of frame, the first window bound; returns whether the
 // mouse is inside some window of the thread.
 bool BeginThreadFrame(ThreadContext& context);

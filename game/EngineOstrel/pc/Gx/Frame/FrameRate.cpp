@@ -6,19 +6,20 @@
 
 namespace Ostrel {
 
-ULONGLONG PaceFrame(ThreadContextRecord& record, float targetRate, FrameClock& clock)
+ULONGLONG PaceFrame(ThreadContextRecord& record, float targetRate, bool blankPaced, FrameClock& clock)
 {
     const ULONGLONG target = ULONGLONG(record.counterFrequencyDouble / targetRate + 0.5);
+    const ULONGLONG due = blankPaced ? target / 2 : target;
     const ULONGLONG last = ULONGLONG(record.lastFrameCounter);
     const ULONGLONG carried = ULONGLONG(record.carriedLateness);
     ULONGLONG now = clock.Counter();
     ULONGLONG elapsed = now - last + carried;
-    while (elapsed <= target) {
+    while (elapsed <= due) {
         clock.Yield();
         now = clock.Counter();
         elapsed = now - last + carried;
     }
-    record.carriedLateness = LONGLONG(std::min(elapsed - target, 2 * target));
+    record.carriedLateness = elapsed > target ? LONGLONG(std::min(elapsed - target, 2 * target)) : 0;
     return now;
 }
 
