@@ -38,6 +38,11 @@ void enemy_level::add_wall(const vec3& a, const vec3& b)
     constexpr float height = 3.0f;
     std::vector<tools::CollisionTriangle> faces;
     player_test::add_quad(faces, a, a + vec3{0, height, 0}, b + vec3{0, height, 0}, b);
+    add_geometry(faces);
+}
+
+void enemy_level::add_geometry(const std::vector<tools::CollisionTriangle>& faces)
+{
     m_ground.push_back(std::make_unique<player_test::ground>(rig->bodies, faces));
 }
 

@@ -27,6 +27,8 @@ public:
 
     // A wall 3 high on the ground from a to b, facing right of the way from a to b.
     void add_wall(const vec3& a, const vec3& b);
+    // More level geometry, such as player_test::ramp.
+    void add_geometry(const std::vector<tools::CollisionTriangle>& faces);
 
     // As the factory's adapters do: the owner keeps it, the locality control switches it.
     template <class Enemy>
