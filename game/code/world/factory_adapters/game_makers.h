@@ -13,6 +13,7 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/rigid/rigid.h"
+#include "entities/robot/robot.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
@@ -77,6 +78,7 @@ struct game_makers {
         scroll->bind_model(boost::shared_ptr<Ostrel::Model>(entity, entity->model().Get()));
     }
     static constexpr auto make_agent = &tal::make_agent;
+    static constexpr auto make_robot = &tal::make_robot;
 };
 
 template <class Factory>

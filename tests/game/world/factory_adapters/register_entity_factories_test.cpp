@@ -88,7 +88,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names,
                 ElementsAre("Rigid", "Checkpoint", "Tutorial Point", "Trigger Zone", "DeathZone", "Coin", "CoinSpline",
-                            "Pickup", "Agent", "Cop", "Emitter", "Camera Control Sphere", "Sound Source"));
+                            "Pickup", "Agent", "Cop", "Robot", "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
