@@ -54,9 +54,12 @@ void walking_enemy::configure_states(void* context, transition_chooser chooser, 
     graph().configure(m_model, {context, chooser}, {context, entered}, {nullptr, &no_op_entity_callback});
 }
 
+// The body's own world sphere, which trails the body by a frame, is no obstacle.
 void walking_enemy::body_contact(void* self, const Ostrel::Solid::CollideInfo3& contact)
 {
-    static_cast<walking_enemy*>(self)->on_body_contact(contact);
+    auto* enemy = static_cast<walking_enemy*>(self);
+    if (contact.other->GetUserData() != static_cast<cast_base*>(enemy))
+        enemy->on_body_contact(contact);
 }
 
 }  // namespace tal

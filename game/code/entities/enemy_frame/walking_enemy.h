@@ -70,7 +70,7 @@ protected:
     virtual void update() = 0;
     // Each contact of the model's shapes, as their contact filter passes it.
     virtual void on_contact(const Ostrel::Solid::CollideInfo3& contact) = 0;
-    // Each contact of the walking body.
+    // Each contact of the walking body with something not its own.
     virtual void on_body_contact(const Ostrel::Solid::CollideInfo3&) {}
 
 private:
