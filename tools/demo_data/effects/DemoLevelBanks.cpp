@@ -2,6 +2,7 @@
 
 #include "effects/DemoLevelBanks.h"
 
+#include "effects/DemoEnemyEffects.h"
 #include "effects/DemoEntityEffects.h"
 #include "effects/DemoEventEffects.h"
 #include "particle/DemoBank.h"
@@ -13,6 +14,7 @@ void WriteDemoLevelBanks(const std::string& folder)
     tools::particle::ParticleBank global = tools::particle::DemoParticleBank();
     AddDemoEventEffects(global);
     AddDemoEntityEffects(global);
+    AddDemoEnemyEffects(global);
     SaveFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
     SaveFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
 }

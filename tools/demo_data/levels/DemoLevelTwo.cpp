@@ -35,6 +35,16 @@ const std::array<float, 3> kCoins[] = {{0, 0.5f, 4},  {0, 0.5f, 7},  {0, 0.5f, 1
                                        {0, 0.9f, 19}, {0, 0.5f, 25}, {0, 0.5f, 28}};
 const std::array<float, 3> kLevelCoin = {0, 0, 32};
 
+// The enemies, each facing back down the hallway toward the start.
+struct Enemy {
+    const char* node_class;
+    const char* name;
+    std::array<float, 3> at;
+};
+const Enemy kEnemies[] = {
+    {"Agent", "agent_1", {2.5f, 0, 9}}, {"Robot", "robot_1", {3, 0.4f, 18}}, {"Cop", "cop_1", {-2.5f, 0, 27}}};
+const char* const kEnemyModels[] = {"FBI_Agent.model", "Mall_Cop.model", "Robot_Sentry.model"};
+
 }  // namespace
 
 void WriteDemoLevelTwo(const std::string& folder)
@@ -80,5 +90,14 @@ void WriteDemoLevelTwo(const std::string& folder)
         .String("Model name", "LevelCoin")
         .Vector("pos", {kLevelCoin[0], kLevelCoin[1], kLevelCoin[2]})
         .Matrix("basis", identity);
-    PackDemoVolume(folder, "12.vol", {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}});
+    const std::array<float, 9> facing_back = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
+    for (const Enemy& enemy : kEnemies)
+        scene.AddEntity(enemy.node_class)
+            .String("nodeName", enemy.name)
+            .Vector("pos", {enemy.at[0], enemy.at[1], enemy.at[2]})
+            .Matrix("basis", facing_back);
+    std::vector<DemoFile> files = {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}};
+    for (const char* model : kEnemyModels)
+        files.push_back({model, ReadDemoFile(folder + "/" + model)});
+    PackDemoVolume(folder, "12.vol", std::move(files));
 }

@@ -5,6 +5,7 @@
 // the graph; the space's gravity and contacts move it, and its move callback carries the graph
 // along. Flags named "next step" hold for the next step only.
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 
@@ -16,7 +17,8 @@
 
 namespace tal {
 
-class creature {
+// Made by make_creature, so that whoever holds it for a while can keep it weakly.
+class creature : public boost::enable_shared_from_this<creature> {
 public:
     // cos 45.5 degrees: the steepest contact that counts as ground.
     static const float slope_limit;

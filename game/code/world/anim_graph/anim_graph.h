@@ -46,6 +46,9 @@ using transition_chooser = int (*)(void* context, int state, int requested);
 using state_entered_callback = void (*)(void* context, anim_graph* graph, int state);
 using frame_event_callback = void (*)(void* context, int id, float parameter);
 
+// The frame-event callback the level's entities share: the graph keeps it and never calls it.
+inline void no_op_entity_callback(void*, int, float) {}
+
 template <class Function>
 struct anim_callback {
     void* context = nullptr;
@@ -124,10 +127,12 @@ struct anim_graph : boost::enable_shared_from_this<anim_graph> {
     void set_basis(const Ostrel::Matrix<3, 3, float>& basis);
     void set_position(const Ostrel::Matrix<1, 3, float>& position);
     const Ostrel::Xfm<3, float>& transform() const { return model.GetTransform(); }
+    const Ostrel::Matrix<1, 3, float>& position() const { return model.GetTransform().t; }
     // The named node's world transform. Before the first enter, or for a name the skeleton lacks,
     // throws std::logic_error.
     Ostrel::Xfm<3, float> bone_transform(const char* node_name) const;
 
+    boost::shared_ptr<animation_events_handler> events_handler() const { return handler; }
     // The level's particle system, from the events handler, which must be present.
     tal::particle_system* particle_system() const { return handler->particle_system().get(); }
     // Forgets the contacts the collision has seen; for a graph with a collision.

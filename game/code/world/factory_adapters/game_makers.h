@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/agent/agent.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
@@ -12,17 +13,20 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/rigid/rigid.h"
+#include "entities/robot/robot.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
 #include "player/camera/camera_control_sphere.h"
 #include "services/sound/sound_engine.h"
+#include "world/dynamic_collision/dynamic_collision.h"
 #include "world/entity_data/node_properties.h"
 #include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
 #include "world/following_emitter/following_emitter.h"
 #include "world/level_particles/one_shot_effect.h"
 #include "world/level_particles/particle_system.h"
+#include "world/uv_scroll/uv_scroll.h"
 
 namespace tal {
 
@@ -61,6 +65,20 @@ struct game_makers {
     static constexpr auto make_sound_source = &tal::make_sound_source;
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
+    // The node's shapes without a contact handler: the entity installs its own.
+    static boost::shared_ptr<dynamic_collision>
+    build_node_collision(const Ostrel::EntityData& node, entity_factory_data& services, cast_base* user_data)
+    {
+        return tal::build_node_collision(node, services, user_data, {});
+    }
+    // The entity's model scrolls its tagged materials while the entity lives.
+    template <class Entity>
+    static void bind_model(const boost::shared_ptr<uv_scroll>& scroll, const boost::shared_ptr<Entity>& entity)
+    {
+        scroll->bind_model(boost::shared_ptr<Ostrel::Model>(entity, entity->model().Get()));
+    }
+    static constexpr auto make_agent = &tal::make_agent;
+    static constexpr auto make_robot = &tal::make_robot;
 };
 
 template <class Factory>
