@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/animated/animated.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
@@ -17,12 +18,14 @@
 #include "entities/tutorial_point/tutorial_point.h"
 #include "player/camera/camera_control_sphere.h"
 #include "services/sound/sound_engine.h"
+#include "world/dynamic_collision/dynamic_collision.h"
 #include "world/entity_data/node_properties.h"
 #include "world/entity_factory/entity_factory.h"
 #include "world/factory_adapters/register_entity_factories.h"
 #include "world/following_emitter/following_emitter.h"
 #include "world/level_particles/one_shot_effect.h"
 #include "world/level_particles/particle_system.h"
+#include "world/uv_scroll/uv_scroll.h"
 
 namespace tal {
 
@@ -61,6 +64,21 @@ struct game_makers {
     static constexpr auto make_sound_source = &tal::make_sound_source;
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
+    static constexpr auto make_animated = &tal::make_animated;
+    static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
+    // The entity's contact handler is installed by the entity itself.
+    static boost::shared_ptr<dynamic_collision>
+    build_node_collision(const Ostrel::EntityData& node, entity_factory_data& services, cast_base* user_data)
+    {
+        return tal::build_node_collision(node, services, user_data, {});
+    }
+    // The model's tagged materials scroll for as long as the entity lives.
+    template <class Entity>
+    static void bind_model(const boost::shared_ptr<tal::uv_scroll>& scroll, const boost::shared_ptr<Entity>& entity)
+    {
+        const Ostrel::Reference<Ostrel::Model>& model = entity->model();
+        scroll->bind_model(boost::shared_ptr<Ostrel::Model>(entity, model.Get()));
+    }
 };
 
 template <class Factory>
