@@ -1,6 +1,5 @@
 #include "entities/animated/animated.h"
 
-#include <algorithm>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <cmath>
@@ -125,12 +124,8 @@ void animated::move()
     } else if (m_position >= 1.0f) {
         reach_forward_end();
     }
-    if (m_route) {
-        const Ostrel::Matrix<1, 3, float> old = local::position;
-        m_base = route_place(*m_route, m_position, m_turn_on_route);
-        local::position = m_base.t;
-        m_velocity = {m_base.t.x - old.x, m_base.t.y - old.y, m_base.t.z - old.z};
-    }
+    if (m_route)
+        ride_route(*m_route, m_position, m_turn_on_route, m_base, local::position, m_velocity);
 }
 
 void animated::reach_forward_end()
@@ -165,14 +160,7 @@ void animated::animate()
         m_animation.SetSpace(nullptr);
     const float old_time = m_current_time;
     m_current_time = applied_time();
-    float instance_time = m_current_time;
-    if (!m_route) {
-        // Position 1.0 shows the last frame, not the first of a next pass.
-        instance_time = std::max(m_current_time - 0.00001f, 0.0f);
-    } else {
-        m_pose.place(m_base);
-    }
-    m_pose.apply(instance_time, old_time, m_current_time, {shared_from_this(), &m_pose.visible()});
+    m_pose.show(old_time, m_current_time, m_route ? &m_base : nullptr, {shared_from_this(), &m_pose.visible()});
 }
 
 void animated::on_contact(const Ostrel::Solid::CollideInfo3& contact)

@@ -109,4 +109,15 @@ void prop_pose::apply(float instance_time, float from, float to, const boost::sh
                           events[i].name);
 }
 
+void prop_pose::show(float from, float to, const Ostrel::Xfm<3, float>* route_place,
+                     const boost::shared_ptr<Ostrel::VisibleModel>& model)
+{
+    if (route_place == nullptr) {
+        apply(std::max(to - 0.00001f, 0.0f), from, to, model);
+        return;
+    }
+    place(*route_place);
+    apply(to, from, to, model);
+}
+
 }  // namespace tal

@@ -50,6 +50,11 @@ public:
     // animation's events between the two times (at most 32) to the handler; `model` shares the
     // count of the prop that holds this pose.
     void apply(float instance_time, float from, float to, const boost::shared_ptr<Ostrel::VisibleModel>& model);
+    // One animation step of a prop moving from one applied time to the next: off a route, a hair
+    // before the time, so that the end shows the last frame rather than the first of a next pass;
+    // on a route, at the time and the route's place.
+    void show(float from, float to, const Ostrel::Xfm<3, float>* route_place,
+              const boost::shared_ptr<Ostrel::VisibleModel>& model);
 
     Ostrel::VisibleModel& visible() { return m_visible; }
     const Ostrel::Reference<Ostrel::Model>& model() const { return m_visible.GetModel(); }

@@ -25,4 +25,13 @@ Ostrel::Xfm<3, float> route_place(const Ostrel::Spline& route, float progress, b
     return place;
 }
 
+void ride_route(const Ostrel::Spline& route, float progress, bool turn, Ostrel::Xfm<3, float>& place,
+                Ostrel::Matrix<1, 3, float>& position, Ostrel::Matrix<1, 3, float>& step)
+{
+    const Ostrel::Matrix<1, 3, float> old = position;
+    place = route_place(route, progress, turn);
+    position = place.t;
+    step = {position.x - old.x, position.y - old.y, position.z - old.z};
+}
+
 }  // namespace tal

@@ -10,4 +10,8 @@ namespace tal {
 // about the vertical to face along the route.
 Ostrel::Xfm<3, float> route_place(const Ostrel::Spline& route, float progress, bool turn);
 
+// A motion step along the route: the place, the rider's new position and the step it moved.
+void ride_route(const Ostrel::Spline& route, float progress, bool turn, Ostrel::Xfm<3, float>& place,
+                Ostrel::Matrix<1, 3, float>& position, Ostrel::Matrix<1, 3, float>& step);
+
 }  // namespace tal

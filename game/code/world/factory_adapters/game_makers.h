@@ -14,6 +14,7 @@
 #include "entities/emitter/emitter.h"
 #include "entities/rigid/rigid.h"
 #include "entities/sound_source/sound_source.h"
+#include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
 #include "player/camera/camera_control_sphere.h"
@@ -65,6 +66,7 @@ struct game_makers {
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
     static constexpr auto make_animated = &tal::make_animated;
+    static constexpr auto make_toggle = &tal::make_toggle;
     static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
     // The entity's contact handler is installed by the entity itself.
     static boost::shared_ptr<dynamic_collision>

@@ -194,8 +194,9 @@ entity_pointer toggle_adapter(Makers& makers, const Ostrel::EntityData& node, en
         toggle->set_on_animation_starts(emit_callback(services, text));
     subscribe(services, get_string_property(node, "Goto On"), toggle, &toggle_type::goto_on);
     subscribe(services, get_string_property(node, "Goto Off"), toggle, &toggle_type::goto_off);
-    give_to_owner(services, toggle);
     register_local(services, toggle);
+    give_to_owner(services, toggle);
+    makers.bind_model(services.uv_scroll(), toggle);
     return toggle;
 }
 

@@ -139,7 +139,7 @@ TEST_F(SwitchAdapters, EachAdapterPassesItsNodeToItsCreateFunction)
           "make_attached_sound_source(sound, global process, 15, 2, 8, 0.5, 'Lever_Hum', listener, toggle)",
           "owner.add(attached_sound_source)", "build_node_collision(toggle)",
           "toggle.set_trigger(collision of toggle, 'push', 10)", "toggle.set_animation_time(2)",
-          "toggle.set_on_reach_on(callback)", "owner.add(toggle)"},
+          "toggle.set_on_reach_on(callback)", "owner.add(toggle)", "bind_model(uv scroll, toggle)"},
          {"enter toggle"}},
     };
     for (const auto& c : cases) {
