@@ -13,6 +13,7 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/rigid/rigid.h"
+#include "entities/rotating_bridge/rotating_bridge.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
@@ -67,6 +68,7 @@ struct game_makers {
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
     static constexpr auto make_animated = &tal::make_animated;
     static constexpr auto make_toggle = &tal::make_toggle;
+    static constexpr auto make_rotating_bridge = &tal::make_rotating_bridge;
     static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
     // The entity's contact handler is installed by the entity itself.
     static boost::shared_ptr<dynamic_collision>

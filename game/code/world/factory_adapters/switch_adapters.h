@@ -139,7 +139,8 @@ entity_pointer rotating_bridge_adapter(Makers& makers, const Ostrel::EntityData&
     const Ostrel::Xfm<3, float> transform = get_node_transform(node);
     const auto bridge = makers.make_rotating_bridge(handler, services.next_id(), transform, process_space);
     using bridge_type = std::remove_cvref_t<decltype(*bridge)>;
-    bridge->attach_body(makers.build_node_collision(node, services, static_cast<cast_base*>(bridge.get())));
+    if (const auto body = makers.build_node_collision(node, services, static_cast<cast_base*>(bridge.get())))
+        bridge->attach_body(body);
     if (const char* text = get_string_property(node, "When start moving, emit"); *text != '\0')
         bridge->set_on_start_moving(emit_callback(services, text));
     if (const char* text = get_string_property(node, "When stop moving, emit"); *text != '\0')

@@ -54,6 +54,7 @@ protected:
             .String("When acted  on, emit", "Bridge_Acted")
             .String("Goto +90", "Turn_Right")
             .String("Goto -180", "Turn_Back");
+        place("RotatingBridge", "BareBridge");
         place("Toggle", "Lever")
             .String("Model name", "Lever")
             .Integer("Follow (parent) spline", 1)
@@ -134,6 +135,10 @@ TEST_F(SwitchAdapters, EachAdapterPassesItsNodeToItsCreateFunction)
           "rotating_bridge.attach_body(collision of rotating_bridge)", "rotating_bridge.set_on_start_moving(callback)",
           "rotating_bridge.set_on_acted_on(callback)", "owner.add(rotating_bridge)"},
          {"enter rotating_bridge"}},
+        {[&] { return run(tal::rotating_bridge_adapter<fakes::recording_makers>, "BareBridge"); },
+         {"make_rotating_bridge(handler, 1, @0,0,0, process)", "build_node_collision(rotating_bridge#2)",
+          "owner.add(rotating_bridge#2)"},
+         {"enter rotating_bridge#2"}},  // turns, but nothing acts on it
         {[&] { return run(tal::toggle_adapter<fakes::recording_makers>, "Lever"); },
          {"make_toggle(handler, 1, @0,0,0, process, resource Lever.model, 'Down', 'Up', route Track, 1, false, true)",
           "make_attached_sound_source(sound, global process, 15, 2, 8, 0.5, 'Lever_Hum', listener, toggle)",
