@@ -12,6 +12,7 @@
 #include "entities/coins/static_coin.h"
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
+#include "entities/escalator/escalator.h"
 #include "entities/rigid/rigid.h"
 #include "entities/rotating_bridge/rotating_bridge.h"
 #include "entities/sound_source/sound_source.h"
@@ -69,6 +70,7 @@ struct game_makers {
     static constexpr auto make_animated = &tal::make_animated;
     static constexpr auto make_toggle = &tal::make_toggle;
     static constexpr auto make_rotating_bridge = &tal::make_rotating_bridge;
+    static constexpr auto make_escalator = &tal::make_escalator;
     static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
     // The entity's contact handler is installed by the entity itself.
     static boost::shared_ptr<dynamic_collision>

@@ -87,8 +87,8 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory game;
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names, ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point",
-                                        "Trigger Zone", "DeathZone", "RotatingBridge", "Coin", "CoinSpline", "Pickup",
-                                        "Emitter", "Camera Control Sphere", "Sound Source"));
+                                        "Trigger Zone", "DeathZone", "RotatingBridge", "Escalator", "Coin",
+                                        "CoinSpline", "Pickup", "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
