@@ -16,6 +16,7 @@
 #include "entities/rigid/rigid.h"
 #include "entities/rotating_bridge/rotating_bridge.h"
 #include "entities/sound_source/sound_source.h"
+#include "entities/tire_pile/tire_pile.h"
 #include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
@@ -71,6 +72,7 @@ struct game_makers {
     static constexpr auto make_toggle = &tal::make_toggle;
     static constexpr auto make_rotating_bridge = &tal::make_rotating_bridge;
     static constexpr auto make_escalator = &tal::make_escalator;
+    static constexpr auto make_tire_pile = &tal::make_tire_pile;
     static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
     // The entity's contact handler is installed by the entity itself.
     static boost::shared_ptr<dynamic_collision>

@@ -53,7 +53,8 @@ entity_pointer tire_pile_adapter(Makers& makers, const Ostrel::EntityData& node,
 {
     const auto pile =
         makers.make_tire_pile(get_node_transform(node), get_collision_shape(node), get_float_property(node, "Bounce"));
-    pile->set_on_bounced(emit_callback(services, get_string_property(node, "When bounced, emit")));
+    if (const char* text = get_string_property(node, "When bounced, emit"); *text != '\0')
+        pile->set_on_bounced(emit_callback(services, text));
     give_to_owner(services, pile);
     register_local(services, pile);
     return pile;

@@ -87,7 +87,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory game;
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names, ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point",
-                                        "Trigger Zone", "DeathZone", "RotatingBridge", "Escalator", "Coin",
+                                        "Trigger Zone", "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Coin",
                                         "CoinSpline", "Pickup", "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 

@@ -34,6 +34,7 @@ protected:
             .CollisionMesh("collisionMesh3", std::int32_t(mesh))
             .Float("Bounce", 2.5f)
             .String("When bounced, emit", "Bounced");
+        place("Tire Pile", "QuietTires").CollisionMesh("collisionMesh3", std::int32_t(mesh)).Float("Bounce", 2.5f);
         place("Shrinker", "Machine", {0, 1, 0});
         place("Camera Control Sphere", "ZoomIn", {1, 0, 0})
             .String("Camera type", "Zoom in")
@@ -111,6 +112,9 @@ TEST_F(SwitchAdapters, EachAdapterPassesItsNodeToItsCreateFunction)
         {[&] { return run(tal::tire_pile_adapter<fakes::recording_makers>, "Tires"); },
          {"make_tire_pile(@0,0,0, shape of mesh0, 2.5)", "tire_pile.set_on_bounced(callback)", "owner.add(tire_pile)"},
          {"enter tire_pile"}},
+        {[&] { return run(tal::tire_pile_adapter<fakes::recording_makers>, "QuietTires"); },
+         {"make_tire_pile(@0,0,0, shape of mesh0, 2.5)", "owner.add(tire_pile#2)"},  // binds no event
+         {"enter tire_pile#2"}},
         {[&] { return run(tal::shrinker_adapter<fakes::recording_makers>, "Machine"); },
          {"make_shrinker(handler, @0,1,0)", "shrinker.set_on_activation_end(callback)",
           "shrinker.set_on_activation_start(callback)", "owner.add(shrinker)"},
