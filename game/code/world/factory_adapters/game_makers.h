@@ -6,15 +6,20 @@
 #include <boost/shared_ptr.hpp>
 
 #include "entities/agent/agent.h"
+#include "entities/animated/animated.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
 #include "entities/coins/static_coin.h"
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
+#include "entities/escalator/escalator.h"
 #include "entities/rigid/rigid.h"
 #include "entities/robot/robot.h"
+#include "entities/rotating_bridge/rotating_bridge.h"
 #include "entities/sound_source/sound_source.h"
+#include "entities/tire_pile/tire_pile.h"
+#include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
 #include "player/camera/camera_control_sphere.h"
@@ -65,17 +70,24 @@ struct game_makers {
     static constexpr auto make_sound_source = &tal::make_sound_source;
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
+    static constexpr auto make_animated = &tal::make_animated;
+    static constexpr auto make_toggle = &tal::make_toggle;
+    static constexpr auto make_rotating_bridge = &tal::make_rotating_bridge;
+    static constexpr auto make_escalator = &tal::make_escalator;
+    static constexpr auto make_tire_pile = &tal::make_tire_pile;
+    static constexpr auto parse_persist_mode = &tal::parse_persist_mode;
     // The node's shapes without a contact handler: the entity installs its own.
     static boost::shared_ptr<dynamic_collision>
     build_node_collision(const Ostrel::EntityData& node, entity_factory_data& services, cast_base* user_data)
     {
         return tal::build_node_collision(node, services, user_data, {});
     }
-    // The entity's model scrolls its tagged materials while the entity lives.
+    // The model's tagged materials scroll for as long as the entity lives.
     template <class Entity>
-    static void bind_model(const boost::shared_ptr<uv_scroll>& scroll, const boost::shared_ptr<Entity>& entity)
+    static void bind_model(const boost::shared_ptr<tal::uv_scroll>& scroll, const boost::shared_ptr<Entity>& entity)
     {
-        scroll->bind_model(boost::shared_ptr<Ostrel::Model>(entity, entity->model().Get()));
+        const Ostrel::Reference<Ostrel::Model>& model = entity->model();
+        scroll->bind_model(boost::shared_ptr<Ostrel::Model>(entity, model.Get()));
     }
     static constexpr auto make_agent = &tal::make_agent;
     static constexpr auto make_robot = &tal::make_robot;

@@ -115,7 +115,7 @@ entity_pointer fan_adapter(Makers& makers, const Ostrel::EntityData& node, entit
     return fan;
 }
 
-// A dual conveyor ignores the speed events; "!conveyor002" ignores only the stop.
+// Two named belts answer speed events: "!dual_conveyor" speeds up and back, "!conveyor002" stops.
 template <class Makers>
 entity_pointer escalator_adapter(Makers& makers, const Ostrel::EntityData& node, entity_factory_data& services)
 {
@@ -125,12 +125,12 @@ entity_pointer escalator_adapter(Makers& makers, const Ostrel::EntityData& node,
         makers.make_escalator(get_node_transform(node), force, services.body_space(), get_collision_shape(node));
     using escalator_type = std::remove_cvref_t<decltype(*escalator)>;
     const char* name = get_node_name(node);
-    if (std::strstr(name, "!dual_conveyor") == nullptr) {
+    if (std::strstr(name, "!dual_conveyor") != nullptr) {
         subscribe(services, "Increase_Speed", escalator, &escalator_type::increase_speed);
         subscribe(services, "Normal_Speed", escalator, &escalator_type::normal_speed);
-        if (std::strstr(name, "!conveyor002") == nullptr)
-            subscribe(services, "Stop_Speed", escalator, &escalator_type::stop);
     }
+    if (std::strstr(name, "!conveyor002") != nullptr)
+        subscribe(services, "Stop_Speed", escalator, &escalator_type::stop);
     give_to_owner(services, escalator);
     return escalator;
 }

@@ -53,7 +53,8 @@ entity_pointer tire_pile_adapter(Makers& makers, const Ostrel::EntityData& node,
 {
     const auto pile =
         makers.make_tire_pile(get_node_transform(node), get_collision_shape(node), get_float_property(node, "Bounce"));
-    pile->set_on_bounced(emit_callback(services, get_string_property(node, "When bounced, emit")));
+    if (const char* text = get_string_property(node, "When bounced, emit"); *text != '\0')
+        pile->set_on_bounced(emit_callback(services, text));
     give_to_owner(services, pile);
     register_local(services, pile);
     return pile;
@@ -139,7 +140,8 @@ entity_pointer rotating_bridge_adapter(Makers& makers, const Ostrel::EntityData&
     const Ostrel::Xfm<3, float> transform = get_node_transform(node);
     const auto bridge = makers.make_rotating_bridge(handler, services.next_id(), transform, process_space);
     using bridge_type = std::remove_cvref_t<decltype(*bridge)>;
-    bridge->attach_body(makers.build_node_collision(node, services, static_cast<cast_base*>(bridge.get())));
+    if (const auto body = makers.build_node_collision(node, services, static_cast<cast_base*>(bridge.get())))
+        bridge->attach_body(body);
     if (const char* text = get_string_property(node, "When start moving, emit"); *text != '\0')
         bridge->set_on_start_moving(emit_callback(services, text));
     if (const char* text = get_string_property(node, "When stop moving, emit"); *text != '\0')
@@ -194,8 +196,9 @@ entity_pointer toggle_adapter(Makers& makers, const Ostrel::EntityData& node, en
         toggle->set_on_animation_starts(emit_callback(services, text));
     subscribe(services, get_string_property(node, "Goto On"), toggle, &toggle_type::goto_on);
     subscribe(services, get_string_property(node, "Goto Off"), toggle, &toggle_type::goto_off);
-    give_to_owner(services, toggle);
     register_local(services, toggle);
+    give_to_owner(services, toggle);
+    makers.bind_model(services.uv_scroll(), toggle);
     return toggle;
 }
 

@@ -13,6 +13,13 @@ public:
           m_visible(visible),
           m_frames_left(fader_frames - frames_elapsed)
     {
+        // A second fader on the visible replaces the first, which would never be drawn again and
+        // so never leave its owner.
+        if (m_previous.function == &fader::draw) {
+            fader& first = *static_cast<fader*>(m_previous.user);
+            m_previous = first.m_previous;
+            first.die();
+        }
         m_visible->SetDrawCallback({this, &fader::draw});
         // Culling must not skip a frame of the blink.
         m_visible->SetRadius(3.4028235e38f);
@@ -20,7 +27,11 @@ public:
 
     // Whoever else still holds the visible must not call into a gone fader; the object stays
     // hidden, as it has blinked out.
-    ~fader() { m_visible->SetDrawCallback({}); }
+    ~fader()
+    {
+        if (m_visible->GetDrawCallback().user == this)
+            m_visible->SetDrawCallback({});
+    }
 
     fader(const fader&) = delete;
     fader& operator=(const fader&) = delete;

@@ -44,7 +44,8 @@ protected:
         const struct {
             const char* name;
             float multiplier;
-        } rewards[] = {{"Level", -2.0f}, {"Platinum", -1.0f}, {"Loot", 0.1f}, {"Tiny", 0.05f}};
+        } rewards[] = {{"Level", -2.0f}, {"Platinum", -1.0f}, {"Loot", 0.1f},
+                       {"Many", 2.5f},   {"Tiny", 0.05f},     {"Huge", 1e9f}};
         for (const auto& reward : rewards)
             place("Animated", reward.name, {1, 0, 0})
                 .String("Model name", "Chest")
@@ -142,8 +143,10 @@ TEST_F(AnimatedAdapters, TheMultiplierChoosesTheReward)
           "launch_coins(name 'coin', model Coin.model#0, pickups, process, body space, (1,0,0), 10, " + range +
               ", callback)"}},
         {"Loot", {"scatter_coins(target, pickups, process, body space, (1,0,0), 1, " + range + ", callback)"}},
+        {"Many", {"scatter_coins(target, pickups, process, body space, (1,0,0), 25, " + range + ", callback)"}},
         {"Tiny", {}},
-        {"Plain", {}},
+        {"Huge", {}},   // ten times it fits no int
+        {"Plain", {}},  // no multiplier
     };
     for (const auto& c : cases) {
         const auto prop = made(run(tal::animated_adapter<makers_type>, c.node));

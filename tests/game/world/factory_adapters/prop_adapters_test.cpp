@@ -205,9 +205,9 @@ TEST_F(PropAdapters, AnEscalatorsNameChoosesTheSpeedEventsItFollows)
         const char* node;
         lines calls;
     } cases[] = {
-        {"Belt", {"escalator.increase_speed", "escalator.normal_speed", "escalator.stop"}},
-        {"Belt!dual_conveyor", {}},
-        {"Belt!conveyor002", {"escalator.increase_speed", "escalator.normal_speed"}},
+        {"Belt", {}},
+        {"Belt!dual_conveyor", {"escalator.increase_speed", "escalator.normal_speed"}},
+        {"Belt!conveyor002", {"escalator.stop"}},
     };
     for (const auto& c : cases) {
         fakes::forget_names();

@@ -87,8 +87,9 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory game;
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names,
-                ElementsAre("Rigid", "Checkpoint", "Tutorial Point", "Trigger Zone", "DeathZone", "Coin", "CoinSpline",
-                            "Pickup", "Agent", "Cop", "Robot", "Emitter", "Camera Control Sphere", "Sound Source"));
+                ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
+                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Coin", "CoinSpline", "Pickup",
+                            "Agent", "Cop", "Robot", "Emitter", "Camera Control Sphere", "Sound Source"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {

@@ -34,6 +34,7 @@ protected:
             .CollisionMesh("collisionMesh3", std::int32_t(mesh))
             .Float("Bounce", 2.5f)
             .String("When bounced, emit", "Bounced");
+        place("Tire Pile", "QuietTires").CollisionMesh("collisionMesh3", std::int32_t(mesh)).Float("Bounce", 2.5f);
         place("Shrinker", "Machine", {0, 1, 0});
         place("Camera Control Sphere", "ZoomIn", {1, 0, 0})
             .String("Camera type", "Zoom in")
@@ -54,6 +55,7 @@ protected:
             .String("When acted  on, emit", "Bridge_Acted")
             .String("Goto +90", "Turn_Right")
             .String("Goto -180", "Turn_Back");
+        place("RotatingBridge", "BareBridge");
         place("Toggle", "Lever")
             .String("Model name", "Lever")
             .Integer("Follow (parent) spline", 1)
@@ -110,6 +112,9 @@ TEST_F(SwitchAdapters, EachAdapterPassesItsNodeToItsCreateFunction)
         {[&] { return run(tal::tire_pile_adapter<fakes::recording_makers>, "Tires"); },
          {"make_tire_pile(@0,0,0, shape of mesh0, 2.5)", "tire_pile.set_on_bounced(callback)", "owner.add(tire_pile)"},
          {"enter tire_pile"}},
+        {[&] { return run(tal::tire_pile_adapter<fakes::recording_makers>, "QuietTires"); },
+         {"make_tire_pile(@0,0,0, shape of mesh0, 2.5)", "owner.add(tire_pile#2)"},  // binds no event
+         {"enter tire_pile#2"}},
         {[&] { return run(tal::shrinker_adapter<fakes::recording_makers>, "Machine"); },
          {"make_shrinker(handler, @0,1,0)", "shrinker.set_on_activation_end(callback)",
           "shrinker.set_on_activation_start(callback)", "owner.add(shrinker)"},
@@ -134,12 +139,16 @@ TEST_F(SwitchAdapters, EachAdapterPassesItsNodeToItsCreateFunction)
           "rotating_bridge.attach_body(collision of rotating_bridge)", "rotating_bridge.set_on_start_moving(callback)",
           "rotating_bridge.set_on_acted_on(callback)", "owner.add(rotating_bridge)"},
          {"enter rotating_bridge"}},
+        {[&] { return run(tal::rotating_bridge_adapter<fakes::recording_makers>, "BareBridge"); },
+         {"make_rotating_bridge(handler, 1, @0,0,0, process)", "build_node_collision(rotating_bridge#2)",
+          "owner.add(rotating_bridge#2)"},
+         {"enter rotating_bridge#2"}},  // turns, but nothing acts on it
         {[&] { return run(tal::toggle_adapter<fakes::recording_makers>, "Lever"); },
          {"make_toggle(handler, 1, @0,0,0, process, resource Lever.model, 'Down', 'Up', route Track, 1, false, true)",
           "make_attached_sound_source(sound, global process, 15, 2, 8, 0.5, 'Lever_Hum', listener, toggle)",
           "owner.add(attached_sound_source)", "build_node_collision(toggle)",
           "toggle.set_trigger(collision of toggle, 'push', 10)", "toggle.set_animation_time(2)",
-          "toggle.set_on_reach_on(callback)", "owner.add(toggle)"},
+          "toggle.set_on_reach_on(callback)", "owner.add(toggle)", "bind_model(uv scroll, toggle)"},
          {"enter toggle"}},
     };
     for (const auto& c : cases) {

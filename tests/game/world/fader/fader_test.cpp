@@ -93,4 +93,22 @@ TEST(Fader, AVisibleKeptElsewhereStaysHiddenAfterTheFader)
     EXPECT_TRUE(level.object.frames.empty());
 }
 
+TEST(Fader, ASecondFaderReplacesTheFirstAndBothGo)
+{
+    faded_level level;
+    const boost::weak_ptr<Ostrel::Visible3> visible = level.object.visible;
+    level.rig.owner.add(tal::make_fader(level.object.visible, 0));
+    level.rig.step(10);
+    level.rig.owner.add(tal::make_fader(level.object.visible, 0));
+    level.object.visible.reset();
+    for (int frame = 1; frame <= 60; ++frame) {
+        level.rig.step();
+        level.rig.draw();
+    }
+    EXPECT_EQ(level.object.frames.size(), 15u) << "the second fader blinks the object as the first would";
+    EXPECT_EQ(level.rig.owner.living_count(), 0u);
+    level.rig.step();
+    EXPECT_TRUE(visible.expired());
+}
+
 }  // namespace
