@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "levels/campaign/CourseReach.h"
 #include "model/ResourceWriter.h"
@@ -15,7 +16,7 @@ namespace {
 const std::array<float, 9> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // Ramps stay well below the steepest slope the avatar walks up.
 const float kSteepestRamp = std::tan(35.0f * 3.14159265f / 180.0f);
-constexpr float kSkyHalf = 300;
+constexpr float kSkyHalf = 150;
 
 bool IsRamp(const CoursePiece& piece)
 {
@@ -110,6 +111,20 @@ std::int32_t AddModel(tools::ResourceWriter& models, const std::string& name, co
     const tools::MeshRecordBytes record = tools::WriteMesh(mesh);
     return std::int32_t(models.AddModel(name, -1, models.AddMesh(record.record),
                                         std::vector<std::uint32_t>(record.fragmentGroups.size(), material)));
+}
+
+// A box seen from inside: its faces turned inwards and all of one colour.
+tools::MeshInput SkyBox(const DemoColour& colour)
+{
+    tools::MeshInput sky = ShadedBox({-kSkyHalf, -kSkyHalf, -kSkyHalf}, {kSkyHalf, kSkyHalf, kSkyHalf}, colour);
+    for (DemoPoint& normal : sky.normals)
+        for (float& axis : normal)
+            axis = -axis;
+    for (DemoColour& vertex : sky.colours[0])
+        vertex = colour;
+    for (std::size_t i = 0; i + 2 < sky.indices.size(); i += 3)
+        std::swap(sky.indices[i + 1], sky.indices[i + 2]);
+    return sky;
 }
 
 }  // namespace
@@ -293,9 +308,8 @@ std::vector<std::uint8_t> CourseScene(const Course& course)
     tools::ResourceWriter models;
     const std::uint32_t surface = models.AddMaterial(tools::WriteMaterial(
         Material(std::string(theme.name) + "_surface", texture.substr(0, texture.size() - 8), 0xFFFFFF)));
-    tools::MaterialInput skyMaterial = Material(std::string(theme.name) + "_sky", "", Rgb(theme.sky));
-    skyMaterial.faces = 3;
-    const std::uint32_t sky = models.AddMaterial(tools::WriteMaterial(skyMaterial));
+    const std::uint32_t sky =
+        models.AddMaterial(tools::WriteMaterial(Material(std::string(theme.name) + "_sky", "", Rgb(theme.sky))));
 
     std::vector<const CoursePiece*> pieces;
     for (const auto* list : {&course.path, &course.scenery})
@@ -313,8 +327,7 @@ std::vector<std::uint8_t> CourseScene(const Course& course)
             high[axis] = std::max(high[axis], pieces[i]->high[axis]);
         }
     }
-    const std::int32_t skyModel = AddModel(
-        models, "sky", ShadedBox({-kSkyHalf, -kSkyHalf, -kSkyHalf}, {kSkyHalf, kSkyHalf, kSkyHalf}, theme.sky), sky);
+    const std::int32_t skyModel = AddModel(models, "sky", SkyBox(theme.sky), sky);
     const std::int32_t crate =
         AddModel(models, "crate", ShadedBox({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, theme.trim), surface);
 
@@ -325,7 +338,13 @@ std::vector<std::uint8_t> CourseScene(const Course& course)
         .String("nodeName", "start")
         .Vector("pos", {start[0], start[1] + 0.5f, start[2]})
         .Matrix("basis", kIdentity);
+    // The sky is also drawn as scenery round the course, without collision.
     scene.AddEntity("Skybox").String("nodeName", "sky").Model("model", skyModel).Matrix("basis", kIdentity);
+    scene.AddEntity("StaticObject_NoColl")
+        .String("nodeName", "sky_dome")
+        .Model("model", skyModel)
+        .Matrix("basis", kIdentity)
+        .Vector("pos", {0, 0, 0});
     scene.AddEntity("StaticWorldCollision")
         .String("nodeName", "course_collision")
         .CollisionMesh("collisionMesh3", std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(ground))));
