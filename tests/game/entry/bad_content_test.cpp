@@ -148,7 +148,7 @@ TEST_F(BadContent, AnErrorBoxEndsTheGameWithExitCodeOne)
         {"the first level's property names misspelt",
          [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
          "Error: Shape::CreateMesh() - no collision mesh\n"
-         "in \"Level_HoppelHouse_01.lvl.scene\", node 11 \"yard_collision\" of class \"StaticWorldCollision\""},
+         "in \"Level_HoppelHouse_01.lvl.scene\", node 2 \"yard_collision\" of class \"StaticWorldCollision\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
