@@ -16,6 +16,7 @@
 #include "effects/DemoThemeBanks.h"
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
+#include "levels/campaign/Courses.h"
 #include "models/DemoAvatar.h"
 #include "models/DemoDog.h"
 #include "models/DemoEnemyModels.h"
@@ -30,6 +31,7 @@
 #include "ui/DemoPictures.h"
 #include "ui/DemoText.h"
 #include "ui/DemoUi.h"
+#include "volumes/DemoCinematics.h"
 #include "volumes/DemoGameVolumes.h"
 
 namespace {
@@ -82,6 +84,8 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoMusic(args[0]);
     WriteDemoThemeBanks(args[0]);
     WriteDemoLevelTwo(args[0]);
+    WriteCampaignLevels(args[0]);
+    WriteDemoCinematics(args[0]);
     SaveFile(args[0] + "/demo_data.stamp", {});
     return 0;
 }

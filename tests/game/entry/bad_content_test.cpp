@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FirstLevelPropertyNamesMisspelt",
                [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
                "Error: Shape::CreateMesh() - no collision mesh\n"
-               "in \"Level_HoppelHouse_01.lvl.scene\", node 11 \"yard_collision\" of class \"StaticWorldCollision\""}),
+               "in \"Level_HoppelHouse_01.lvl.scene\", node 2 \"yard_collision\" of class \"StaticWorldCollision\""}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(BadContent, ASoundGameClosedByItsWindowEndsWithExitCodeZero)

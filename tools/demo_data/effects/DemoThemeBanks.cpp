@@ -67,10 +67,31 @@ kit::ParticleBank CheeseMines()
     return bank;
 }
 
+kit::ParticleBank Area91()
+{
+    kit::ParticleBank bank = Bank();
+    bank.particles = {Mote("glow", {60, 240, 80, 200}, {120, 255, 160, 255}, 0.1f, false)};
+    bank.effects = {{"Area91_Glow", 0, Fan(0, 3.14f, 8, 0.4f, 2)}};
+    return bank;
+}
+
+kit::ParticleBank Labs()
+{
+    kit::ParticleBank bank = Bank();
+    bank.particles = {Mote("bubble", {230, 200, 120, 180}, {255, 240, 200, 230}, 0.12f, false)};
+    bank.effects = {{"Labs_Bubbles", 0, Fan(0, 0.4f, 6, 0.8f, 2.5f)}};
+    return bank;
+}
+
 }  // namespace
 
 void WriteDemoThemeBanks(const std::string& folder)
 {
     SaveFile(folder + "/Fx_mall.pfb", kit::WriteParticleBank(Mall()));
     SaveFile(folder + "/Fx_Cheese_Mines.pfb", kit::WriteParticleBank(CheeseMines()));
+    SaveFile(folder + "/Fx_Area_91.pfb", kit::WriteParticleBank(Area91()));
+    SaveFile(folder + "/fx_Vexco_Test.pfb", kit::WriteParticleBank(Labs()));
+    // The bosses' banks: their effects come with the bosses.
+    for (const char* boss : {"fx_Boss_Pizza_Oven.pfb", "fx_Boss_Giant_Robot.pfb", "fx_graveyard.pfb"})
+        SaveFile(folder + "/" + boss, kit::WriteParticleBank({}));
 }

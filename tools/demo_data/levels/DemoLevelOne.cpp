@@ -48,7 +48,9 @@ std::vector<tools::SceneBezierPoint> Circle(float radius, float y)
     };
 }
 
-std::vector<std::uint8_t> DemoScene()
+// With the samples, the scene also holds nodes of classes the game does not have, which the
+// tools and tests of the scene format read; the level the game plays is without them.
+std::vector<std::uint8_t> DemoScene(bool samples)
 {
     tools::ResourceWriter models;
     const std::uint32_t material = models.AddMaterial(DemoWhiteMaterial());
@@ -76,26 +78,30 @@ std::vector<std::uint8_t> DemoScene()
         std::int32_t(scene.AddSpline({{{-8, 6, 8}, {-8, 6, 8}, {-4, 7, 8}}, {{4, 7, 8}, {8, 6, 8}, {8, 6, 8}}}, false));
 
     const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    for (std::int32_t i = 0; i < std::int32_t(std::size(kBoxes)); ++i)
-        scene.AddEntity("Static Model").Model("model", i).Matrix("basis", identity).Vector("pos", {0, 0, 0});
-    scene.AddEntity("Collision Mesh").CollisionMesh("mesh", yard).Integer("category", 1);
-    AddDemoTerrain(scene);
+    if (samples) {
+        for (std::int32_t i = 0; i < std::int32_t(std::size(kBoxes)); ++i)
+            scene.AddEntity("Static Model").Model("model", i).Matrix("basis", identity).Vector("pos", {0, 0, 0});
+        scene.AddEntity("Collision Mesh").CollisionMesh("mesh", yard).Integer("category", 1);
+        AddDemoTerrain(scene);
+    }
     scene.AddEntity("Route")
         .String("name", "yard_patrol")
         .Spline("spline3", route)
         .Float("speed", 4.0f)
         .Integer("loop", 1);
-    scene.AddEntity("Camera Rail").Spline("spline3", rail).Model("model", -1).Float("fov", 0.8f);
-    scene.AddEntity("Player Start")
-        .Vector("pos", {0, 0, 4})
-        .Matrix("basis", {0, 0, 1, 0, 1, 0, -1, 0, 0})
-        .Integer("health", 3)
-        .String("checkpoint", "start");
-    scene.AddEntity("Trigger")
-        .Vector("pos", {0, 1, -8})
-        .Data("shape", 2, {1, 0, 0, 0})
-        .Data("events", 3, {'o', 'p', 'e', 'n', 0})
-        .CollisionMesh("volume", -1);
+    if (samples) {
+        scene.AddEntity("Camera Rail").Spline("spline3", rail).Model("model", -1).Float("fov", 0.8f);
+        scene.AddEntity("Player Start")
+            .Vector("pos", {0, 0, 4})
+            .Matrix("basis", {0, 0, 1, 0, 1, 0, -1, 0, 0})
+            .Integer("health", 3)
+            .String("checkpoint", "start");
+        scene.AddEntity("Trigger")
+            .Vector("pos", {0, 1, -8})
+            .Data("shape", 2, {1, 0, 0, 0})
+            .Data("events", 3, {'o', 'p', 'e', 'n', 0})
+            .CollisionMesh("volume", -1);
+    }
     AddDemoLevelNodes(scene, {yard, route, rail, std::int32_t(std::size(kBoxes))});
     AddDemoEntityNodes(scene, crateModel);
     return scene.Write();
@@ -105,8 +111,7 @@ std::vector<std::uint8_t> DemoScene()
 
 void WriteDemoLevelOne(const std::string& folder)
 {
-    const std::vector<std::uint8_t> scene = DemoScene();
-    SaveFile(folder + "/demo.lvl.scene", scene);
+    SaveFile(folder + "/demo.lvl.scene", DemoScene(true));
     PackDemoVolume(folder, "11.vol",
-                   {{"Level_HoppelHouse_01.lvl.scene", scene}, {kDemoAmbientWave, DemoAmbientSound()}});
+                   {{"Level_HoppelHouse_01.lvl.scene", DemoScene(false)}, {kDemoAmbientWave, DemoAmbientSound()}});
 }

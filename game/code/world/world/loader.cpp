@@ -12,12 +12,13 @@
 #include "world/locality/locality_control.h"
 #include "world/objectives/objectives.h"
 #include "world/uv_scroll/uv_scroll.h"
+#include "world/world/body_gravity.h"
 
 namespace tal {
 
 namespace {
 
-const Ostrel::Matrix<1, 3, float> body_gravity = {0, -30, 0};
+const Ostrel::Matrix<1, 3, float> body_gravity = {0, -body_gravity_pull, 0};
 const Ostrel::Matrix<1, 3, float> no_gravity = {0, 0, 0};
 
 Ostrel::Reference<Ostrel::Solid::Space3> make_collision_space(std::uint32_t capacity,

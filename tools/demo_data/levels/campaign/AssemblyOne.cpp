@@ -1,0 +1,19 @@
+// The assembly hall: along the conveyor lines, narrow belts with gaps between them, over the
+// presses and up the loading ramp to the dispatch bay.
+
+#include "levels/campaign/Courses.h"
+
+const Course kAssemblyOne = {
+    "Level_VEXCO_Assembly_01.lvl.scene",
+    "31.vol",
+    &kAssembly,
+    {Floor(-4, 4, 4, -4), Pad(0, -9, 1, 2, 8), Pad(0, -17.5f, 1, 2, 6), Pad(3.5f, -22, 1.5f, 3, 2),
+     Pad(8, -22, 1.5f, 4, 2), Pad(12.5f, -19, 2, 2, 6), Pad(12.5f, -12, 2.5f, 2, 4), RampZ(11, 14, -10, -2, 2.5f, 5),
+     Floor(8, -2, 18, 6, 5)},
+    {Wall({-1.5f, 0, -13}, {1.5f, 0.5f, -12}), Wall({6, 1.5f, -23.5f}, {10, 3, -23}), Ledge(4, -12, 4.5f),
+     Ledge(16, -24, 5)},
+    {CoinRow(0), CoinRow(1, 5), CoinArc(1), CoinRow(2), CheckpointOn(3), CoinArc(3), CoinRow(4), CoinArc(4), CoinArc(5),
+     CoinRow(7), CoinRow(8, 4), CoinAt({4, 5, -12}, "gold coin"), CoinAt({16, 5.5f, -24}, "gold coin"),
+     CoinAt({-3.5f, 0.5f, -3.5f}), EmitterAt({0, 2, -12}), EmitterAt({13, 6, 2}), HumAt({0, 1, -10}),
+     CrateAt({2, 0, 2}), CrateAt({-2, 0, 2})},
+};

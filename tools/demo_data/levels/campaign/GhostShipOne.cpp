@@ -1,0 +1,19 @@
+// The ghost ship's deck: from the gangplank along the deck between the masts, up the rigging's
+// platforms to the crow's nest and down the yard arm's slope to the forecastle.
+
+#include "levels/campaign/Courses.h"
+
+const Course kGhostShipOne = {
+    "Level_GhostShip_01.lvl.scene",
+    "41.vol",
+    &kGhostShip,
+    {RampZ(-1.5f, 1.5f, 14, 6, 0, 2), Floor(-5, 6, 5, -14, 2), Pad(-3, -17, 3, 2, 2), Pad(0, -20, 4, 2, 2),
+     Pad(3, -17, 5, 2, 2), Pad(3, -13, 6, 2, 2), Pad(0, -10, 7, 3, 3), RampX(1.5f, 9.5f, -11, -9, 7, 4.5f),
+     Floor(9.5f, -6, 17, -16, 4.5f)},
+    {Wall({-3.5f, 2, -1}, {-2.5f, 10, 0}), Wall({2.5f, 2, -8}, {3.5f, 10, -7}), Wall({-5.5f, 2, -14}, {-5, 3, 6}),
+     Wall({5, 2, -6}, {5.5f, 3, 6}), Ledge(0, -10, 10.5f, 1.5f, 1.5f), Ledge(13, 0, 8)},
+    {CoinRow(0), CoinRow(1, 6), CheckpointOn(1), CoinArc(1), CoinArc(2), CoinArc(3), CoinArc(4), CoinArc(5), CoinRow(6),
+     CoinRow(7), CoinRow(8, 4), CoinAt({0, 11, -10}, "gold coin"), CoinAt({13, 8.5f, 0}, "gold coin"),
+     CoinAt({-4.5f, 2.5f, 5.5f}), EmitterAt({0, 8, -10}), HumAt({0, 3, -4}), CrateAt({-3, 2, 3}), CrateAt({3, 2, -3}),
+     ZoomAt({0, 8, -10}, 2.5f)},
+};
