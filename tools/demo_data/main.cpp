@@ -17,6 +17,7 @@
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
 #include "models/DemoAvatar.h"
+#include "models/DemoCarryables.h"
 #include "models/DemoDog.h"
 #include "models/DemoEntityModels.h"
 #include "models/DemoFigure.h"
@@ -69,6 +70,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoFigure(args[0]);
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
+    WriteDemoCarryables(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoLevelOne(args[0]);
