@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
@@ -61,6 +62,7 @@ struct game_makers {
     static constexpr auto make_sound_source = &tal::make_sound_source;
     static constexpr auto make_attached_sound_source = &tal::make_attached_sound_source;
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
+    static constexpr auto make_item_pickup = &tal::make_item_pickup;
 };
 
 template <class Factory>
