@@ -86,9 +86,9 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
 
     recording_factory game;
     tal::register_entity_factories(game);
-    EXPECT_THAT(game.names,
-                ElementsAre("Rigid", "Checkpoint", "Tutorial Point", "Trigger Zone", "DeathZone", "Coin", "CoinSpline",
-                            "Pickup", "Emitter", "Item Pickup", "Camera Control Sphere", "Sound Source"));
+    EXPECT_THAT(game.names, ElementsAre("Rigid", "Checkpoint", "Tutorial Point", "Trigger Zone", "DeathZone", "Coin",
+                                        "CoinSpline", "Pickup", "Emitter", "Item Pickup", "Camera Control Sphere",
+                                        "Sound Source", "Pirate Cannon"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
