@@ -47,7 +47,7 @@ tools::RigInput AvatarRig()
     sphere("ColSphere1_Hit", kHand, {0, -0.05f, 0.15f}, 0.35f);
     sphere("ColSphere2_Hit", kLegR, {0, -0.4f, 0.1f}, 0.25f);
     sphere("ColSphere1_Shield", kHand, {0, 0.6f, 0}, 0.6f);
-    sphere("ColSphere1_AltAction", kSpine, {0, 0.1f, 0.4f}, 0.4f);
+    sphere("ColSphere1_AltAction", kSpine, {0, 0.1f, 0.8f}, 0.6f);
     return rig;
 }
 

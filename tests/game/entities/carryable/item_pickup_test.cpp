@@ -156,6 +156,19 @@ TEST_F(ItemPickup, OnlyAZeroStrengthGrabWithATakerTakesTheItem)
     }
 }
 
+TEST_F(ItemPickup, AGrabSphereThatReachesTheItemTakesIt)
+{
+    const auto item = resting("pickup_cauldron");
+    hand grabber{rig.triggers, {1.5f, 0.5f, 0}, 0.4f, 0x20};
+    grabber.answer = tal::grab_reaction(grabber.taker());
+    rig.step();
+    EXPECT_EQ(grabber.held, nullptr) << "out of reach";
+    grabber.move_to({0.9f, 0.5f, 0});
+    rig.step();
+    EXPECT_EQ(grabber.held, item);
+    EXPECT_FALSE(rig.owner.keeps(item.get()));
+}
+
 TEST_F(ItemPickup, AnswersWithItsTypeAtRestAndInFlight)
 {
     const auto ball = resting("pickup_cannonball");
