@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "levels/DemoLevelTwoCarryables.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
@@ -80,5 +81,6 @@ void WriteDemoLevelTwo(const std::string& folder)
         .String("Model name", "LevelCoin")
         .Vector("pos", {kLevelCoin[0], kLevelCoin[1], kLevelCoin[2]})
         .Matrix("basis", identity);
+    AddDemoLevelTwoCarryables(scene);
     PackDemoVolume(folder, "12.vol", {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}});
 }
