@@ -12,6 +12,7 @@
 #include "entities/coins/static_coin.h"
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
+#include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
 #include "entities/rigid/rigid.h"
 #include "entities/sound_source/sound_source.h"
@@ -65,6 +66,7 @@ struct game_makers {
     static constexpr auto make_camera_control_sphere = &tal::make_camera_control_sphere;
     static constexpr auto make_item_pickup = &tal::make_item_pickup;
     static constexpr auto make_pirate_cannon = &tal::make_pirate_cannon;
+    static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
 };
 
 template <class Factory>
