@@ -18,6 +18,7 @@
 #include "levels/DemoLevelTwo.h"
 #include "levels/campaign/Courses.h"
 #include "models/DemoAvatar.h"
+#include "models/DemoCarryables.h"
 #include "models/DemoDog.h"
 #include "models/DemoEnemyModels.h"
 #include "models/DemoEntityModels.h"
@@ -73,6 +74,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
+    WriteDemoCarryables(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoLevelOne(args[0]);

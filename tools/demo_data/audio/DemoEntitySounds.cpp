@@ -47,6 +47,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoEntitySounds(
         {"Pickup_Weapon.wave", Chirp(300, 600, 0.2f)},
         {"pickup_clothing.wave", Chirp(700, 1100, 0.2f)},
         {"Interactive_aligator_splash.wave", Chirp(900, 150, 0.4f)},
+        {"Weapon_Anvil_Charge_LP.wave", Chirp(180, 360, 0.5f)},
     };
 }
 

@@ -77,6 +77,7 @@ void AddDemoEntityEffects(kit::ParticleBank& bank)
     const int cloth = add(Sparks("spark_cloth", drawn_by, {255, 120, 200}, 0.1f));
     const int glow = add(Sparks("glow", drawn_by, {150, 255, 255}, 0.07f));
     const int water = add(Sparks("spray", drawn_by, {255, 200, 120}, 0.12f));
+    const int brew = add(Sparks("brew", drawn_by, {60, 220, 90}, 0.14f));
     bank.effects.push_back({"Full_Coin_Collect_Reg", silver, Collect()});
     bank.effects.push_back({"Full_Coin_Collect_Gold", gold, Collect()});
     bank.effects.push_back({"Full_Coin_Collect_Platinum", platinum, Collect()});
@@ -84,4 +85,5 @@ void AddDemoEntityEffects(kit::ParticleBank& bank)
     bank.effects.push_back({"Full_Coin_Collect_Clothes", cloth, Collect()});
     bank.effects.push_back({"Full_Object_Interact_Const", glow, Glow()});
     bank.effects.push_back({"Full_Water_Splash_Large", water, Splash()});
+    bank.effects.push_back({"Full_Cauldron_Burst", brew, Splash()});
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "levels/DemoLevelTwoCarryables.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
@@ -96,6 +97,7 @@ void WriteDemoLevelTwo(const std::string& folder)
             .String("nodeName", enemy.name)
             .Vector("pos", {enemy.at[0], enemy.at[1], enemy.at[2]})
             .Matrix("basis", facing_back);
+    AddDemoLevelTwoCarryables(scene);
     std::vector<DemoFile> files = {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}};
     for (const char* model : kEnemyModels)
         files.push_back({model, ReadDemoFile(folder + "/" + model)});

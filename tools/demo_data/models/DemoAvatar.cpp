@@ -47,7 +47,7 @@ tools::RigInput AvatarRig()
     sphere("ColSphere1_Hit", kHand, {0, -0.05f, 0.15f}, 0.35f);
     sphere("ColSphere2_Hit", kLegR, {0, -0.4f, 0.1f}, 0.25f);
     sphere("ColSphere1_Shield", kHand, {0, 0.6f, 0}, 0.6f);
-    sphere("ColSphere1_AltAction", kSpine, {0, 0.1f, 0.4f}, 0.4f);
+    sphere("ColSphere1_AltAction", kSpine, {0, 0.1f, 0.8f}, 0.6f);
     return rig;
 }
 
@@ -429,6 +429,22 @@ std::vector<Move> Moves()
     };
 }
 
+// The grab sphere reaches out only while the avatar picks up, takes, places or loads, so that each
+// of those moves touches what it is aimed at anew.
+tools::AnimationTrack GrabSphere(const tools::RigInput& rig, const std::string& clip)
+{
+    const char* const grabbing[] = {"Pickup", "Take", "Place", "Load"};
+    const bool on = std::find(std::begin(grabbing), std::end(grabbing), clip) != std::end(grabbing);
+    tools::AnimationTrack sphere = TrackOf(rig, "ColSphere1_AltAction");
+    sphere.rotations = {{0, 0, 0, 1}};
+    for (const tools::RigBone& bone : rig.bones)
+        if (bone.name == sphere.name && on)
+            sphere.scales = {bone.scale};
+    if (!on)
+        sphere.scales = {{0, 0, 0}};
+    return sphere;
+}
+
 tools::AnimationInput Animate(const tools::RigInput& rig, const Move& move)
 {
     tools::AnimationInput clip;
@@ -451,7 +467,7 @@ tools::AnimationInput Animate(const tools::RigInput& rig, const Move& move)
         legL.rotations.push_back(TurnAbout(0, p.legL));
         legR.rotations.push_back(TurnAbout(0, p.legR));
     }
-    clip.tracks = {pelvis, spine, head, armL, armR, legL, legR};
+    clip.tracks = {pelvis, spine, head, armL, armR, legL, legR, GrabSphere(rig, move.name)};
     for (const auto& [part, name] : move.events)
         clip.events.push_back({part * move.seconds, 0, name});
     return clip;

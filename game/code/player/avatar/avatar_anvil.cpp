@@ -55,7 +55,7 @@ void avatar::drop_anvil(const anvil_drop& drop)
         return;
     Ostrel::Xfm<3, float> at = graph().transform();
     at.t = at.t + above + basis_row(at.basis, 2) * drop.distance;
-    m_anvil->spawn(process_space(), visible_space(), m_creature->collision_space(), m_creature->trigger_space(), at,
+    m_anvil->spawn(process_space(), m_creature->collision_space(), m_creature->trigger_space(), visible_space(), at,
                    drop.size);
 }
 

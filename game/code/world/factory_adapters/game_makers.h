@@ -7,6 +7,7 @@
 
 #include "entities/agent/agent.h"
 #include "entities/animated/animated.h"
+#include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
@@ -14,6 +15,8 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/pirate_cannon/cannon_ball.h"
+#include "entities/pirate_cannon/pirate_cannon.h"
 #include "entities/rigid/rigid.h"
 #include "entities/robot/robot.h"
 #include "entities/rotating_bridge/rotating_bridge.h"
@@ -91,6 +94,9 @@ struct game_makers {
     }
     static constexpr auto make_agent = &tal::make_agent;
     static constexpr auto make_robot = &tal::make_robot;
+    static constexpr auto make_item_pickup = &tal::make_item_pickup;
+    static constexpr auto make_pirate_cannon = &tal::make_pirate_cannon;
+    static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
 };
 
 template <class Factory>

@@ -94,6 +94,9 @@ entity_pointer item_pickup_adapter(Makers& makers, const Ostrel::EntityData& nod
     const Ostrel::Xfm<3, float> transform = get_node_transform(node);
     const Ostrel::Matrix<1, 3, float> resting{0.0f, 0.0f, 0.0f};
     const auto item = makers.make_item_pickup(services.next_id(), type, transform, resting, handler);
+    // An unknown type makes no item.
+    if (!item)
+        return {};
     give_to_owner(services, item);
     register_local(services, item);
     attach_following_emitter(makers, services, item, interact_marker);

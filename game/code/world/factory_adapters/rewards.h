@@ -83,7 +83,7 @@ template <class Makers, class Prop>
 void fire_animated_cannon(Makers& makers, Prop& prop, const Ostrel::Xfm<3, float>& transform,
                           entity_factory_data& services)
 {
-    // Until the game has cannon balls the prop only plays.
+    // With makers that have no cannon balls the prop only plays.
     if constexpr (requires { makers.make_cannon_ball; }) {
         const float(&forward)[3] = transform.basis.m[2];
         const Ostrel::Matrix<1, 3, float> velocity{forward[0] * -15.0f, forward[1] * -15.0f + 4.0f,

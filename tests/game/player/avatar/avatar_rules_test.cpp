@@ -19,23 +19,6 @@ using avatar_test::vec3;
 
 constexpr vec3 start{16, 0, 0};
 
-// A stand-in for the level's carryable items.
-class held_item : public tal::item_pickup {
-public:
-    int kind() const override { return 2; }
-    void hold_at(const Ostrel::Xfm<3, float>&) override {}
-    void throw_from(const Ostrel::Xfm<3, float>&, const vec3& v) override { thrown_with = v; }
-    void set_spaces(const Ostrel::Reference<Ostrel::Solid::Space3>& body,
-                    const Ostrel::Reference<Ostrel::Solid::Space3>&) override
-    {
-        in_level = bool(body);
-    }
-    void arm_burst() override {}
-
-    vec3 thrown_with{0, 0, 0};
-    bool in_level = true;
-};
-
 class AvatarRules : public testing::Test {
 protected:
     void SetUp() override { world.stand_at(start); }
@@ -52,11 +35,19 @@ protected:
     }
     int requested() const { return world.avatar->anim_graph().requested_state; }
     void set_state(int state) { world.avatar->creature()->anim_graph()->set_state(state); }
-    boost::shared_ptr<held_item> give_item()
+    // A green crystal, kept by the level as the factory keeps it, then taken by the avatar.
+    boost::shared_ptr<tal::item_pickup> give_item()
     {
-        auto item = boost::make_shared<held_item>();
+        auto item = make_item();
+        world.level.owner.add(item);
+        item->die();
         world.avatar->exchange(item);
         return item;
+    }
+    boost::shared_ptr<tal::item_pickup> make_item()
+    {
+        return tal::make_item_pickup(9, "pickup_crystal_green", Ostrel::Xfm<3, float>().Identity(), {0, 0, 0},
+                                     world.handler);
     }
 
     avatar_world world;
@@ -247,7 +238,7 @@ TEST_F(AvatarRules, CollectedPickupsTakeEffectByKind)
         access::set_health(*fresh, 90);
         fresh->creature()->set_scale(r.scale);
         if (r.carrying) {
-            fresh->exchange(boost::make_shared<held_item>());
+            fresh->exchange(make_item());
         }
         const std::size_t before = world.level.owner.living_count();
         fresh->collect(re::name(r.kind));
@@ -297,15 +288,19 @@ TEST_F(AvatarRules, ExchangeHandsOverTheCarriedItemAndThrowingGivesItBack)
     const auto item = give_item();
     EXPECT_TRUE(world.avatar->carrying());
     world.frame();
-    EXPECT_FALSE(item->in_level) << "a held item does not collide";
+    EXPECT_TRUE(item->held()) << "a held item does not collide";
+    EXPECT_EQ(item->body()->GetSpace(), nullptr);
     EXPECT_EQ(world.avatar->reaction().kind, re::name("player"));
 
     world.avatar->on_global_drop();
     EXPECT_FALSE(world.avatar->carrying());
-    EXPECT_TRUE(item->in_level);
+    EXPECT_FALSE(item->held());
+    EXPECT_EQ(item->body()->GetSpace(), world.level.bodies);
+    EXPECT_EQ(item->trigger()->GetSpace(), world.level.triggers);
     EXPECT_TRUE(world.level.owner.keeps(item.get())) << "back to the level";
-    EXPECT_NEAR(item->thrown_with.y, 2.0f, 1e-4f);
-    EXPECT_NEAR(std::hypot(item->thrown_with.x, item->thrown_with.z), 2.5f, 1e-4f) << "forward by 2.5";
+    const vec3 thrown_with = item->body()->GetVelocity();
+    EXPECT_NEAR(thrown_with.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(std::hypot(thrown_with.x, thrown_with.z), 2.5f, 1e-4f) << "forward by 2.5";
 }
 
 TEST_F(AvatarRules, InteractAsksForAButtonOrADrop)

@@ -9,8 +9,9 @@ namespace avatar_test {
 
 namespace {
 
-// The demo data the avatar reads: the default dog with its ten body parts, the coin and the weapons
-// with the pickups they are dropped as; the skin is a stand-in.
+// The demo data the avatar reads: the default dog with its ten body parts, the coin, the weapons
+// with the pickups they are dropped as, its anvil, and things it carries and loads; the skin is a
+// stand-in.
 void fill(const std::filesystem::path& folder)
 {
     const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
@@ -19,8 +20,8 @@ void fill(const std::filesystem::path& folder)
         {"Shadow02.texture", "Shadow02.texture"},         {"demo.lvl.scene", "demo.lvl.scene"},
         {"figure_light.texture", "figure_light.texture"}, {"demo.texture", "Ch_M_Dog_1A_ShD.texture"},
     };
-    for (const char* model :
-         {"Coin", "Hammer_Pickup", "Umbrella_Pickup", "Anvil4D_Pickup", "Hammer", "Umbrella", "Controller"}) {
+    for (const char* model : {"Coin", "Hammer_Pickup", "Umbrella_Pickup", "Anvil4D_Pickup", "Hammer", "Umbrella",
+                              "Controller", "Falling_Anvil", "Crystal_Green", "Cannon_Ball", "Pirate_Cannon"}) {
         const std::string file = std::string(model) + ".model";
         std::filesystem::copy_file(demo / file, folder / file);
     }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "scene/SceneWriter.h"
+
+// The second level's things to carry and load: two cannon balls near the start, an empty cannon
+// beside the hallway that fires down it, a cauldron, a red and a blue crystal, and a cannon placed
+// loaded near the end that fires when struck.
+void AddDemoLevelTwoCarryables(tools::SceneWriter& scene);

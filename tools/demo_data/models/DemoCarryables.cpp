@@ -1,0 +1,253 @@
+#include "models/DemoCarryables.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/AnimationWriter.h"
+#include "model/ResourceWriter.h"
+#include "model/RigWriter.h"
+#include "models/DemoFigure.h"
+#include "models/DemoShapes.h"
+#include "support/SaveFile.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const DemoColour kIron = {0.22f, 0.22f, 0.25f, 1};
+const DemoColour kSteel = {0.55f, 0.57f, 0.62f, 1};
+const DemoColour kBrass = {0.8f, 0.62f, 0.25f, 1};
+const DemoColour kWood = {0.5f, 0.32f, 0.16f, 1};
+const DemoColour kStone = {0.62f, 0.6f, 0.55f, 1};
+
+struct Crystal {
+    const char* name;
+    DemoColour colour;
+};
+
+const Crystal kCrystals[] = {
+    {"Crystal_Red", {0.95f, 0.2f, 0.2f, 1}},
+    {"Crystal_Green", {0.25f, 0.9f, 0.3f, 1}},
+    {"Crystal_Blue", {0.25f, 0.4f, 0.95f, 1}},
+    {"Crystal_Yellow", {0.95f, 0.85f, 0.2f, 1}},
+};
+
+// A shape skinned whole to one bone of the rig.
+struct Part {
+    std::uint16_t bone;
+    tools::MeshInput shape;
+};
+
+// A clip of frames at 30 a second whose tracks the function fills, t from 0 to 1.
+struct Clip {
+    const char* name;
+    std::uint32_t frames;
+    std::function<std::vector<tools::AnimationTrack>(const tools::RigInput&, float t)> pose;
+};
+
+tools::RigInput RootRig()
+{
+    tools::RigInput rig;
+    rig.bones = {{"Root", tools::RigBone::kRoot, {0, 0, 0}}};
+    return rig;
+}
+
+// A collision sphere of the radius at the point, a node under the root.
+void AddSphere(tools::RigInput& rig, const char* name, const DemoPoint& at, float radius)
+{
+    tools::RigBone node{name, 0, at};
+    node.scale = {radius, radius, radius};
+    rig.bones.push_back(node);
+}
+
+tools::MeshInput Skinned(const tools::RigInput& rig, const std::vector<Part>& parts)
+{
+    std::vector<tools::MeshInput> shapes;
+    std::vector<std::uint16_t> bones;
+    for (const Part& part : parts) {
+        shapes.push_back(part.shape);
+        bones.insert(bones.end(), part.shape.positions.size(), part.bone);
+    }
+    tools::MeshInput mesh = JoinShapes(shapes);
+    mesh.skin.resize(mesh.positions.size());
+    for (std::size_t v = 0; v < mesh.skin.size(); ++v) {
+        mesh.skin[v].bones[0] = bones[v];
+        mesh.skin[v].weights[0] = 255;
+    }
+    mesh.bones = RestBones(rig);
+    return mesh;
+}
+
+void WriteRigged(const std::string& folder, const std::string& name, const tools::RigInput& rig,
+                 const std::vector<Part>& parts, const std::vector<Clip>& clips)
+{
+    tools::ResourceWriter resource;
+    tools::MaterialInput material;
+    material.name = "carryable_plain";
+    const std::uint32_t materialIndex = resource.AddMaterial(tools::WriteMaterial(material));
+    const std::uint32_t skeleton = resource.AddRig(name, tools::WriteRig(rig));
+    for (const Clip& clip : clips) {
+        tools::AnimationInput animation;
+        animation.frameCount = clip.frames;
+        animation.framesPerSecond = 30;
+        for (std::uint32_t f = 0; f < clip.frames; ++f) {
+            const float t = clip.frames > 1 ? float(f) / float(clip.frames - 1) : 0.0f;
+            const std::vector<tools::AnimationTrack> posed = clip.pose(rig, t);
+            if (f == 0) {
+                animation.tracks = posed;
+                for (tools::AnimationTrack& track : animation.tracks)
+                    track.positions.clear(), track.rotations.clear(), track.scales.clear();
+            }
+            for (std::size_t i = 0; i < posed.size(); ++i) {
+                animation.tracks[i].positions.push_back(posed[i].positions.front());
+                animation.tracks[i].rotations.push_back(posed[i].rotations.front());
+                animation.tracks[i].scales.push_back(posed[i].scales.front());
+            }
+        }
+        resource.AddAnimation(clip.name, tools::WriteAnimation(animation));
+    }
+    const tools::MeshRecordBytes record = tools::WriteMesh(Skinned(rig, parts));
+    resource.AddModel(name, std::int32_t(skeleton), resource.AddMesh(record.record),
+                      std::vector<std::uint32_t>(record.fragmentGroups.size(), materialIndex));
+    SaveFile(folder + "/" + name + ".model", resource.Write());
+}
+
+// The bone as built, moved by the offset, turned and scaled.
+tools::AnimationTrack Posed(const tools::RigInput& rig, const char* bone, const DemoPoint& offset = {0, 0, 0},
+                            const std::array<float, 4>& rotation = {0, 0, 0, 1}, float scale = 1.0f)
+{
+    tools::AnimationTrack track = TrackOf(rig, bone);
+    for (std::size_t i = 0; i < 3; ++i)
+        track.positions.front()[i] += offset[i];
+    track.rotations = {rotation};
+    track.scales = {{scale, scale, scale}};
+    return track;
+}
+
+Clip Still(const char* name)
+{
+    return {name, 2, [](const tools::RigInput& rig, float) { return std::vector{Posed(rig, "Root")}; }};
+}
+
+// Centred on the origin, which is where an item's ball is: the items lie with their middle half a
+// unit above the ground.
+void WriteCrystals(const std::string& folder)
+{
+    for (const Crystal& crystal : kCrystals) {
+        const tools::MeshInput body = ShadedBox({-0.18f, -0.4f, -0.18f}, {0.18f, 0.4f, 0.18f}, crystal.colour);
+        const tools::MeshInput tip = ShadedBox({-0.1f, 0.4f, -0.1f}, {0.1f, 0.5f, 0.1f}, crystal.colour);
+        // Turns once and bobs twice in two seconds.
+        const Clip idle{"Idle", 61, [](const tools::RigInput& rig, float t) {
+                            return std::vector{
+                                Posed(rig, "Root", {0, 0.08f * std::sin(4 * kPi * t), 0}, TurnAbout(1, 2 * kPi * t))};
+                        }};
+        WriteRigged(folder, crystal.name, RootRig(), {{0, body}, {0, tip}}, {idle});
+    }
+}
+
+void WriteBallAndCauldron(const std::string& folder)
+{
+    WriteRigged(folder, "Cannon_Ball", RootRig(),
+                {{0, ShadedCylinder({0, 0, 0}, 1, 0.45f, 0.3f, kIron)},
+                 {0, ShadedCylinder({0, 0, 0}, 0, 0.3f, 0.45f, kIron)},
+                 {0, ShadedCylinder({0, 0, 0}, 2, 0.3f, 0.45f, kIron)}},
+                {Still("Idle")});
+    WriteRigged(folder, "Cauldron", RootRig(),
+                {{0, ShadedCylinder({0, -0.05f, 0}, 1, 0.45f, 0.4f, kIron)},
+                 {0, ShadedCylinder({0, 0.38f, 0}, 1, 0.5f, 0.05f, kBrass)},
+                 {0, ShadedCylinder({0, -0.47f, 0}, 1, 0.3f, 0.03f, kIron)}},
+                {Still("Idle")});
+}
+
+// Its base on the origin, a unit high: the size scales it as a whole.
+void WriteFallingAnvil(const std::string& folder)
+{
+    const std::vector<Part> parts = {
+        {0, ShadedBox({-0.3f, 0, -0.2f}, {0.3f, 0.35f, 0.2f}, kSteel)},
+        {0, ShadedBox({-0.12f, 0.35f, -0.12f}, {0.12f, 0.65f, 0.12f}, kSteel)},
+        {0, ShadedBox({-0.5f, 0.65f, -0.25f}, {0.45f, 1.0f, 0.25f}, kSteel)},
+        {0, ShadedBox({0.45f, 0.75f, -0.12f}, {0.7f, 0.95f, 0.12f}, kSteel)},
+    };
+    // Squashed flat on impact and back, in half a second.
+    const Clip land{"Land", 16, [](const tools::RigInput& rig, float t) {
+                        tools::AnimationTrack root = Posed(rig, "Root");
+                        const float squash = 0.35f * std::sin(kPi * t);
+                        root.scales = {{1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f}};
+                        return std::vector{root};
+                    }};
+    WriteRigged(folder, "Falling_Anvil", RootRig(), parts, {Still("Idle"), land});
+}
+
+// On wheels, its barrel along -z from the breech where the avatar loads it.
+void WritePirateCannon(const std::string& folder)
+{
+    tools::RigInput rig = RootRig();
+    rig.bones.push_back({"Barrel", 0, {0, 0.6f, 0.2f}});
+    AddSphere(rig, "ColSphere1_Reaction", {0, 0.6f, 0.9f}, 1.0f);
+    AddSphere(rig, "ColSphere1_Action", {0, 0.6f, -1.4f}, 0.5f);
+    AddSphere(rig, "ColSphere1_AltReaction", {0, 0.6f, 1.2f}, 1.3f);
+    const std::vector<Part> parts = {
+        {0, ShadedBox({-0.45f, 0.1f, -0.3f}, {0.45f, 0.45f, 0.7f}, kWood)},
+        {0, ShadedCylinder({-0.5f, 0.25f, -0.1f}, 0, 0.25f, 0.05f, kIron)},
+        {0, ShadedCylinder({0.5f, 0.25f, -0.1f}, 0, 0.25f, 0.05f, kIron)},
+        {0, ShadedCylinder({-0.5f, 0.25f, 0.5f}, 0, 0.25f, 0.05f, kIron)},
+        {0, ShadedCylinder({0.5f, 0.25f, 0.5f}, 0, 0.25f, 0.05f, kIron)},
+        {1, ShadedCylinder({0, 0.6f, -0.5f}, 2, 0.28f, 0.9f, kIron)},
+        {1, ShadedCylinder({0, 0.6f, -1.4f}, 2, 0.34f, 0.06f, kBrass)},
+        {1, ShadedCylinder({0, 0.6f, 0.45f}, 2, 0.2f, 0.1f, kBrass)},
+    };
+    // Open, the barrel is tipped up to take a ball; closing levels it, and firing kicks it back.
+    const auto barrel = [](std::function<float(float)> tilt, float kick) {
+        return [=](const tools::RigInput& rig, float t) {
+            return std::vector{Posed(rig, "Root"),
+                               Posed(rig, "Barrel", {0, 0, kick * std::sin(kPi * t)}, TurnAbout(0, tilt(t)))};
+        };
+    };
+    const Clip close{"Close", 16, barrel([](float t) { return 0.3f * (1 - t); }, 0)};
+    const Clip open{"Open", 16, barrel([](float t) { return 0.3f * t; }, 0)};
+    const Clip fire{"Fire", 16, barrel([](float) { return 0.0f; }, 0.35f)};
+    WriteRigged(folder, "Pirate_Cannon", rig, parts, {close, open, fire});
+}
+
+// A stone pillar with a beam of each crystal's colour that its clip shows.
+void WriteCrystalTotem(const std::string& folder)
+{
+    tools::RigInput rig = RootRig();
+    const char* const beams[] = {"Beam_Red", "Beam_Green", "Beam_Blue", "Beam_Yellow"};
+    for (const char* beam : beams)
+        rig.bones.push_back({beam, 0, {0, 1.2f, 0}});
+    AddSphere(rig, "ColSphere1_AltReaction", {0, 1.0f, 0}, 1.4f);
+    AddSphere(rig, "ColSphere1_Reaction", {0, 1.0f, 0}, 1.2f);
+    std::vector<Part> parts = {{0, ShadedBox({-0.4f, 0, -0.4f}, {0.4f, 1.2f, 0.4f}, kStone)},
+                               {0, ShadedBox({-0.5f, 1.1f, -0.5f}, {0.5f, 1.25f, 0.5f}, kStone)}};
+    for (std::uint16_t b = 0; b < 4; ++b)
+        parts.push_back({std::uint16_t(b + 1), ShadedCylinder({0, 5.2f, 0}, 1, 0.12f, 4.0f, kCrystals[b].colour)});
+    // Every beam but the lit one shrunk away into the pillar's top; a lit one pulses.
+    const auto lit = [beams](int shown) {
+        return [beams, shown](const tools::RigInput& rig, float t) {
+            std::vector<tools::AnimationTrack> tracks = {Posed(rig, "Root")};
+            for (int b = 0; b < 4; ++b)
+                tracks.push_back(Posed(rig, beams[b], {0, 0, 0}, {0, 0, 0, 1},
+                                       b == shown ? 1.0f + 0.15f * std::sin(2 * kPi * t) : 0.001f));
+            return tracks;
+        };
+    };
+    std::vector<Clip> clips = {{"Totem_Idle", 31, lit(-1)}};
+    for (int b = 0; b < 4; ++b)
+        clips.push_back({beams[b], 31, lit(b)});
+    WriteRigged(folder, "CrystalTotem", rig, parts, clips);
+}
+
+}  // namespace
+
+void WriteDemoCarryables(const std::string& folder)
+{
+    WriteCrystals(folder);
+    WriteBallAndCauldron(folder);
+    WriteFallingAnvil(folder);
+    WritePirateCannon(folder);
+    WriteCrystalTotem(folder);
+}
