@@ -1,9 +1,8 @@
-#include "services/stand_in_menu/stand_in_menu.h"
+#include "ui/stand_in_screens/stand_in_menu.h"
 
 #include <algorithm>
 
 #include "Gfx/Image/Image.h"
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Ui/Control/Button.h"
 #include "Ui/Control/StaticImage.h"
@@ -11,6 +10,7 @@
 #include "Ui/TextLayout/TextLayout.h"
 #include "services/controls/game_controls.h"
 #include "services/sound/sound_engine.h"
+#include "ui/frame_hooks/frame_hooks.h"
 
 namespace tal {
 
@@ -110,7 +110,7 @@ void draw(Ui::Scene& scene, Ui::Scene* behind)
 {
     scene.Update();
     if (behind == nullptr) {
-        scene.Draw();
+        ui_draw_scene(scene);
         return;
     }
     behind->Update();
@@ -132,7 +132,7 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
     Ostrel::Input::Position last_mouse = mouse_position(controls);
     for (;;) {
         draw(scene, menu.behind);
-        Ostrel::AdvanceFrame();
+        ui_advance_frame();
         if (menu.back && (menu_back(controls) || (menu.pause_is_back && pause_pressed(controls)))) {
             if (sound != nullptr)
                 play_menu_select(sound);
