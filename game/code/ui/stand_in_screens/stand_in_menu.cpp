@@ -120,6 +120,15 @@ void draw(Ui::Scene& scene, Ui::Scene* behind)
     scene.Layer(0)->Draw();
 }
 
+// The frame in which the choice was made ends before the menu returns, so that what runs next (a
+// dialog, which reads input before its frame ends) reads the input of the next frame, not the
+// press that chose.
+void finish_frame(Ui::Scene& scene, Ui::Scene* behind)
+{
+    draw(scene, behind);
+    ui_advance_frame();
+}
+
 }  // namespace
 
 int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& scene, const stand_in_menu& menu)
@@ -136,6 +145,7 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
         if (menu.back && (menu_back(controls) || (menu.pause_is_back && pause_pressed(controls)))) {
             if (sound != nullptr)
                 play_menu_select(sound);
+            finish_frame(scene, menu.behind);
             return *menu.back;
         }
         if (count == 0)
@@ -162,6 +172,7 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
                 focus = under;
             if (sound != nullptr)
                 play_menu_select(sound);
+            finish_frame(scene, menu.behind);
             return menu.choices[std::size_t(focus)].result;
         }
     }
