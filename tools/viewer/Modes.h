@@ -35,8 +35,8 @@ void ShowText(const std::string& sheet, const std::string& language, const std::
 // Plays the named effect of the particle bank at the centre of the view, again whenever it has
 // finished, with its live particle count in the text line.
 void ShowParticles(const std::string& bank, const std::string& effect);
-// The demo menu of the data folder's button and panel pictures, driven by the mouse, the keys
-// and the pad, fading in at the start and out when "Quit" is chosen.
+// A scratch screen of the game's menus on the data folder's panel and buttons, driven by the pad,
+// the keys and the mouse, fading in at the start and out when quitting is confirmed in its box.
 void ShowUi();
 
 // The game's heads-up display over a cleared frame: a boss level with its meters, coins and

@@ -1,23 +1,23 @@
-// The UI mode: a small menu of the demo data's buttons on its panel, built from the toolkit's
-// controls in a scene. It fades in while the buttons slide in one after the other; the mouse
-// highlights the button under it, the arrow keys and the pad's direction buttons move the
-// highlight, and the highlighted button pulses now and then. A click, Enter or the pad's A
-// chooses the highlighted button: it pulses and its name is printed; "Quit" fades out and ends.
+// The UI mode: a scratch screen of the game's menus on the demo data's panel and buttons, built
+// with the dialog control and run in its modal loop. The pad, the arrow keys and W, A, S, D move
+// the focus, which the corner brackets frame; moving the mouse switches to the mouse, and the
+// brackets leave; a click, Enter, Space or the pad's A chooses, and the choice is printed.
+// "Credits" is disabled. "Quit" asks with a yes/no message box over the screen: "yes" fades out
+// and ends, "no" (or back) returns to the screen.
 
 #include <array>
 #include <cstdio>
 #include <string>
 
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Modes.h"
-#include "Ui/Control/Button.h"
-#include "Ui/Control/StaticImage.h"
+#include "Ui/Font/Font.h"
 #include "Ui/TextLayout/TextLayout.h"
 #include "Ui/Transition/Transition.h"
-#include "Win/Input/KeyboardMouse.h"
-#include "Win/Input/Pad.h"
-#include "user32/keys.h"
-#include "xinput/xinput.h"
+#include "services/controls/game_controls.h"
+#include "services/localization/localization.h"
+#include "services/sound/sound_engine.h"
+#include "ui/frame_hooks/frame_hooks.h"
+#include "ui_control/ui_control.h"
 
 namespace viewer {
 
@@ -30,119 +30,70 @@ struct Entry {
     bool enabled;
 };
 constexpr std::array<Entry, 4> kEntries = {{{"Play", true}, {"Options", true}, {"Credits", false}, {"Quit", true}}};
+constexpr int kQuit = 3;
 constexpr float kButtonSpacing = 64.0f;
 constexpr float kTopButton = 96.0f;
 constexpr int kSlideDelayPerButton = 6;
-constexpr unsigned kFramesBetweenPulses = 45;
 
-class Menu {
-public:
-    explicit Menu(Ui::Scene& scene)
-    {
-        const Ostrel::Reference<Ostrel::Font> font = Ostrel::Font::CreateByName("DedorivIvodor_BTN_Wide_Small.font");
-        Ui::Visible& root = scene.Layer(0)->Root();
-        new Ui::StaticImage(scene, &root, Ostrel::Image::GetByName("panel.image"), Ui::IdentityXfm2());
-        for (std::size_t i = 0; i < kEntries.size(); ++i) {
-            auto* button = new Ui::Button(scene, &root, Ostrel::Image::GetByName("button_normal.image"),
-                                          Ostrel::Image::GetByName("button_highlighted.image"),
-                                          Ostrel::Image::GetByName("button_disabled.image"));
-            Ostrel::TextLayout caption;
-            Ostrel::LayoutText(kEntries[i].name, Ostrel::kNoLimit, Ostrel::kNoLimit, font, 0, -1,
-                               Ostrel::Format::kAlignCentre, 0, caption);
-            button->SetText(caption);
-            button->SetId(int(i));
-            button->SetEnabled(kEntries[i].enabled);
-            button->SetPosition(0.0f, kTopButton - float(i) * kButtonSpacing);
-            button->SlideFrom({-600.0f, 0.0f}, int(i) * kSlideDelayPerButton);
-            m_buttons[i] = button;
-        }
-        Highlight(0);
+Ostrel::TextLayout Caption(const char* text)
+{
+    Ostrel::TextLayout caption;
+    Ostrel::LayoutText(text, Ostrel::kNoLimit, Ostrel::kNoLimit,
+                       Ostrel::Font::CreateByName("DedorivIvodor_BTN_Wide_Small.font"), 0, -1,
+                       Ostrel::Format::kAlignCentre, 0, caption);
+    return caption;
+}
+
+// The panel and a column of buttons, ids 0 down to 3, each linked to the one above and below.
+boost::shared_ptr<tal::dialog> MakeScreen(Ui::Scene& scene)
+{
+    boost::shared_ptr<tal::dialog> screen = tal::make_dialog(scene, &scene.Layer(0)->Root());
+    tal::add_image(*screen, Ostrel::Image::GetByName("panel.image"), Ui::IdentityXfm2());
+    for (int id = 0; id < int(kEntries.size()); ++id) {
+        const boost::shared_ptr<tal::button_control> button = tal::add_button(
+            *screen, Ostrel::Image::GetByName("button_normal.image"),
+            Ostrel::Image::GetByName("button_highlighted.image"), Ostrel::Image::GetByName("button_disabled.image"));
+        button->SetText(Caption(kEntries[std::size_t(id)].name));
+        button->SetId(id);
+        button->SetEnabled(kEntries[std::size_t(id)].enabled);
+        button->SetPosition(0.0f, kTopButton - float(id) * kButtonSpacing);
+        button->SlideFrom({-600.0f, 0.0f}, id * kSlideDelayPerButton);
+        const int last = int(kEntries.size()) - 1;
+        tal::dialog_link(*screen, id, id > 0 ? id - 1 : id, id < last ? id + 1 : id, id, id);
     }
-
-    // Returns the entry chosen this frame, or -1.
-    int Step(unsigned frame)
-    {
-        const Ostrel::Input::Position& mouse = Ostrel::Input::MousePosition();
-        const bool moved = mouse.x != m_lastMouse.x || mouse.y != m_lastMouse.y;
-        m_lastMouse = mouse;
-        const int under = ButtonAt(mouse.x, mouse.y);
-        if (moved && under >= 0)
-            Highlight(under);
-        const std::uint32_t pad = Ostrel::Input::PadPressed(0);
-        if (Ostrel::Input::KeyPressed(VK_DOWN) || (pad & XINPUT_GAMEPAD_DPAD_DOWN))
-            Move(1);
-        if (Ostrel::Input::KeyPressed(VK_UP) || (pad & XINPUT_GAMEPAD_DPAD_UP))
-            Move(-1);
-        if (frame % kFramesBetweenPulses == 0)
-            m_buttons[std::size_t(m_highlighted)]->Pulse(0.08f);
-        const bool clicked = (Ostrel::Input::MousePressed() & 1) != 0 && under >= 0;
-        if (clicked || Ostrel::Input::KeyPressed(VK_RETURN) || (pad & XINPUT_GAMEPAD_A)) {
-            m_buttons[std::size_t(m_highlighted)]->Pulse(0.25f);
-            return m_highlighted;
-        }
-        return -1;
-    }
-
-private:
-    int ButtonAt(float x, float y) const
-    {
-        for (std::size_t i = 0; i < m_buttons.size(); ++i)
-            if (m_buttons[i]->IsEnabled() && m_buttons[i]->HitTest({x, y}))
-                return int(i);
-        return -1;
-    }
-
-    void Highlight(int index)
-    {
-        if (index == m_highlighted)
-            return;
-        if (m_highlighted >= 0)
-            m_buttons[std::size_t(m_highlighted)]->SetHighlighted(false);
-        m_highlighted = index;
-        m_buttons[std::size_t(index)]->SetHighlighted(true);
-        m_buttons[std::size_t(index)]->Pulse(0.12f);
-    }
-
-    // To the next enabled button that way, wrapping round.
-    void Move(int step)
-    {
-        const int count = int(m_buttons.size());
-        int index = m_highlighted;
-        do
-            index = (index + step + count) % count;
-        while (!m_buttons[std::size_t(index)]->IsEnabled());
-        Highlight(index);
-    }
-
-    std::array<Ui::Button*, kEntries.size()> m_buttons = {};
-    int m_highlighted = -1;
-    Ostrel::Input::Position m_lastMouse = {0.0f, 0.0f};
-};
+    tal::dialog_set_focus(*screen, 0);
+    return screen;
+}
 
 }  // namespace
 
 void ShowUi()
 {
     OpenWindow("UI viewer");
+    const boost::shared_ptr<tal::game_controls> controls = tal::make_game_controls();
+    const boost::shared_ptr<tal::sound_engine> sound = tal::make_sound_engine();
+    const boost::shared_ptr<tal::localization> texts = tal::make_localization();
     Ui::Scene scene;
-    Menu menu(scene);
+    const boost::shared_ptr<tal::dialog> screen = MakeScreen(scene);
     g_started = true;
+    tal::ui_frame_hooks().draw_scene = [](Ui::Scene& drawn) {
+        drawn.Draw();
+        DrawStatusLine("UI: pad, arrows or mouse move; Enter, click or A chooses");
+    };
     Ostrel::Transition::SetColor(0x000000);
     Ostrel::Transition::Set(0.0f, 1.0f);
-    for (unsigned frame = 1;; ++frame) {
-        const int chosen = menu.Step(frame);
-        if (chosen >= 0) {
-            std::printf("chose \"%s\"\n", kEntries[std::size_t(chosen)].name);
+    for (;;) {
+        const int chosen = tal::dialog_run(*screen, *controls, *sound);
+        std::printf("chose \"%s\"\n", kEntries[std::size_t(chosen)].name);
+        std::fflush(stdout);
+        if (chosen == kQuit &&
+            tal::message_box_ask(*controls, *sound, *texts, scene, tal::localize(texts.get(), "are_you_sure"), 2)) {
+            std::printf("quit\n");
             std::fflush(stdout);
-        }
-        if (chosen == int(kEntries.size()) - 1) {
             Ui::RunUntilClosed(scene);
             return;
         }
-        scene.Update();
-        scene.Draw();
-        DrawStatusLine("UI: mouse, arrows or pad; Enter, click or A chooses");
-        Ostrel::AdvanceFrame();
+        tal::dialog_reset(*screen);
     }
 }
 

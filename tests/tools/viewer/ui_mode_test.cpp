@@ -1,6 +1,7 @@
-// The viewer's UI mode run headless on the demo data with scripted input: the mouse highlights
-// and chooses the button under it, the pad moves the highlight past the disabled button, Enter
-// chooses "Quit", and the captured frames show the fade in and the fade out.
+// The viewer's UI mode run headless on the demo data with scripted input, and what a person sees
+// of it in the captured frames: the brackets on the first focus, gone once the mouse moves, a
+// click that chooses, the pad that brings the brackets back, and the yes/no box over the screen
+// that ends it with a fade.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,15 +19,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The 960 x 540 window: "Options" is centred at (480, 238) and "Quit" at (480, 366).
+// The 960 x 540 window shows the UI space at 0.75: "Play" is centred at (480, 198), "Options" at
+// (480, 246), "Quit" at (480, 342); the box's "yes" at (480, 285) and "no" at (480, 375).
 constexpr const char* kScript = R"(1 focus
-40 mouse move 480 238
-42 mouse down left 480 238
-43 mouse up left 480 238
-50 pad 0 2          # down
+40 mouse move 480 246
+41 mouse move 481 246
+42 mouse move 482 246
+46 mouse down left 482 246
+47 mouse up left 482 246
+50 pad 0 2          # down, onto the disabled "Credits"
 52 pad 0 0
-58 key down enter
-59 key up enter
+54 pad 0 2          # and to "Quit"
+56 pad 0 0
+60 key down enter
+61 key up enter
+80 key down enter   # "yes"
+81 key up enter
 )";
 
 class UiModeTest : public testing::Test {
@@ -52,12 +60,15 @@ protected:
 
     static bool Orange(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 100 && c[2] < 90; }
     static bool Blue(const std::array<int, 3>& c) { return c[2] > 120 && c[0] < 90; }
+    static bool Green(const std::array<int, 3>& c) { return c[1] > c[0] + 30 && c[1] > c[2] + 10; }
+    // The brackets' bright yellow.
+    static bool Bracket(const std::array<int, 3>& c) { return c[0] > 220 && c[1] > 220 && c[2] < 160; }
     static int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
 
     fs::path m_dir;
 };
 
-TEST_F(UiModeTest, TheMouseAndThePadMoveTheHighlightAndQuitFadesOut)
+TEST_F(UiModeTest, ThePadTheMouseAndTheBoxAsAPersonSeesThem)
 {
     // No leak check: the OpenGL driver keeps allocations at exit.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string() +
@@ -67,30 +78,38 @@ TEST_F(UiModeTest, TheMouseAndThePadMoveTheHighlightAndQuitFadesOut)
     ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
     std::ifstream in(m_dir / "output.txt");
     const std::string output((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(output, "chose \"Options\"\nchose \"Quit\"\n");
+    EXPECT_EQ(output, "chose \"Options\"\nchose \"Quit\"\nquit\n");
 
     const auto frames = int(std::distance(fs::directory_iterator(m_dir / "frames"), fs::directory_iterator()));
     // It ended by itself once the fade out had covered the window.
-    ASSERT_GT(frames, 60);
+    ASSERT_GT(frames, 82);
     ASSERT_LT(frames, 300);
 
-    // The panel's border fades in: nearly black at first, then at full strength.
-    const unsigned borderX = 480, borderY = 112;
+    // The panel's border fades in.
+    const unsigned borderX = 480, borderY = 151;
     EXPECT_LT(Brightness(At(1, borderX, borderY)), 60);
-    EXPECT_GT(Brightness(At(38, borderX, borderY)), 400);
     EXPECT_GT(Brightness(At(38, borderX, borderY)), 3 * Brightness(At(10, borderX, borderY)));
 
-    // "Play" is highlighted first; the mouse takes the highlight to "Options".
-    EXPECT_TRUE(Orange(At(38, 400, 174))) << "Play";
-    EXPECT_TRUE(Blue(At(38, 400, 238))) << "Options";
-    EXPECT_TRUE(Orange(At(48, 400, 238))) << "Options";
-    EXPECT_TRUE(Blue(At(48, 400, 174))) << "Play";
-    // The pad's down goes past the disabled "Credits" to "Quit".
-    EXPECT_TRUE(Orange(At(56, 400, 366))) << "Quit";
-    EXPECT_TRUE(Blue(At(56, 400, 238))) << "Options";
+    // The first dialog starts in pad mode: "Play" is focused and framed by the brackets.
+    const unsigned playBracketX = 398, playBracketY = 176;
+    EXPECT_TRUE(Orange(At(38, 400, 198))) << "Play";
+    EXPECT_TRUE(Bracket(At(38, playBracketX, playBracketY)));
+    // Three frames of mouse movement switch to the mouse: the brackets leave.
+    EXPECT_FALSE(Bracket(At(45, playBracketX, playBracketY)));
+    // The pad brings them back, on "Quit" after the disabled "Credits".
+    EXPECT_TRUE(Orange(At(58, 400, 342))) << "Quit";
+    EXPECT_TRUE(Bracket(At(58, 398, 320)));
+    EXPECT_TRUE(Blue(At(58, 400, 198))) << "Play";
+
+    // "Quit" asks in a box over the screen: its frame where there was nothing, its two buttons.
+    EXPECT_LT(Brightness(At(58, 220, 420)), 10);
+    EXPECT_GT(Brightness(At(70, 220, 420)), 40);
+    EXPECT_TRUE(Green(At(70, 420, 285))) << "yes";
+    EXPECT_TRUE(Green(At(70, 420, 375))) << "no";
+    EXPECT_TRUE(Bracket(At(70, 374, 260))) << "on yes";
 
     // The fade out: the last frame is covered.
-    EXPECT_LT(Brightness(At(frames, 400, 366)), 10);
+    EXPECT_LT(Brightness(At(frames, 420, 285)), 10);
     EXPECT_LT(Brightness(At(frames, borderX, borderY)), 10);
 }
 

@@ -1,4 +1,5 @@
-// The demo menu pictures: rounded buttons in three states and a translucent panel behind them.
+// The demo menu pictures: rounded buttons in three states and a translucent panel behind them,
+// the message box's frame and text button, and the corner brackets that frame the focused button.
 
 #include "ui/DemoUi.h"
 
@@ -45,6 +46,28 @@ tools::RgbaImage Box(unsigned width, unsigned height, float radius, Rgba fill, R
     return image;
 }
 
+// A corner of a frame: two bars of the thickness along the edges that meet at the corner, white
+// with a dark rim. Right and bottom choose the corner.
+tools::RgbaImage Bracket(unsigned side, unsigned thickness, bool right, bool bottom)
+{
+    tools::RgbaImage image{side, side, std::vector<std::uint8_t>(std::size_t(side) * side * 4)};
+    for (unsigned y = 0; y < side; ++y) {
+        for (unsigned x = 0; x < side; ++x) {
+            const unsigned fromX = right ? side - 1 - x : x;
+            const unsigned fromY = bottom ? side - 1 - y : y;
+            const bool bar = fromX < thickness || fromY < thickness;
+            const bool rim = fromX == 0 || fromY == 0 || (fromX == thickness - 1 && fromY >= thickness) ||
+                             (fromY == thickness - 1 && fromX >= thickness) || fromX == side - 1 || fromY == side - 1;
+            std::uint8_t* pixel = &image.pixels[(std::size_t(y) * side + x) * 4];
+            const std::uint8_t shade = rim ? 40 : 255;
+            pixel[0] = pixel[1] = shade;
+            pixel[2] = rim ? 40 : 120;
+            pixel[3] = bar ? 255 : 0;
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 void WriteDemoUi(const std::string& folder)
@@ -61,4 +84,25 @@ void WriteDemoUi(const std::string& folder)
         tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.4f, 0.4f, 0.42f, 1}, {0.6f, 0.6f, 0.6f, 1}), centre));
     SaveFile(folder + "/panel.image",
              tools::WriteImage(Box(360, 320, 24, {0.05f, 0.07f, 0.12f, 0.8f}, {0.55f, 0.7f, 0.95f, 0.9f}), {180, 160}));
+    // The message box: a frame for a text 700 wide and two buttons below it.
+    SaveFile(folder + "/messageBox.image",
+             tools::WriteImage(Box(780, 460, 28, {0.08f, 0.1f, 0.2f, 0.92f}, {0.85f, 0.75f, 0.35f, 1}), {390, 230}));
+    SaveFile(folder + "/pauseScreen_btn.image",
+             tools::WriteImage(Box(300, 64, 20, {0.2f, 0.45f, 0.3f, 1}, white), {150, 32}));
+    // Each bracket's origin is a few pixels outside the corner it frames, so that it sits just
+    // outside the button.
+    constexpr unsigned kBracketSide = 24, kBracketBar = 6, kOutside = 4;
+    const struct {
+        const char* name;
+        bool right, bottom;
+    } brackets[] = {{"selectBracket_topLeft.image", false, false},
+                    {"selectBracket_topRight.image", true, false},
+                    {"selectBracket_bottomLeft.image", false, true},
+                    {"selectBracket_bottomRight.image", true, true}};
+    for (const auto& bracket : brackets) {
+        const int x = bracket.right ? int(kBracketSide - kOutside) : int(kOutside);
+        const int y = bracket.bottom ? int(kBracketSide - kOutside) : int(kOutside);
+        SaveFile(folder + "/" + bracket.name,
+                 tools::WriteImage(Bracket(kBracketSide, kBracketBar, bracket.right, bracket.bottom), {x, y}));
+    }
 }

@@ -7,12 +7,12 @@
 #include "services/campaign/campaign_walk.h"
 #include "services/front_end/front_end.h"
 #include "services/front_end/screen_scope.h"
-#include "services/front_end/stand_in_screens.h"
 #include "services/level_data/save_game_level_data.h"
 #include "services/save/save_game_initializing.h"
 #include "services/save/save_slots.h"
 #include "services/volumes/data_volume.h"
 #include "services/volumes/loading_screen.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 
@@ -53,7 +53,7 @@ private:
         boost::shared_ptr<data_volume> own = make_data_volume(cinematic_volume_name(name));
         boost::shared_ptr<data_volume> shared = make_data_volume("cin.vol");
         screen_scope scope = open_screen(m_sound.get(), "RunCinematicDialog");
-        run_cinematic_dialog(scope.scene.get(), name, m_controls.get(), m_sound.get());
+        run_cinematic_dialog(*scope.scene, name, m_controls, m_sound);
         close_screen(scope);
         shared.reset();
         own.reset();

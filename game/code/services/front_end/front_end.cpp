@@ -8,12 +8,12 @@
 #include "services/cursor/mouse_cursor.h"
 #include "services/front_end/front_end_machine.h"
 #include "services/front_end/screen_scope.h"
-#include "services/front_end/stand_in_screens.h"
 #include "services/save/save_game_initializing.h"
 #include "services/save/save_slots.h"
 #include "services/sound/music_player.h"
 #include "services/sound/sound_engine.h"
 #include "services/volumes/data_volume.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 
@@ -49,8 +49,8 @@ const char* screen_name(int state)
 
 class screens final : public front_end_host {
 public:
-    screens(game_controls* controls, const boost::shared_ptr<sound_engine>& sound, localization* texts,
-            save_game_initializing* save, boost::shared_ptr<music_player>& music)
+    screens(game_controls& controls, const boost::shared_ptr<sound_engine>& sound, const localization& texts,
+            save_game_initializing& save, boost::shared_ptr<music_player>& music)
         : m_controls(controls),
           m_sound(sound),
           m_texts(texts),
@@ -64,8 +64,8 @@ public:
         Ostrel::Transition::Open();
         Ostrel::Gx::GetMainWindow()->SetMouseCallback(draw_mouse_cursor);
         m_scope = open_screen(m_sound.get(), screen_name(s.state));
-        Ostrel::Ui::Scene* scene = m_scope.scene.get();
-        sound_engine* sound = m_sound.get();
+        Ostrel::Ui::Scene& scene = *m_scope.scene;
+        sound_engine& sound = *m_sound;
         switch (s.state) {
         case front_end_title:
             return run_start_screen(m_controls, sound, scene, m_texts);
@@ -109,14 +109,14 @@ public:
 
     bool current_slot_is_new() override { return slot_is_new(current_save_slot()); }
     void mark_slot_started() override { tal::mark_slot_started(current_save_slot()); }
-    void commit_save() override { tal::commit_save(m_save); }
+    void commit_save() override { tal::commit_save(&m_save); }
     void leave_game() override { std::exit(0); }
 
 private:
-    game_controls* m_controls;
+    game_controls& m_controls;
     boost::shared_ptr<sound_engine> m_sound;
-    localization* m_texts;
-    save_game_initializing* m_save;
+    const localization& m_texts;
+    save_game_initializing& m_save;
     boost::shared_ptr<music_player>& m_music;
     screen_scope m_scope{};
 };
@@ -133,10 +133,10 @@ std::pair<int, int> run_front_end(const boost::shared_ptr<game_controls>& contro
     boost::shared_ptr<music_player> music = make_music_player(sound, "TitleMusic", 1.0f);
     if (end_of_game) {
         Ostrel::Gx::GetMainWindow()->SetMouseCallback({});
-        run_credits_screen(controls.get());
+        run_credits_screen();
         Ostrel::Gx::GetMainWindow()->SetMouseCallback(draw_mouse_cursor);
     }
-    screens host(controls.get(), sound, texts.get(), save, music);
+    screens host(*controls, sound, *texts, *save, music);
     const front_end_choice choice = run_front_end_machine(host);
     return {choice.world, choice.slot};
 }

@@ -1,7 +1,7 @@
 #include "services/front_end/front_end_machine.h"
 
 #include "services/campaign/campaign_table.h"
-#include "services/front_end/stand_in_screens.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 

@@ -3,7 +3,7 @@
 #include "Ui/Scene/Scene.h"
 #include "Ui/Transition/Transition.h"
 #include "services/localization/localization.h"
-#include "services/stand_in_menu/message_box.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 
@@ -36,14 +36,14 @@ void run_save_status_messages(save_file& file, game_controls* controls, sound_en
         if (file.status == save_file_missing) {
             card_image_store(file);
         } else if (file.status == save_file_corrupt) {
-            message_box_ask(controls, sound, texts, &scene, localize_pc(texts, "save_corrupt"), ok_box);
+            message_box_ask(*controls, *sound, *texts, scene, localize_pc(texts, "save_corrupt"), ok_box);
             card_image_replace_damaged(file);
         } else {
             break;
         }
     }
     if (const char* key = unsaved_status_key(file.status))
-        message_box_ask(controls, sound, texts, &scene, localize_pc(texts, key), ok_box);
+        message_box_ask(*controls, *sound, *texts, scene, localize_pc(texts, key), ok_box);
     Ostrel::Ui::RunUntilClosed(scene);
 }
 

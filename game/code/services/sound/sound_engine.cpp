@@ -120,6 +120,10 @@ void set_music_volume(sound_engine* engine, float value)
 
 Ostrel::SoundHandle play_sound(sound_engine* engine, const char* wave_name)
 {
+    if (engine->play_recorder) {
+        engine->play_recorder(wave_name);
+        return 0;
+    }
     Ostrel::Reference<Ostrel::Audio::Wave> wave;
     try {
         wave = Ostrel::Audio::Wave::CreateByName(wave_name);

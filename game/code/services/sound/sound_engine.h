@@ -5,6 +5,7 @@
 // at the start of every frame applies music changes, so there is one sound engine per process.
 
 #include <array>
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 
@@ -37,6 +38,9 @@ struct sound_engine {
     Ostrel::Reference<Ostrel::Audio::Wave> music_wave;
     Ostrel::SoundHandle music_voice = 0;
     bool music_paused = false;
+    // When set, play_sound hands it each wave name in place of playing it: how a test hears the
+    // sound effects.
+    boost::function<void(const char* wave_name)> play_recorder;
 
     sound_engine() = default;
     sound_engine(const sound_engine&) = delete;

@@ -24,7 +24,7 @@ level_context::level_context(const level_services& services, Ostrel::Ui::Scene& 
     const boost::shared_ptr<localization> texts = services.texts;
     Ostrel::Ui::Scene* scene = &ui_scene;
     const message_hook request_hook = [controls, sound, texts, scene](const char* key) {
-        show_message_card(controls, sound, texts, scene, key);
+        show_message_card(controls, sound, texts, *scene, key);
     };
     const boost::function<void()> progress = make_loading_progress(take_loading_animation());
     m_world = make_world(services.sound, m_locality, request_hook, services.classes);

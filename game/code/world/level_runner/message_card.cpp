@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "services/front_end/stand_in_screens.h"
 #include "services/localization/localization.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 
-int show_message_card(const boost::shared_ptr<game_controls>& controls, const boost::shared_ptr<sound_engine>& sound,
-                      const boost::shared_ptr<localization>& texts, Ostrel::Ui::Scene* scene, const char* key)
+void show_message_card(const boost::shared_ptr<game_controls>& controls, const boost::shared_ptr<sound_engine>& sound,
+                       const boost::shared_ptr<localization>& texts, Ostrel::Ui::Scene& scene, const char* key)
 {
     const std::string text = std::string(localize(texts.get(), (std::string(key) + "_title").c_str())) + "\n" +
                              localize_pc(texts.get(), (std::string(key) + "_text").c_str());
-    return message_box_ok(controls.get(), sound.get(), texts.get(), scene, text.c_str(), 1);
+    message_box_ok(*controls, *sound, *texts, scene, text.c_str());
 }
 
 }  // namespace tal

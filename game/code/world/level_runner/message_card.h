@@ -12,8 +12,8 @@ struct sound_engine;
 struct localization;
 
 // The text is the main sheet's key + "_title", a line break, and the PC sheet's key + "_text".
-// Returns what the box returns.
-int show_message_card(const boost::shared_ptr<game_controls>& controls, const boost::shared_ptr<sound_engine>& sound,
-                      const boost::shared_ptr<localization>& texts, Ostrel::Ui::Scene* scene, const char* key);
+// Returns once the box has been answered.
+void show_message_card(const boost::shared_ptr<game_controls>& controls, const boost::shared_ptr<sound_engine>& sound,
+                       const boost::shared_ptr<localization>& texts, Ostrel::Ui::Scene& scene, const char* key);
 
 }  // namespace tal

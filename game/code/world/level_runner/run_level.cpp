@@ -7,8 +7,8 @@
 #include "Ui/Transition/Transition.h"
 #include "services/controls/game_controls.h"
 #include "services/cursor/mouse_cursor.h"
-#include "services/front_end/stand_in_screens.h"
 #include "services/sound/music_player.h"
+#include "ui_control/ui_control.h"
 #include "world/level_runner/level_music.h"
 
 namespace tal {
@@ -50,7 +50,7 @@ public:
     }
     int run_pause_menu() override
     {
-        return tal::run_pause_menu(m_services.controls.get(), m_services.sound.get(), m_services.texts.get(), &m_scene);
+        return tal::run_pause_menu(*m_services.controls, *m_services.sound, *m_services.texts, m_scene);
     }
     void leave_pause() override
     {

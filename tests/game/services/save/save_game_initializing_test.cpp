@@ -8,6 +8,7 @@
 #include "services/controls/game_controls.h"
 #include "services/localization/localization.h"
 #include "services/save/save_slots.h"
+#include "services/sound/sound_engine.h"
 #include "testhooks/testhooks.h"
 #include "user32/message.h"
 
@@ -15,6 +16,8 @@
 #include "support/saved_games_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +105,9 @@ protected:
 
     static boost::shared_ptr<tal::save_game_initializing> make_service()
     {
-        return tal::make_save_game_initializing(tal::make_game_controls(), {}, tal::make_localization());
+        // A sound engine without music, so that services of two game instances can live together.
+        return tal::make_save_game_initializing(tal::make_game_controls(), boost::make_shared<tal::sound_engine>(),
+                                                tal::make_localization());
     }
 
     boost::shared_ptr<tal::save_game_initializing> start()

@@ -1,9 +1,8 @@
-#include "services/stand_in_menu/stand_in_menu.h"
+#include "ui/stand_in_screens/stand_in_menu.h"
 
 #include <algorithm>
 
 #include "Gfx/Image/Image.h"
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Ui/Control/Button.h"
 #include "Ui/Control/StaticImage.h"
@@ -11,6 +10,7 @@
 #include "Ui/TextLayout/TextLayout.h"
 #include "services/controls/game_controls.h"
 #include "services/sound/sound_engine.h"
+#include "ui/frame_hooks/frame_hooks.h"
 
 namespace tal {
 
@@ -110,7 +110,7 @@ void draw(Ui::Scene& scene, Ui::Scene* behind)
 {
     scene.Update();
     if (behind == nullptr) {
-        scene.Draw();
+        ui_draw_scene(scene);
         return;
     }
     behind->Update();
@@ -118,6 +118,15 @@ void draw(Ui::Scene& scene, Ui::Scene* behind)
     // Over what is behind, without clearing it.
     Ostrel::Gx::SetPixelProjection();
     scene.Layer(0)->Draw();
+}
+
+// The frame in which the choice was made ends before the menu returns, so that what runs next (a
+// dialog, which reads input before its frame ends) reads the input of the next frame, not the
+// press that chose.
+void finish_frame(Ui::Scene& scene, Ui::Scene* behind)
+{
+    draw(scene, behind);
+    ui_advance_frame();
 }
 
 }  // namespace
@@ -132,10 +141,11 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
     Ostrel::Input::Position last_mouse = mouse_position(controls);
     for (;;) {
         draw(scene, menu.behind);
-        Ostrel::AdvanceFrame();
+        ui_advance_frame();
         if (menu.back && (menu_back(controls) || (menu.pause_is_back && pause_pressed(controls)))) {
             if (sound != nullptr)
                 play_menu_select(sound);
+            finish_frame(scene, menu.behind);
             return *menu.back;
         }
         if (count == 0)
@@ -162,6 +172,7 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
                 focus = under;
             if (sound != nullptr)
                 play_menu_select(sound);
+            finish_frame(scene, menu.behind);
             return menu.choices[std::size_t(focus)].result;
         }
     }

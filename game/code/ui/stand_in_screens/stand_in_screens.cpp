@@ -1,9 +1,7 @@
-#include "services/front_end/stand_in_screens.h"
 
 #include <cstdio>
 #include <string>
 
-#include "Gx/Frame/AdvanceFrame.h"
 #include "Ui/TextSheet/TextSheet.h"
 #include "Ui/Transition/Transition.h"
 #include "Win/Hash/Hash.h"
@@ -15,7 +13,9 @@
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
 #include "services/sound/sound_engine.h"
-#include "services/stand_in_menu/stand_in_menu.h"
+#include "ui/frame_hooks/frame_hooks.h"
+#include "ui/stand_in_screens/stand_in_menu.h"
+#include "ui_control/ui_control.h"
 
 namespace tal {
 
@@ -30,9 +30,9 @@ constexpr int store_body = 11;
 constexpr int store_chips = 12;
 constexpr int store_leave = 1;
 
-int run_menu(game_controls* controls, sound_engine* sound, Ui::Scene* scene, stand_in_menu menu)
+int run_menu(game_controls& controls, sound_engine& sound, Ui::Scene& scene, stand_in_menu menu)
 {
-    return run_stand_in_menu(controls, sound, *scene, menu);
+    return run_stand_in_menu(&controls, &sound, scene, menu);
 }
 
 std::string slot_label(int index)
@@ -59,14 +59,14 @@ std::string short_name(const std::string& file)
     return name;
 }
 
-const char* text_of(localization* texts, const char* key)
+const char* text_of(const localization& texts, const char* key)
 {
-    return localize(texts, key);
+    return localize(&texts, key);
 }
 
 }  // namespace
 
-int run_start_screen(game_controls* controls, sound_engine* sound, Ui::Scene* scene, localization* texts)
+int run_start_screen(game_controls& controls, sound_engine& sound, Ui::Scene& scene, const localization& texts)
 {
     constexpr int leave = 1;
     for (;;) {
@@ -80,8 +80,8 @@ int run_start_screen(game_controls* controls, sound_engine* sound, Ui::Scene* sc
     }
 }
 
-int run_main_menu(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                  save_game_initializing*)
+int run_main_menu(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                  save_game_initializing&)
 {
     stand_in_menu menu{"run_main_menu", {}, 0, screen_back};
     for (int slot = 0; slot < save_slot_count; ++slot)
@@ -89,7 +89,8 @@ int run_main_menu(game_controls* controls, sound_engine* sound, localization*, U
     return run_menu(controls, sound, scene, menu);
 }
 
-int run_select_mode_screen(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene, int focus)
+int run_select_mode_screen(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                           int focus)
 {
     const std::vector<menu_choice> choices = {{"Levels", 5}, {"Store", 6}, {"Options", 3}};
     int index = 0;
@@ -99,7 +100,7 @@ int run_select_mode_screen(game_controls* controls, sound_engine* sound, localiz
     return run_menu(controls, sound, scene, {"run_select_mode_screen", choices, index, screen_back});
 }
 
-int run_world_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene, int focus)
+int run_world_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene, int focus)
 {
     stand_in_menu menu{"run_world_select", {}, focus, screen_back};
     for (int world = 0; world < world_count; ++world)
@@ -107,7 +108,7 @@ int run_world_select(game_controls* controls, sound_engine* sound, localization*
     return run_menu(controls, sound, scene, menu);
 }
 
-int run_level_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene, int world)
+int run_level_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene, int world)
 {
     stand_in_menu menu{"run_level_select: world " + std::to_string(world + 1), {}, 0, screen_back};
     const save_game_data* slot = current_save_slot();
@@ -119,8 +120,8 @@ int run_level_select(game_controls* controls, sound_engine* sound, localization*
     return run_menu(controls, sound, scene, menu);
 }
 
-int run_char_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                    save_game_initializing*, bool, int focus)
+int run_char_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                    save_game_initializing&, bool, int focus)
 {
     stand_in_menu menu{"run_char_select", {}, focus, screen_back};
     for (int category = 0; category < clothing_categories; ++category)
@@ -131,16 +132,16 @@ int run_char_select(game_controls* controls, sound_engine* sound, localization*,
     return run_menu(controls, sound, scene, menu);
 }
 
-int run_item_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                    save_game_initializing*, int category)
+int run_item_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                    save_game_initializing&, int category)
 {
     const std::string title = std::string("run_item_select: ") + item_category_name(category) + ", " +
                               std::to_string(item_count(category)) + " items";
     return run_menu(controls, sound, scene, {title, {{"Back to the store", category}}, 0, screen_back});
 }
 
-int run_model_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                     save_game_initializing*)
+int run_model_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                     save_game_initializing&)
 {
     save_game_data* slot = current_save_slot();
     stand_in_menu menu{"run_model_select", {}, slot_species(slot), screen_back};
@@ -156,8 +157,8 @@ int run_model_select(game_controls* controls, sound_engine* sound, localization*
     return chosen;
 }
 
-int run_skin_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                    save_game_initializing*)
+int run_skin_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                    save_game_initializing&)
 {
     save_game_data* slot = current_save_slot();
     const int species = slot_species(slot);
@@ -171,32 +172,35 @@ int run_skin_select(game_controls* controls, sound_engine* sound, localization*,
     return chosen;
 }
 
-int run_chips_select(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene,
-                     save_game_initializing*)
+int run_chips_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
+                     save_game_initializing&)
 {
     return run_menu(controls, sound, scene, {"run_chips_select", {{"Done", 1}}, 0, screen_back});
 }
 
-int run_options(game_controls* controls, sound_engine* sound, localization*, Ui::Scene* scene, int)
+int run_options(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene, int)
 {
     return run_menu(controls, sound, scene, {"run_options", {{"Back", screen_back}}, 0, screen_back});
 }
 
-void run_credits_screen(game_controls* controls)
+void run_credits_screen()
 {
+    // The bindings are fixed, so the screen reads input through controls of its own.
+    game_controls controls;
     Ui::Scene scene;
     constexpr int close = 0;
     Ostrel::Transition::Open();
-    run_stand_in_menu(controls, nullptr, scene,
+    run_stand_in_menu(&controls, nullptr, scene,
                       {"run_credits_screen\nTalvenor\nMade with the Ostrel engine", {{"Close", close}}, 0, close});
     for (int frame = 0; frame < 10; ++frame) {
         scene.Update();
-        scene.Draw();
-        Ostrel::AdvanceFrame();
+        ui_draw_scene(scene);
+        ui_advance_frame();
     }
 }
 
-void run_cinematic_dialog(Ui::Scene* scene, const char* name, game_controls* controls, sound_engine* sound)
+void run_cinematic_dialog(Ui::Scene& scene, const char* name, const boost::shared_ptr<game_controls>& controls,
+                          const boost::shared_ptr<sound_engine>& sound)
 {
     static const char* const sheet_name = "CinematicDialogs.text";
     const Ostrel::Reference<Ostrel::TextSheet> sheet = Ostrel::TextSheet::CreateByName(sheet_name);
@@ -214,19 +218,19 @@ void run_cinematic_dialog(Ui::Scene* scene, const char* name, game_controls* con
     constexpr int skip = 1;
     for (const std::string& row : rows) {
         const std::string title = std::string("run_cinematic_dialog ") + name + "\n" + row;
-        if (run_menu(controls, sound, scene, {title, {{"Next", next}}, 0, skip}) == skip)
+        if (run_menu(*controls, *sound, scene, {title, {{"Next", next}}, 0, skip}) == skip)
             break;
     }
-    Ui::RunUntilClosed(*scene);
+    Ui::RunUntilClosed(scene);
     Ostrel::Transition::Open();
 }
 
-int run_pause_menu(game_controls* controls, sound_engine* sound, localization* texts, Ui::Scene* level_scene)
+int run_pause_menu(game_controls& controls, sound_engine& sound, const localization& texts, Ui::Scene& level_scene)
 {
     constexpr int resume = 0;
     constexpr int options = 1;
     constexpr int quit = 2;
-    play_sound(sound, "Pause.wave");
+    play_sound(&sound, "Pause.wave");
     for (;;) {
         Ui::Scene menu_scene;
         stand_in_menu menu{text_of(texts, "paused"),
@@ -236,13 +240,13 @@ int run_pause_menu(game_controls* controls, sound_engine* sound, localization* t
                            0,
                            resume};
         menu.pause_is_back = true;
-        menu.behind = level_scene;
-        const int chosen = run_stand_in_menu(controls, sound, menu_scene, menu);
+        menu.behind = &level_scene;
+        const int chosen = run_stand_in_menu(&controls, &sound, menu_scene, menu);
         if (chosen == resume)
             return resume;
         if (chosen == options) {
             Ui::Scene options_scene;
-            run_options(controls, sound, texts, &options_scene, 0);
+            run_options(controls, sound, texts, options_scene, 0);
         } else if (message_box_ask(controls, sound, texts, level_scene, text_of(texts, "are_you_sure"), 2)) {
             return quit;
         }

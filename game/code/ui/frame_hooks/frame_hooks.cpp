@@ -1,0 +1,79 @@
+#include "ui/frame_hooks/frame_hooks.h"
+
+#include <cstdlib>
+
+#include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/RenderTarget/RenderTarget.h"
+#include "Gx/Window/Window.h"
+#include "Win/Os/FatalError.h"
+#include "services/cursor/mouse_cursor.h"
+
+namespace tal {
+
+namespace {
+
+frame_hooks engine_hooks()
+{
+    frame_hooks hooks;
+    hooks.advance_frame = &Ostrel::AdvanceFrame;
+    hooks.window_size = [] {
+        return Ostrel::Matrix<1, 2, float>{Ostrel::Gx::GetWindowWidthF(), Ostrel::Gx::GetWindowHeightF()};
+    };
+    hooks.draw_scene = [](Ostrel::Ui::Scene& scene) { scene.Draw(); };
+    hooks.show_game_cursor = [](bool shown) {
+        if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
+            window->SetMouseCallback(shown ? Ostrel::Gx::Window::MouseCallback(draw_mouse_cursor)
+                                           : Ostrel::Gx::Window::MouseCallback());
+    };
+    hooks.fatal_error = [](const std::string& text) { Ostrel::FatalErrorFormat("%s", text.c_str()); };
+    hooks.exit_process = [](int code) { std::exit(code); };
+    return hooks;
+}
+
+}  // namespace
+
+frame_hooks& ui_frame_hooks()
+{
+    static frame_hooks hooks = engine_hooks();
+    return hooks;
+}
+
+void reset_ui_frame_hooks()
+{
+    ui_frame_hooks() = engine_hooks();
+}
+
+void ui_advance_frame()
+{
+    ui_frame_hooks().advance_frame();
+}
+
+Ostrel::Matrix<1, 2, float> ui_window_size()
+{
+    return ui_frame_hooks().window_size();
+}
+
+void ui_draw_scene(Ostrel::Ui::Scene& scene)
+{
+    ui_frame_hooks().draw_scene(scene);
+}
+
+void ui_show_game_cursor(bool shown)
+{
+    ui_frame_hooks().show_game_cursor(shown);
+}
+
+void ui_fatal_error(const std::string& text)
+{
+    ui_frame_hooks().fatal_error(text);
+    // A replaced handler that returns still ends the screen that failed.
+    std::abort();
+}
+
+void ui_exit_process(int code)
+{
+    ui_frame_hooks().exit_process(code);
+    std::abort();
+}
+
+}  // namespace tal

@@ -1,0 +1,47 @@
+// The built demo data set holds what the dialog and the message box open by name: with
+// "permanent.vol" and "boot.vol" mounted, the pictures, the fonts (each with the '*' that stands
+// for missing characters), the menu sounds and the buttons' texts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "Ui/Font/Font.h"
+#include "Ui/TextSheet/TextSheet.h"
+#include "Win/DataFile/DataFile.h"
+#include "Win/DataFile/Manager.h"
+
+namespace {
+
+using Ostrel::DataFile;
+
+TEST(MenuContent, TheMenusFindEverythingTheyOpenInTheGamesVolumes)
+{
+    ::setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
+    {
+        const auto permanent = DataFile::LoadVolume("permanent.vol");
+        const auto boot = DataFile::LoadVolume("boot.vol");
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(DataFile::IsLoading());
+
+        for (const char* name :
+             {"selectBracket_topLeft.image", "selectBracket_topRight.image", "selectBracket_bottomLeft.image",
+              "selectBracket_bottomRight.image", "messageBox.image", "pauseScreen_btn.image", "MenuMove.wave",
+              "MenuSelect.wave", "SFX_Negative_UI.wave"})
+            EXPECT_NO_THROW(DataFile::Open(name)) << name;
+        for (const char* name :
+             {"DedorivIvodor_BTN_Wide_Small.font", "DedorivIvodor_BTN_Wide_XS.font", "DedorivIvodor_BTN_Wide_XXS.font"})
+            EXPECT_NE(Ostrel::Font::CreateByName(name)->FindGlyph('*', 0), 0u) << name;
+        const auto sheet = Ostrel::TextSheet::CreateByName("Talvenor.text");
+        for (const char* key : {"ok", "cancel", "yes", "no"})
+            EXPECT_TRUE(sheet->HasKey(key)) << key;
+    }
+    EXPECT_FALSE(DataFile::Manager::TryGet()) << "a volume or file was left open";
+    ::unsetenv("OSTREL_RESOURCE_PATH");
+}
+
+}  // namespace
