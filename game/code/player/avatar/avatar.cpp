@@ -53,7 +53,7 @@ void entered(void* self, anim_graph*, int state)
 
 avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_options>& debug,
                const boost::shared_ptr<pickup_space>& pickups,
-               const boost::shared_ptr<animation_events_handler>& handler)
+               const boost::shared_ptr<animation_events_handler>& handler, const boost::function<void()>& show_progress)
     : collider(0),
       m_record(record),
       m_process({}, {this, &step_avatar}),
@@ -61,9 +61,16 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
       m_pickups(pickups),
       m_handler(handler)
 {
+    // The first avatar of a run loads its content, which takes longer than a frame altogether.
+    const auto step = [&show_progress] {
+        if (show_progress)
+            show_progress();
+    };
     touched = this;
     m_anvil = make_anvil(handler, 0);
+    step();
     const Ostrel::Reference<Ostrel::Texture> skin = Ostrel::GetTextureByName(level_skin_texture(record));
+    step();
     {
         const collision_value_override reaction_sphere("ColSphere1_Reaction", avatar_tuning::reaction_sphere_value);
         // The chips 0 to 4 give the abilities after none.
@@ -71,14 +78,17 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
         if (chip >= 0 && chip <= 4)
             m_ability = chip + 1;
         load_model(record, skin);
+        step();
         build_collision();
         m_creature = make_creature(m_collision, make_dynamic_vfx(), handler, this, avatar_tuning::body_radius);
+        step();
     }
     m_trigger_body =
         Ostrel::Solid::Object3::CreateIn({}, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, avatar_tuning::body_radius),
                                          Ostrel::Xfm<3, float>().Identity());
     m_coins = level_coins(record);
     m_blob_shadow = make_blob_shadow();
+    step();
     if (handler)
         m_particles = handler->particle_system();
     if (m_ability == ability_fast_walk)
@@ -101,6 +111,7 @@ avatar::avatar(save_game_level_data* record, const boost::shared_ptr<debug_optio
         if (is_body_category(category) && ((covered >> body_part_of(item)) & 1) != 0)
             return;
         wear_item(item, category, skin);
+        step();
     });
 
     m_trigger_body->SetCollideMask(0);
@@ -209,9 +220,10 @@ void avatar::set_anchor(const vec3& position, float weight)
 
 boost::shared_ptr<avatar> make_avatar(save_game_level_data* record, const boost::shared_ptr<debug_options>& debug,
                                       const boost::shared_ptr<pickup_space>& pickups,
-                                      const boost::shared_ptr<animation_events_handler>& handler)
+                                      const boost::shared_ptr<animation_events_handler>& handler,
+                                      const boost::function<void()>& show_progress)
 {
-    return boost::make_shared<avatar>(record, debug, pickups, handler);
+    return boost::make_shared<avatar>(record, debug, pickups, handler, show_progress);
 }
 
 }  // namespace tal

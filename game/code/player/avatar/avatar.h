@@ -4,6 +4,7 @@
 // camera-relative direction and six buttons each frame; its own step in the level's process
 // space turns them into states, movement and actions in the next frame. Game thread only.
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <utility>
 #include <vector>
@@ -70,8 +71,10 @@ class avatar : public collider,
 public:
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
+    // show_progress (may be empty) is called between the stages of loading the avatar's content.
     avatar(save_game_level_data* record, const boost::shared_ptr<debug_options>& debug,
-           const boost::shared_ptr<pickup_space>& pickups, const boost::shared_ptr<animation_events_handler>& handler);
+           const boost::shared_ptr<pickup_space>& pickups, const boost::shared_ptr<animation_events_handler>& handler,
+           const boost::function<void()>& show_progress = {});
     ~avatar();
     avatar(const avatar&) = delete;
     avatar& operator=(const avatar&) = delete;
@@ -271,6 +274,7 @@ private:
 
 boost::shared_ptr<avatar> make_avatar(save_game_level_data* record, const boost::shared_ptr<debug_options>& debug,
                                       const boost::shared_ptr<pickup_space>& pickups,
-                                      const boost::shared_ptr<animation_events_handler>& handler);
+                                      const boost::shared_ptr<animation_events_handler>& handler,
+                                      const boost::function<void()>& show_progress = {});
 
 }  // namespace tal

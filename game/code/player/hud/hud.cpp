@@ -29,9 +29,19 @@ constexpr Ostrel::Matrix<1, 3, float> arrow_eye = {0.0f, 8.0f, 7.0f};
 constexpr Ostrel::Matrix<1, 3, float> arrow_position = {0.0f, 3.8f, 0.0f};
 constexpr float arrow_scale = 0.3f;
 
-Ostrel::Reference<Ostrel::Image> image(const char* name)
+// Each piece of content gives the loading screen its chance to move on once it is loaded: the
+// pieces together take longer than a frame the first time.
+template <class Loaded>
+Loaded stepped(Loaded loaded, const boost::function<void()>& show_progress)
 {
-    return Ostrel::Image::GetByName(name);
+    if (show_progress)
+        show_progress();
+    return loaded;
+}
+
+Ostrel::Reference<Ostrel::Image> image(const char* name, const boost::function<void()>& show_progress)
+{
+    return stepped(Ostrel::Image::GetByName(name), show_progress);
 }
 
 Ostrel::Reference<Ostrel::TriMesh> meter_mesh(const meter_quad& quad)
@@ -50,24 +60,25 @@ Ostrel::Xfm<2, float> placed_at(float x, float y)
 
 }  // namespace
 
-hud::hud()
-    : m_background_portal(image("background_portal.image")),
-      m_bling_small(image("bling_small.image")),
-      m_bling_large(image("bling_large.image")),
-      m_coin(image("coin.image")),
-      m_heart_meter(image("heart_meter.image")),
-      m_boss_meter(image("boss_meter.image")),
-      m_ability_icons{image("abilityShoes.image"), image("abilitySpring.image"), image("abilityMagnet.image"),
-                      image("abilityHeart.image"), image("abilityExplosion.image")},
-      m_icon_coins(image("iconCoins.image")),
-      m_icon_clock(image("iconClock.image")),
-      m_long_banner(image("longBanner.image")),
-      m_score_container(image("scoreContainer.image")),
-      m_meter_fill(Ostrel::GetTextureByName("meter_fill.texture")),
-      m_boss_meter_fill(Ostrel::GetTextureByName("boss_meter_fill.texture")),
-      m_font(Ostrel::Font::CreateByName("DedorivIvodor_BTN_Wide_Small.font")),
+hud::hud(const boost::function<void()>& show_progress)
+    : m_background_portal(image("background_portal.image", show_progress)),
+      m_bling_small(image("bling_small.image", show_progress)),
+      m_bling_large(image("bling_large.image", show_progress)),
+      m_coin(image("coin.image", show_progress)),
+      m_heart_meter(image("heart_meter.image", show_progress)),
+      m_boss_meter(image("boss_meter.image", show_progress)),
+      m_ability_icons{image("abilityShoes.image", show_progress), image("abilitySpring.image", show_progress),
+                      image("abilityMagnet.image", show_progress), image("abilityHeart.image", show_progress),
+                      image("abilityExplosion.image", show_progress)},
+      m_icon_coins(image("iconCoins.image", show_progress)),
+      m_icon_clock(image("iconClock.image", show_progress)),
+      m_long_banner(image("longBanner.image", show_progress)),
+      m_score_container(image("scoreContainer.image", show_progress)),
+      m_meter_fill(stepped(Ostrel::GetTextureByName("meter_fill.texture"), show_progress)),
+      m_boss_meter_fill(stepped(Ostrel::GetTextureByName("boss_meter_fill.texture"), show_progress)),
+      m_font(stepped(Ostrel::Font::CreateByName("DedorivIvodor_BTN_Wide_Small.font"), show_progress)),
       m_missing_glyph(m_font->FindGlyph('*', 0)),
-      m_arrow(Ostrel::Model::GetByName("ui_arrow.model", 0)),
+      m_arrow(stepped(Ostrel::Model::GetByName("ui_arrow.model", 0), show_progress)),
       m_heart_fill(
           meter_mesh(heart_fill_quad(0.0f, float(m_meter_fill->GetWidth()), float(m_meter_fill->GetHeight())))),
       m_heart_fill_transform(placed_at(-567.0f, 300.0f)),
@@ -232,9 +243,9 @@ void hud::draw_stage_complete()
     draw_text(layout("Stage Complete", 600, Ostrel::Format::kAlignCentre, 0), 0.0f, float(380 - half_height));
 }
 
-boost::shared_ptr<hud> make_hud()
+boost::shared_ptr<hud> make_hud(const boost::function<void()>& show_progress)
 {
-    return boost::make_shared<hud>();
+    return boost::make_shared<hud>(show_progress);
 }
 
 }  // namespace tal

@@ -7,6 +7,7 @@
 // yaw and the boss meter's slide. Game thread only.
 
 #include <array>
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "Gfx/Image/Image.h"
@@ -25,7 +26,8 @@ class hud {
 public:
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
-    hud();
+    // show_progress (may be empty) is called after each piece of content is loaded.
+    explicit hud(const boost::function<void()>& show_progress = {});
     hud(const hud&) = delete;
     hud& operator=(const hud&) = delete;
 
@@ -83,6 +85,6 @@ private:
     int m_boss_meter_frames = 0;
 };
 
-boost::shared_ptr<hud> make_hud();
+boost::shared_ptr<hud> make_hud(const boost::function<void()>& show_progress = {});
 
 }  // namespace tal

@@ -56,9 +56,7 @@ private:
 boost::shared_ptr<player> make_player(const player_services& services, const boost::shared_ptr<debug_options>& debug)
 {
     const boost::shared_ptr<avatar> made =
-        make_avatar(services.level.get(), debug, services.pickups, services.animation_events);
-    if (services.show_progress)
-        services.show_progress();
+        make_avatar(services.level.get(), debug, services.pickups, services.animation_events, services.show_progress);
     return make_player(services, boost::make_shared<driven_avatar>(made));
 }
 

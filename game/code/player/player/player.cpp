@@ -19,7 +19,7 @@ player::player(const player_services& services, const boost::shared_ptr<player_a
       m_pickups(services.pickups),
       m_avatar(avatar),
       m_camera(make_follow_camera(avatar->focus_point())),
-      m_hud(make_hud())
+      m_hud(make_hud(services.show_progress))
 {
 }
 

@@ -59,6 +59,16 @@ TEST_F(AvatarModel, TheDefaultDogWearsItsTenBodyParts)
     EXPECT_EQ(worn(*world.avatar), parts);
 }
 
+// The first avatar of a run loads for longer than a frame: the loading screen gets its chance to
+// move on between the stages, not once after all of them.
+TEST_F(AvatarModel, TheLoadingScreenMayMoveOnBetweenTheStagesOfLoadingIt)
+{
+    int steps = 0;
+    tal::make_avatar(&world.record, {}, world.pickups, world.handler, [&steps] { ++steps; });
+    // The anvil, the skin, the model, the body, the shadow and each of the ten body parts.
+    EXPECT_GE(steps, 15);
+}
+
 TEST_F(AvatarModel, ClothesHideTheBodyPartsTheyCover)
 {
     wear(0, "pumpkin");  // ears and head

@@ -107,6 +107,18 @@ TEST_F(HudDrawing, AnEmptyFirstObjectiveSlotHidesTheArrow)
     EXPECT_EQ(hud->arrow_yaw(), 0.0f);
 }
 
+// The first making of the display loads for longer than a frame: the loading screen gets its
+// chance to move on after each piece, not once after all of them.
+TEST(Hud, TheLoadingScreenMayMoveOnAfterEachPieceOfContent)
+{
+    hud_content_folder folder;
+    Ostrel::Testing::TargetWindow window{64, 64};
+    int steps = 0;
+    tal::make_hud([&steps] { ++steps; });
+    // Fifteen pictures, the two meter fills, the font and the arrow's model.
+    EXPECT_GE(steps, 19);
+}
+
 TEST(Hud, MissingContentFailsAtConstruction)
 {
     hud_content_folder folder;
