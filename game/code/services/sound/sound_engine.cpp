@@ -120,6 +120,9 @@ void set_music_volume(sound_engine* engine, float value)
 
 Ostrel::SoundHandle play_sound(sound_engine* engine, const char* wave_name)
 {
+    // Entities made without sound (in tools and tests) play nothing.
+    if (!engine)
+        return 0;
     if (engine->play_recorder) {
         engine->play_recorder(wave_name);
         return 0;

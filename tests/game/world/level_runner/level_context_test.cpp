@@ -14,6 +14,7 @@
 #include "particle/ParticleBankWriter.h"
 #include "scene/SceneWriter.h"
 #include "support/data_folder.h"
+#include "support/driver_environment.h"
 #include "testhooks/testhooks.h"
 #include "world/entity_factory/entity_factory.h"
 #include "world/level_events/event_system.h"
@@ -22,6 +23,8 @@
 #include "world/level_runner/level_loop.h"
 
 namespace {
+
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 using strings = std::vector<std::string>;
 
