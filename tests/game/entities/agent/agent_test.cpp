@@ -155,6 +155,7 @@ TEST_F(Agent, ShowsTheAvatarAHugOnlyWhenActiveAndTheBossAgentAKnockaway)
 TEST_F(Agent, ChargesFasterForThreeSecondsThenAtTwoTenthsAFrame)
 {
     start(agent::plain_agent, {0, 0, -28}, {0, 0, -23});
+    EXPECT_EQ(subject->body_mass(), Ostrel::Solid::kMaxFloat) << "at rest it cannot be pushed";
     ASSERT_LE(frames_until(agent::walk, 200), 200);
     EXPECT_EQ(subject->body_mass(), agent::charging_mass);
     // The direction was chosen when the charge began: the avatar may go.
