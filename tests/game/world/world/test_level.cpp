@@ -6,6 +6,7 @@
 #include "collision/CollisionMeshWriter.h"
 #include "particle/ParticleBankWriter.h"
 #include "scene/SceneWriter.h"
+#include "world/entity_data/node_properties.h"
 #include "world/level_particles/particle_system.h"
 #include "world/locality/locality_control.h"
 
@@ -81,7 +82,7 @@ tal::entity_create_function logging_class(std::vector<std::string>& log)
     return [&log](const Ostrel::EntityData& node, tal::entity_factory_data& level) {
         const std::string name = node.GetString("nodeName");
         log.push_back("created " + name);
-        const auto entity = boost::make_shared<logging_entity>(log, name);
+        const auto entity = boost::make_shared<logging_entity>(log, name, tal::get_node_position(node));
         level.owner().add(entity);
         return boost::shared_ptr<const void>(entity);
     };

@@ -65,9 +65,15 @@ private:
 
 // An entity of the test classes: it logs its end.
 struct logging_entity : tal::mortal {
-    logging_entity(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    logging_entity(std::vector<std::string>& log, std::string name, const Ostrel::Matrix<1, 3, float>& position = {})
+        : log(log),
+          name(std::move(name)),
+          position(position)
+    {
+    }
     ~logging_entity() { log.push_back("end " + name); }
 
     std::vector<std::string>& log;
     std::string name;
+    Ostrel::Matrix<1, 3, float> position;  // where it was created
 };

@@ -51,12 +51,14 @@ TEST_F(WorldTest, TheSceneWalkBuildsTheLevel)
     EXPECT_EQ(world->loader()->living_count(), 4u) << "the player and the three entities";
 
     const tal::breakables& breakables = world->breakables();
-    EXPECT_EQ(breakables.fragment_parents(), strings{"Crate1"});
-    EXPECT_EQ(breakables.pieces(), strings{"Crate1"});
+    ASSERT_EQ(breakables.fragments().size(), 1u);
+    EXPECT_EQ(breakables.fragments().begin()->second.key.text(), "Crate1");
+    ASSERT_EQ(breakables.pieces().size(), 1u);
+    EXPECT_EQ(breakables.pieces()[0].key.text(), "Crate1");
     ASSERT_EQ(breakables.spawners().size(), 1u);
-    EXPECT_EQ(breakables.spawners()[0].name, "Nest");
-    EXPECT_EQ(breakables.spawners()[0].period, 2.5f);
-    EXPECT_EQ(breakables.spawners()[0].max_spawns, 3);
+    EXPECT_EQ(breakables.spawners()[0].key.text(), "Nest");
+    EXPECT_EQ(breakables.spawners()[0].period, 120) << "whole seconds of 60 frames";
+    EXPECT_EQ(breakables.spawners()[0].remaining, 3);
     EXPECT_TRUE(breakables.spawners()[0].shuffle);
 
     const Ostrel::Solid::Object3& collision = *world->static_collision();
@@ -91,7 +93,7 @@ TEST(WorldSpawners, AMaximumNoIntHoldsIsClamped)
     const auto& spawners = world->breakables().spawners();
     ASSERT_EQ(spawners.size(), std::size(cases));
     for (std::size_t i = 0; i < spawners.size(); ++i)
-        EXPECT_EQ(spawners[i].max_spawns, cases[i].kept) << cases[i].max_spawns;
+        EXPECT_EQ(spawners[i].remaining, cases[i].kept) << cases[i].max_spawns;
 }
 
 TEST(WorldErrors, AnErrorBuildingANodeNamesTheSceneFileAndTheNode)
@@ -113,8 +115,8 @@ TEST(WorldErrors, AnErrorBuildingANodeNamesTheSceneFileAndTheNode)
     }
 }
 
-// Logs what each step of a world update does, in order. Steps that call nobody (the UV scroll, the
-// breakables) are seen by what they changed since the previous entry.
+// Logs what each step of a world update does, in order. The UV scroll calls nobody and is seen by
+// what it changed since the previous entry.
 class update_spy {
 public:
     update_spy(tal::world& world, std::vector<std::string>& log) : m_world(world), m_log(log) {}
@@ -124,11 +126,7 @@ public:
         const float scroll = m_world.loader()->uv_scroll()->scroll_block(0).offset;
         if (scroll != m_scroll)
             m_log.push_back("uv scroll");
-        const int breakables = m_world.breakables().updates();
-        if (breakables != m_breakables)
-            m_log.push_back("breakables");
         m_scroll = scroll;
-        m_breakables = breakables;
         if (m_log.empty() || m_log.back() != what)
             m_log.push_back(what);
     }
@@ -137,7 +135,6 @@ private:
     tal::world& m_world;
     std::vector<std::string>& m_log;
     float m_scroll = m_world.loader()->uv_scroll()->scroll_block(0).offset;
-    int m_breakables = m_world.breakables().updates();
 };
 
 struct spy_process {
@@ -170,6 +167,7 @@ TEST_F(WorldTest, OneUpdateRunsItsStepsInOrder)
     released->die();
     released.reset();
     loader.message_request()("key");
+    world->breakables().add_piece("Crate1", boost::weak_ptr<const void>());
 
     spy_process global_step{&spy, "global process"}, entity_step{&spy, "entity process"};
     Ostrel::Process global(loader.global_process_space(), {&global_step, &spy_process::run});
@@ -195,9 +193,9 @@ TEST_F(WorldTest, OneUpdateRunsItsStepsInOrder)
     world->update();
     spy.note("after the update");
 
-    const strings expected = {"end released", "message key",     "global process",  "entity process",
-                              "uv scroll",    "body contact",    "trigger contact", "event",
-                              "breakables",   "after the update"};
+    const strings expected = {"end released",  "message key",     "global process",  "entity process",
+                              "uv scroll",     "body contact",    "trigger contact", "event",
+                              "created Shard", "after the update"};
     EXPECT_EQ(level.log, expected);
 }
 
