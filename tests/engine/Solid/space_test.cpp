@@ -60,9 +60,19 @@ TEST(SpaceGrid, LevelsCoordinatesAndBucketCounts)
     const struct {
         float radius;
         int level;
-    } levels[] = {
-        {0, 0},     {0.0009f, 0}, {1.0f / 1024, 1}, {0.002f, 2}, {0.5f, 10},
-        {1.0f, 11}, {1.9f, 11},   {1e9f, 31},       {-1, 0},     {std::numeric_limits<float>::quiet_NaN(), 0}};
+    } levels[] = {{0, 0},
+                  {0.0004f, 0},
+                  {0.5f / 1024, 1},
+                  {0.0009f, 1},
+                  {1.0f / 1024, 2},
+                  {0.002f, 3},
+                  {0.5f, 11},
+                  {0.6f, 11},
+                  {1.0f, 12},
+                  {1.9f, 12},
+                  {1e9f, 31},
+                  {-1, 0},
+                  {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : levels)
         EXPECT_EQ(Space3::LevelOf(c.radius), c.level) << c.radius;
 
@@ -87,29 +97,29 @@ TEST(SpaceGrid, CellsHaveTheirAncestorChainsAndNeighbourLinks)
 {
     auto space = Space3::Create(200);
     auto left = Ball(space, {-0.0001f, 0, 0}, 1.0f);
-    // Radius 1.0 files on level 11; x = -0.0001 is grid coordinate -1, cell -1 on every level.
+    // Radius 1.0 files on level 12; x = -0.0001 is grid coordinate -1, cell -1 on every level.
     GridCell* cell = left->cell;
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->level, 11);
+    EXPECT_EQ(cell->level, 12);
     for (GridCell* c = cell; c; c = c->parent) {
         EXPECT_EQ(c->cx, -1);
         EXPECT_EQ(c->cy, 0);
-        EXPECT_EQ(c->descendants, c->level - 11u);
+        EXPECT_EQ(c->descendants, c->level - 12u);
         EXPECT_EQ(space->FindCell(c->level, -1, 0), c);
     }
-    EXPECT_EQ(space->CellsInUse(), 21u);
+    EXPECT_EQ(space->CellsInUse(), 20u);
 
     auto right = Ball(space, {0.0001f, 0, 0}, 1.0f);
-    EXPECT_EQ(space->CellsInUse(), 42u) << "(0, 0) and (-1, 0) differ up to level 31";
+    EXPECT_EQ(space->CellsInUse(), 40u) << "(0, 0) and (-1, 0) differ up to level 31";
     EXPECT_EQ(cell->neighbours[4], right->cell);
     EXPECT_EQ(right->cell->neighbours[3], cell);
     EXPECT_EQ(cell->parent->neighbours[4], right->cell->parent);
 
-    // Level-11 cells are 2 units wide.
-    auto above = Ball(space, {-0.0001f, 4.5f, 0}, 1.0f);  // cell (-1, 2): not adjacent
+    // Level-12 cells are 4 units wide.
+    auto above = Ball(space, {-0.0001f, 8.5f, 0}, 1.0f);  // cell (-1, 2): not adjacent
     EXPECT_EQ(above->cell->neighbours[1], nullptr);
     EXPECT_EQ(cell->neighbours[6], nullptr);
-    above->SetPosition({-0.0001f, 2.5f, 0});  // cell (-1, 1): adjacent above left
+    above->SetPosition({-0.0001f, 4.5f, 0});  // cell (-1, 1): adjacent above left
     EXPECT_EQ(above->cell->neighbours[1], cell);
     EXPECT_EQ(cell->neighbours[6], above->cell);
     EXPECT_EQ(above->cell->neighbours[2], right->cell);
@@ -119,12 +129,63 @@ TEST(SpaceGrid, CellsHaveTheirAncestorChainsAndNeighbourLinks)
     EXPECT_EQ(cell->neighbours[4], nullptr) << "links are cleared both ways";
     EXPECT_EQ(above->cell->neighbours[2], nullptr);
     above.Reset();
-    EXPECT_EQ(space->CellsInUse(), 21u);
+    EXPECT_EQ(space->CellsInUse(), 20u);
     left->SetShape(Shape::CreateSphere({0, 0, 0}, 0.25f));
-    EXPECT_EQ(left->cell->level, 9);
-    EXPECT_EQ(space->CellsInUse(), 23u) << "re-filing keeps the common ancestors";
+    EXPECT_EQ(left->cell->level, 10);
+    EXPECT_EQ(space->CellsInUse(), 22u) << "re-filing keeps the common ancestors";
     left.Reset();
     EXPECT_EQ(space->CellsInUse(), 0u);
+}
+
+// Every pair of overlapping spheres meets, whatever their levels and cells, compared with a brute
+// force over the pair; each case is met as placed, and again when either sphere arrives from afar.
+TEST(SpaceGrid, EveryOverlappingPairOfSpheresMeets)
+{
+    const struct {
+        const char* name;
+        float radiusA;
+        Vector3 a;
+        float radiusB;
+        Vector3 b;
+    } cases[] = {
+        {"a grab sphere and a trigger 1.02 apart", 0.6f, {0.99f, 0, 0}, 0.55f, {2.01f, 0, 0}},
+        {"same size, just overlapping along x", 0.9f, {0.95f, 0, 0}, 0.9f, {2.74f, 0, 0}},
+        {"same size, just apart along x", 0.9f, {0.95f, 0, 0}, 0.9f, {2.76f, 0, 0}},
+        {"same size, just overlapping along y", 0.6f, {0, -1.01f, 0}, 0.6f, {0, 0.01f, 0}},
+        {"same size, diagonal", 0.8f, {0.99f, 0.99f, 0}, 0.8f, {2.01f, 2.01f, 0}},
+        {"same size, diagonal, just apart", 0.8f, {0.99f, 0.99f, 0}, 0.8f, {2.14f, 2.14f, 0}},
+        {"either side of the origin's cell border", 0.6f, {-0.0001f, 0, 0}, 0.6f, {0.0001f, 0, 0}},
+        {"neighbouring cells", 0.6f, {0.9f, 0, 0}, 0.6f, {1.1f, 0, 0}},
+        {"the finest level", 0.0009f, {-0.0001f, 0, 0}, 0.0009f, {0.00099f, 0, 0}},
+        {"a finer sphere and a coarser one, just overlapping", 0.2f, {0.01f, 0, 0}, 0.9f, {-1.08f, 0, 0}},
+        {"a finer sphere and a coarser one, just apart", 0.2f, {0.01f, 0, 0}, 0.9f, {-1.1f, 0, 0}},
+        {"much finer beside a coarser one's far side", 0.01f, {1.999f, 3.0f, 0}, 1.9f, {0.11f, 3.0f, 0}},
+        {"same place in x and y, apart in z", 0.6f, {0.5f, 0.5f, 0}, 0.6f, {0.5f, 0.5f, 1.3f}},
+    };
+    const Vector3 afar{100, 100, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool overlap = Length(c.a - c.b) < c.radiusA + c.radiusB;
+        ASSERT_GT(std::fabs(Length(c.a - c.b) - (c.radiusA + c.radiusB)), 1e-4f) << "no ties with rounding";
+        for (int arriving : {0, 1, 2}) {
+            SCOPED_TRACE(arriving == 0 ? "placed" : arriving == 1 ? "A arrives" : "B arrives");
+            auto space = Space3::Create(16);
+            space->SetGravity({0, 0, 0});
+            auto a = Ball(space, arriving == 1 ? afar : c.a, c.radiusA, 0);
+            auto b = Ball(space, arriving == 2 ? afar : c.b, c.radiusB, 0);
+            Recorder recorder;
+            recorder.Watch(*a, "a");
+            recorder.Watch(*b, "b");
+            if (arriving) {
+                space->Step(kDt);
+                space->Step(kDt);
+                ASSERT_EQ(recorder.collides, 0);
+                (arriving == 1 ? a : b)->SetPosition(arriving == 1 ? c.a : c.b);
+            }
+            space->Step(kDt);
+            EXPECT_EQ(recorder.collides, overlap ? 2 : 0);
+        }
+    }
 }
 
 TEST(SpaceGrid, ObjectsAreFiledOnlyWhenEnabledWithAShapeAndMasks)
@@ -647,7 +708,8 @@ TEST(SpaceStep, GoldenCallbackTrace)
     for (const std::string& line : recorder.lines)
         trace << line << "\n";
     // a rests on the floor and is pushed by the heavier b (mass 2) and by c falling onto both;
-    // each pair is reported to both sides, deepest contact first.
+    // each pair is reported to both sides, deepest contact first, and b, filed before c in their
+    // shared cell, is the one that meets c.
     const char* golden = "step 0\n"
                          "collide a-b n(-0.986 -0.164 0.000) d0.0876 bitsffffffff\n"
                          "collide b-a n(0.986 0.164 -0.000) d0.0876 bitsffffffff\n"
@@ -657,8 +719,8 @@ TEST(SpaceStep, GoldenCallbackTrace)
                          "collide b-a n(0.995 0.097 -0.000) d0.0085 bitsffffffff\n"
                          "collide a-floor n(0.000 1.000 0.000) d0.0001 bitsffffffff\n"
                          "collide floor-a n(-0.000 -1.000 -0.000) d0.0001 bitsffffffff\n"
-                         "collide c-b n(-0.553 0.827 0.104) d0.0383 bitsffffffff\n"
                          "collide b-c n(0.553 -0.827 -0.104) d0.0383 bitsffffffff\n"
+                         "collide c-b n(-0.553 0.827 0.104) d0.0383 bitsffffffff\n"
                          "step 1\n"
                          "collide a-floor n(0.000 1.000 0.000) d0.0078 bitsffffffff\n"
                          "collide floor-a n(-0.000 -1.000 -0.000) d0.0078 bitsffffffff\n"

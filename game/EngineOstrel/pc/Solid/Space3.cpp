@@ -46,9 +46,12 @@ void Space3::SetGravity(const Vector3& to)
     gravityDirection = length > 0 ? to / length : Vector3{0, 0, 0};
 }
 
+// The finest level whose cells are wider than the object's diameter: two overlapping objects then
+// sit in the same or neighbouring cells on the coarser one's level, which is all a step pairs. Cells
+// only wider than the radius would let overlapping objects sit two cells apart and never meet.
 int Space3::LevelOf(float radius)
 {
-    const double scaled = std::trunc(double(radius) * 1024.0);
+    const double scaled = std::trunc(double(radius) * 2048.0);
     if (!(scaled >= 1))
         return 0;
     if (scaled >= 2147483648.0)

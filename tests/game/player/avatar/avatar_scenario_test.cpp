@@ -105,9 +105,13 @@ TEST_F(AvatarScenario, IsHurtAndKnockedBackThenInvulnerable)
     world.frames(30);
     EXPECT_FLOAT_EQ(avatar().health_value(), 80.0f) << "frame 93: still invulnerable";
     EXPECT_FALSE(avatar().targetable());
-    world.frames(100);
-    EXPECT_LT(avatar().invulnerability(), 0) << "frame 193: vulnerable again";
+    world.frames(89);
+    EXPECT_EQ(avatar().invulnerability(), 0);
+    EXPECT_FLOAT_EQ(avatar().health_value(), 80.0f) << "frame 182: still invulnerable";
+    world.frame();
+    EXPECT_LT(avatar().invulnerability(), 0) << "frame 183: vulnerable again";
     EXPECT_TRUE(avatar().targetable());
+    EXPECT_FLOAT_EQ(avatar().health_value(), 60.0f) << "the spikes it still touches hurt it at once";
 }
 
 TEST_F(AvatarScenario, DiesInLavaAndRespawnsAtTheLastCheckpoint)

@@ -73,8 +73,6 @@ TEST_F(CarryingScenario, APickedUpBallLoadsAnEmptyCannonThatFiresItAcrossTheLeve
     const int approached =
         world.frames_until([this] { return avatar().interact_state() == tal::state_pick_up; }, 60, walk_east());
     ASSERT_LT(approached, 60) << "the ball comes within reach";
-    // Up against it: the collision grid meets spheres of this size only in neighbouring cells.
-    world.frames(10, walk_east());
     world.frame(interact());
     ASSERT_LT(world.frames_until([this] { return avatar().carrying(); }, 60), 60);
     EXPECT_EQ(avatar().carried(), item);
