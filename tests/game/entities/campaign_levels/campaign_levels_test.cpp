@@ -1,9 +1,9 @@
 // Every row of the campaign table on the demo data, as the game flow mounts it: each level's
 // volume holds its scene, which the world loads with the game's entity classes, every node of a
 // class the game has, and plays for 300 frames with the game's avatar standing on the ground at
-// the start, alive; a regular level holds its level coin (a boss gives its own at its defeat), its
-// emitters' effects are in the banks the level loads and its sounds in the data. Each cinematic's
-// dialog has lines.
+// the start, alive, and every entity of the level still living; a regular level holds its level
+// coin (a boss gives its own at its defeat), its emitters' effects are in the banks the level loads
+// and its sounds in the data. Each cinematic's dialog has lines.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -193,8 +193,10 @@ TEST_P(CampaignLevel, LoadsEveryNodeAndPlaysWithItsLevelCoinEffectsAndSounds)
     }
     EXPECT_EQ(level_coins, row.boss ? 0 : 1);
 
+    const std::size_t living = world->loader()->living_count();
     for (int i = 0; i < 300; ++i)
         frame();
+    EXPECT_EQ(world->loader()->living_count(), living) << "nothing of the level died or fell while it stood";
     EXPECT_FALSE(avatar->death_begun());
     EXPECT_TRUE(avatar->creature()->grounded());
     const vec3 at = avatar->body_position();

@@ -14,5 +14,6 @@ const Course kAreaOne = {
      Ledge(24, -42, 3.5f, 4, 2)},
     {CoinRow(0, 6), CheckpointOn(0), CoinArc(0), CoinArc(1), CoinArc(2), CoinArc(3), CoinArc(4), CoinRow(6),
      CoinRow(7, 4), CoinAt({9, 6.5f, -26}, "gold coin"), CoinAt({24, 4, -42}, "gold coin"), CoinAt({0, 0.5f, 3}),
-     EmitterAt({0, 1, -10}), EmitterAt({24, 1, -32}), HumAt({0, 1, -5}), CrateAt({2, 0, -18}), ZoomAt({9, 4, -32}, 3)},
+     EmitterAt({0, 1, -10}), EmitterAt({24, 1, -32}), HumAt({0, 1, -5}), CrateAt({2, 0, -18}), ZoomAt({9, 4, -32}, 3),
+     EnemyAt("Agent", {27, 0.5f, -28})},
 };

@@ -14,5 +14,6 @@ const Course kCheeseMineOne = {
      Ledge(8, -38, 6.5f), Ledge(22, -31, 3)},
     {CoinRow(0, 5), CoinArc(0), CoinArc(1), CoinRow(3), CheckpointOn(4), CoinArc(5), CoinArc(6), CoinArc(7),
      CoinAt({8, 7, -38}, "gold coin"), CoinAt({22, 3.5f, -31}, "gold coin"), CoinAt({-2.5f, 6.5f, -11}),
-     EmitterAt({0, 9, -6}), EmitterAt({23, 3, -24}, "Cheese_Steam"), HumAt({0, 7, -4}), CrateAt({5, 3.5f, -33})},
+     EmitterAt({0, 9, -6}), EmitterAt({23, 3, -24}, "Cheese_Steam"), HumAt({0, 7, -4}), CrateAt({5, 3.5f, -33}),
+     ItemAt("pickup_crystal_yellow", {6, 3.5f, -33})},
 };

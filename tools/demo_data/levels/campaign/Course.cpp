@@ -186,6 +186,12 @@ std::int32_t CourseBuild::Volume(const DemoPoint& half)
         scene.AddCollisionMesh(tools::WriteCollisionMesh(CollisionFaces(DemoBox({0, half[1], 0}, half)))));
 }
 
+void CourseBuild::Pack(const std::string& file)
+{
+    if (std::find(packed.begin(), packed.end(), file) == packed.end())
+        packed.push_back(file);
+}
+
 DemoPoint CourseBuild::Top(std::size_t piece) const
 {
     return Centre(course.path.at(piece));
@@ -285,6 +291,64 @@ CourseLine CrateAt(const DemoPoint& at)
     };
 }
 
+CourseLine EnemyAt(const char* className, const DemoPoint& at)
+{
+    struct Kind {
+        const char* className;
+        const char* model;
+    };
+    static const Kind kinds[] = {
+        {"Agent", "FBI_Agent.model"}, {"Cop", "Mall_Cop.model"}, {"Robot", "Robot_Sentry.model"}};
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [&](const Kind& each) { return std::string(each.className) == className; });
+    if (kind == std::end(kinds))
+        throw std::invalid_argument(std::string("no model for the enemy ") + className);
+    return [=](CourseBuild& build) {
+        build.Add(className, at);
+        build.Pack(kind->model);
+    };
+}
+
+CourseLine ItemAt(const char* type, const DemoPoint& at)
+{
+    struct Kind {
+        const char* type;
+        const char* model;
+    };
+    static const Kind kinds[] = {
+        {"pickup_crystal_red", "Crystal_Red.model"},   {"pickup_crystal_green", "Crystal_Green.model"},
+        {"pickup_crystal_blue", "Crystal_Blue.model"}, {"pickup_crystal_yellow", "Crystal_Yellow.model"},
+        {"pickup_cannonball", "Cannon_Ball.model"},    {"pickup_cauldron", "Cauldron.model"}};
+    const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                   [&](const Kind& each) { return std::string(each.type) == type; });
+    if (kind == std::end(kinds))
+        throw std::invalid_argument(std::string("no model for the item ") + type);
+    return [=](CourseBuild& build) {
+        // Its middle half a unit above where it rests.
+        build.Add("Item Pickup", {at[0], at[1] + 0.5f, at[2]}).String("Pickup type", type);
+        build.Pack(kind->model);
+    };
+}
+
+CourseLine CannonAt(const DemoPoint& at, bool loaded)
+{
+    return [=](CourseBuild& build) {
+        // A cannon fires along the opposite of its basis' third row.
+        build.Add("Pirate Cannon", at).Integer("Loaded", loaded ? 1 : 0);
+        build.Pack("Pirate_Cannon.model");
+        build.Pack("Cannon_Ball.model");
+    };
+}
+
+CourseLine TiresAt(const DemoPoint& at, float bounce)
+{
+    return [=](CourseBuild& build) {
+        const std::int32_t volume = build.Volume({0.5f, 0.5f, 0.5f});
+        build.Add("Tire Pile", at).CollisionMesh("collisionMesh3", volume).Float("Bounce", bounce);
+        build.Add("StaticObject_NoColl", at).Model("model", build.crateModel);
+    };
+}
+
 CourseLine ZoomAt(const DemoPoint& at, float radius)
 {
     return [=](CourseBuild& build) {
@@ -295,7 +359,7 @@ CourseLine ZoomAt(const DemoPoint& at, float radius)
     };
 }
 
-std::vector<std::uint8_t> CourseScene(const Course& course)
+CourseContent CourseScene(const Course& course)
 {
     if (course.path.empty())
         throw std::runtime_error(std::string(course.scene) + ": the course has no path");
@@ -367,14 +431,17 @@ std::vector<std::uint8_t> CourseScene(const Course& course)
     }
     for (const CourseLine& line : course.lines)
         line(build);
-    return scene.Write();
+    return {scene.Write(), build.packed};
 }
 
 void WriteCourse(const std::string& folder, const Course& course)
 {
     const CourseTheme& theme = *course.theme;
-    PackDemoVolume(folder, course.volume,
-                   {{course.scene, CourseScene(course)},
-                    {CourseTextureName(theme), CourseTexture(theme)},
-                    {CourseHumName(theme), CourseHum(theme)}});
+    CourseContent content = CourseScene(course);
+    std::vector<DemoFile> files = {{course.scene, std::move(content.scene)},
+                                   {CourseTextureName(theme), CourseTexture(theme)},
+                                   {CourseHumName(theme), CourseHum(theme)}};
+    for (const std::string& name : content.packed)
+        files.push_back({name, ReadDemoFile(folder + "/" + name)});
+    PackDemoVolume(folder, course.volume, std::move(files));
 }

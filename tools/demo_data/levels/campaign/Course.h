@@ -67,9 +67,13 @@ public:
     DemoPoint Top(std::size_t piece) const;
     DemoPoint Size(std::size_t piece) const;
 
+    // A file the level's volume packs beside its scene, such as an entity's model; once each.
+    void Pack(const std::string& file);
+
     tools::SceneWriter& scene;
     const Course& course;
     const std::int32_t crateModel;
+    std::vector<std::string> packed;
 
 private:
     int m_nodes = 0;
@@ -93,11 +97,24 @@ CourseLine EmitterAt(const DemoPoint& at, const char* effect = nullptr);
 CourseLine HumAt(const DemoPoint& at);
 // A crate that falls and rolls.
 CourseLine CrateAt(const DemoPoint& at);
+// An enemy of the class ("Agent", "Cop", "Robot") standing at the point.
+CourseLine EnemyAt(const char* className, const DemoPoint& at);
+// A thing to carry of the pickup type ("pickup_cannonball", "pickup_crystal_red"...) resting on
+// the point.
+CourseLine ItemAt(const char* type, const DemoPoint& at);
+// A cannon standing at the point that fires along -z, loaded with a ball or empty.
+CourseLine CannonAt(const DemoPoint& at, bool loaded);
+// A pile of tires standing at the point that bounces the avatar up, shown as a crate.
+CourseLine TiresAt(const DemoPoint& at, float bounce);
 // The camera draws closer while the avatar is within the radius of the point.
 CourseLine ZoomAt(const DemoPoint& at, float radius);
 
 // Builds the course's scene, checks its path and writes its volume into the folder with the
 // scene, the theme's texture and hum. Throws naming the level when its path cannot be gone.
 void WriteCourse(const std::string& folder, const Course& course);
-// The scene alone, after the same check.
-std::vector<std::uint8_t> CourseScene(const Course& course);
+// The scene alone, after the same check, and the files the lines ask to pack beside it.
+struct CourseContent {
+    std::vector<std::uint8_t> scene;
+    std::vector<std::string> packed;
+};
+CourseContent CourseScene(const Course& course);

@@ -31,5 +31,7 @@ const Course kGhostShipTwo = {
      CoinAt({-11.5f, 1.5f, -21.5f}),
      EmitterAt({0, 2, -17}),
      HumAt({0, 2, -17}),
-     CrateAt({15, 5.5f, 2})},
+     CrateAt({15, 5.5f, 2}),
+     CannonAt({17, 5.5f, 2}, false),
+     ItemAt("pickup_cannonball", {13.5f, 5.5f, 2})},
 };

@@ -16,5 +16,5 @@ const Course kGraveyardOne = {
     {CoinRow(0), CoinRow(1, 5), CoinRow(3), CheckpointOn(3), CoinArc(3), CoinArc(4), CoinArc(5), CoinRow(7),
      CoinRow(8, 4), CoinArc(8), CoinRow(10), CoinAt({-12, 4, -20}, "gold coin"), CoinAt({14, 7.5f, -38}, "gold coin"),
      CoinAt({-8.5f, 0.5f, -23.5f}), EmitterAt({-7, 1, -13}), EmitterAt({8, 6, -50}), HumAt({0, 1, -8}),
-     ZoomAt({8, 5, -48}, 3)},
+     ZoomAt({8, 5, -48}, 3), ItemAt("pickup_cauldron", {8, 1, -18})},
 };

@@ -13,5 +13,6 @@ const Course kMallTwo = {
     {Wall({-6.5f, 0, -4}, {-6, 3, 6}), Wall({-6, 0, 6}, {6, 3, 6.5f}), Ledge(17, 6, 6), Ledge(-3, -8, 8.5f)},
     {CoinRow(0, 4), CoinRow(1), CoinRow(2), CheckpointOn(2), CoinRow(3), CoinArc(4), CoinArc(5), CoinArc(6), CoinRow(8),
      CoinAt({17, 6.5f, 6}, "gold coin"), CoinAt({-3, 9, -8}, "gold coin"), CoinAt({-5, 0.5f, 5}),
-     EmitterAt({13, 4, -28}), HumAt({0, 1, 0}), CrateAt({-3, 0, 3}), CrateAt({17, 2.5f, -4})},
+     EmitterAt({13, 4, -28}), HumAt({0, 1, 0}), CrateAt({-3, 0, 3}), CrateAt({17, 2.5f, -4}),
+     EnemyAt("Cop", {17, 2.5f, -2}), TiresAt({-4, 0, 4}, 2.5f)},
 };

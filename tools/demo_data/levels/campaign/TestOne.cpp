@@ -14,5 +14,5 @@ const Course kTestOne = {
     {CoinRow(0), CoinArc(0), CoinArc(1), CoinArc(2), CoinRow(3, 5), CheckpointOn(3), CoinArc(3), CoinArc(4), CoinArc(5),
      CoinArc(6), CoinRow(7, 4), CoinAt({0, 5, -19}, "gold coin"), CoinAt({22, 6, -10}, "gold coin"),
      CoinAt({4.5f, 1.5f, -23.5f}), EmitterAt({0, 2, 0}), EmitterAt({22, 4, -19}), HumAt({0, 2, -19}),
-     TriggerOn(7, "Lab_Door")},
+     TriggerOn(7, "Lab_Door"), EnemyAt("Robot", {3, 1, -22})},
 };

@@ -31,5 +31,6 @@ const Course kTestTwo = {
      CoinAt({-29.5f, 1.5f, 4.5f}),
      EmitterAt({0, 7.5f, -4.5f}),
      HumAt({0, 1, -4.5f}),
-     ZoomAt({-26, 2, 0}, 3)},
+     ZoomAt({-26, 2, 0}, 3),
+     EnemyAt("Robot", {-28, 1, 3})},
 };
