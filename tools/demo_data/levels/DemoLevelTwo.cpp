@@ -44,7 +44,7 @@ struct Enemy {
 };
 const Enemy kEnemies[] = {
     {"Agent", "agent_1", {2.5f, 0, 9}}, {"Robot", "robot_1", {3, 0.4f, 18}}, {"Cop", "cop_1", {-2.5f, 0, 27}}};
-const char* const kEnemyModels[] = {"FBI_Agent.model", "Mall_Cop.model", "Robot_Sentry.model"};
+const std::vector<const char*> kEnemyModels = {"FBI_Agent.model", "Mall_Cop.model", "Robot_Sentry.model"};
 
 }  // namespace
 
@@ -99,7 +99,8 @@ void WriteDemoLevelTwo(const std::string& folder)
             .Matrix("basis", facing_back);
     AddDemoLevelTwoCarryables(scene);
     std::vector<DemoFile> files = {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}};
-    for (const char* model : kEnemyModels)
-        files.push_back({model, ReadDemoFile(folder + "/" + model)});
+    for (const auto* models : {&kEnemyModels, &kDemoLevelTwoCarryableModels})
+        for (const char* model : *models)
+            files.push_back({model, ReadDemoFile(folder + "/" + model)});
     PackDemoVolume(folder, "12.vol", std::move(files));
 }

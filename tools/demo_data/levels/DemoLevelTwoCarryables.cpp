@@ -28,6 +28,9 @@ std::array<float, 9> Yaw(float angle)
 
 }  // namespace
 
+const std::vector<const char*> kDemoLevelTwoCarryableModels = {
+    "Cannon_Ball.model", "Cauldron.model", "Crystal_Red.model", "Crystal_Blue.model", "Pirate_Cannon.model"};
+
 void AddDemoLevelTwoCarryables(tools::SceneWriter& scene)
 {
     const std::array<float, 9> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
