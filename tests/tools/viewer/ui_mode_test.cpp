@@ -95,7 +95,7 @@ TEST_F(UiModeTest, ThePadTheMouseAndTheBoxAsAPersonSeesThem)
     EXPECT_TRUE(Orange(At(38, 400, 198))) << "Play";
     EXPECT_TRUE(Bracket(At(38, playBracketX, playBracketY)));
     // Three frames of mouse movement switch to the mouse: the brackets leave.
-    EXPECT_FALSE(Bracket(At(45, playBracketX, playBracketY)));
+    EXPECT_FALSE(Bracket(At(46, playBracketX, playBracketY)));
     // The pad brings them back, on "Quit" after the disabled "Credits".
     EXPECT_TRUE(Orange(At(58, 400, 342))) << "Quit";
     EXPECT_TRUE(Bracket(At(58, 398, 320)));

@@ -106,7 +106,7 @@ public:
     Queue_impl* tail = nullptr;
     ButtonState keys[8];  // key k: bit k % 32 of state k / 32
     ButtonState mouse;    // bit 0 left, 1 middle, 2 right
-    Position mousePosition;
+    Position mousePosition{0.0f, 0.0f};
     std::uint8_t mouseInside = 0;
     std::uint32_t cursorReleased = 0;
 };
