@@ -1,15 +1,21 @@
 #pragma once
-// What the item store's grid and confirmation ask of the character preview they dress: the
+// What the store screens ask of the character preview: turning it, and in the item store the
 // try-on bookkeeping over the save slot's item state bits.
 
 namespace tal {
 
 class save_game_data;
 
-class store_character {
+class turning_character {
 public:
-    virtual ~store_character() = default;
+    virtual ~turning_character() = default;
 
+    // One frame's turn of the turntable, to the right or to the left.
+    virtual void turn(bool right) = 0;
+};
+
+class store_character : public turning_character {
+public:
     // Dresses the character in the item (nothing for an item below 0); returns the price still to
     // pay, 0 when the item is owned, which marks it seen.
     virtual int try_on(save_game_data* slot, int category, int item) = 0;

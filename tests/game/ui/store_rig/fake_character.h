@@ -21,10 +21,12 @@ public:
     void forget_taken_off(tal::save_game_data* slot) override;
     void equip_last(tal::save_game_data* slot) override;
     void store_body_parts(tal::save_game_data*) override {}
+    void turn(bool right) override { turns.push_back(right); }
 
     using worn_item = std::pair<int, int>;
     std::vector<worn_item> worn;
     worn_item taken_off = {-1, -1};
+    std::vector<bool> turns;
 };
 
 }  // namespace uitest
