@@ -19,6 +19,7 @@ int fake_character::try_on(tal::save_game_data* slot, int category, int item)
 {
     if (item < 0)
         return 0;
+    tried.push_back({category, item});
     const int state = tal::slot_item_state(slot, category, item);
     take_off_category(slot, category);
     worn.push_back({category, item});

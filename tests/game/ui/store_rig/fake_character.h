@@ -20,13 +20,16 @@ public:
     void restore_taken_off() override;
     void forget_taken_off(tal::save_game_data* slot) override;
     void equip_last(tal::save_game_data* slot) override;
-    void store_body_parts(tal::save_game_data*) override {}
+    void store_body_parts(tal::save_game_data*) override { body_parts_stored = true; }
     void turn(bool right) override { turns.push_back(right); }
 
     using worn_item = std::pair<int, int>;
     std::vector<worn_item> worn;
     worn_item taken_off = {-1, -1};
+    // Every item tried on, in order.
+    std::vector<worn_item> tried;
     std::vector<bool> turns;
+    bool body_parts_stored = false;
 };
 
 }  // namespace uitest
