@@ -3,6 +3,7 @@
 #include "services/controls/game_controls.h"
 #include "ui/frame_hooks/frame_hooks.h"
 #include "ui/input_mode/input_mode.h"
+#include "ui/screen_frame/screen_frame.h"
 
 namespace tal {
 
@@ -13,17 +14,12 @@ void show(image_control& prompt, const char* image)
     prompt.SetImage(Ostrel::Image::GetByName(image));
 }
 
+void show(image_control& prompt, const Ostrel::Reference<Ostrel::Image>& image)
+{
+    prompt.SetImage(image);
+}
+
 }  // namespace
-
-const char* back_prompt_image()
-{
-    return use_pad_prompts() ? "button_b_prev.image" : "button_escape.image";
-}
-
-const char* confirm_prompt_image()
-{
-    return use_pad_prompts() ? "button_a_next.image" : "button_enter.image";
-}
 
 void refresh_store_prompts(const store_prompts& prompts)
 {
