@@ -2,6 +2,9 @@
 // far end. Stepping onto the left walkway starts the fight; an anvil cloud hangs over the hall,
 // and six hatches round the robot release its sentry robots.
 
+#include <string>
+#include <utility>
+
 #include "levels/campaign/Courses.h"
 
 namespace {
@@ -31,6 +34,26 @@ CourseLine GiantRobot()
     };
 }
 
+// The two belts down the hall toward the robot, whose speeds the fight sets: a strip 2 wide and 12
+// long, drawn as a flattened crate.
+CourseLine Conveyors()
+{
+    return [](CourseBuild& build) {
+        const std::pair<const char*, float> belts[] = {{"!dual_conveyor", -4}, {"!conveyor002", 4}};
+        for (const auto& [name, x] : belts) {
+            build.scene.AddEntity("") = Placed("Escalator", {x, 0, 4})
+                                            .String("nodeName", name)
+                                            .CollisionMesh("collisionMesh3", build.Volume({1, 0.05f, 6}))
+                                            .String("Force vector", "0,0,-2");
+            build.scene.AddEntity("StaticObject_NoColl")
+                .String("nodeName", std::string(name) + "_belt")
+                .Model("model", build.crateModel)
+                .Matrix("basis", {2, 0, 0, 0, 0.1f, 0, 0, 0, 12})
+                .Vector("pos", {x, 0, 4});
+        }
+    };
+}
+
 }  // namespace
 
 const Course kTestBoss = {
@@ -40,6 +63,6 @@ const Course kTestBoss = {
     {Floor(-10, 16, 10, -16), Pad(-8, 0, 1.5f, 3, 20), Pad(8, 0, 1.5f, 3, 20)},
     {Wall({-10.5f, 0, -16}, {-10, 5, 16}), Wall({10, 0, -16}, {10.5f, 5, 16}), Wall({-10, 0, -16.5f}, {10, 5, -16})},
     {CoinRow(1, 6), CoinRow(2, 6), EmitterAt({0, 1, -14}, "Full_Object_Interact_Const"), HumAt({0, 1, 0}), GiantRobot(),
-     TriggerOn(1, "Start Giant Robot")},
+     Conveyors(), TriggerOn(1, "Start Giant Robot")},
     true,
 };
