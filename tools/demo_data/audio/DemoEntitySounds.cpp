@@ -48,6 +48,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoEntitySounds(
         {"pickup_clothing.wave", Chirp(700, 1100, 0.2f)},
         {"Interactive_aligator_splash.wave", Chirp(900, 150, 0.4f)},
         {"Weapon_Anvil_Charge_LP.wave", Chirp(180, 360, 0.5f)},
+        {"Anvil_Fall.wave", Chirp(1500, 300, 0.6f)},
+        {"boss_robot_laser_loop.wave", Chirp(620, 640, 1.0f)},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "models/DemoCarryables.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -162,23 +163,45 @@ void WriteBallAndCauldron(const std::string& folder)
                 {Still("Idle")});
 }
 
-// Its base on the origin, a unit high: the size scales it as a whole.
+// Its base on the origin, a unit high: the size scales it as a whole. Its body hangs from the node
+// "Ctrl_Anvil", which the fall drops from high above onto the origin and an umbrella's blow knocks
+// aside; a sphere on it strikes what the falling anvil meets.
 void WriteFallingAnvil(const std::string& folder)
 {
+    tools::RigInput rig = RootRig();
+    rig.bones.push_back({"Ctrl_Anvil", 0, {0, 0, 0}});
+    tools::RigBone strike{"ColSphere1_Hit", 1, {0, 0.5f, 0}};
+    strike.scale = {0.6f, 0.6f, 0.6f};
+    rig.bones.push_back(strike);
     const std::vector<Part> parts = {
-        {0, ShadedBox({-0.3f, 0, -0.2f}, {0.3f, 0.35f, 0.2f}, kSteel)},
-        {0, ShadedBox({-0.12f, 0.35f, -0.12f}, {0.12f, 0.65f, 0.12f}, kSteel)},
-        {0, ShadedBox({-0.5f, 0.65f, -0.25f}, {0.45f, 1.0f, 0.25f}, kSteel)},
-        {0, ShadedBox({0.45f, 0.75f, -0.12f}, {0.7f, 0.95f, 0.12f}, kSteel)},
+        {1, ShadedBox({-0.3f, 0, -0.2f}, {0.3f, 0.35f, 0.2f}, kSteel)},
+        {1, ShadedBox({-0.12f, 0.35f, -0.12f}, {0.12f, 0.65f, 0.12f}, kSteel)},
+        {1, ShadedBox({-0.5f, 0.65f, -0.25f}, {0.45f, 1.0f, 0.25f}, kSteel)},
+        {1, ShadedBox({0.45f, 0.75f, -0.12f}, {0.7f, 0.95f, 0.12f}, kSteel)},
     };
     // Squashed flat on impact and back, in half a second.
     const Clip land{"Land", 16, [](const tools::RigInput& rig, float t) {
                         tools::AnimationTrack root = Posed(rig, "Root");
                         const float squash = 0.35f * std::sin(kPi * t);
                         root.scales = {{1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f}};
-                        return std::vector{root};
+                        return std::vector{root, Posed(rig, "Ctrl_Anvil")};
                     }};
-    WriteRigged(folder, "Falling_Anvil", RootRig(), parts, {Still("Idle"), land});
+    // From 8 high to the ground in the first three quarters of a second, then a second at rest.
+    const Clip fall{"Fall", 30, [](const tools::RigInput& rig, float t) {
+                        const float s = std::min(t / 0.4f, 1.0f);
+                        return std::vector{Posed(rig, "Root"), Posed(rig, "Ctrl_Anvil", {0, 8 * (1 - s * s), 0})};
+                    }};
+    // Knocked up and aside, turning over as it goes.
+    const Clip knocked{"Hit_Umbrella", 20, [](const tools::RigInput& rig, float t) {
+                           const float angle = 2 * kPi * t;
+                           return std::vector{Posed(rig, "Root"),
+                                              Posed(rig, "Ctrl_Anvil", {3 * t, 2 * t - 4 * t * t, 0},
+                                                    {0, 0, std::sin(angle / 2), std::cos(angle / 2)})};
+                       }};
+    const Clip still{"Idle", 2, [](const tools::RigInput& rig, float) {
+                         return std::vector{Posed(rig, "Root"), Posed(rig, "Ctrl_Anvil")};
+                     }};
+    WriteRigged(folder, "Falling_Anvil", rig, parts, {still, land, fall, knocked});
 }
 
 // On wheels, its barrel along -z from the breech where the avatar loads it.

@@ -145,6 +145,36 @@ std::vector<std::uint8_t> Robot()
     return Enemy("Robot_Sentry", blocks, spheres, clips);
 }
 
+// The arena boss, 6 high and facing +z, with its glowing weak point low on a plate before its
+// feet, where the avatar's blows reach it.
+std::vector<std::uint8_t> GiantRobot()
+{
+    const DemoColour metal = {0.5f, 0.52f, 0.58f, 1}, dark = {0.25f, 0.26f, 0.3f, 1}, eye = {1, 0.2f, 0.15f, 1},
+                     core = {1, 0.85f, 0.2f, 1};
+    const std::vector<Block> blocks = {
+        {{-1.6f, 0, -0.6f}, {-0.8f, 2.5f, 0.6f}, dark},
+        {{0.8f, 0, -0.6f}, {1.6f, 2.5f, 0.6f}, dark},
+        {{-2, 2.5f, -1}, {2, 5.2f, 1}, metal},
+        {{-0.8f, 5.2f, -0.7f}, {0.8f, 6, 0.7f}, metal},
+        {{-0.5f, 5.5f, 0.7f}, {0.5f, 5.75f, 0.8f}, eye},
+        {{-2.8f, 3, -0.4f}, {-2, 4.8f, 0.4f}, dark},
+        {{2, 3, -0.4f}, {2.8f, 4.8f, 0.4f}, dark},
+        {{-0.8f, 0.3f, 0.6f}, {0.8f, 0.6f, 2.2f}, dark},
+        {{-0.45f, 0.6f, 1.1f}, {0.45f, 1.3f, 1.8f}, core},
+    };
+    const std::vector<Sphere> spheres = {
+        {"ColSphere1_Reaction", {0, 1.0f, 1.5f}, 0.7f},
+        {"ColSphere1_Touch", {0, 1.0f, 1.5f}, 0.65f},
+    };
+    const std::vector<Clip> clips = {
+        {"Panic", 60, 0.3f, 0.3f},          {"Idle", 120, 0.05f, 0},        {"Attack_Left", 90, 0.2f, 0.6f},
+        {"Attack_Right", 90, 0.2f, -0.6f},  {"Resting_Up", 30, -0.3f, 0},   {"Resting_Up_Idle", 60, 0.05f, 0},
+        {"Resting_Down", 30, 0.3f, 0},      {"Panic_Back", 30, 0.2f, 0.2f}, {"Panic_Back_Idle", 60, 0.1f, 0.4f},
+        {"Panic_Forward", 30, 0.2f, -0.2f}, {"GetHit", 20, -0.2f, 0.15f},   {"Death", 60, -0.8f, 0.5f},
+    };
+    return Enemy("Giant_Robot_Worker", blocks, spheres, clips);
+}
+
 }  // namespace
 
 void WriteDemoEnemyModels(const std::string& folder)
@@ -157,4 +187,5 @@ void WriteDemoEnemyModels(const std::string& folder)
     SaveFile(folder + "/Boss_Agent.model",
              Enemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
     SaveFile(folder + "/Robot_Sentry.model", Robot());
+    SaveFile(folder + "/Giant_Robot_Worker.model", GiantRobot());
 }

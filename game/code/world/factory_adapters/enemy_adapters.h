@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Win/Os/Trace.h"
 #include "world/entity/cast_base.h"
 #include "world/factory_adapters/adapter_wiring.h"
 #include "world/factory_adapters/node_readings.h"
@@ -137,12 +138,15 @@ entity_pointer gorvane_head_adapter(Makers& makers, const Ostrel::EntityData& no
 }
 
 // The bosses' shared body: the node's collision, routed into the boss, when the node has shapes.
+// A boss without one has nothing to play or to be hit on: it stays idle.
 template <class Makers, class Boss>
 void attach_boss_body(Makers& makers, const Ostrel::EntityData& node, entity_factory_data& services,
                       const boost::shared_ptr<Boss>& boss)
 {
     if (const auto collision = makers.build_node_collision(node, services, static_cast<cast_base*>(boss.get())))
         boss->attach_body(collision, get_node_transform(node));
+    else
+        Ostrel::Trace("Boss node \"%s\" has no collision body: the boss stays idle", get_node_name(node));
 }
 
 template <class Makers>

@@ -8,6 +8,8 @@
 #include "entities/agent/agent.h"
 #include "entities/air_duct/air_duct.h"
 #include "entities/animated/animated.h"
+#include "entities/anvil_cloud/anvil_cloud.h"
+#include "entities/boss_giant_robot/boss_giant_robot.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/coins/launched_coin.h"
@@ -101,6 +103,8 @@ struct game_makers {
     static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
     static constexpr auto make_shrinker = &tal::make_shrinker;
     static constexpr auto make_air_duct = &tal::make_air_duct;
+    static constexpr auto make_anvil_cloud = &tal::make_anvil_cloud;
+    static constexpr auto make_boss_giant_robot = &tal::make_boss_giant_robot;
 };
 
 template <class Factory>

@@ -26,10 +26,16 @@ namespace tal {
 
 // What the tests set directly: the state a row starts from.
 struct avatar_test_access {
+    using vec3_type = Ostrel::Matrix<1, 3, float>;
     static void set_health(avatar& a, float health) { a.m_health = health; }
     static void set_death_cause(avatar& a, int cause) { a.m_death_cause = cause; }
     static void set_invulnerability(avatar& a, int frames) { a.m_invulnerability = frames; }
     static void set_coins(avatar& a, int coins) { a.m_coins = coins; }
+    // What bosses and level entities asked of it.
+    static bool anchored(const avatar& a) { return a.m_anchor_active; }
+    static vec3_type anchor(const avatar& a) { return a.m_anchor_position; }
+    static float anchor_weight(const avatar& a) { return a.m_anchor_weight; }
+    static std::size_t walk_targets(const avatar& a) { return a.m_walk_targets.size(); }
 };
 
 }  // namespace tal
