@@ -7,6 +7,7 @@
 #include "font/FontWriter.h"
 #include "support/SaveFile.h"
 #include "text_sheet/TextSheetWriter.h"
+#include "ui/DemoFrontEndText.h"
 
 namespace {
 
@@ -93,6 +94,11 @@ void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
         options.codePoints = tools::DefaultFontCodePoints();
         SaveFile(folder + "/" + font.name, tools::WriteFont(tools::BuildFontSource(trueTypeFont, options)));
     }
-    SaveFile(folder + "/Talvenor.text", tools::WriteTextSheet(Sheet(kTalvenor)));
+    tools::TextSheetSource talvenor = Sheet(kTalvenor);
+    for (const auto& row : FrontEndTexts()) {
+        talvenor.keys.push_back(row[0]);
+        talvenor.strings.emplace_back(row.begin() + 1, row.end());
+    }
+    SaveFile(folder + "/Talvenor.text", tools::WriteTextSheet(talvenor));
     SaveFile(folder + "/pc.text", tools::WriteTextSheet(Sheet(kPc)));
 }

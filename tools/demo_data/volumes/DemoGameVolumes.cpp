@@ -10,39 +10,12 @@
 #include "audio/DemoEntitySounds.h"
 #include "audio/DemoTune.h"
 #include "picture/PictureWriter.h"
+#include "support/DemoPaint.h"
 #include "support/DemoVolume.h"
 #include "text_sheet/TextSheetWriter.h"
+#include "ui/DemoFrontEnd.h"
 
 namespace {
-
-struct Colour {
-    float r, g, b;
-};
-
-// A picture of the size whose pixels the function colours: it gives the colour and coverage.
-template <class Paint>
-tools::RgbaImage Picture(unsigned width, unsigned height, Paint paint)
-{
-    tools::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            Colour colour{0, 0, 0};
-            const float cover = std::clamp(paint(float(x) + 0.5f, float(y) + 0.5f, colour), 0.0f, 1.0f);
-            std::uint8_t* pixel = &image.pixels[(std::size_t(y) * width + x) * 4];
-            pixel[0] = static_cast<std::uint8_t>(255 * std::clamp(colour.r, 0.0f, 1.0f));
-            pixel[1] = static_cast<std::uint8_t>(255 * std::clamp(colour.g, 0.0f, 1.0f));
-            pixel[2] = static_cast<std::uint8_t>(255 * std::clamp(colour.b, 0.0f, 1.0f));
-            pixel[3] = static_cast<std::uint8_t>(255 * cover);
-        }
-    }
-    return image;
-}
-
-// Coverage of a disc, smoothed over one pixel.
-float Disc(float x, float y, float cx, float cy, float radius)
-{
-    return std::clamp(radius - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
-}
 
 // The legal notice: lines of "small print" on a pale card.
 tools::RgbaImage Legal()
@@ -96,11 +69,6 @@ tools::RgbaImage EngineLogo()
     });
 }
 
-std::vector<std::uint8_t> Image(const tools::RgbaImage& picture)
-{
-    return tools::WriteImage(picture, {int(picture.width / 2), int(picture.height / 2)});
-}
-
 std::vector<std::uint8_t> CinematicSheet()
 {
     tools::TextSheetSource sheet;
@@ -122,10 +90,10 @@ void WriteDemoGameVolumes(const std::string& folder)
         return std::pair{std::string(name), ReadDemoFile(folder + "/" + name)};
     };
     PackDemoVolume(folder, "boot.vol", {written("Talvenor.text"), written("pc.text"), written("pc_cursor.image")});
-    PackDemoVolume(folder, "Splash_Legal.vol", {{"Legal.image", Image(Legal())}});
-    PackDemoVolume(folder, "splash_LV.vol", {{"LV_Logo.image", Image(LicensorLogo())}});
-    PackDemoVolume(folder, "splash_TV.vol", {{"TV_Logo.image", Image(MakerLogo())}});
-    PackDemoVolume(folder, "splash_OS.vol", {{"EngineOstrel.image", Image(EngineLogo())}});
+    PackDemoVolume(folder, "Splash_Legal.vol", {{"Legal.image", CentredImage(Legal())}});
+    PackDemoVolume(folder, "splash_LV.vol", {{"LV_Logo.image", CentredImage(LicensorLogo())}});
+    PackDemoVolume(folder, "splash_TV.vol", {{"TV_Logo.image", CentredImage(MakerLogo())}});
+    PackDemoVolume(folder, "splash_OS.vol", {{"EngineOstrel.image", CentredImage(EngineLogo())}});
     PackDemoVolume(folder, "loading.vol", {written("loading.anim")});
     std::vector<DemoFile> permanent = {written("DedorivIvodor_BTN_Wide_Small.font"),
                                        written("DedorivIvodor_BTN_Wide_XS.font"),
@@ -148,15 +116,19 @@ void WriteDemoGameVolumes(const std::string& folder)
                                        written("Coin.model")};
     for (auto& sound : DemoEntitySounds())
         permanent.push_back(std::move(sound));
+    permanent.push_back(NavOptionPicture());
     PackDemoVolume(folder, "permanent.vol", std::move(permanent));
-    PackDemoVolume(
-        folder, "front_end.vol",
-        {{"TitleMusic.wave",
-          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
-    PackDemoVolume(folder, "cin.vol", {{"Cinematic_Bar.image", Image(Picture(256, 64, [](float, float, Colour& c) {
-                                            c = {0.05f, 0.05f, 0.1f};
-                                            return 0.85f;
-                                        }))}});
+    std::vector<DemoFile> front_end = FrontEndPictures();
+    front_end.push_back(
+        {"TitleMusic.wave",
+         DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)});
+    front_end.push_back(written("3d_Menu_Planet.model"));
+    PackDemoVolume(folder, "front_end.vol", std::move(front_end));
+    PackDemoVolume(folder, "cin.vol",
+                   {{"Cinematic_Bar.image", CentredImage(Picture(256, 64, [](float, float, Colour& c) {
+                         c = {0.05f, 0.05f, 0.1f};
+                         return 0.85f;
+                     }))}});
     PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
     PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
 }

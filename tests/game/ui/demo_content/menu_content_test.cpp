@@ -1,6 +1,6 @@
 // The built demo data set holds what the dialog and the message box open by name: with
-// "permanent.vol" and "boot.vol" mounted, the pictures, the fonts (each with the '*' that stands
-// for missing characters), the menu sounds and the buttons' texts.
+// "permanent.vol", "boot.vol" and "front_end.vol" mounted, the pictures, the background planet, the fonts (each with
+// the '*' that stands for missing characters), the menu sounds and the buttons' texts.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Gfx/Animation/Animation.h"
+#include "Gfx/Resource/Resource.h"
 #include "Ui/Font/Font.h"
 #include "Ui/TextSheet/TextSheet.h"
 #include "Win/DataFile/DataFile.h"
@@ -23,6 +25,7 @@ TEST(MenuContent, TheMenusFindEverythingTheyOpenInTheGamesVolumes)
     {
         const auto permanent = DataFile::LoadVolume("permanent.vol");
         const auto boot = DataFile::LoadVolume("boot.vol");
+        const auto front_end = DataFile::LoadVolume("front_end.vol");
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -36,8 +39,17 @@ TEST(MenuContent, TheMenusFindEverythingTheyOpenInTheGamesVolumes)
         for (const char* name :
              {"DedorivIvodor_BTN_Wide_Small.font", "DedorivIvodor_BTN_Wide_XS.font", "DedorivIvodor_BTN_Wide_XXS.font"})
             EXPECT_NE(Ostrel::Font::CreateByName(name)->FindGlyph('*', 0), 0u) << name;
+        for (const char* name : {"screenFrame.image", "navArrow_left.image", "empty.image", "button_escape.image",
+                                 "button_enter.image", "button_b_prev.image", "button_a_next.image", "navOption.image"})
+            EXPECT_NO_THROW(DataFile::Open(name)) << name;
+        {
+            const Ostrel::Reference<Ostrel::Resource> planet = Ostrel::Resource::GetByName("3d_Menu_Planet.model");
+            const int idle = planet->FindAnimation("Idle");
+            ASSERT_GE(idle, 0);
+            EXPECT_GT(Ostrel::Animation::Get(planet, idle)->GetDuration(), 1.0f);
+        }
         const auto sheet = Ostrel::TextSheet::CreateByName("Talvenor.text");
-        for (const char* key : {"ok", "cancel", "yes", "no"})
+        for (const char* key : {"ok", "cancel", "yes", "no", "back_lbl", "select", "exit"})
             EXPECT_TRUE(sheet->HasKey(key)) << key;
     }
     EXPECT_FALSE(DataFile::Manager::TryGet()) << "a volume or file was left open";
