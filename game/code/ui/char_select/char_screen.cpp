@@ -6,6 +6,7 @@
 #include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "ui/item_grid/store_text.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui_control/ui_control.h"
 
 namespace tal {
@@ -86,10 +87,9 @@ void build_char_screen(char_screen& screen, const localization& texts, Ui::Scene
     add_image(box, Ostrel::Image::GetByName("characterStage.image"), at(-320.0f, 0.0f));
     screen.character = views.make_character(scene, box.Node(), character_at, slot);
     // Both prompts are placed by the confirm prompt's width.
-    const Ostrel::Reference<Ostrel::Image> confirm = Ostrel::Image::GetByName(confirm_prompt_image());
+    const Ostrel::Reference<Ostrel::Image> confirm = confirm_prompt_image();
     const float half_width = float(confirm->GetWidth() / 2);
-    screen.prompts.back =
-        add_disabled_image(box, Ostrel::Image::GetByName(back_prompt_image()), half_width - prompt_edge, bottom_row_y);
+    screen.prompts.back = add_disabled_image(box, back_prompt_image(), half_width - prompt_edge, bottom_row_y);
     screen.prompts.confirm = add_disabled_image(box, confirm, prompt_edge - half_width, bottom_row_y);
     add_text(box, laid_out(localize(&texts, "select"), xxs, 750, Ostrel::Format::kAlignCentre, 0), 480.0f,
              bottom_row_y);
