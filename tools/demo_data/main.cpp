@@ -19,7 +19,7 @@
 #include "levels/campaign/Courses.h"
 #include "models/DemoAvatar.h"
 #include "models/DemoCarryables.h"
-#include "models/DemoDog.h"
+#include "models/DemoClothing.h"
 #include "models/DemoEnemyModels.h"
 #include "models/DemoEntityModels.h"
 #include "models/DemoFigure.h"
@@ -27,8 +27,10 @@
 #include "models/DemoModel.h"
 #include "models/DemoPickups.h"
 #include "models/DemoShadow.h"
+#include "models/DemoSpecies.h"
 #include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
+#include "ui/DemoCharacterScreens.h"
 #include "ui/DemoHud.h"
 #include "ui/DemoPictures.h"
 #include "ui/DemoText.h"
@@ -68,6 +70,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoPictures(args[0]);
     WriteDemoUi(args[0]);
     WriteDemoHud(args[0]);
+    WriteDemoCharacterScreens(args[0]);
     WriteDemoText(args[0], args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
     if (!WriteDemoModel(args[0]))
         throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
@@ -84,7 +87,8 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoLevelBanks(args[0]);
     WriteDemoPickups(args[0]);
     WriteDemoGameVolumes(args[0]);
-    WriteDemoDog(args[0]);
+    WriteDemoSpecies(args[0]);
+    WriteDemoClothing(args[0]);
     WriteDemoMusic(args[0]);
     WriteDemoThemeBanks(args[0]);
     WriteDemoLevelTwo(args[0]);

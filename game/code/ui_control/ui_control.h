@@ -64,10 +64,10 @@ int run_char_select(game_controls& controls, sound_engine& sound, const localiza
 // The category it was given (0 to 5), as the store's focus.
 int run_item_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                     save_game_initializing& save, int category);
-// The species chosen (stored in the current slot), 999998 to keep it, or 999999.
+// Character creation's body select and skin select: 999998 when a body (a skin) was confirmed
+// and stored in the current slot, 999999 for back.
 int run_model_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                      save_game_initializing& save);
-// The skin chosen (stored in the current slot), 999998 to keep it, or 999999.
 int run_skin_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                     save_game_initializing& save);
 // Always 999999.

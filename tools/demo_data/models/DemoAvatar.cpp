@@ -13,90 +13,14 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "models/DemoBody.h"
 #include "models/DemoFigure.h"
+#include "services/items/items.h"
 #include "support/SaveFile.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// The bones the clips drive, in track order.
-enum Bone : std::uint16_t { kPelvis = 1, kSpine, kHead, kArmL, kArmR, kHand, kLegL, kLegR };
-
-// Feet on the ground at the origin, where the walking body stands; no bind rotations.
-tools::RigInput AvatarRig()
-{
-    tools::RigInput rig;
-    rig.bones = {{"Avatar", tools::RigBone::kRoot, {0, 0, 0}},
-                 {"Avatar Pelvis", 0, {0, 0.55f, 0}},
-                 {"Avatar Spine1", kPelvis, {0, 0.15f, 0}},
-                 {"Avatar Head", kSpine, {0, 0.5f, 0}},
-                 {"Avatar L_UpperArm", kSpine, {-0.3f, 0.4f, 0}},
-                 {"Avatar R_UpperArm", kSpine, {0.3f, 0.4f, 0}},
-                 {"Avatar R_Hand_AttachNub", kArmR, {0.05f, -0.42f, 0.05f}},
-                 {"Avatar L_Thigh", kPelvis, {-0.13f, -0.05f, 0}},
-                 {"Avatar R_Thigh", kPelvis, {0.13f, -0.05f, 0}}};
-    const auto sphere = [&rig](const char* name, std::uint16_t parent, std::array<float, 3> at, float size) {
-        tools::RigBone node{name, parent, at};
-        node.scale = {size, size, size};
-        rig.bones.push_back(node);
-    };
-    sphere("ColSphere1_Reaction", kSpine, {0, 0.1f, 0}, 0.5f);
-    sphere("ColSphere1_Touch", kSpine, {0, 0.1f, 0}, 0.45f);
-    sphere("ColSphere1_Action", kHand, {0, 0, 0.1f}, 0.3f);
-    sphere("ColSphere1_Hit", kHand, {0, -0.05f, 0.15f}, 0.35f);
-    sphere("ColSphere2_Hit", kLegR, {0, -0.4f, 0.1f}, 0.25f);
-    sphere("ColSphere1_Shield", kHand, {0, 0.6f, 0}, 0.6f);
-    sphere("ColSphere1_AltAction", kSpine, {0, 0.1f, 0.8f}, 0.6f);
-    return rig;
-}
-
-struct Box {
-    std::uint16_t bone;
-    std::array<float, 3> low, high;
-};
-
-// The body is the pelvis and the ten parts the catalogue lists for the dog, each a model of its
-// own on the same rig, so that clothing can leave covered parts off.
-struct Part {
-    const char* file;
-    std::vector<Box> boxes;
-};
-
-const std::vector<Box> kCore = {{kPelvis, {-0.2f, 0.45f, -0.15f}, {0.2f, 0.6f, 0.15f}}};
-
-std::vector<Part> BodyParts()
-{
-    return {
-        {"Ch_Standard_Ears.model",
-         {{kHead, {-0.18f, 1.45f, -0.03f}, {-0.1f, 1.62f, 0.03f}},
-          {kHead, {0.1f, 1.45f, -0.03f}, {0.18f, 1.62f, 0.03f}}}},
-        {"Ch_Standard_Feet.model",
-         {{kLegL, {-0.2f, 0, -0.08f}, {-0.06f, 0.08f, 0.16f}}, {kLegR, {0.06f, 0, -0.08f}, {0.2f, 0.08f, 0.16f}}}},
-        {"Ch_Standard_Hand_L.model", {{kArmL, {-0.39f, 0.62f, -0.06f}, {-0.25f, 0.72f, 0.06f}}}},
-        {"Ch_Standard_Hand_R.model", {{kArmR, {0.25f, 0.62f, -0.06f}, {0.39f, 0.72f, 0.06f}}}},
-        {"Ch_Standard_Head.model", {{kHead, {-0.2f, 1.15f, -0.2f}, {0.2f, 1.45f, 0.25f}}}},
-        {"Ch_Standard_Legs.model",
-         {{kLegL, {-0.2f, 0.08f, -0.08f}, {-0.06f, 0.5f, 0.08f}},
-          {kLegR, {0.06f, 0.08f, -0.08f}, {0.2f, 0.5f, 0.08f}}}},
-        {"Ch_Standard_Torso.model", {{kSpine, {-0.25f, 0.6f, -0.18f}, {0.25f, 1.0f, 0.18f}}}},
-        {"Ch_Standard_Arms.model",
-         {{kArmL, {-0.38f, 0.72f, -0.07f}, {-0.26f, 1.1f, 0.07f}},
-          {kArmR, {0.26f, 0.72f, -0.07f}, {0.38f, 1.1f, 0.07f}}}},
-        {"Ch_Standard_Neck.model", {{kSpine, {-0.08f, 1.0f, -0.08f}, {0.08f, 1.15f, 0.08f}}}},
-        {"Ch_Standard_Tail.model", {{kPelvis, {-0.04f, 0.55f, -0.4f}, {0.04f, 0.62f, -0.15f}}}},
-    };
-}
-
-tools::MeshInput BoxMesh(const tools::RigInput& rig, const std::vector<Box>& boxes)
-{
-    tools::MeshInput mesh;
-    mesh.texCoords.resize(2);
-    mesh.bones = RestBones(rig);
-    for (const Box& box : boxes)
-        AddBox(mesh, box.low, box.high, box.bone, 0);
-    return mesh;
-}
 
 // A pose of the body: the pelvis's drop and turn, and the bend of each limb about x (forward
 // is negative for the arms and legs).
@@ -488,21 +412,26 @@ tools::MaterialInput Coat()
 
 void WriteDemoAvatar(const std::string& folder)
 {
-    const tools::RigInput rig = AvatarRig();
-    const auto write = [&](const std::string& file, const std::vector<Box>& boxes, bool clips) {
-        const tools::MeshRecordBytes mesh = tools::WriteMesh(BoxMesh(rig, boxes));
-        tools::ResourceWriter resource;
-        const std::uint32_t coat = resource.AddMaterial(tools::WriteMaterial(Coat()));
-        const std::vector<std::uint32_t> fragmentMaterials(mesh.fragmentGroups.size(), coat);
-        const std::uint32_t skeleton = resource.AddRig("Avatar", tools::WriteRig(rig));
-        if (clips)
-            for (const Move& move : Moves())
+    for (int species = 0; species < tal::species_count(); ++species) {
+        const tools::RigInput rig = DemoSpeciesRig(species);
+        const auto write = [&](const std::string& file, const std::vector<DemoBox>& boxes,
+                               const std::vector<Move>& moves) {
+            const tools::MeshRecordBytes mesh = tools::WriteMesh(DemoBoxMesh(rig, boxes));
+            tools::ResourceWriter resource;
+            const std::uint32_t coat = resource.AddMaterial(tools::WriteMaterial(Coat()));
+            const std::vector<std::uint32_t> fragmentMaterials(mesh.fragmentGroups.size(), coat);
+            const std::uint32_t skeleton = resource.AddRig("Avatar", tools::WriteRig(rig));
+            for (const Move& move : moves)
                 resource.AddAnimation(move.name, tools::WriteAnimation(Animate(rig, move)));
-        resource.AddModel(file.substr(0, file.find('.')), std::int32_t(skeleton), resource.AddMesh(mesh.record),
-                          fragmentMaterials);
-        SaveFile(folder + "/" + file, resource.Write());
-    };
-    write("Ch_Standard.model", kCore, true);
-    for (const Part& part : BodyParts())
-        write(part.file, part.boxes, false);
+            resource.AddModel(file.substr(0, file.find('.')), std::int32_t(skeleton), resource.AddMesh(mesh.record),
+                              fragmentMaterials);
+            SaveFile(folder + "/" + file, resource.Write());
+        };
+        const std::vector<Move> moves = Moves();
+        write(tal::character_model_name(species), DemoPelvis(), moves);
+        write(tal::store_model_name(species), DemoPelvis(), {moves.front()});
+        const int parts = tal::item_count(tal::body_category) / tal::species_count();
+        for (int part = 0; part < parts; ++part)
+            write(tal::get_item(tal::body_category, species * parts + part)->model, DemoBodyPart(species, part), {});
+    }
 }

@@ -43,6 +43,8 @@ constexpr const char* kTalvenor[][4] = {
     {"no", "No", "Non", "No"},
     {"are_you_sure", "Are you sure?", "Êtes-vous sûr ?", "¿Seguro?"},
     {"paused", "Paused", "Pause", "Pausa"},
+    {"model_select", "Choose your animal", "Choisis ton animal", "Elige tu animal"},
+    {"skin_select", "Choose a coat", "Choisis un pelage", "Elige un pelaje"},
     {"pause_resume", "Resume", "Reprendre", "Continuar"},
     {"select_options", "Options", "Options", "Opciones"},
     {"pause_quit", "Quit level", "Quitter le niveau", "Salir del nivel"},

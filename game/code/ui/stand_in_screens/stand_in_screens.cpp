@@ -8,7 +8,6 @@
 #include "Win/Os/Exception.h"
 #include "services/campaign/campaign_table.h"
 #include "services/controls/game_controls.h"
-#include "services/items/items.h"
 #include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
@@ -114,38 +113,6 @@ int run_level_select(game_controls& controls, sound_engine& sound, const localiz
             menu.choices.push_back({short_name(name), level});
     }
     return run_menu(controls, sound, scene, menu);
-}
-
-int run_model_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
-                     save_game_initializing&)
-{
-    save_game_data* slot = current_save_slot();
-    stand_in_menu menu{"run_model_select", {}, slot_species(slot), screen_back};
-    for (int species = 0; species < species_count(); ++species)
-        menu.choices.push_back({short_name(character_model_name(species)), species});
-    if (!slot_is_new(slot))
-        menu.choices.push_back({"Keep", screen_keep});
-    const int chosen = run_menu(controls, sound, scene, menu);
-    if (chosen >= 0 && chosen < species_count() && chosen != slot_species(slot)) {
-        set_slot_species(slot, chosen);
-        set_skin(slot, 0);
-    }
-    return chosen;
-}
-
-int run_skin_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
-                    save_game_initializing&)
-{
-    save_game_data* slot = current_save_slot();
-    const int species = slot_species(slot);
-    stand_in_menu menu{"run_skin_select", {}, slot_skin(slot), screen_back};
-    for (int skin = 0; skin < skin_count(species); ++skin)
-        menu.choices.push_back({short_name(skin_texture_name(species, skin)), skin});
-    menu.choices.push_back({"Keep", screen_keep});
-    const int chosen = run_menu(controls, sound, scene, menu);
-    if (chosen >= 0 && chosen < skin_count(species))
-        set_skin(slot, chosen);
-    return chosen;
 }
 
 int run_options(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene, int)
