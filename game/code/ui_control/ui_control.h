@@ -58,10 +58,10 @@ int run_world_select(game_controls& controls, sound_engine& sound, const localiz
 // A slot of the world that the current save slot has unlocked, or 999999.
 int run_level_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                      int world);
-// 5 to 10 a clothing category, 11 the body, 12 the chips, 1 or 999999 to leave the store.
+// 5 to 10 a clothing category, 11 the body, 12 the chips, 999999 to leave the store.
 int run_char_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                     save_game_initializing& save, bool store_flag, int focus);
-// The category 0 to 5 as the store's focus, or 999999.
+// The category it was given (0 to 5), as the store's focus.
 int run_item_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                     save_game_initializing& save, int category);
 // Character creation's body select and skin select: 999998 when a body (a skin) was confirmed
@@ -70,7 +70,7 @@ int run_model_select(game_controls& controls, sound_engine& sound, const localiz
                      save_game_initializing& save);
 int run_skin_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                     save_game_initializing& save);
-// 1 when done, 999999.
+// Always 999999.
 int run_chips_select(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                      save_game_initializing& save);
 // 999999; the last argument has no effect.

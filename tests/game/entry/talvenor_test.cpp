@@ -158,6 +158,52 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     EXPECT_LT(difference(second.at("after the slot"), first.at("hub")), 0.005);
 }
 
+TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
+{
+    // A new game to the hub, then its store button (below "levels"), the hats, the first hat
+    // (800 coins of the 4,200 a new slot has), "yes", and back out to the hub, which saves.
+    std::string script;
+    for (int answer = 0; answer < 4; ++answer)
+        script += press_enter(answered(answer));
+    const int hub = answered(4);
+    const int store = hub + 2 * step;
+    const int hats = store + step;
+    const int first_hat = hats + step;
+    const int question = first_hat + 2 * step;
+    const int bought = question + step;
+    script += press("down", hub) + press_enter(hub + step) + press_enter(store) + press("down", hats) +
+              press_enter(first_hat + step) + press_enter(question) + press("escape", bought) +
+              press("escape", bought + step);
+    const int end = bought + 3 * step;
+    const std::map<std::string, tools::RgbaImage> shown = run(end, script,
+                                                              {{"hub", hub - 5},
+                                                               {"store", store - 5},
+                                                               {"hats", first_hat - 5},
+                                                               {"question", question - 5},
+                                                               {"bought", bought - 5}});
+    for (const auto& [name, frame] : shown)
+        EXPECT_FALSE(black(frame)) << name;
+    EXPECT_GT(difference(shown.at("hub"), shown.at("store")), 0.005);
+    EXPECT_GT(difference(shown.at("store"), shown.at("hats")), 0.005);
+    EXPECT_GT(difference(shown.at("hats"), shown.at("question")), 0.005);
+    EXPECT_GT(difference(shown.at("question"), shown.at("bought")), 0.005);
+
+    tal::drop_save_slots();
+    std::vector<fs::path> saves;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
+        if (entry.path().extension() == ".svd")
+            saves.push_back(entry.path());
+    ASSERT_EQ(saves.size(), 1u);
+    std::ifstream in(saves.front(), std::ios::binary);
+    const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
+    Ostrel::CardSave::Image image;
+    image.Assign(saved.data(), saved.size());
+    Ostrel::CardSave::ReadAll(image);
+    const tal::save_game_data* slot = tal::get_save_slot(0);
+    EXPECT_EQ(tal::slot_item_state(slot, 0, 0), tal::item_owned | tal::item_seen | tal::item_worn);
+    EXPECT_EQ(tal::slot_coins(slot), 4200 - 800);
+}
+
 TEST_F(Talvenor, TwoRunsOfOneScriptShowTheSameFrames)
 {
     // Points where loading, input and the first level's own motion have each had their say.

@@ -1,7 +1,6 @@
 #include "models/DemoClothing.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "model/MaterialWriter.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr int kPerCategory = 3;
 constexpr float kLoose = 0.03f;
 
 struct Category {
@@ -75,12 +73,10 @@ std::vector<std::uint8_t> Model(const std::string& name, const std::vector<DemoB
 
 void WriteDemoClothing(const std::string& folder)
 {
+    // Every item, so that the store can try any of them on.
     for (int category = 0; category < 6; ++category) {
-        std::set<std::uint32_t> masks;
-        for (int item = 0; item < tal::item_count(category) && int(masks.size()) < kPerCategory; ++item) {
+        for (int item = 0; item < tal::item_count(category); ++item) {
             const tal::item_record& record = *tal::get_item(category, item);
-            if (!masks.insert(record.covered_parts).second)
-                continue;
             const std::string file = record.model;
             const std::vector<std::uint8_t> bytes = Model(
                 file.substr(0, file.find('.')), Shape(category, record.covered_parts), kCategories[category].colour);

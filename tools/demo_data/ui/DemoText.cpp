@@ -1,5 +1,6 @@
 #include "ui/DemoText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "support/SaveFile.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "ui/DemoFrontEndText.h"
+#include "ui/DemoStore.h"
 
 namespace {
 
@@ -98,6 +100,12 @@ void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
     }
     tools::TextSheetSource talvenor = Sheet(kTalvenor);
     for (const auto& row : FrontEndTexts()) {
+        talvenor.keys.push_back(row[0]);
+        talvenor.strings.emplace_back(row.begin() + 1, row.end());
+    }
+    for (const auto& row : StoreTexts()) {
+        if (std::find(talvenor.keys.begin(), talvenor.keys.end(), row[0]) != talvenor.keys.end())
+            continue;
         talvenor.keys.push_back(row[0]);
         talvenor.strings.emplace_back(row.begin() + 1, row.end());
     }

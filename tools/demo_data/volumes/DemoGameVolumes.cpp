@@ -14,6 +14,7 @@
 #include "support/DemoVolume.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "ui/DemoFrontEnd.h"
+#include "ui/DemoStore.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void WriteDemoGameVolumes(const std::string& folder)
         {"TitleMusic.wave",
          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)});
     front_end.push_back(written("3d_Menu_Planet.model"));
+    AppendMissing(front_end, StorePictures());
     PackDemoVolume(folder, "front_end.vol", std::move(front_end));
     PackDemoVolume(folder, "cin.vol",
                    {{"Cinematic_Bar.image", CentredImage(Picture(256, 64, [](float, float, Colour& c) {

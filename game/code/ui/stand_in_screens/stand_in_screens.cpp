@@ -8,7 +8,6 @@
 #include "Win/Os/Exception.h"
 #include "services/campaign/campaign_table.h"
 #include "services/controls/game_controls.h"
-#include "services/items/items.h"
 #include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
@@ -25,10 +24,6 @@ namespace Ui = Ostrel::Ui;
 
 constexpr int world_count = 4;
 constexpr int slots_per_world = 5;
-constexpr int clothing_categories = 6;
-constexpr int store_body = 11;
-constexpr int store_chips = 12;
-constexpr int store_leave = 1;
 
 int run_menu(game_controls& controls, sound_engine& sound, Ui::Scene& scene, stand_in_menu menu)
 {
@@ -118,32 +113,6 @@ int run_level_select(game_controls& controls, sound_engine& sound, const localiz
             menu.choices.push_back({short_name(name), level});
     }
     return run_menu(controls, sound, scene, menu);
-}
-
-int run_char_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
-                    save_game_initializing&, bool, int focus)
-{
-    stand_in_menu menu{"run_char_select", {}, focus, screen_back};
-    for (int category = 0; category < clothing_categories; ++category)
-        menu.choices.push_back({item_category_name(category), 5 + category});
-    menu.choices.push_back({"Body", store_body});
-    menu.choices.push_back({"Chips", store_chips});
-    menu.choices.push_back({"Leave the store", store_leave});
-    return run_menu(controls, sound, scene, menu);
-}
-
-int run_item_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
-                    save_game_initializing&, int category)
-{
-    const std::string title = std::string("run_item_select: ") + item_category_name(category) + ", " +
-                              std::to_string(item_count(category)) + " items";
-    return run_menu(controls, sound, scene, {title, {{"Back to the store", category}}, 0, screen_back});
-}
-
-int run_chips_select(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene,
-                     save_game_initializing&)
-{
-    return run_menu(controls, sound, scene, {"run_chips_select", {{"Done", 1}}, 0, screen_back});
 }
 
 int run_options(game_controls& controls, sound_engine& sound, const localization&, Ui::Scene& scene, int)

@@ -295,7 +295,7 @@ TEST(ConfirmPurchase, DecliningLeavesTheSaveAndTheTryOn)
     p.confirm({press(VK_ESCAPE)});
     EXPECT_EQ(p.slot->items, items);
     EXPECT_EQ(tal::slot_coins(p.slot), 800);
-    EXPECT_EQ(p.character->worn.back(), (uitest::fake_character::worn_item{hats, 0}));
+    EXPECT_EQ(p.character->worn().back(), (tal::worn_item{hats, 0}));
     EXPECT_EQ(p.caption_glyphs(), purchase_caption);
 }
 

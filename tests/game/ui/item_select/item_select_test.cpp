@@ -19,7 +19,7 @@
 namespace {
 
 using uitest::press;
-using worn_item = uitest::fake_character::worn_item;
+using worn_item = tal::worn_item;
 
 testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
@@ -66,7 +66,7 @@ TEST(ItemSelect, OpensOnThePageAndBoxOfTheEquippedItem)
         // Item 12 is on page 1 in box 5 (control 11); below it is item 13.
         {"item 12", 12, {{hats, 12}, {hats, 12}, {hats, 13}}},
         // Nothing: the "None" box; below it is item 0.
-        {"nothing", -1, {{hats, 0}}},
+        {"nothing", -1, {{hats, -1}, {hats, 0}}},
     };
     for (const opening& o : cases) {
         item_rig r;
@@ -90,7 +90,7 @@ TEST(ItemSelect, APageArrowPutsTheEquippedItemBackAndLeavingKeepsOnlySeenMarks)
         hats);
     EXPECT_EQ(r.character->tried,
               (std::vector<worn_item>{{hats, 1}, {hats, 1}, {hats, 0}, {hats, 1}, {hats, 2}, {hats, 2}}));
-    EXPECT_EQ(r.character->worn, (std::vector<worn_item>{{hats, 1}})) << "the page arrow put item 1 back";
+    EXPECT_EQ(r.character->worn(), (std::vector<worn_item>{{hats, 1}})) << "the page arrow put item 1 back";
     EXPECT_TRUE(r.character->body_parts_stored);
     EXPECT_EQ(r.hat(1), 7);
     EXPECT_EQ(r.hat(0), 0);
@@ -154,7 +154,7 @@ TEST(ItemSelect, BuyingAndEquippingStayAfterLeaving)
     EXPECT_EQ(r.hat(0), 7);
     EXPECT_EQ(r.hat(1), 3);
     EXPECT_EQ(tal::slot_coins(r.slot), 0);
-    EXPECT_EQ(r.character->worn, (std::vector<worn_item>{{hats, 0}}));
+    EXPECT_EQ(r.character->worn(), (std::vector<worn_item>{{hats, 0}}));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #pragma once
-// The character the store dresses, as bookkeeping only: which items it wears in the order they
-// were put on, and the equipped item taken off to make room for a try-on.
+// The character the store dresses, without models: the store's try-on bookkeeping over the slot,
+// with a log of what was tried on and of the turns.
 
-#include <utility>
 #include <vector>
 
 #include "ui/item_grid/store_character.h"
+#include "ui/wardrobe/wardrobe.h"
 
 namespace uitest {
 
@@ -20,16 +20,19 @@ public:
     void restore_taken_off() override;
     void forget_taken_off(tal::save_game_data* slot) override;
     void equip_last(tal::save_game_data* slot) override;
-    void store_body_parts(tal::save_game_data*) override { body_parts_stored = true; }
+    void store_body_parts(tal::save_game_data* slot) override;
     void turn(bool right) override { turns.push_back(right); }
 
-    using worn_item = std::pair<int, int>;
-    std::vector<worn_item> worn;
-    worn_item taken_off = {-1, -1};
+    const std::vector<tal::worn_item>& worn() const { return m_wardrobe.worn(); }
+
     // Every item tried on, in order.
-    std::vector<worn_item> tried;
+    std::vector<tal::worn_item> tried;
     std::vector<bool> turns;
     bool body_parts_stored = false;
+
+private:
+    tal::wardrobe m_wardrobe;
+    int m_species;
 };
 
 }  // namespace uitest
