@@ -84,15 +84,16 @@ constexpr int title = 840;
 // Each menu is answered this many frames after the last.
 constexpr int step = 45;
 // Well after the first level has loaded, had the data been sound.
-constexpr int past_level = 1500;
+constexpr int past_level = 1545;
 
-// A new game on the first slot through the menus into the first level, its cinematic skipped.
+// A new game on the first slot through the menus (the level select takes two presses: select,
+// then go) into the first level, its cinematic skipped.
 std::string into_the_first_level()
 {
     std::string script = "1 focus\n";
-    for (int answer = 0; answer < 7; ++answer)
+    for (int answer = 0; answer < 8; ++answer)
         script += press("enter", title + step * answer);
-    return script + press("escape", title + step * 7 + 40);
+    return script + press("escape", title + step * 8 + 40);
 }
 
 class BadContent : public testing::Test {

@@ -36,9 +36,9 @@ constexpr int title = 840;
 constexpr int step = 45;
 // Saving after the skin screen fades that screen out before the hub fades in.
 constexpr int save_fade = 45;
-// Title, the first slot (new), the species, the skin (which saves), levels, the first world
-// and its first level, which starts with the first cinematic.
-constexpr int menus = 7;
+// Title, the first slot (new), the species, the skin (which saves), levels, the first world,
+// its first level selected and then started with go, which starts with the first cinematic.
+constexpr int menus = 8;
 // The frame the menu of this number (from 0) is answered.
 constexpr int answered(int menu)
 {
@@ -46,7 +46,7 @@ constexpr int answered(int menu)
 }
 constexpr int cinematic = answered(menus) + 30;
 // The demo level is on screen a while after the cinematic is skipped.
-constexpr int level = 1310 + save_fade;
+constexpr int level = 1310 + step + save_fade;
 // The first level's level coin is reached.
 constexpr int level_walked = level + 110;
 

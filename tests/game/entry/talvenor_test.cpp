@@ -90,14 +90,29 @@ double difference(const tools::RgbaImage& a, const tools::RgbaImage& b)
     return double(differing) / double(a.pixels.size() / 4);
 }
 
+// The named frame most like the image, the one named "but" left out. The front end's planet turns
+// from screen to screen, so a screen shown again is told by being nearest to its first showing.
+std::string nearest(const std::map<std::string, tools::RgbaImage>& frames, const tools::RgbaImage& image,
+                    const std::string& but = {})
+{
+    std::string found;
+    double least = 2.0;
+    for (const auto& [name, frame] : frames)
+        if (name != but && difference(frame, image) < least) {
+            least = difference(frame, image);
+            found = name;
+        }
+    return found;
+}
+
 TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
     // Confirming the finished first level leads to the next one, which is left through the pause
     // menu: down twice to "quit", and "yes".
     std::string script = into_the_first_level();
-    const int next_level = 1700 + save_fade;
+    const int next_level = 1700 + step + save_fade;
     script += press_enter(next_level);
-    const int pause = 1850 + save_fade;
+    const int pause = 1850 + step + save_fade;
     script += press("escape", pause) + press("down", pause + step) + press("down", pause + 2 * step) +
               press_enter(pause + 3 * step) + press_enter(pause + 4 * step);
     const int end = pause + 6 * step;
@@ -110,6 +125,9 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
         {"save slots", title + step - 5},
         {"model select", title + 2 * step - 5},
         {"hub", answered(4) - 5},
+        {"world select", answered(5) - 5},
+        {"level select", answered(6) - 5},
+        {"level selected", answered(7) - 5},
         {"cinematic", cinematic},
         {"level", level},
         {"level walked", level_walked},
@@ -130,7 +148,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
             }
         }
     }
-    EXPECT_LT(difference(first.at("title again"), first.at("title screen")), 0.005);
+    EXPECT_EQ(nearest(first, first.at("title again"), "title again"), "title screen");
 
     // The first level was completed with its coins and opened the second; the other slots are new.
     tal::drop_save_slots();
@@ -155,7 +173,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     // A second run finds it: the first slot now leads straight to the hub.
     const std::map<std::string, tools::RgbaImage> second =
         run(title + 2 * step, press_enter(title) + press_enter(title + step), {{"after the slot", title + 2 * step}});
-    EXPECT_LT(difference(second.at("after the slot"), first.at("hub")), 0.005);
+    EXPECT_EQ(nearest(first, second.at("after the slot")), "hub");
 }
 
 TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
