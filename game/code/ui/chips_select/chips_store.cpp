@@ -11,6 +11,7 @@
 #include "ui/chips_select/chips_select_tick.h"
 #include "ui/chips_select/confirm_chip.h"
 #include "ui/item_grid/store_counters.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui_control/ui_control.h"
 
 namespace tal {
@@ -56,8 +57,8 @@ void link_rows(dialog& box)
 store_prompts add_prompts(dialog& box)
 {
     store_prompts prompts;
-    const Ostrel::Reference<Ostrel::Image> back = Ostrel::Image::GetByName(back_prompt_image());
-    const Ostrel::Reference<Ostrel::Image> confirm = Ostrel::Image::GetByName(confirm_prompt_image());
+    const Ostrel::Reference<Ostrel::Image> back = back_prompt_image();
+    const Ostrel::Reference<Ostrel::Image> confirm = confirm_prompt_image();
     prompts.back = add_image(box, back, at(float(back->GetWidth() / 2) - prompt_edge, prompt_y));
     prompts.back->SetEnabled(false);
     prompts.confirm = add_image(box, confirm, at(prompt_edge - float(confirm->GetWidth() / 2), prompt_y));

@@ -12,6 +12,7 @@
 #include "ui/item_grid/store_counters.h"
 #include "ui/item_select/change_item_page.h"
 #include "ui/item_select/item_select_tick.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui_control/ui_control.h"
 
 namespace tal {
@@ -99,8 +100,8 @@ void build(item_store_screen& screen, const localization& texts, Ui::Scene& scen
              laid_out(localize(&texts, item_category_name(category)), small, 1000, Ostrel::Format::kAlignCentre, 0),
              0.0f, 310.0f);
     state.coin_counter = add_text(box, Ostrel::TextLayout(), -310.0f, -200.0f);
-    const Ostrel::Reference<Ostrel::Image> back = Ostrel::Image::GetByName(back_prompt_image());
-    const Ostrel::Reference<Ostrel::Image> confirm = Ostrel::Image::GetByName(confirm_prompt_image());
+    const Ostrel::Reference<Ostrel::Image> back = back_prompt_image();
+    const Ostrel::Reference<Ostrel::Image> confirm = confirm_prompt_image();
     screen.prompts.back = add_disabled_image(box, back, float(back->GetWidth() / 2) - prompt_edge, bottom_row_y);
     screen.prompts.confirm =
         add_disabled_image(box, confirm, prompt_edge - float(confirm->GetWidth() / 2), bottom_row_y);

@@ -3,6 +3,7 @@
 #include "services/controls/game_controls.h"
 #include "ui/frame_hooks/frame_hooks.h"
 #include "ui/input_mode/input_mode.h"
+#include "ui/screen_frame/screen_frame.h"
 
 namespace tal {
 
@@ -15,21 +16,11 @@ void show(image_control& prompt, const char* image)
 
 }  // namespace
 
-const char* back_prompt_image()
-{
-    return use_pad_prompts() ? "button_b_prev.image" : "button_escape.image";
-}
-
-const char* confirm_prompt_image()
-{
-    return use_pad_prompts() ? "button_a_next.image" : "button_enter.image";
-}
-
 void refresh_store_prompts(const store_prompts& prompts)
 {
     const bool pad = use_pad_prompts();
-    show(*prompts.back, back_prompt_image());
-    show(*prompts.confirm, confirm_prompt_image());
+    prompts.back->SetImage(back_prompt_image());
+    prompts.confirm->SetImage(confirm_prompt_image());
     show(*prompts.left_turn, pad ? "button_leftTrigger.image" : "button_kb_L.image");
     show(*prompts.right_turn, pad ? "button_rightTrigger.image" : "button_kb_R.image");
     ui_show_game_cursor(!pad);

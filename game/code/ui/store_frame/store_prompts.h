@@ -19,10 +19,6 @@ struct store_prompts {
     boost::shared_ptr<image_control> right_turn;
 };
 
-// The back and confirm prompts' images for the device in use.
-const char* back_prompt_image();
-const char* confirm_prompt_image();
-
 void refresh_store_prompts(const store_prompts& prompts);
 // Right first; holding both turns back and forth within the frame.
 void turn_with_controls(turning_character& character, const game_controls& controls);
