@@ -14,13 +14,18 @@ void show(image_control& prompt, const char* image)
     prompt.SetImage(Ostrel::Image::GetByName(image));
 }
 
+void show(image_control& prompt, const Ostrel::Reference<Ostrel::Image>& image)
+{
+    prompt.SetImage(image);
+}
+
 }  // namespace
 
 void refresh_store_prompts(const store_prompts& prompts)
 {
     const bool pad = use_pad_prompts();
-    prompts.back->SetImage(back_prompt_image());
-    prompts.confirm->SetImage(confirm_prompt_image());
+    show(*prompts.back, back_prompt_image());
+    show(*prompts.confirm, confirm_prompt_image());
     show(*prompts.left_turn, pad ? "button_leftTrigger.image" : "button_kb_L.image");
     show(*prompts.right_turn, pad ? "button_rightTrigger.image" : "button_kb_R.image");
     ui_show_game_cursor(!pad);

@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "entities/agent/agent.h"
+#include "entities/air_duct/air_duct.h"
 #include "entities/animated/animated.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
@@ -20,6 +21,7 @@
 #include "entities/rigid/rigid.h"
 #include "entities/robot/robot.h"
 #include "entities/rotating_bridge/rotating_bridge.h"
+#include "entities/shrinker/shrinker.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/tire_pile/tire_pile.h"
 #include "entities/toggle/toggle.h"
@@ -97,6 +99,8 @@ struct game_makers {
     static constexpr auto make_item_pickup = &tal::make_item_pickup;
     static constexpr auto make_pirate_cannon = &tal::make_pirate_cannon;
     static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
+    static constexpr auto make_shrinker = &tal::make_shrinker;
+    static constexpr auto make_air_duct = &tal::make_air_duct;
 };
 
 template <class Factory>

@@ -156,7 +156,7 @@ entity_pointer sound_source_adapter(Makers& makers, const Ostrel::EntityData& no
 }
 
 // One duct from this node to the node its "parentNodeName" names; the end made here gets the larger
-// id. Without such a node there is no duct.
+// id. Without such a node there is no duct. Each end's scale is the size of its vent.
 template <class Makers>
 entity_pointer air_duct_adapter(Makers& makers, const Ostrel::EntityData& node, entity_factory_data& services)
 {
@@ -168,10 +168,10 @@ entity_pointer air_duct_adapter(Makers& makers, const Ostrel::EntityData& node, 
         return {};
     const auto particles = services.particle_system();
     const bool other_vertical = get_bool_property(*other, "Vertical");
-    const Ostrel::Xfm<3, float> other_transform = get_node_transform_scaled(*other);
+    const Ostrel::Xfm<3, float> other_transform = get_node_transform(*other);
     const int other_id = services.next_id();
     const bool vertical = get_bool_property(node, "Vertical");
-    const Ostrel::Xfm<3, float> transform = get_node_transform_scaled(node);
+    const Ostrel::Xfm<3, float> transform = get_node_transform(node);
     const int id = services.next_id();
     const auto duct =
         makers.make_air_duct(id, transform, vertical, other_id, other_transform, other_vertical, particles);

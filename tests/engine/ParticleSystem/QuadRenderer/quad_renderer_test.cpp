@@ -1,9 +1,10 @@
 // The quad renderer on the recording backend: atlas frames by frame mode, the baked curve rows,
-// which particles become quads and where, and the draw of one record with and without a depth
-// offset.
+// which particles become quads and where, the vertices built under each mode, and the draw of one
+// record with and without a depth offset.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,10 +14,12 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "ParticleSystem/BezierTexture/qpBezierTexture.h"
 #include "ParticleSystem/EffectFile/ParticleEffectFile.h"
 #include "ParticleSystem/Manager/qpParticleManager.h"
 #include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
+#include "Win/Hash/Random.h"
 #include "d3d11/recording.h"
 #include "particle/ParticleBankWriter.h"
 
@@ -239,6 +242,117 @@ TEST_F(QuadRendererDraw, ParticlesBeyondTheQuadCapacityAreNotDrawn)
     EXPECT_EQ(small.QuadsUsed(), 4u);
     EXPECT_EQ(record->quadsThisFrame, 4u);
     pool.DetachRenderer();
+}
+
+// Every mode of the quad build, each pinned by a digest of the vertices a few frames build: the
+// build is tuned for speed, and any change to what it draws shows here.
+TEST_F(QuadRendererDraw, EachModeBuildsTheVerticesItAlwaysBuilt)
+{
+    kit::PropertyBlock rich;
+    rich.axisCode = 2;
+    rich.factorAMin = 0.5f, rich.factorAMax = 2;
+    rich.uniform = 0;
+    rich.curve0 = {kit::Segment(0, 0.5f, 1, 1.5f, 1, 2)};
+    rich.entries[0] = {0.75f, 1.25f, {kit::Segment(0, 1, 1, 0.5f, 1, 0.25f)}};
+    for (int e = 1; e < 7; ++e)
+        rich.entries[e] = {-0.5f * e, 0.25f * e, {kit::Segment(0, 0.1f * e, 0, 0, 1, -0.1f * e)}};
+    rich.colourMin = {20, 90, 160, 30};
+    rich.colourMax = {250, 120, 200, 255};
+    rich.colourCurves[1] = {kit::Segment(0, 0, 0.2f, -0.2f, 1, -0.4f)};
+    rich.colourCurves[3] = {kit::Segment(0, -0.1f, -0.5f, -0.8f, 1, -1)};
+    kit::PropertyBlock turned;
+    turned.entries[3] = {0.3f, 0.9f, {}};
+
+    const auto quad = [](std::uint8_t reference, std::uint8_t rotation, std::uint8_t size, std::uint8_t frames) {
+        kit::QuadRenderer r;
+        r.referenceMode = reference, r.rotationMode = rotation, r.sizeMode = size, r.frameMode = frames;
+        r.atlasRows = 3, r.atlasColumns = 2, r.frameCount = 5, r.frameRate = 30;
+        r.uScroll = 0.25f, r.vScroll = -0.5f, r.uRepeat = 2, r.vRepeat = 0.5f;
+        return r;
+    };
+    kit::QuadRenderer mirrored = quad(0, 1, 3, 3);
+    mirrored.spawnScaleFlag = 1;
+    mirrored.randomFrameSource = 2;
+    kit::QuadRenderer odd = quad(1, 2, 2, 2);
+    odd.atlasColumns = 3;
+
+    struct Case {
+        const char* what;
+        kit::QuadRenderer renderer;
+        const kit::PropertyBlock& block;
+        std::array<int, 4> options;
+        Vec3 scale;
+        std::uint32_t arrays;
+        float life;
+        std::uint32_t digest;
+    };
+    const std::uint32_t noAges = kArrayPreviousPositions, ages = noAges | kArrayAges;
+    const Case cases[] = {
+        {"the defaults", kit::QuadRenderer{}, kit::PropertyBlock{}, {0, 0, 0, 0}, {1, 1, 1}, ages, 5, 2992454309u},
+        {"curves and rolls", quad(2, 1, 1, 1), rich, {0, 0, 0, 0}, {1, 1, 1}, ages, 5, 2422814666u},
+        {"stretched to the step", odd, rich, {1, 0, 0, 0}, {1, 1, 1}, ages, 5, 775339812u},
+        {"mirrored by the spawn scale", mirrored, rich, {0, 1, 0, 0}, {-1, -2, 1}, ages, 5, 1307501455u},
+        {"facing the view", quad(2, 1, 3, 0), rich, {0, 2, 1, 0}, {1, 1, 1}, ages, 5, 905263672u},
+        {"looking at the camera", quad(0, 1, 1, 1), turned, {0, 2, 3, 0}, {2, 2, 2}, ages, 5, 2976642088u},
+        {"relative, facing, unlimited", quad(2, 1, 1, 2), rich, {1, 2, 4, 0}, {1, 1, 1}, ages, -1, 516936216u},
+        {"unlimited without ages", quad(2, 1, 1, 2), rich, {0, 0, 2, 0}, {1, 1, 1}, noAges, -1, 712962653u},
+    };
+    Xfm<3, float> view;
+    view.LookAt({30, 40, -60}, {0, 10, 0});
+    for (const Case& c : cases) {
+        SetRandomState(1);
+        const Bank bank(c.renderer, c.block);
+        std::vector<float> rows(kBakedBand);
+        BakePropertyBlock(bank.file.PropertyBlock(0), rows.data());
+        std::vector<std::int16_t> samples(kBakedBand);
+        for (int i = 0; i < kBakedBand; ++i)
+            samples[i] = ToFixedSample(rows[i]);
+        const qpBezierTexture bezier(samples.data(), kBakedSamples, kBakedRows);
+        ParticleHeaderFields header{};
+        header.capacity = 10;
+        header.gravityFlag = 1;
+        header.arrayFlags = c.arrays | (c.renderer.spawnScaleFlag ? std::uint32_t{kArraySpawnScales} : 0u);
+        header.stepLimitDivisor = 1;
+        header.stepLimitNumerator = 100;
+        header.drag = 0.5f;
+        qpParticleManager modes;
+        modes.Setup(header, bank.file.PropertyBlock(0));
+        modes.SetDefinitionIndex(0);
+        qpParticleRendererQuad built(10);
+        built.InitFromDefinition(bank.Payload());
+        const int keys[8] = {0, -1, -1, -1, -1, -1, -1, -1};
+        built.SetTextures({}, {}, &bezier, keys);
+        modes.AttachRenderer(&built);
+        qpEmitterState emitter, other;
+        std::copy(c.options.begin(), c.options.end(), emitter.options);
+        emitter.scale = c.scale;
+        emitter.position = {3, -2, 7};
+        emitter.rotation = {0, 0.6f, 0, 0.8f};
+        other.position = {-5, 1, 2};
+        EmitterRecord* records[2] = {modes.AttachEmitter(&emitter), modes.AttachEmitter(&other)};
+        std::vector<Vec3> positions, velocities;
+        for (int i = 0; i < 4; ++i) {
+            positions.push_back({float(i), 2.0f * i, -float(i)});
+            velocities.push_back({10.0f * i - 15, 40, 5.0f * i});
+        }
+        const std::vector<float> lives = {c.life, c.life * 0.5f, c.life, c.life * 2};
+        for (EmitterRecord* record : records)
+            modes.Spawn(record, 4, 5, positions.data(), velocities.data(), lives.data(), positions.data());
+        Gx::SetViewXfm(view);
+        std::uint32_t digest = 2166136261u;
+        for (int frame = 0; frame < 6; ++frame) {
+            built.ClearFrame();
+            modes.Update(1.0f / 30);
+            for (EmitterRecord* record : records)
+                modes.Draw(record);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(built.Vertices().data());
+            for (std::size_t i = 0; i < built.QuadsUsed() * 4 * sizeof(TriMesh::Vertex); ++i)
+                digest = (digest ^ bytes[i]) * 16777619u;
+        }
+        EXPECT_EQ(built.QuadsUsed(), 8u) << c.what;
+        EXPECT_EQ(digest, c.digest) << c.what;
+        modes.Release();
+    }
 }
 
 // The depth the shaders give a point `distance` in front of the camera.

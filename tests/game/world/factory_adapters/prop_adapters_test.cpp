@@ -52,10 +52,14 @@ protected:
             .Float("Priority", 0.5f)
             .String("Sound name", "Falls");
         place("Sound Source", "Quiet");
-        place("Air Duct", "DuctA")
+        // A vent's size is its basis; the mesh's radius plays no part.
+        writer.AddEntity("Air Duct")
+            .String("nodeName", "DuctA")
+            .Vector("pos", {0, 0, 0})
+            .Matrix("basis", {2, 0, 0, 0, 2, 0, 0, 0, 2})
             .String("parentNodeName", "DuctB")
             .Integer("Vertical", 1)
-            .Float("meshBoundingRadius", 2.0f)
+            .Float("meshBoundingRadius", 3.0f)
             .String("Enable", "Ducts_On");
         place("Air Duct", "DuctB", {3, 0, 0});
         place("Air Duct", "Lonely");
