@@ -49,12 +49,14 @@ constexpr const char* kUsage =
     "       ostrel_viewer [--data folder] --particles bank.pfb effect\n"
     "       ostrel_viewer [--data folder] --ui\n"
     "       ostrel_viewer [--data folder] --hud\n"
+    "       ostrel_viewer [--data folder] --character species skin [category:item...]\n"
     "       ostrel_viewer [--data folder] --field name.model [count]\n"
     "       ostrel_viewer [--data folder] --world name.lvl.scene\n"
     "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
     "  in the fonts, a particle effect, the demo menu or the heads-up display, of the data folder (--data,\n"
     "  or the one the engine finds), or the file a path names, until the window is closed (the menu also\n"
-    "  ends when \"Quit\" is chosen), or a field of copies of a model (500 unless counted, at most 2000)\n";
+    "  ends when \"Quit\" is chosen), or a field of copies of a model (500 unless counted, at most 2000),\n"
+    "  or the menus' character turning, of a species (0 to 3) in a skin (0 to 9) wearing the items named\n";
 
 using Arguments = std::vector<std::string>;
 
@@ -68,6 +70,14 @@ std::uint32_t FieldCount(const Arguments& arguments)
         text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) == 0 || std::stoul(text) > 2000)
         Ostrel::ThrowFormat("The field's count \"%s\" is not a number from 1 to 2000", text.c_str());
     return std::uint32_t(std::stoul(text));
+}
+
+// A small whole number, or -1 for anything else.
+int Number(const std::string& text)
+{
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(text);
 }
 
 // A mode chosen by its flag, with the arguments that follow the flag.
@@ -94,6 +104,10 @@ const FlagMode kFlagModes[] = {
     {"--hud", 0, false, -1, "--hud shows the heads-up display and takes no file",
      [](const Arguments&) { viewer::ShowHud(); }},
     {"--world", 1, false, 0, "give a level scene", [](const Arguments& a) { viewer::ShowWorld(a[0]); }},
+    {"--character", 2, true, -1, "give a species, a skin and the items worn",
+     [](const Arguments& a) {
+         viewer::ShowCharacter(Number(a[0]), Number(a[1]), {a.begin() + 2, a.end()});
+     }},
 };
 
 const FlagMode* FindFlagMode(const std::string& flag)

@@ -94,7 +94,7 @@ DemoFur DemoSkinFur(int species, int skin)
 {
     if (species == kDog)
         return kDogFurs[skin];
-    const float base[3] = {0.58f, 0.07f, 0.11f};  // blue birds, chestnut horses, ginger cats
+    const float base[3] = {0.58f, 0.07f, 0.11f};  // skin 0: a blue bird, a chestnut horse, a ginger cat
     const float hue = base[species] + 0.1f * float(skin % 5) * (skin % 2 == 0 ? 1.0f : -1.0f);
     const float value = skin < 5 ? 0.85f : 0.55f;
     const float wrapped = hue - std::floor(hue);

@@ -111,11 +111,14 @@ void VisibleUiModel::rehide_parts(std::uint32_t mask)
     store_wardrobe().rehide_parts(mask);
 }
 
-void VisibleUiModel::store_body_parts(save_game_data* slot) const
+void VisibleUiModel::store_body_parts(save_game_data* slot)
 {
-    if (!m_wardrobe)
-        throw std::logic_error("only the store's character preview dresses the character");
-    m_wardrobe->store_body_parts(slot, m_species);
+    store_wardrobe().store_body_parts(slot, m_species);
+}
+
+void VisibleUiModel::turn(bool right)
+{
+    turntable_step(*this, right);
 }
 
 boost::shared_ptr<VisibleUiModel> make_visible_ui_model(Ostrel::Ui::Scene& scene, Ostrel::Ui::Visible* parent,

@@ -3,7 +3,8 @@
 // store show it: the slot's species built from its body parts, dressed in what the slot says it
 // wears, with the slot's skin, playing the species' idle clip on the rig of its store model.
 // The store's preview keeps the try-on bookkeeping (wardrobe.h) and draws the body parts the
-// worn clothes leave visible; the character screen's draws the parts the slot marks as shown.
+// worn clothes leave visible; the character screen's draws the parts the slot marks as shown and
+// refuses the bookkeeping (std::logic_error). Both are the store screens' character.
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ui/character_preview/turntable.h"
+#include "ui/item_grid/store_character.h"
 #include "ui/wardrobe/wardrobe.h"
 
 namespace tal {
@@ -19,7 +21,7 @@ class save_game_data;
 
 enum class preview_kind { store, character_screen };
 
-class VisibleUiModel : public turntable {
+class VisibleUiModel : public turntable, public store_character {
 public:
     VisibleUiModel(Ostrel::Ui::Scene& scene, Ostrel::Ui::Visible* parent, const preview_point& position,
                    const preview_point& camera, save_game_data* slot, preview_kind kind);
@@ -28,16 +30,18 @@ public:
     // The skin texture of the species on every body part.
     void apply_skin(int species, int skin);
 
+    void turn(bool right) override;
+
     // The store's try-on bookkeeping (wardrobe.h); only the store's preview has it.
-    int try_on(save_game_data* slot, int category, int item);
-    void take_off_category(save_game_data* slot, int category);
+    int try_on(save_game_data* slot, int category, int item) override;
+    void take_off_category(save_game_data* slot, int category) override;
     void put_on(int category, int item, const item_record& record);
-    void undo_try_on(save_game_data* slot);
-    void restore_taken_off();
-    void forget_taken_off(save_game_data* slot);
-    void equip_last(save_game_data* slot);
+    void undo_try_on(save_game_data* slot) override;
+    void restore_taken_off() override;
+    void forget_taken_off(save_game_data* slot) override;
+    void equip_last(save_game_data* slot) override;
     void rehide_parts(std::uint32_t mask);
-    void store_body_parts(save_game_data* slot) const;
+    void store_body_parts(save_game_data* slot) override;
 
     // Element 0 the species' store model, then the worn items in the order they were put on.
     const std::vector<Ostrel::Reference<Ostrel::Model>>& models() const { return m_models; }

@@ -5,10 +5,12 @@
 
 #include "Gfx/Image/Image.h"
 #include "services/controls/game_controls.h"
+#include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
 #include "ui/character_creation/creation_screen.h"
 #include "ui/model_select/model_select_preview.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui_control/ui_control.h"
 
 namespace tal {
@@ -26,7 +28,7 @@ constexpr float left_turn_x = -450.0f;
 constexpr float right_turn_x = -190.0f;
 
 void model_select_tick(int focus, model_select::VisibleUiModel& preview, const game_controls& controls,
-                       const creation_prompts& prompts)
+                       const store_prompts& prompts)
 {
     creation_tick(preview, controls, prompts);
     if (focus >= 1 && focus <= 4 && focus != preview.species() + 1)
@@ -57,18 +59,19 @@ int run_model_select(game_controls& controls, sound_engine& sound, const localiz
                      save_game_initializing&)
 {
     save_game_data* slot = current_save_slot();
-    const creation_fonts fonts = open_creation_fonts();
-    const boost::shared_ptr<dialog> box = make_dialog(scene, &scene.Layer(0)->Root());
-    add_frame_and_stage(*box, stage_x);
+    const screen_fonts fonts = open_screen_fonts();
+    const boost::shared_ptr<BkgUiModel> background = make_menu_background(scene);
+    const boost::shared_ptr<dialog> box = make_screen_dialog(scene);
+    add_frame_image(*box);
+    add_stage(*box, stage_x);
     const boost::shared_ptr<model_select::VisibleUiModel> preview =
         model_select::make_visible_ui_model(scene, &box->Node(), preview_position, camera_position, slot);
-    const Ostrel::TextLayout back_caption = creation_caption(texts, "back_lbl", fonts.xxs, 100);
-    creation_prompts prompts;
+    store_prompts prompts;
     add_confirm_prompts(*box, prompts);
-    add_select_button(*box, creation_caption(texts, "select", fonts.xxs, 750));
+    add_select_button(*box, lay_out_centred(localize(&texts, "select"), fonts.xxs, 750));
     add_body_boxes(*box);
-    add_back_button(*box, back_caption);
-    add_title(*box, texts, "model_select", fonts.small);
+    add_back_button(*box, texts, fonts.xxs);
+    add_title_label(*box, texts, fonts.small, "model_select", 1000);
     add_turn_prompts(*box, prompts, left_turn_x, right_turn_x);
     dialog_set_focus(*box, preview->species() + 1);
 

@@ -6,10 +6,12 @@
 #include "Gfx/Image/Image.h"
 #include "services/controls/game_controls.h"
 #include "services/items/items.h"
+#include "services/localization/localization.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
 #include "ui/character_creation/creation_screen.h"
 #include "ui/character_preview/visible_ui_model.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui_control/ui_control.h"
 
 namespace tal {
@@ -46,7 +48,7 @@ std::string swatch_name(int species, int skin)
     return name;
 }
 
-void skin_select_tick(int focus, skin_preview& preview, const game_controls& controls, const creation_prompts& prompts)
+void skin_select_tick(int focus, skin_preview& preview, const game_controls& controls, const store_prompts& prompts)
 {
     creation_tick(*preview.model, controls, prompts);
     if (focus >= 1 && focus <= skins && focus != preview.shown + 1)
@@ -76,20 +78,21 @@ int run_skin_select(game_controls& controls, sound_engine& sound, const localiza
                     save_game_initializing&)
 {
     save_game_data* slot = current_save_slot();
-    const creation_fonts fonts = open_creation_fonts();
-    const boost::shared_ptr<dialog> box = make_dialog(scene, &scene.Layer(0)->Root());
-    add_frame_and_stage(*box, stage_x);
+    const screen_fonts fonts = open_screen_fonts();
+    const boost::shared_ptr<BkgUiModel> background = make_menu_background(scene);
+    const boost::shared_ptr<dialog> box = make_screen_dialog(scene);
+    add_frame_image(*box);
+    add_stage(*box, stage_x);
     skin_preview preview{make_visible_ui_model(scene, &box->Node(), preview_position, camera_position, slot,
                                                preview_kind::character_screen),
                          slot_skin(slot)};
-    const Ostrel::TextLayout back_caption = creation_caption(texts, "back_lbl", fonts.xxs, 100);
-    creation_prompts prompts;
+    store_prompts prompts;
     add_confirm_prompts(*box, prompts);
-    add_select_button(*box, creation_caption(texts, "select", fonts.xxs, 750));
+    add_select_button(*box, lay_out_centred(localize(&texts, "select"), fonts.xxs, 750));
     add_skin_boxes(*box, preview.model->species());
     add_turn_prompts(*box, prompts, left_turn_x, right_turn_x);
-    add_back_button(*box, back_caption);
-    add_title(*box, texts, "skin_select", fonts.small);
+    add_back_button(*box, texts, fonts.xxs);
+    add_title_label(*box, texts, fonts.small, "skin_select", 1000);
     dialog_set_focus(*box, preview.shown + 1);
 
     const dialog_tick tick = [&](dialog&, int focus) { skin_select_tick(focus, preview, controls, prompts); };

@@ -82,7 +82,7 @@ TEST(FrontEnd, NewSlotCreatesTheCharacterThenCommitsBeforeTheHub)
     scripted_host host;
     host.slot_new = true;
     // Title, slot 0 (new), model, back to the file select, slot 0 again, model, skin, hub, ...
-    host.results = {keep, 0, back, 0, 2, 4, 5, 1, 0};
+    host.results = {keep, 0, back, 0, keep, keep, 5, 1, 0};
     tal::run_front_end_machine(host);
     EXPECT_EQ(host.states(), (std::vector<int>{0, 5, 11, 5, 11, 12, 6, 7, 8}));
     const auto skin = std::find(host.log.begin(), host.log.end(), "screen 12");

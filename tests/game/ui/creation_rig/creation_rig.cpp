@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "Gx/Texture/Texture.h"
-#include "picture/PictureWriter.h"
 #include "services/items/items.h"
 #include "services/save/save_slots.h"
 #include "services/save_data/save_game_data.h"
@@ -22,35 +21,14 @@ void link_demo_content(const std::filesystem::path& folder)
     }
 }
 
-// What the screen frame's pictures are until the demo set has them.
-void write_missing_frame_pictures(const Ostrel::Testing::DataFolder& folder)
-{
-    for (const char* name : {"screenFrame.image", "navArrow_left.image", "button_b_prev.image", "button_a_next.image",
-                             "button_escape.image", "button_enter.image"}) {
-        if (std::filesystem::exists(folder.Path() / name))
-            continue;
-        tools::RgbaImage picture{40, 40, std::vector<std::uint8_t>(40 * 40 * 4, 255)};
-        folder.Write(name, tools::WriteImage(picture, {20, 20}));
-    }
-}
-
 }  // namespace
 
 creation_rig::creation_rig() : ui{"back_lbl", "select", "model_select", "skin_select"}
 {
-    platform::d3d11::InstallBackend(m_recorder);
-    m_context = Ostrel::Gx::ThreadContext::MakeRef();
     link_demo_content(ui.data().Path());
-    write_missing_frame_pictures(ui.data());
     tal::set_current_save_slot(0);
     slot = tal::current_save_slot();
     tal::mark_slot_started(slot);
-}
-
-creation_rig::~creation_rig()
-{
-    m_context.reset();
-    platform::d3d11::InstallBackend(nullptr);
 }
 
 void creation_rig::set_character(int species, int skin, unsigned parts)

@@ -1,15 +1,10 @@
 #pragma once
-// The UI rig (game/ui/rig) set up for the character creation screens: the demo data set's
-// characters, skins, swatches and pictures beside the rig's own pictures, fonts and texts, plain
-// pictures for the screen frame's, a graphics context over the recording back end that the
-// screens load models and textures into, and save slot 0 as the current slot.
-
-#include <memory>
-#include <vector>
+// The UI rig (game/ui/rig) set up for the character creation screens: the front-end screens'
+// content (game/ui/front_end_content, with its recording drawing device) and, beside it, the demo
+// data set's characters, skins, swatches and pictures; save slot 0 as the current slot.
 
 #include "Gfx/Model/Model.h"
-#include "Gx/Context/ThreadContext.h"
-#include "d3d11/recording.h"
+#include "game/ui/front_end_content/front_end_content.h"
 #include "game/ui/rig/ui_rig.h"
 #include "services/save/save_game_initializing.h"
 
@@ -20,12 +15,8 @@ class save_game_data;
 namespace uitest {
 
 class creation_rig {
-    std::shared_ptr<platform::d3d11::Recorder> m_recorder = std::make_shared<platform::d3d11::Recorder>();
-    std::shared_ptr<Ostrel::Gx::ThreadContext> m_context;
-
 public:
     creation_rig();
-    ~creation_rig();
 
     // The slot's species and skin, with the species' body parts of the mask equipped and every
     // other body item cleared.
@@ -33,6 +24,7 @@ public:
     int state(int category, int item) const;
 
     ui_rig ui;
+    front_end_content content{ui.data()};
     tal::save_game_data* slot;
     // Handed to the screens, which do not use it.
     tal::save_game_initializing save{{}, {}, {}};
