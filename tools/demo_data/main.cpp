@@ -24,6 +24,7 @@
 #include "models/DemoEntityModels.h"
 #include "models/DemoFigure.h"
 #include "models/DemoMenuPlanet.h"
+#include "models/DemoMechanisms.h"
 #include "models/DemoModel.h"
 #include "models/DemoPickups.h"
 #include "models/DemoShadow.h"
@@ -80,6 +81,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoEnemyModels(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
+    WriteDemoMechanisms(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoLevelOne(args[0]);

@@ -57,6 +57,19 @@ kit::FanEmitter Splash()
     return fan;
 }
 
+// Air drawn round a vent for as long as it runs: a tight column over an upright vent, a wide puff
+// round one in a wall.
+kit::FanEmitter Vortex(bool upright)
+{
+    kit::FanEmitter fan;
+    fan.spread = upright ? 0.35f : 1.5f;
+    fan.positionJitter = {0.5f, 0.1f, 0.5f};
+    fan.rate = {40, 10};
+    fan.speed = {1.5f, 0.5f};
+    fan.life = {0.7f, 0.2f};
+    return fan;
+}
+
 }  // namespace
 
 void AddDemoEntityEffects(kit::ParticleBank& bank)
@@ -78,6 +91,9 @@ void AddDemoEntityEffects(kit::ParticleBank& bank)
     const int glow = add(Sparks("glow", drawn_by, {150, 255, 255}, 0.07f));
     const int water = add(Sparks("spray", drawn_by, {255, 200, 120}, 0.12f));
     const int brew = add(Sparks("brew", drawn_by, {60, 220, 90}, 0.14f));
+    renderer.name = "vent_air";
+    bank.renderers.push_back(renderer);
+    const int air = add(Sparks("air", int(bank.renderers.size()) - 1, {235, 225, 200}, 0.09f));
     bank.effects.push_back({"Full_Coin_Collect_Reg", silver, Collect()});
     bank.effects.push_back({"Full_Coin_Collect_Gold", gold, Collect()});
     bank.effects.push_back({"Full_Coin_Collect_Platinum", platinum, Collect()});
@@ -86,4 +102,6 @@ void AddDemoEntityEffects(kit::ParticleBank& bank)
     bank.effects.push_back({"Full_Object_Interact_Const", glow, Glow()});
     bank.effects.push_back({"Full_Water_Splash_Large", water, Splash()});
     bank.effects.push_back({"Full_Cauldron_Burst", brew, Splash()});
+    bank.effects.push_back({"Full_Area91_Vent_Vortex", air, Vortex(true)});
+    bank.effects.push_back({"Full_Area91_Vent_Vortex_H", air, Vortex(false)});
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "levels/DemoLevelTwoCarryables.h"
+#include "levels/DemoLevelTwoMechanisms.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
@@ -25,10 +26,16 @@ const DemoColour kRug = {0.7f, 0.25f, 0.3f, 1};
 const Block kBlocks[] = {
     {"floor", {-4, -0.5f, -4}, {4, 0, 36}, kFloorboards},
     {"landing", {-4, 0, 14}, {4, 0.4f, 22}, kRug},
-    {"wall_left", {4, 0, -4}, {4.5f, 1.5f, 36}, kWallpaper},
+    // A doorway at the start leads into the yard.
+    {"wall_left_near", {4, 0, -4}, {4.5f, 1.5f, -2}, kWallpaper},
+    {"wall_left", {4, 0, 0}, {4.5f, 1.5f, 36}, kWallpaper},
     {"wall_right", {-4.5f, 0, -4}, {-4, 1.5f, 36}, kWallpaper},
     {"wall_back", {-4.5f, 0, -4.5f}, {4.5f, 1.5f, -4}, kWallpaper},
     {"wall_end", {-4.5f, 0, 36}, {4.5f, 1.5f, 36.5f}, kWallpaper},
+    {"yard", {4.5f, -0.5f, -4}, {19, 0, 36}, kFloorboards},
+    {"yard_wall", {19, 0, -4}, {19.5f, 1.5f, 36}, kWallpaper},
+    {"yard_belt", {10.5f, 0, 18.5f}, {13.5f, 0.1f, 21.5f}, {0.2f, 0.2f, 0.22f, 1}},
+    {"yard_tires", {15.2f, 0, 7.2f}, {16.8f, 0.8f, 8.8f}, {0.12f, 0.12f, 0.12f, 1}},
 };
 
 // Coins half a unit above the floor or the landing, down the middle of the hallway.
@@ -98,8 +105,9 @@ void WriteDemoLevelTwo(const std::string& folder)
             .Vector("pos", {enemy.at[0], enemy.at[1], enemy.at[2]})
             .Matrix("basis", facing_back);
     AddDemoLevelTwoCarryables(scene);
+    AddDemoLevelTwoMechanisms(scene);
     std::vector<DemoFile> files = {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}};
-    for (const auto* models : {&kEnemyModels, &kDemoLevelTwoCarryableModels})
+    for (const auto* models : {&kEnemyModels, &kDemoLevelTwoCarryableModels, &kDemoLevelTwoMechanismModels})
         for (const char* model : *models)
             files.push_back({model, ReadDemoFile(folder + "/" + model)});
     PackDemoVolume(folder, "12.vol", std::move(files));

@@ -1,12 +1,13 @@
 #include "world/world/breakables.h"
 
-#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "Win/Hash/Random.h"
+#include "Win/Os/Memory.h"
 #include "world/entity_data/xfm_overrider.h"
 #include "world/entity_factory/entity_factory.h"
 
@@ -110,7 +111,7 @@ void breakables::update_spawner(spawner& record, entity_factory& factory)
 
 boost::shared_ptr<breakables> make_breakables()
 {
-    return boost::make_shared<breakables>();
+    return boost::shared_ptr<breakables>(new (Ostrel::AllocTag{"breakables"}) breakables());
 }
 
 void update_breakables(breakables& level, entity_factory& factory)
