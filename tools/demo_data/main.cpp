@@ -24,6 +24,7 @@
 #include "models/DemoEntityModels.h"
 #include "models/DemoFigure.h"
 #include "models/DemoModel.h"
+#include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
 #include "models/DemoShadow.h"
 #include "support/SaveFile.h"
@@ -74,6 +75,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
+    WriteDemoMonsterModels(args[0]);
     WriteDemoCarryables(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");

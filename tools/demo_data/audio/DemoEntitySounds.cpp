@@ -48,6 +48,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoEntitySounds(
         {"pickup_clothing.wave", Chirp(700, 1100, 0.2f)},
         {"Interactive_aligator_splash.wave", Chirp(900, 150, 0.4f)},
         {"Weapon_Anvil_Charge_LP.wave", Chirp(180, 360, 0.5f)},
+        {"enemy_cheese_chomper_move.wave", Chirp(220, 260, 0.4f)},
+        {"Enemy_Juicer_Move.wave", Chirp(300, 340, 0.3f)},
+        {"enemy_chatteringskull_move.wave", Chirp(800, 600, 0.15f)},
+        {"Enemy_Vacuum_Move.wave", Chirp(120, 150, 0.6f)},
     };
 }
 

@@ -9,12 +9,14 @@
 #include "entities/animated/animated.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
+#include "entities/cheese_chomper/cheese_chomper.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
 #include "entities/coins/static_coin.h"
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/juicer/juicer.h"
 #include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
 #include "entities/rigid/rigid.h"
@@ -97,6 +99,8 @@ struct game_makers {
     static constexpr auto make_item_pickup = &tal::make_item_pickup;
     static constexpr auto make_pirate_cannon = &tal::make_pirate_cannon;
     static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
+    static constexpr auto make_cheese_chomper = &tal::make_cheese_chomper;
+    static constexpr auto make_juicer = &tal::make_juicer;
 };
 
 template <class Factory>
