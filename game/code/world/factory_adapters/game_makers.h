@@ -16,6 +16,8 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/ghost/ghost.h"
+#include "entities/gorvane_head/gorvane_head.h"
 #include "entities/juicer/juicer.h"
 #include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
@@ -101,6 +103,8 @@ struct game_makers {
     static constexpr auto make_cannon_ball = &tal::make_cannon_ball;
     static constexpr auto make_cheese_chomper = &tal::make_cheese_chomper;
     static constexpr auto make_juicer = &tal::make_juicer;
+    static constexpr auto make_ghost = &tal::make_ghost;
+    static constexpr auto make_gorvane_head = &tal::make_gorvane_head;
 };
 
 template <class Factory>
