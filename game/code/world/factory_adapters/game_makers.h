@@ -18,6 +18,7 @@
 #include "entities/escalator/escalator.h"
 #include "entities/ghost/ghost.h"
 #include "entities/gorvane_head/gorvane_head.h"
+#include "entities/homing/homing.h"
 #include "entities/juicer/juicer.h"
 #include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
@@ -105,6 +106,7 @@ struct game_makers {
     static constexpr auto make_juicer = &tal::make_juicer;
     static constexpr auto make_ghost = &tal::make_ghost;
     static constexpr auto make_gorvane_head = &tal::make_gorvane_head;
+    static constexpr auto make_homing = &tal::make_homing;
 };
 
 template <class Factory>

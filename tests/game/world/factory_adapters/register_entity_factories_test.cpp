@@ -86,11 +86,12 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
 
     recording_factory game;
     tal::register_entity_factories(game);
-    EXPECT_THAT(game.names, ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point",
-                                        "Trigger Zone", "DeathZone", "RotatingBridge", "Escalator", "Tire Pile",
-                                        "Purple Juicer", "Red Juicer", "Gorvane Head", "Cheese Chomper", "Coin",
-                                        "CoinSpline", "Pickup", "Agent", "Cop", "Robot", "Skull", "Ghost", "Emitter",
-                                        "Item Pickup", "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
+    EXPECT_THAT(game.names,
+                ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
+                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Purple Juicer", "Red Juicer",
+                            "Gorvane Head", "Cheese Chomper", "Vacuum", "Coin", "CoinSpline", "Pickup", "Agent", "Cop",
+                            "Robot", "Skull", "Ghost", "Emitter", "Item Pickup", "Camera Control Sphere",
+                            "Sound Source", "Pirate Cannon"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
