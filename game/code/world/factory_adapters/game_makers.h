@@ -7,6 +7,7 @@
 
 #include "entities/agent/agent.h"
 #include "entities/animated/animated.h"
+#include "entities/cannon_rider/cannon_rider.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
 #include "entities/cheese_chomper/cheese_chomper.h"
@@ -27,6 +28,7 @@
 #include "entities/rotating_bridge/rotating_bridge.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/tire_pile/tire_pile.h"
+#include "entities/toaster/toaster.h"
 #include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
@@ -107,6 +109,8 @@ struct game_makers {
     static constexpr auto make_ghost = &tal::make_ghost;
     static constexpr auto make_gorvane_head = &tal::make_gorvane_head;
     static constexpr auto make_homing = &tal::make_homing;
+    static constexpr auto make_toaster = &tal::make_toaster;
+    static constexpr auto make_cannon_rider = &tal::make_cannon_rider;
 };
 
 template <class Factory>

@@ -89,9 +89,9 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     EXPECT_THAT(game.names,
                 ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
                             "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Purple Juicer", "Red Juicer",
-                            "Gorvane Head", "Cheese Chomper", "Vacuum", "Coin", "CoinSpline", "Pickup", "Agent", "Cop",
-                            "Robot", "Skull", "Ghost", "Emitter", "Item Pickup", "Camera Control Sphere",
-                            "Sound Source", "Pirate Cannon"));
+                            "Gorvane Head", "Cheese Chomper", "Vacuum", "Coin", "CoinSpline", "Pickup", "Toaster",
+                            "Agent", "Cop", "Robot", "Skull", "Ghost", "Emitter", "Cannon Rider", "Item Pickup",
+                            "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
