@@ -26,6 +26,7 @@
 #include "models/DemoMenuPlanet.h"
 #include "models/DemoMechanisms.h"
 #include "models/DemoModel.h"
+#include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
 #include "models/DemoShadow.h"
 #include "models/DemoSpecies.h"
@@ -79,6 +80,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
+    WriteDemoMonsterModels(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);

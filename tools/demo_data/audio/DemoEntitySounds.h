@@ -6,7 +6,7 @@
 #include <vector>
 
 // The waves the level entities play, by file name: the collect sounds of the nine pickup kinds
-// and the water splash, and the anvil's charging loop, short rising chirps.
+// and the water splash, the anvil's charging loop and the moving enemies' loops, short chirps.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoEntitySounds();
 
 // The demo level's ambient loop: a soft, slowly swelling hum of 4 seconds that loops whole.

@@ -5,31 +5,29 @@
 #include <vector>
 
 #include "levels/DemoLevelTwoCarryables.h"
+#include "levels/DemoLevelTwoEnemies.h"
 #include "levels/DemoLevelTwoMechanisms.h"
 #include "model/ResourceWriter.h"
+#include "models/DemoMonsterModels.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
 #include "support/DemoVolume.h"
 
 namespace {
 
-struct Block {
-    const char* name;
-    DemoPoint low, high;
-    DemoColour colour;
-};
+using Block = DemoRoomBlock;
 
 const DemoColour kFloorboards = {0.62f, 0.42f, 0.25f, 1};
 const DemoColour kWallpaper = {0.55f, 0.7f, 0.6f, 1};
 const DemoColour kRug = {0.7f, 0.25f, 0.3f, 1};
 
-const Block kBlocks[] = {
+const std::vector<Block> kBlocks = {
     {"floor", {-4, -0.5f, -4}, {4, 0, 36}, kFloorboards},
     {"landing", {-4, 0, 14}, {4, 0.4f, 22}, kRug},
-    // A doorway at the start leads into the yard.
+    // A doorway at the start leads into the yard, one across from it into the annex.
     {"wall_left_near", {4, 0, -4}, {4.5f, 1.5f, -2}, kWallpaper},
     {"wall_left", {4, 0, 0}, {4.5f, 1.5f, 36}, kWallpaper},
-    {"wall_right", {-4.5f, 0, -4}, {-4, 1.5f, 36}, kWallpaper},
+    {"wall_right", {-4.5f, 0, 3}, {-4, 1.5f, 36}, kWallpaper},
     {"wall_back", {-4.5f, 0, -4.5f}, {4.5f, 1.5f, -4}, kWallpaper},
     {"wall_end", {-4.5f, 0, 36}, {4.5f, 1.5f, 36.5f}, kWallpaper},
     {"yard", {4.5f, -0.5f, -4}, {19, 0, 36}, kFloorboards},
@@ -62,7 +60,9 @@ void WriteDemoLevelTwo(const std::string& folder)
     tools::ResourceWriter models;
     const std::uint32_t material = models.AddMaterial(tools::WriteMaterial(plain));
     std::vector<tools::CollisionTriangle> ground;
-    for (const Block& block : kBlocks) {
+    std::vector<Block> blocks = kBlocks;
+    blocks.insert(blocks.end(), kDemoLevelTwoAnnex.begin(), kDemoLevelTwoAnnex.end());
+    for (const Block& block : blocks) {
         const tools::MeshInput shape = ShadedBox(block.low, block.high, block.colour);
         const tools::MeshRecordBytes record = tools::WriteMesh(shape);
         models.AddModel(block.name, -1, models.AddMesh(record.record),
@@ -78,9 +78,9 @@ void WriteDemoLevelTwo(const std::string& folder)
     scene.AddEntity("StaticWorldCollision")
         .String("nodeName", "hallway_collision")
         .CollisionMesh("collisionMesh3", std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(ground))));
-    for (std::int32_t i = 0; i < std::int32_t(std::size(kBlocks)); ++i)
+    for (std::int32_t i = 0; i < std::int32_t(blocks.size()); ++i)
         scene.AddEntity("StaticObject")
-            .String("nodeName", kBlocks[i].name)
+            .String("nodeName", blocks[i].name)
             .Model("model", i)
             .Matrix("basis", identity)
             .Vector("pos", {0, 0, 0});
@@ -106,8 +106,10 @@ void WriteDemoLevelTwo(const std::string& folder)
             .Matrix("basis", facing_back);
     AddDemoLevelTwoCarryables(scene);
     AddDemoLevelTwoMechanisms(scene);
+    AddDemoLevelTwoEnemies(scene);
     std::vector<DemoFile> files = {{"Level_HoppelHouse_02.lvl.scene", scene.Write()}};
-    for (const auto* models : {&kEnemyModels, &kDemoLevelTwoCarryableModels, &kDemoLevelTwoMechanismModels})
+    for (const auto* models :
+         {&kEnemyModels, &kDemoLevelTwoCarryableModels, &kDemoLevelTwoMechanismModels, &kDemoMonsterModels})
         for (const char* model : *models)
             files.push_back({model, ReadDemoFile(folder + "/" + model)});
     PackDemoVolume(folder, "12.vol", std::move(files));

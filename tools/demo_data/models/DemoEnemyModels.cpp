@@ -1,99 +1,16 @@
 #include "models/DemoEnemyModels.h"
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "Win/Hash/Hash.h"
-#include "model/AnimationWriter.h"
-#include "model/ResourceWriter.h"
-#include "model/RigWriter.h"
-#include "models/DemoModel.h"
-#include "models/DemoShapes.h"
+#include "models/DemoEnemyFigure.h"
 #include "support/SaveFile.h"
 
 namespace {
 
-struct Block {
-    DemoPoint low, high;
-    DemoColour colour;
-};
-
-struct Sphere {
-    const char* name;
-    DemoPoint at;
-    float radius;
-};
-
-struct Clip {
-    const char* name;
-    std::uint32_t frames;
-    float bob;   // up and down, in units
-    float sway;  // about the vertical, in radians
-};
-
-tools::MeshInput Figure(const std::vector<Block>& blocks)
-{
-    tools::MeshInput mesh;
-    mesh.texCoords.resize(1);
-    mesh.colours.resize(1);
-    for (const Block& block : blocks) {
-        const tools::MeshInput box = ShadedBox(block.low, block.high, block.colour);
-        const std::uint32_t first = std::uint32_t(mesh.positions.size());
-        mesh.positions.insert(mesh.positions.end(), box.positions.begin(), box.positions.end());
-        mesh.normals.insert(mesh.normals.end(), box.normals.begin(), box.normals.end());
-        mesh.texCoords[0].insert(mesh.texCoords[0].end(), box.texCoords[0].begin(), box.texCoords[0].end());
-        mesh.colours[0].insert(mesh.colours[0].end(), box.colours[0].begin(), box.colours[0].end());
-        for (std::uint32_t index : box.indices)
-            mesh.indices.push_back(first + index);
-    }
-    tools::MeshSkinWeight whole;
-    whole.weights[0] = 255;
-    mesh.skin.assign(mesh.positions.size(), whole);
-    tools::MeshBone root;
-    root.nameId = Ostrel::HashFileName("Root");
-    mesh.bones = {root};
-    return mesh;
-}
-
-tools::AnimationInput Motion(const Clip& clip)
-{
-    tools::AnimationInput input;
-    input.frameCount = clip.frames + 1;
-    input.framesPerSecond = 60;
-    tools::AnimationTrack root{"Root"};
-    root.positions.clear();
-    root.rotations.clear();
-    for (std::uint32_t f = 0; f <= clip.frames; ++f) {
-        const float t = 6.2831853f * float(f) / float(clip.frames);
-        const float turn = clip.sway * std::sin(t);
-        root.positions.push_back({0, clip.bob * (1 - std::cos(t)) / 2, 0});
-        root.rotations.push_back({0, std::sin(turn / 2), 0, std::cos(turn / 2)});
-    }
-    input.tracks = {root};
-    return input;
-}
-
-std::vector<std::uint8_t> Enemy(const char* name, const std::vector<Block>& blocks, const std::vector<Sphere>& spheres,
-                                const std::vector<Clip>& clips)
-{
-    tools::RigInput rig;
-    rig.bones = {{"Root", tools::RigBone::kRoot, {0, 0, 0}}};
-    for (const Sphere& sphere : spheres) {
-        tools::RigBone node{sphere.name, 0, sphere.at};
-        node.scale = {sphere.radius, sphere.radius, sphere.radius};
-        rig.bones.push_back(node);
-    }
-    tools::ResourceWriter resource;
-    const std::uint32_t material = resource.AddMaterial(DemoWhiteMaterial());
-    const tools::MeshRecordBytes record = tools::WriteMesh(Figure(blocks));
-    const std::int32_t skeleton = std::int32_t(resource.AddRig(name, tools::WriteRig(rig)));
-    for (const Clip& clip : clips)
-        resource.AddAnimation(clip.name, tools::WriteAnimation(Motion(clip)));
-    resource.AddModel(name, skeleton, resource.AddMesh(record.record),
-                      std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
-    return resource.Write();
-}
+using Block = DemoEnemyBlock;
+using Sphere = DemoEnemySphere;
+using Clip = DemoEnemyClip;
 
 // A person 1.8 tall facing +z: legs, body, head and arms reaching forward.
 std::vector<Block> Person(const DemoColour& suit, const DemoColour& skin)
@@ -142,7 +59,7 @@ std::vector<std::uint8_t> Robot()
         {"Idle", 120, 0.01f, 0}, {"Move", 60, 0.02f, 0.02f},   {"Fire_Intro", 20, 0.05f, 0},
         {"Fire", 30, -0.05f, 0}, {"Fire_Outro", 20, 0.03f, 0}, {"GetHit", 40, -0.2f, 0.4f},
     };
-    return Enemy("Robot_Sentry", blocks, spheres, clips);
+    return DemoEnemy("Robot_Sentry", blocks, spheres, clips);
 }
 
 // The arena boss, 6 high and facing +z, with its glowing weak point low on a plate before its
@@ -181,11 +98,11 @@ void WriteDemoEnemyModels(const std::string& folder)
 {
     const DemoColour skin = {0.9f, 0.72f, 0.58f, 1};
     SaveFile(folder + "/FBI_Agent.model",
-             Enemy("FBI_Agent", Person({0.12f, 0.12f, 0.15f, 1}, skin), kPersonSpheres, kPersonClips));
+             DemoEnemy("FBI_Agent", Person({0.12f, 0.12f, 0.15f, 1}, skin), kPersonSpheres, kPersonClips));
     SaveFile(folder + "/Mall_Cop.model",
-             Enemy("Mall_Cop", Person({0.2f, 0.3f, 0.65f, 1}, skin), kPersonSpheres, kPersonClips));
+             DemoEnemy("Mall_Cop", Person({0.2f, 0.3f, 0.65f, 1}, skin), kPersonSpheres, kPersonClips));
     SaveFile(folder + "/Boss_Agent.model",
-             Enemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
+             DemoEnemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
     SaveFile(folder + "/Robot_Sentry.model", Robot());
     SaveFile(folder + "/Giant_Robot_Worker.model", GiantRobot());
 }

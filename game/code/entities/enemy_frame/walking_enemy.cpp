@@ -44,6 +44,23 @@ void walking_enemy::leave_locality()
     m_body->leave_world();
 }
 
+void walking_enemy::enter_process_only(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                                       Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
+                                       Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+                                       Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
+{
+    m_process.SetSpace(process_space);
+    m_kept_process_space = process_space;
+    m_kept_visible_space = visible_space;
+    m_kept_body_space = body_space;
+    m_kept_trigger_space = trigger_space;
+}
+
+void walking_enemy::show_body()
+{
+    m_body->enter_world(m_kept_process_space, m_kept_visible_space, m_kept_body_space, m_kept_trigger_space);
+}
+
 Ostrel::Reference<Ostrel::Animation> walking_enemy::clip(const char* name) const
 {
     return find_clip(*m_model->GetResource(), name);

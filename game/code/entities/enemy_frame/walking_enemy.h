@@ -66,6 +66,17 @@ protected:
     void configure_states(void* context, transition_chooser chooser, state_entered_callback entered);
     void set_body_mass(float mass) { (*m_body->body())->SetMass(mass); }
 
+    // For enemies that show themselves later: the process runs and the level's spaces are kept,
+    // while the body waits out of the level until show_body puts it there.
+    void enter_process_only(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                            Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
+                            Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+                            Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space);
+    void show_body();
+    // Out of the level again; the spaces stay kept.
+    void hide_body() { m_body->leave_world(); }
+    bool process_attached() const { return m_process.Space() != nullptr; }
+
     // Once a frame while in the level.
     virtual void update() = 0;
     // Each contact of the model's shapes, as their contact filter passes it.
@@ -81,6 +92,10 @@ private:
     boost::shared_ptr<tal::creature> m_body;
     Ostrel::Reference<Ostrel::Model> m_model;
     Ostrel::Process m_process;
+    Ostrel::Reference<Ostrel::ProcessSpace> m_kept_process_space;
+    Ostrel::Reference<Ostrel::VisibleSpace3> m_kept_visible_space;
+    Ostrel::Reference<Ostrel::Solid::Space3> m_kept_body_space;
+    Ostrel::Reference<Ostrel::Solid::Space3> m_kept_trigger_space;
 };
 
 }  // namespace tal

@@ -10,14 +10,20 @@
 #include "entities/animated/animated.h"
 #include "entities/anvil_cloud/anvil_cloud.h"
 #include "entities/boss_giant_robot/boss_giant_robot.h"
+#include "entities/cannon_rider/cannon_rider.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
+#include "entities/cheese_chomper/cheese_chomper.h"
 #include "entities/coins/launched_coin.h"
 #include "entities/coins/loot.h"
 #include "entities/coins/static_coin.h"
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/ghost/ghost.h"
+#include "entities/gorvane_head/gorvane_head.h"
+#include "entities/homing/homing.h"
+#include "entities/juicer/juicer.h"
 #include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
 #include "entities/rigid/rigid.h"
@@ -26,6 +32,7 @@
 #include "entities/shrinker/shrinker.h"
 #include "entities/sound_source/sound_source.h"
 #include "entities/tire_pile/tire_pile.h"
+#include "entities/toaster/toaster.h"
 #include "entities/toggle/toggle.h"
 #include "entities/trigger_zone/trigger_zone.h"
 #include "entities/tutorial_point/tutorial_point.h"
@@ -105,6 +112,13 @@ struct game_makers {
     static constexpr auto make_air_duct = &tal::make_air_duct;
     static constexpr auto make_anvil_cloud = &tal::make_anvil_cloud;
     static constexpr auto make_boss_giant_robot = &tal::make_boss_giant_robot;
+    static constexpr auto make_cheese_chomper = &tal::make_cheese_chomper;
+    static constexpr auto make_juicer = &tal::make_juicer;
+    static constexpr auto make_ghost = &tal::make_ghost;
+    static constexpr auto make_gorvane_head = &tal::make_gorvane_head;
+    static constexpr auto make_homing = &tal::make_homing;
+    static constexpr auto make_toaster = &tal::make_toaster;
+    static constexpr auto make_cannon_rider = &tal::make_cannon_rider;
 };
 
 template <class Factory>

@@ -88,9 +88,11 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names,
                 ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
-                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Shrinker",
-                            "Air Duct", "Boss Giant Robot", "Coin", "CoinSpline", "Pickup", "Agent", "Cop", "Robot",
-                            "Emitter", "Item Pickup", "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
+                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Purple Juicer",
+                            "Red Juicer", "Shrinker", "Air Duct", "Gorvane Head", "Cheese Chomper", "Boss Giant Robot",
+                            "Vacuum", "Coin", "CoinSpline", "Pickup", "Toaster", "Agent", "Cop", "Robot", "Skull",
+                            "Ghost", "Emitter", "Cannon Rider", "Item Pickup", "Camera Control Sphere", "Sound Source",
+                            "Pirate Cannon"));
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
