@@ -12,6 +12,9 @@
 #include "picture/PictureWriter.h"
 #include "support/DemoVolume.h"
 #include "text_sheet/TextSheetWriter.h"
+#include "ui/DemoControlsArt.h"
+#include "ui/DemoCredits.h"
+#include "volumes/DemoCinematicArt.h"
 
 namespace {
 
@@ -107,9 +110,9 @@ std::vector<std::uint8_t> CinematicSheet()
     sheet.languages = {"Left", "Right", "English", "English Audio", "Special Background"};
     sheet.keys = {"1_01", "1_02", "1_03"};
     sheet.strings = {
-        {"Hoppel_Happy", "", "A bright morning in the Hoppel house.", "", ""},
-        {"Hoppel_Happy", "Nibbles_Worried", "The coins have rolled away, all over the house!", "", ""},
-        {"", "Nibbles_Worried", "Find them before dinner, and mind the stairs.", "", ""},
+        {"Hoppel_1", "", "A bright morning in the <1>Hoppel<0> house.", "Voice_Hoppel", "House_1"},
+        {"Hoppel_2", "Nibbles_1", "The coins have rolled away, all over the house!", "Voice_Nibbles", "House_1"},
+        {"<Hoppel_2", "Nibbles_2", "Find them before dinner, and mind the stairs.", "Voice_Nibbles", "House_1"},
     };
     return tools::WriteTextSheet(sheet);
 }
@@ -148,15 +151,15 @@ void WriteDemoGameVolumes(const std::string& folder)
                                        written("Coin.model")};
     for (auto& sound : DemoEntitySounds())
         permanent.push_back(std::move(sound));
+    for (auto& picture : DemoControlsArt())
+        permanent.push_back(std::move(picture));
     PackDemoVolume(folder, "permanent.vol", std::move(permanent));
     PackDemoVolume(
         folder, "front_end.vol",
         {{"TitleMusic.wave",
-          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)}});
-    PackDemoVolume(folder, "cin.vol", {{"Cinematic_Bar.image", Image(Picture(256, 64, [](float, float, Colour& c) {
-                                            c = {0.05f, 0.05f, 0.1f};
-                                            return 0.85f;
-                                        }))}});
+          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)},
+         DemoCredits()});
+    PackDemoVolume(folder, "cin.vol", DemoCinematicArt());
     PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
     PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Gfx/Image/Image.h"
-#include "Gx/RenderTarget/RenderTarget.h"
 #include "Ui/Control/Button.h"
 #include "Ui/Control/StaticImage.h"
 #include "Ui/Font/Font.h"
@@ -106,26 +105,18 @@ private:
     std::vector<Ui::Button*> m_buttons;
 };
 
-void draw(Ui::Scene& scene, Ui::Scene* behind)
+void draw(Ui::Scene& scene)
 {
     scene.Update();
-    if (behind == nullptr) {
-        ui_draw_scene(scene);
-        return;
-    }
-    behind->Update();
-    behind->Draw();
-    // Over what is behind, without clearing it.
-    Ostrel::Gx::SetPixelProjection();
-    scene.Layer(0)->Draw();
+    ui_draw_scene(scene);
 }
 
 // The frame in which the choice was made ends before the menu returns, so that what runs next (a
 // dialog, which reads input before its frame ends) reads the input of the next frame, not the
 // press that chose.
-void finish_frame(Ui::Scene& scene, Ui::Scene* behind)
+void finish_frame(Ui::Scene& scene)
 {
-    draw(scene, behind);
+    draw(scene);
     ui_advance_frame();
 }
 
@@ -140,12 +131,12 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
         shown.highlight(focus);
     Ostrel::Input::Position last_mouse = mouse_position(controls);
     for (;;) {
-        draw(scene, menu.behind);
+        draw(scene);
         ui_advance_frame();
-        if (menu.back && (menu_back(controls) || (menu.pause_is_back && pause_pressed(controls)))) {
+        if (menu.back && menu_back(controls)) {
             if (sound != nullptr)
                 play_menu_select(sound);
-            finish_frame(scene, menu.behind);
+            finish_frame(scene);
             return *menu.back;
         }
         if (count == 0)
@@ -172,7 +163,7 @@ int run_stand_in_menu(game_controls* controls, sound_engine* sound, Ui::Scene& s
                 focus = under;
             if (sound != nullptr)
                 play_menu_select(sound);
-            finish_frame(scene, menu.behind);
+            finish_frame(scene);
             return menu.choices[std::size_t(focus)].result;
         }
     }

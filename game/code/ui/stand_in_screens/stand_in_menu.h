@@ -26,10 +26,6 @@ struct stand_in_menu {
     int focus = 0;
     // What back returns; without one, back does nothing.
     std::optional<int> back;
-    // The pause action counts as back too.
-    bool pause_is_back = false;
-    // Drawn behind the menu, each frame before the menu's scene (a paused level's scene).
-    Ostrel::Ui::Scene* behind = nullptr;
 };
 
 // Runs frames until a choice is made and returns its result; without a sound engine it is silent. The scene keeps the
