@@ -77,8 +77,17 @@ int run_chips_select(game_controls& controls, sound_engine& sound, const localiz
 int run_options(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene,
                 int unused);
 
-// The scrolling credits in a loop of their own, then 10 more frames.
-void run_credits_screen();
+// The pause menu's options page over the level, until "OK" or back; always 999999. The last
+// argument has no effect.
+int run_in_game_options(game_controls& controls, sound_engine& sound, const localization& texts,
+                        Ostrel::Ui::Scene& scene, int unused);
+// The bindings of the player's actions with one "OK" button; returns once it is confirmed or
+// backed out of. The last argument has no effect.
+void run_controls_screen(game_controls& controls, sound_engine& sound, const localization& texts,
+                         Ostrel::Ui::Scene& scene, int unused);
+// The scrolling credits in a loop of their own (jump, interact and skip steer them), then 10 more
+// frames.
+void run_credits_screen(const game_controls& controls);
 // The rows of "CinematicDialogs.text" named from the prefix, until the last is done or skip is
 // pressed; returns with the screen opening again.
 void run_cinematic_dialog(Ostrel::Ui::Scene& scene, const char* prefix,

@@ -1,5 +1,6 @@
 #include "volumes/DemoCinematics.h"
 
+#include <string>
 #include <vector>
 
 #include "support/DemoVolume.h"
@@ -19,8 +20,8 @@ struct Cinematic {
     std::vector<Line> lines;
 };
 
-const char* const kHoppel = "Hoppel_Happy";
-const char* const kNibbles = "Nibbles_Worried";
+const char* const kHoppel = "Hoppel_1";
+const char* const kNibbles = "Nibbles_1";
 
 const Cinematic kCinematics[] = {
     {"3",
@@ -88,6 +89,13 @@ const Cinematic kCinematics[] = {
       {"", kNibbles, "The end."}}},
 };
 
+// The first world's cutscenes play in the mall; the others before the default background.
+const char* Background(const Cinematic& cinematic)
+{
+    const int number = std::stoi(cinematic.name);
+    return number >= 3 && number <= 6 ? "Mall_1" : "";
+}
+
 std::vector<std::uint8_t> Sheet(const Cinematic& cinematic)
 {
     tools::TextSheetSource sheet;
@@ -96,7 +104,13 @@ std::vector<std::uint8_t> Sheet(const Cinematic& cinematic)
     for (const Line& line : cinematic.lines) {
         const std::string number = std::to_string(++row);
         sheet.keys.push_back(std::string(cinematic.name) + (row < 10 ? "_0" : "_") + number);
-        sheet.strings.push_back({line.left, line.right, line.text, "", ""});
+        // Hoppel answers with another face, which fades in place; the one alone on screen
+        // speaks, and of two the second row's speaker is Nibbles.
+        const bool answer = row % 2 == 0;
+        const std::string left = *line.left != '\0' && answer ? "Hoppel_2" : line.left;
+        const bool hoppel_speaks = *line.left != '\0' && (*line.right == '\0' || !answer);
+        sheet.strings.push_back(
+            {left, line.right, line.text, hoppel_speaks ? "Voice_Hoppel" : "Voice_Nibbles", Background(cinematic)});
     }
     return tools::WriteTextSheet(sheet);
 }

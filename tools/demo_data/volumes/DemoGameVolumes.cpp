@@ -13,8 +13,11 @@
 #include "support/DemoPaint.h"
 #include "support/DemoVolume.h"
 #include "text_sheet/TextSheetWriter.h"
+#include "ui/DemoControlsArt.h"
+#include "ui/DemoCredits.h"
 #include "ui/DemoFrontEnd.h"
 #include "ui/DemoStore.h"
+#include "volumes/DemoCinematicArt.h"
 
 namespace {
 
@@ -76,9 +79,9 @@ std::vector<std::uint8_t> CinematicSheet()
     sheet.languages = {"Left", "Right", "English", "English Audio", "Special Background"};
     sheet.keys = {"1_01", "1_02", "1_03"};
     sheet.strings = {
-        {"Hoppel_Happy", "", "A bright morning in the Hoppel house.", "", ""},
-        {"Hoppel_Happy", "Nibbles_Worried", "The coins have rolled away, all over the house!", "", ""},
-        {"", "Nibbles_Worried", "Find them before dinner, and mind the stairs.", "", ""},
+        {"Hoppel_1", "", "A bright morning in the <1>Hoppel<0> house.", "Voice_Hoppel", "House_1"},
+        {"Hoppel_2", "Nibbles_1", "The coins have rolled away, all over the house!", "Voice_Nibbles", "House_1"},
+        {"<Hoppel_2", "Nibbles_2", "Find them before dinner, and mind the stairs.", "Voice_Nibbles", "House_1"},
     };
     return tools::WriteTextSheet(sheet);
 }
@@ -118,19 +121,17 @@ void WriteDemoGameVolumes(const std::string& folder)
     for (auto& sound : DemoEntitySounds())
         permanent.push_back(std::move(sound));
     permanent.push_back(NavOptionPicture());
+    AppendMissing(permanent, DemoControlsArt());
     PackDemoVolume(folder, "permanent.vol", std::move(permanent));
     std::vector<DemoFile> front_end = FrontEndPictures();
     front_end.push_back(
         {"TitleMusic.wave",
          DemoTune({392, 494, 587, 494, 523, 659, 587, 0, 392, 440, 494, 587, 523, 494, 440, 0}, 0.25f, 0.4f)});
     front_end.push_back(written("3d_Menu_Planet.model"));
+    front_end.push_back(DemoCredits());
     AppendMissing(front_end, StorePictures());
     PackDemoVolume(folder, "front_end.vol", std::move(front_end));
-    PackDemoVolume(folder, "cin.vol",
-                   {{"Cinematic_Bar.image", CentredImage(Picture(256, 64, [](float, float, Colour& c) {
-                         c = {0.05f, 0.05f, 0.1f};
-                         return 0.85f;
-                     }))}});
+    PackDemoVolume(folder, "cin.vol", DemoCinematicArt());
     PackDemoVolume(folder, "d1.vol", {{"CinematicDialogs.text", CinematicSheet()}});
     PackDemoVolume(folder, "ch_3.vol", {written("Ch_Standard.model")});
 }

@@ -133,7 +133,7 @@ std::pair<int, int> run_front_end(const boost::shared_ptr<game_controls>& contro
     boost::shared_ptr<music_player> music = make_music_player(sound, "TitleMusic", 1.0f);
     if (end_of_game) {
         Ostrel::Gx::GetMainWindow()->SetMouseCallback({});
-        run_credits_screen();
+        run_credits_screen(*controls);
         Ostrel::Gx::GetMainWindow()->SetMouseCallback(draw_mouse_cursor);
     }
     screens host(*controls, sound, *texts, *save, music);

@@ -5,6 +5,7 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "Gx/Window/Window.h"
+#include "Ui/Transition/Transition.h"
 #include "Win/Os/FatalError.h"
 #include "services/cursor/mouse_cursor.h"
 
@@ -27,6 +28,16 @@ frame_hooks engine_hooks()
     };
     hooks.fatal_error = [](const std::string& text) { Ostrel::FatalErrorFormat("%s", text.c_str()); };
     hooks.exit_process = [](int code) { std::exit(code); };
+    hooks.set_transition = [](bool open) { open ? Ostrel::Transition::Open() : Ostrel::Transition::Close(); };
+    hooks.transition_closed = &Ostrel::Transition::IsClosed;
+    hooks.full_screen = [] {
+        const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow();
+        return window && window->IsFullscreen();
+    };
+    hooks.set_full_screen = [](bool full) {
+        if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
+            window->SetFullscreen(full ? 1 : 0, 0, 0);
+    };
     return hooks;
 }
 
@@ -74,6 +85,31 @@ void ui_exit_process(int code)
 {
     ui_frame_hooks().exit_process(code);
     std::abort();
+}
+
+void ui_open_transition()
+{
+    ui_frame_hooks().set_transition(true);
+}
+
+void ui_close_transition()
+{
+    ui_frame_hooks().set_transition(false);
+}
+
+bool ui_transition_closed()
+{
+    return ui_frame_hooks().transition_closed();
+}
+
+bool ui_full_screen()
+{
+    return ui_frame_hooks().full_screen();
+}
+
+void ui_set_full_screen(bool full)
+{
+    ui_frame_hooks().set_full_screen(full);
 }
 
 }  // namespace tal

@@ -24,6 +24,13 @@ struct frame_hooks {
     boost::function<void(const std::string&)> fatal_error;
     // The C runtime's exit.
     boost::function<void(int)> exit_process;
+    // The screen transition: true opens it, false closes it.
+    boost::function<void(bool)> set_transition;
+    // Closed, and shown closed for a whole frame.
+    boost::function<bool()> transition_closed;
+    // The main window's mode; full screen keeps the current mode's size.
+    boost::function<bool()> full_screen;
+    boost::function<void(bool)> set_full_screen;
 };
 
 // The process's hooks, for the game thread.
@@ -38,5 +45,10 @@ void ui_draw_scene(Ostrel::Ui::Scene& scene);
 void ui_show_game_cursor(bool shown);
 [[noreturn]] void ui_fatal_error(const std::string& text);
 [[noreturn]] void ui_exit_process(int code);
+void ui_open_transition();
+void ui_close_transition();
+bool ui_transition_closed();
+bool ui_full_screen();
+void ui_set_full_screen(bool full);
 
 }  // namespace tal

@@ -50,6 +50,10 @@ void write_pictures(const Ostrel::Testing::DataFolder& folder)
     };
     centred("messageBox.image", 780, 460);
     centred("pauseScreen_btn.image", 300, 64);
+    centred("navOption.image", 140, 52);
+    centred("pageCounter.image", 80, 40);
+    centred("small_navArrow_left.image", 40, 40);
+    centred("small_navArrow_right.image", 40, 40);
     for (const char* corner : {"selectBracket_topLeft.image", "selectBracket_topRight.image",
                                "selectBracket_bottomLeft.image", "selectBracket_bottomRight.image"})
         centred(corner, 24, 24);
@@ -137,6 +141,14 @@ ui_rig::ui_rig(std::initializer_list<const char*> text_keys)
     };
     hooks.fatal_error = [](const std::string& text) { throw screen_ended(text); };
     hooks.exit_process = [](int code) { throw screen_ended("exit " + std::to_string(code)); };
+    hooks.set_transition = [this](bool open) {
+        m_transitions.push_back({m_frames + 1, open ? "open" : "close"});
+        m_closing = !open;
+        m_closed = false;
+    };
+    hooks.transition_closed = [this] { return m_closed; };
+    hooks.full_screen = [this] { return full_screen; };
+    hooks.set_full_screen = [this](bool full) { full_screen = full; };
     sound.play_recorder = [this](const char* wave) { m_sounds.push_back({m_frames + 1, wave}); };
     input({});
 }
@@ -180,6 +192,7 @@ void ui_rig::frame_step()
     if (++m_frames > m_limit)
         throw frame_limit();
     sound.frame = m_frames;
+    m_closed = m_closing;
     if (m_script.empty()) {
         input({});
         return;

@@ -98,6 +98,11 @@ public:
     // Whether the last change of the mouse callback installed the game's cursor; and how many
     // changes there were.
     bool game_cursor() const { return m_game_cursor; }
+    // The screen transition's changes, "open" or "close" with the frame they came in, as sounds
+    // are counted; a closed transition reports closed from the next frame step on.
+    const std::vector<played_sound>& transitions() const { return m_transitions; }
+    // The main window's mode as the screens set it; windowed at first.
+    bool full_screen = false;
     int cursor_changes() const { return m_cursor_changes; }
 
     const Ostrel::Testing::DataFolder& data() const { return m_folder; }
@@ -116,6 +121,9 @@ private:
     std::vector<played_sound> m_sounds;
     int m_frames = 0;
     int m_limit = 600;
+    std::vector<played_sound> m_transitions;
+    bool m_closing = false;
+    bool m_closed = false;
     bool m_game_cursor = false;
     int m_cursor_changes = 0;
 };

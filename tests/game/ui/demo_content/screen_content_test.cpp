@@ -1,0 +1,108 @@
+// The built demo data set holds what the cutscenes, the credits, the controls screen, the options
+// pages and the pause menu open by name, in the volumes mounted when they run; and every
+// cutscene of the campaign reads its rows without a fatal error.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Ui/TextSheet/TextSheet.h"
+#include "Win/DataFile/DataFile.h"
+#include "Win/DataFile/Manager.h"
+#include "services/campaign/campaign_table.h"
+#include "ui/cinematic_dialog/cinematic_rows.h"
+#include "ui/frame_hooks/frame_hooks.h"
+
+namespace {
+
+using Ostrel::DataFile;
+
+std::vector<Ostrel::Reference<DataFile::Volume>> mount(const std::vector<std::string>& names)
+{
+    std::vector<Ostrel::Reference<DataFile::Volume>> volumes;
+    for (const std::string& name : names)
+        volumes.push_back(DataFile::LoadVolume(name.c_str()));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return volumes;
+}
+
+class ScreenContent : public testing::Test {
+protected:
+    void SetUp() override { ::setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1); }
+    void TearDown() override
+    {
+        EXPECT_FALSE(DataFile::Manager::TryGet()) << "a volume or file was left open";
+        ::unsetenv("OSTREL_RESOURCE_PATH");
+    }
+};
+
+TEST_F(ScreenContent, EachScreenFindsItsFilesAndTexts)
+{
+    {
+        const auto volumes = mount({"boot.vol", "permanent.vol", "front_end.vol", "cin.vol"});
+        ASSERT_FALSE(DataFile::IsLoading());
+        for (const char* name : {"Cinematic_Bar.image",
+                                 "Cinematic_BG_default.image",
+                                 "Cinematic_Portrait_Slide_In.wave",
+                                 "Cinematic_Portrait_Slide_Out.wave",
+                                 "Cinematic_Button_Confirm.wave",
+                                 "CinematicMusic.wave",
+                                 "Voice_Hoppel.wave",
+                                 "Voice_Nibbles.wave",
+                                 "credits.txt",
+                                 "Pause.wave",
+                                 "navOption.image",
+                                 "pageCounter.image",
+                                 "small_navArrow_left.image",
+                                 "small_navArrow_right.image",
+                                 "arrow_up.image",
+                                 "arrow_down.image",
+                                 "arrow_left.image",
+                                 "arrow_right.image",
+                                 "button_X.image",
+                                 "button_Y.image",
+                                 "button_a.image",
+                                 "button_b.image",
+                                 "button_leftTrigger.image",
+                                 "button_rightTrigger.image",
+                                 "button_start.image"})
+            EXPECT_NO_THROW(DataFile::Open(name)) << name;
+        const auto main_sheet = Ostrel::TextSheet::CreateByName("Talvenor.text");
+        for (const char* key : {"controls", "volume_music", "volume_SFX", "fullscreen", "windowed", "credits", "paused",
+                                "pause_resume", "select_options", "pause_quit", "are_you_sure"})
+            EXPECT_TRUE(main_sheet->HasKey(key)) << key;
+        const auto pc_sheet = Ostrel::TextSheet::CreateByName("pc.text");
+        for (const char* key : {"move_up",  "move_down", "move_left", "move_right", "drop",      "weak",      "strong",
+                                "interact", "jump",      "pause",     "key_W",      "key_S",     "key_A",     "key_D",
+                                "key_U",    "key_P",     "key_O",     "key_I",      "key_Space", "key_Escape"})
+            EXPECT_TRUE(pc_sheet->HasKey(key)) << key;
+    }
+}
+
+TEST_F(ScreenContent, EveryCutsceneOfTheCampaignReadsItsRows)
+{
+    tal::ui_frame_hooks().fatal_error = [](const std::string& text) { throw std::runtime_error(text); };
+    std::vector<const char*> names;
+    for (const tal::campaign_row& row : tal::campaign_table)
+        if (row.kind == tal::campaign_cinematic)
+            names.push_back(row.name);
+    for (const char* name : names) {
+        const auto volumes = mount({"boot.vol", "permanent.vol", "cin.vol", tal::cinematic_volume_name(name)});
+        ASSERT_FALSE(DataFile::IsLoading()) << name;
+        try {
+            EXPECT_GE(tal::load_cinematic_rows(name).size(), 2u) << name;
+        } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
+    }
+    tal::reset_ui_frame_hooks();
+}
+
+}  // namespace
