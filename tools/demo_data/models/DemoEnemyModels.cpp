@@ -89,7 +89,7 @@ std::vector<std::uint8_t> GiantRobot()
         {"Resting_Down", 30, 0.3f, 0},      {"Panic_Back", 30, 0.2f, 0.2f}, {"Panic_Back_Idle", 60, 0.1f, 0.4f},
         {"Panic_Forward", 30, 0.2f, -0.2f}, {"GetHit", 20, -0.2f, 0.15f},   {"Death", 60, -0.8f, 0.5f},
     };
-    return Enemy("Giant_Robot_Worker", blocks, spheres, clips);
+    return DemoEnemy("Giant_Robot_Worker", blocks, spheres, clips);
 }
 
 }  // namespace
