@@ -17,6 +17,7 @@
 #include "ParticleSystem/Manager/qpParticleManager.h"
 #include "ParticleSystem/QuadRenderer/qpParticleRendererQuad.h"
 #include "d3d11/recording.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ void ParticleFrameAgainstPlainLoop(benchmark::State& state)
         const auto context = Gx::ThreadContext::MakeRef();
         EnginePools engine;
         PlainParticles plain;
-        using Clock = std::chrono::steady_clock;
+        // Processor time of this thread: the two sides are timed one by one on a busy machine.
+        using Clock = bench::ThreadClock;
         Clock::duration engineTime{}, plainTime{};
         for (auto _ : state) {
             const auto t0 = Clock::now();

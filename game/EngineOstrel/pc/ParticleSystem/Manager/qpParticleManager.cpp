@@ -302,11 +302,6 @@ void qpParticleManager::ApplyModule(const EmitterRecord& record, const std::uint
     }
 }
 
-bool qpParticleManager::Unlimited(int position) const
-{
-    return m_lives[position] < 0;
-}
-
 void qpParticleManager::Integrate(float dt)
 {
     Vec3 a = m_header.acceleration;

@@ -126,7 +126,7 @@ private:
     static void CopyEmitterState(EmitterRecord& record);
     void ApplyModule(const EmitterRecord& record, const std::uint8_t* module, float random, float dt);
     Vec3 ModuleValue(const std::uint8_t* module, std::uint32_t id, float random, float age) const;
-    bool Unlimited(int position) const;
+    bool Unlimited(int position) const { return m_lives[position] < 0; }
     void UpdateSubEffects(float dt);
     void FreeRecord(const EmitterRecord* record);
 

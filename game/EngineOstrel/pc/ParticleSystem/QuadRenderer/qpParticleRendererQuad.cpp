@@ -18,21 +18,49 @@ namespace {
 
 using Vec3 = Matrix<1, 3, float>;
 
-// The band of a pool that no slot binds: sizes of 1, nothing else.
-const std::int16_t* UnboundBand()
+// A colour byte as the fraction b / 255.
+const std::array<float, 256>& ByteFractions()
 {
-    static const std::array<std::int16_t, kBakedBand> band = [] {
-        std::array<std::int16_t, kBakedBand> samples{};
-        std::fill(samples.begin(), samples.begin() + 2 * kBakedSamples, std::int16_t{1024});
-        return samples;
+    static const std::array<float, 256> fractions = [] {
+        std::array<float, 256> values{};
+        for (int b = 0; b < 256; ++b)
+            values[b] = static_cast<float>(b) / 255.0f;
+        return values;
     }();
-    return band.data();
+    return fractions;
 }
 
-struct Corner {
-    float x, y, u, v;
+// How a quad's atlas cell follows its age.
+struct AtlasClock {
+    std::uint8_t mode, rate;
+    std::uint32_t first, count, cells;
+    bool oddColumns;
+
+    std::uint32_t FrameAt(float age, float normalisedAge, std::uint32_t g) const
+    {
+        const auto ticks = [&] { return static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(rate) * age)); };
+        std::uint32_t frame;
+        switch (mode) {
+        case 1:
+            frame = (first + static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(count - g) * normalisedAge)) +
+                     g) %
+                    cells;
+            break;
+        case 2:
+            frame = (ticks() % count + g + first) % cells;
+            break;
+        case 3:
+            frame = (first + g + std::min(ticks(), count - 1)) % cells;
+            break;
+        default:
+            frame = g + first;
+            break;
+        }
+        if (oddColumns)
+            ++frame;
+        return static_cast<std::uint8_t>(frame);
+    }
 };
-constexpr Corner kCorners[4] = {{-1, 1, 0, 0}, {1, 1, 1, 0}, {-1, -1, 0, 1}, {1, -1, 1, 1}};
 
 Matrix<3, 3, float> Transposed(const Matrix<3, 3, float>& m)
 {
@@ -104,6 +132,14 @@ void qpParticleRendererQuad::ReadSettings()
         s.uRepeat = 1;
     if (s.vRepeat == 0)
         s.vRepeat = 1;
+    for (std::size_t k = 0; k < m_cellU.size(); ++k)
+        m_cellU[k] = static_cast<float>(k) / static_cast<float>(s.atlasColumns);
+    for (std::size_t k = 0; k < m_cellV.size(); ++k)
+        m_cellV[k] = 1 - static_cast<float>(k) / static_cast<float>(s.atlasRows);
+    for (std::uint32_t frame = 0; frame < 256; ++frame) {
+        m_frameColumn[frame] = static_cast<std::uint8_t>(frame % s.atlasColumns);
+        m_frameRow[frame] = static_cast<std::uint8_t>(frame / s.atlasColumns);
+    }
 }
 
 void qpParticleRendererQuad::FillRandomTable(std::array<std::uint8_t, 256>& table, std::uint8_t source,
@@ -145,11 +181,37 @@ void qpParticleRendererQuad::SetTextures(Reference<Texture> first, Reference<Tex
 {
     m_first = std::move(first);
     m_second = std::move(second);
-    m_bezier = bezier;
     std::copy(std::begin(keys), std::end(keys), m_boundKeys);
     m_boundCount = static_cast<int>(std::count_if(std::begin(keys), std::end(keys), [](int k) { return k != -1; }));
+    // Read once here rather than per particle; a slot beyond the texture's rows draws unbound.
+    const std::uint32_t slots = bezier != nullptr && bezier->Width() == kBakedSamples
+                                    ? std::min(static_cast<std::uint32_t>(m_boundCount), bezier->Height() / kBakedRows)
+                                    : 0;
+    m_bands.clear();
+    for (std::uint32_t slot = 0; slot < slots; ++slot)
+        m_bands.push_back(BandOf(bezier->Samples() + slot * kBakedBand));
     m_specialSpin =
         m_first && std::strstr(m_first->GetFile().Name(), "fx_throwing_sickle") != nullptr && m_settings.blendMode == 2;
+}
+
+qpParticleRendererQuad::Band qpParticleRendererQuad::BandOf(const std::int16_t* samples)
+{
+    Band band;
+    std::transform(samples, samples + kBakedBand, band.rows.begin(), FromFixedSample);
+    band.turns = std::any_of(band.rows.begin() + 2 * kBakedSamples, band.rows.begin() + 8 * kBakedSamples,
+                             [](float value) { return value != 0; });
+    return band;
+}
+
+// The band of a pool that no slot binds: sizes of 1, nothing else.
+const qpParticleRendererQuad::Band& qpParticleRendererQuad::UnboundBand()
+{
+    static const Band band = [] {
+        std::array<std::int16_t, kBakedBand> samples{};
+        std::fill(samples.begin(), samples.begin() + 2 * kBakedSamples, std::int16_t{1024});
+        return BandOf(samples.data());
+    }();
+    return band;
 }
 
 void qpParticleRendererQuad::MakeMesh()
@@ -172,55 +234,51 @@ std::uint32_t qpParticleRendererQuad::Frame(float age, float normalisedAge, std:
 {
     const Settings& s = m_settings;
     const std::uint32_t cells = std::uint32_t{s.atlasRows} * s.atlasColumns;
-    const std::uint32_t count = s.frameCount != 0 ? s.frameCount : cells;
-    const auto ticks = static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(s.frameRate) * age));
-    std::uint32_t frame;
-    switch (s.frameMode) {
-    case 1:
-        frame = (s.firstFrame +
-                 static_cast<std::uint32_t>(std::max(0.0f, static_cast<float>(count - g) * normalisedAge)) + g) %
-                cells;
-        break;
-    case 2:
-        frame = (ticks % count + g + s.firstFrame) % cells;
-        break;
-    case 3:
-        frame = (s.firstFrame + g + std::min(ticks, count - 1)) % cells;
-        break;
-    default:
-        frame = g + s.firstFrame;
-        break;
-    }
-    if (s.atlasColumns % 2 == 1)
-        ++frame;
-    return static_cast<std::uint8_t>(frame);
+    const AtlasClock clock{s.frameMode,  s.frameRate,
+                           s.firstFrame, s.frameCount != 0 ? s.frameCount : cells,
+                           cells,        s.atlasColumns % 2 == 1};
+    return clock.FrameAt(age, normalisedAge, g);
 }
 
 void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& pool)
 {
     if (m_quadCapacity == 0)
         return;
-    const int* slot = std::find(m_boundKeys, m_boundKeys + m_boundCount, pool.DefinitionIndex());
-    const std::int16_t* band = m_bezier != nullptr && slot != m_boundKeys + m_boundCount
-                                   ? m_bezier->Samples() + (slot - m_boundKeys) * kBakedBand
-                                   : UnboundBand();
+    const auto slot = static_cast<std::size_t>(
+        std::find(m_boundKeys, m_boundKeys + m_boundCount, pool.DefinitionIndex()) - m_boundKeys);
+    const Band& band = slot < m_bands.size() ? m_bands[slot] : UnboundBand();
     const int n = std::min(pool.LiveCount(), static_cast<int>(m_quadCapacity - m_quadsUsed));
     if (n <= 0)
         return;
     if (m_vertices.empty())
         MakeMesh();
     const std::size_t appended = m_drawList.size();
+    m_particleRecords.resize(static_cast<std::size_t>(n));
+    // Particles come in runs of one record: each run's quads are counted before they are added.
+    EmitterRecord* run = nullptr;
+    std::uint32_t runQuads = 0;
+    const auto endRun = [&] {
+        if (run != nullptr && runQuads > 0) {
+            if (run->quadsThisFrame == 0)
+                m_drawList.push_back(run);
+            run->quadsThisFrame += runQuads;
+        }
+        runQuads = 0;
+    };
     for (int position = 0; position < n; ++position) {
         EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
-        if (record == nullptr)
-            continue;
-        if ((record->flags & kRecordVisible) == 0) {
+        if (record != nullptr && (record->flags & kRecordVisible) == 0) {
             record->quadsThisFrame = 0;
-            continue;
+            record = nullptr;
         }
-        if (record->quadsThisFrame++ == 0)
-            m_drawList.push_back(record);
+        m_particleRecords[position] = record;
+        if (record != run) {
+            endRun();
+            run = record;
+        }
+        runQuads += record != nullptr;
     }
+    endRun();
     std::uint32_t first = m_quadsUsed;
     for (std::size_t i = appended; i < m_drawList.size(); ++i) {
         EmitterRecord* record = m_drawList[i];
@@ -228,126 +286,165 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
         first += record->quadsThisFrame;
         record->quadsThisFrame = 0;
     }
-    std::uint32_t built = 0;
-    for (int position = 0; position < n; ++position) {
-        const EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
-        if (record == nullptr || (record->flags & kRecordVisible) == 0)
-            continue;
-        BuildQuad(pool, position, dt, band);
-        ++built;
-    }
-    m_quadsUsed += built;
+    BuildQuads(pool, n, dt, band);
+    m_quadsUsed = first;
 }
 
-void qpParticleRendererQuad::BuildQuad(const qpParticleManager& pool, int position, float dt, const std::int16_t* band)
+qpParticleRendererQuad::Placement qpParticleRendererQuad::PlacementOf(EmitterRecord& record) const
 {
-    const Settings& s = m_settings;
-    const std::uint32_t id = pool.IdAt(position);
-    const SpawnRecord& spawn = pool.SpawnRecordOf(id);
-    EmitterRecord& record = *pool.RecordOf(id);
-    const float initial = spawn.initialLife;
-    // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and is as
-    // old as it has lived.
-    const bool limited = initial > 0;
-    const float age = limited ? std::min(std::max(initial - pool.LifeAt(position), 0.0f), initial - 0.01f)
-                      : (pool.ArrayFlags() & kArrayAges) != 0 ? pool.AgeOf(id)
-                                                              : 0.0f;
-    const float u = limited ? age / initial : 0.0f;
-    // Clamped before the conversion: a tiny initial life makes u far below 0.
-    const float at = u * kBakedSamples;
-    const int sample = at > 0 ? static_cast<int>(std::min(at, kBakedSamples - 1.0f)) : 0;
-    const auto row = [&](int r) { return FromFixedSample(band[r * kBakedSamples + sample]); };
-
-    const std::uint32_t quad = record.firstQuad + record.quadsThisFrame++;
-
-    const ParticleRandoms& randoms = spawn.randoms;
-    float w = s.sizeScale * randoms.factorA * m_sizeFactor;
-    float h = randoms.factorB;
-    Vec3 spawnScale{1, 1, 1};
-    if (s.spawnScaleFlag != 0) {
-        spawnScale = pool.SpawnScaleOf(id);
-        w *= std::fabs(spawnScale.x);
-        h *= std::fabs(spawnScale.y);
+    Placement placement;
+    placement.record = &record;
+    placement.emitterOffset = DrawnFromEmitter(record) ? record.position : Vec3{0, 0, 0};
+    placement.facing = (record.flags & (kRecordFacingA | kRecordFacingB)) != 0;
+    placement.looking =
+        placement.facing && (record.flags & kRecordFacingC) != 0 && LengthSquared(m_view.t - record.position) > 1e-12f;
+    if (placement.looking) {
+        Xfm<3, float> look;
+        look.LookAt(record.position, m_view.t);
+        placement.look = look.basis;
     }
-    if (s.sizeMode == 1 || s.sizeMode == 3) {
-        w *= row(0);
-        h *= row(1);
-    }
+    placement.unrotated.Identity();
+    Face(placement.unrotated, placement);
+    return placement;
+}
 
-    float colour[4];
-    static constexpr int kColourBytes[4] = {2, 1, 0, 3};
-    for (int c = 0; c < 4; ++c)
-        colour[c] = std::clamp(randoms.colour[kColourBytes[c]] / 255.0f + row(8 + c), 0.0f, 1.0f);
+void qpParticleRendererQuad::Face(Matrix<3, 3, float>& basis, const Placement& placement) const
+{
+    if (!placement.facing)
+        return;
+    MatrixMultiply3x3(basis, basis, m_viewFacing);
+    if (placement.looking)
+        MatrixMultiply3x3(basis, basis, placement.look);
+}
 
-    const std::uint32_t frame = Frame(age, u, RandomFrame(id, record.randomByte));
-    const float column = static_cast<float>(frame % s.atlasColumns);
-    const float atlasRow = static_cast<float>(frame / s.atlasColumns);
-
-    const Vec3& p = pool.PositionAt(position);
-    const Vec3 emitterOffset = DrawnFromEmitter(record) ? record.position : Vec3{0, 0, 0};
-    Vec3 reference;
-    if (s.referenceMode == 0)
-        reference = spawn.spawnPosition - emitterOffset;
-    else if (s.referenceMode == 1)
-        reference = p - pool.VelocityAt(position) * dt;
-    else
-        reference =
-            ((pool.ArrayFlags() & kArrayPreviousPositions) != 0 ? pool.PreviousPositionOf(id) : p) - emitterOffset;
-    const float dx = p.x - reference.x, dy = p.y - reference.y;
-
-    float angles[3] = {0, 0, 0};
-    if (s.rotationMode == 1) {
-        float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
-        float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
-        if (s.spawnScaleFlag != 0 && spawnScale.x < 0)
-            for (int axis = 0; axis < 3; ++axis)
-                if ((randoms.axisMask & (1u << axis)) != 0)
-                    angle[axis] = -angle[axis], rate[axis] = -rate[axis];
-        const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
-        angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
-        angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
-        angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
-    } else if (s.rotationMode == 2) {
-        angles[2] = std::atan2(dx, dy);
-    }
-    Matrix<3, 3, float> basis;
-    if (angles[0] == 0 && angles[1] == 0 && angles[2] == 0) {
-        basis.Identity();
-    } else {
-        Quaternion rotation;
-        QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
-        basis = QuaternionToMatrix(rotation);
-    }
-    if ((record.flags & (kRecordFacingA | kRecordFacingB)) != 0) {
-        MatrixMultiply3x3(basis, basis, m_viewFacing);
-        if ((record.flags & kRecordFacingC) != 0 && LengthSquared(m_view.t - record.position) > 1e-12f) {
-            Xfm<3, float> look;
-            look.LookAt(record.position, m_view.t);
-            MatrixMultiply3x3(basis, basis, look.basis);
-        }
-    }
-    const Vec3 xAxis = Row(basis, 0), yAxis = Row(basis, 1);
-    const Vec3 centre = p - emitterOffset;
+void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band)
+{
+    const Settings s = m_settings;
+    const std::uint32_t cells = std::uint32_t{s.atlasRows} * s.atlasColumns;
+    const AtlasClock clock{s.frameMode,  s.frameRate,
+                           s.firstFrame, s.frameCount != 0 ? s.frameCount : cells,
+                           cells,        s.atlasColumns % 2 == 1};
+    const bool ages = (pool.ArrayFlags() & kArrayAges) != 0;
+    const bool previous = (pool.ArrayFlags() & kArrayPreviousPositions) != 0;
+    const bool spawnScaled = s.spawnScaleFlag != 0;
+    const bool sized = s.sizeMode == 1 || s.sizeMode == 3;
     const bool stretch = s.sizeMode == 2 || s.sizeMode == 3;
-    const bool mirrorU = s.spawnScaleFlag != 0 && spawnScale.x < 0;
-    const bool mirrorV = s.spawnScaleFlag != 0 && spawnScale.y < 0;
+    // Without curves that turn, only a particle's own angles and rates can.
+    const bool curvesTurn = band.turns || m_rotationOffset != 0 || m_specialSpin;
+    const float* fractions = ByteFractions().data();
+    static constexpr int kColourBytes[4] = {2, 1, 0, 3};
+    // The record being built, whose next quad is counted here and stored when its run ends.
+    Placement placement;
+    std::uint32_t quad = 0;
+    for (int position = 0; position < n; ++position) {
+        EmitterRecord* found = m_particleRecords[position];
+        if (found == nullptr)
+            continue;
+        EmitterRecord& record = *found;
+        if (placement.record != &record) {
+            if (placement.record != nullptr)
+                placement.record->quadsThisFrame = quad - placement.record->firstQuad;
+            placement = PlacementOf(record);
+            quad = record.firstQuad + record.quadsThisFrame;
+        }
+        const std::uint32_t id = pool.IdAt(position);
+        const SpawnRecord& spawn = pool.SpawnRecordOf(id);
+        const float initial = spawn.initialLife;
+        // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and is
+        // as old as it has lived.
+        const bool limited = initial > 0;
+        const float age = limited ? std::min(std::max(initial - pool.LifeAt(position), 0.0f), initial - 0.01f)
+                          : ages  ? pool.AgeOf(id)
+                                  : 0.0f;
+        const float u = limited ? age / initial : 0.0f;
+        // Clamped before the conversion: a tiny initial life makes u far below 0.
+        const float at = u * kBakedSamples;
+        const int sample = at > 0 ? static_cast<int>(std::min(at, kBakedSamples - 1.0f)) : 0;
+        const float* rows = band.rows.data() + sample;
+        const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
 
-    TriMesh::Vertex* out = &m_vertices[std::size_t{quad} * 4];
-    for (const Corner& corner : kCorners) {
-        const float height = stretch && corner.y < 0 ? std::fabs(dy) : h;
-        const Vec3 at = centre + xAxis * (corner.x * w) + yAxis * (corner.y * height);
-        const float cu = mirrorU ? 1 - corner.u : corner.u;
-        const float cv = mirrorV ? 1 - corner.v : corner.v;
-        *out++ = {at.x,
-                  at.y,
-                  at.z,
-                  ((cu + column) / s.atlasColumns + age * s.uScroll) * s.uRepeat,
-                  (1 - (cv + atlasRow) / s.atlasRows + age * s.vScroll) * s.vRepeat,
-                  colour[0],
-                  colour[1],
-                  colour[2],
-                  colour[3]};
+        const ParticleRandoms& randoms = spawn.randoms;
+        float w = s.sizeScale * randoms.factorA * m_sizeFactor;
+        float h = randoms.factorB;
+        Vec3 spawnScale{1, 1, 1};
+        if (spawnScaled) {
+            spawnScale = pool.SpawnScaleOf(id);
+            w *= std::fabs(spawnScale.x);
+            h *= std::fabs(spawnScale.y);
+        }
+        if (sized) {
+            w *= row(0);
+            h *= row(1);
+        }
+
+        float colour[4];
+        for (int c = 0; c < 4; ++c)
+            colour[c] = std::clamp(fractions[randoms.colour[kColourBytes[c]]] + row(8 + c), 0.0f, 1.0f);
+
+        const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
+        const std::uint32_t frame = clock.FrameAt(age, u, g);
+        const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
+
+        const Vec3& p = pool.PositionAt(position);
+        const Vec3& emitterOffset = placement.emitterOffset;
+        Vec3 reference;
+        if (s.referenceMode == 0)
+            reference = spawn.spawnPosition - emitterOffset;
+        else if (s.referenceMode == 1)
+            reference = p - pool.VelocityAt(position) * dt;
+        else
+            reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+        const float dx = p.x - reference.x, dy = p.y - reference.y;
+
+        float angles[3] = {0, 0, 0};
+        if (s.rotationMode == 1 &&
+            (curvesTurn || randoms.angles[0] != 0 || randoms.angles[1] != 0 || randoms.angles[2] != 0 ||
+             randoms.rates[0] != 0 || randoms.rates[1] != 0 || randoms.rates[2] != 0)) {
+            float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
+            float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+            if (spawnScaled && spawnScale.x < 0)
+                for (int axis = 0; axis < 3; ++axis)
+                    if ((randoms.axisMask & (1u << axis)) != 0)
+                        angle[axis] = -angle[axis], rate[axis] = -rate[axis];
+            const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
+            angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
+            angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
+            angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
+        } else if (s.rotationMode == 2) {
+            angles[2] = std::atan2(dx, dy);
+        }
+        Matrix<3, 3, float> rotated;
+        const Matrix<3, 3, float>* basis = &placement.unrotated;
+        if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
+            Quaternion rotation;
+            QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+            rotated = QuaternionToMatrix(rotation);
+            Face(rotated, placement);
+            basis = &rotated;
+        }
+
+        // The corners, top left, top right, bottom left, bottom right, each the centre plus its
+        // side's half width and then its half height along the quad's axes.
+        const Vec3 xAxis = Row(*basis, 0), yAxis = Row(*basis, 1);
+        const Vec3 centre = p - emitterOffset;
+        const Vec3 left = centre + xAxis * -w, right = centre + xAxis * w;
+        const Vec3 up = yAxis * h, down = yAxis * -(stretch ? std::fabs(dy) : h);
+        const Vec3 corners[4] = {left + up, right + up, left + down, right + down};
+        const bool mirrorU = spawnScaled && spawnScale.x < 0;
+        const bool mirrorV = spawnScaled && spawnScale.y < 0;
+        const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
+        const float us[2] = {(m_cellU[column + mirrorU] + scrollU) * s.uRepeat,
+                             (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat};
+        const float vs[2] = {(m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat,
+                             (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat};
+
+        TriMesh::Vertex* out = &m_vertices[std::size_t{quad++} * 4];
+        for (int k = 0; k < 4; ++k)
+            out[k] = {corners[k].x, corners[k].y, corners[k].z, us[k & 1], vs[k >> 1],
+                      colour[0],    colour[1],    colour[2],    colour[3]};
     }
+    if (placement.record != nullptr)
+        placement.record->quadsThisFrame = quad - placement.record->firstQuad;
 }
 
 void qpParticleRendererQuad::DrawRecord(EmitterRecord& record)

@@ -12,6 +12,7 @@
 #include "Gx/TriMesh/TriMesh.h"
 #include "Ostrel/core/Reference.h"
 #include "ParticleSystem/BezierTexture/qpBezierTexture.h"
+#include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/Renderer/qpParticleRendererBase.h"
 #include "Win/Math/Xfm.h"
 
@@ -59,22 +60,55 @@ private:
         float uScroll, vScroll, uRepeat, vRepeat;
     };
 
+    // A slot's twelve rows of curves as floats; turns when an angle or rate row is not 0 throughout.
+    struct Band {
+        std::array<float, kBakedBand> rows;
+        bool turns;
+    };
+    static Band BandOf(const std::int16_t* samples);
+    static const Band& UnboundBand();
+
+    // What the build takes from a particle's record, the same for each of the record's particles.
+    struct Placement {
+        EmitterRecord* record = nullptr;
+        Matrix<1, 3, float> emitterOffset;
+        bool facing = false;
+        bool looking = false;
+        // Turns a facing quad towards the camera from the record's position.
+        Matrix<3, 3, float> look;
+        // The axes of a quad without a rotation of its own.
+        Matrix<3, 3, float> unrotated;
+    };
+
     void ReadSettings();
     void FillRandomTable(std::array<std::uint8_t, 256>& table, std::uint8_t source, std::uint32_t rows,
                          std::uint32_t columns, std::uint32_t count);
-    void BuildQuad(const qpParticleManager& pool, int position, float dt, const std::int16_t* band);
+    Placement PlacementOf(EmitterRecord& record) const;
+    void Face(Matrix<3, 3, float>& basis, const Placement& placement) const;
+    // The quads of the first n particles of the pool whose records m_particleRecords holds.
+    void BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band);
     void MakeMesh();
 
     std::array<std::uint8_t, kDefinitionSize> m_definition{};
     Settings m_settings{};
     Reference<Texture> m_first;
     Reference<Texture> m_second;
-    const qpBezierTexture* m_bezier = nullptr;
+    // Of the bound slots the Bezier texture has rows for.
+    std::vector<Band> m_bands;
     int m_boundKeys[kMaxBoundSlots];
     int m_boundCount = 0;
     std::array<std::uint8_t, 256> m_randomFrames{};
     std::array<std::uint8_t, 256> m_secondRandomFrames{};
+    // k / columns and 1 - k / rows: a corner's atlas coordinates before scroll and repeat, by the
+    // cell's column or row plus the corner's 0 or 1 (a frame's row can pass the last one).
+    std::array<float, 256> m_cellU{};
+    std::array<float, 257> m_cellV{};
+    // A frame's column and row in the atlas.
+    std::array<std::uint8_t, 256> m_frameColumn{};
+    std::array<std::uint8_t, 256> m_frameRow{};
     std::vector<TriMesh::Vertex> m_vertices;
+    // The record of each particle being built, or null for one that draws no quad.
+    std::vector<EmitterRecord*> m_particleRecords;
     Reference<TriMesh> m_mesh;
     // The view of the last draw: quads built in the next frame face it.
     Xfm<3, float> m_view;
