@@ -18,6 +18,7 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/fan/fan.h"
 #include "entities/pirate_cannon/cannon_ball.h"
 #include "entities/pirate_cannon/pirate_cannon.h"
 #include "entities/rigid/rigid.h"
@@ -105,6 +106,7 @@ struct game_makers {
     static constexpr auto make_air_duct = &tal::make_air_duct;
     static constexpr auto make_anvil_cloud = &tal::make_anvil_cloud;
     static constexpr auto make_boss_giant_robot = &tal::make_boss_giant_robot;
+    static constexpr auto make_fan = &tal::make_fan;
 };
 
 template <class Factory>

@@ -88,7 +88,7 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     tal::register_entity_factories(game);
     EXPECT_THAT(game.names,
                 ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
-                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Shrinker",
+                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Fan", "Shrinker",
                             "Air Duct", "Boss Giant Robot", "Coin", "CoinSpline", "Pickup", "Agent", "Cop", "Robot",
                             "Emitter", "Item Pickup", "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
 }
