@@ -92,6 +92,26 @@ std::vector<std::uint8_t> GiantRobot()
     return DemoEnemy("Giant_Robot_Worker", blocks, spheres, clips);
 }
 
+// A hovering fan facing +z: a housing on a short stem with its blades toward the front. It carries
+// only the spheres it reacts with: the reaction sphere that takes blows and the hit sphere that
+// pushes the avatar.
+std::vector<std::uint8_t> Fan()
+{
+    const DemoColour housing = {0.3f, 0.55f, 0.75f, 1}, blade = {0.85f, 0.88f, 0.9f, 1};
+    const std::vector<Block> blocks = {
+        {{-0.05f, 0.1f, -0.05f}, {0.05f, 0.4f, 0.05f}, housing},
+        {{-0.45f, 0.4f, -0.25f}, {0.45f, 1.1f, 0.15f}, housing},
+        {{-0.4f, 0.7f, 0.15f}, {0.4f, 0.8f, 0.22f}, blade},
+        {{-0.05f, 0.35f, 0.15f}, {0.05f, 1.15f, 0.22f}, blade},
+    };
+    const std::vector<Sphere> spheres = {
+        {"ColSphere1_Reaction", {0, 0.75f, 0}, 0.55f},
+        {"ColSphere1_Hit", {0, 0.75f, 0.2f}, 0.5f},
+    };
+    const std::vector<Clip> clips = {{"Idle", 60, 0.02f, 0}, {"Move", 30, 0.05f, 0.05f}, {"GetHit", 40, -0.4f, 0.5f}};
+    return Enemy("MOVEX_Fan", blocks, spheres, clips);
+}
+
 }  // namespace
 
 void WriteDemoEnemyModels(const std::string& folder)
@@ -105,4 +125,5 @@ void WriteDemoEnemyModels(const std::string& folder)
              DemoEnemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
     SaveFile(folder + "/Robot_Sentry.model", Robot());
     SaveFile(folder + "/Giant_Robot_Worker.model", GiantRobot());
+    SaveFile(folder + "/MOVEX_Fan.model", Fan());
 }

@@ -20,6 +20,7 @@
 #include "entities/death_zone/death_zone.h"
 #include "entities/emitter/emitter.h"
 #include "entities/escalator/escalator.h"
+#include "entities/fan/fan.h"
 #include "entities/ghost/ghost.h"
 #include "entities/gorvane_head/gorvane_head.h"
 #include "entities/homing/homing.h"
@@ -119,6 +120,7 @@ struct game_makers {
     static constexpr auto make_homing = &tal::make_homing;
     static constexpr auto make_toaster = &tal::make_toaster;
     static constexpr auto make_cannon_rider = &tal::make_cannon_rider;
+    static constexpr auto make_fan = &tal::make_fan;
 };
 
 template <class Factory>
