@@ -178,7 +178,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
 
 TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
 {
-    // A new game to the hub, then its store button (below "levels"), the hats, the first hat
+    // A new game to the hub, then its store button (right of "levels"), the hats, the first hat
     // (800 coins of the 4,200 a new slot has), "yes", and back out to the hub, which saves.
     std::string script;
     for (int answer = 0; answer < 4; ++answer)
@@ -189,7 +189,7 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
     const int first_hat = hats + step;
     const int question = first_hat + 2 * step;
     const int bought = question + step;
-    script += press("down", hub) + press_enter(hub + step) + press_enter(store) + press("down", hats) +
+    script += press("right", hub) + press_enter(hub + step) + press_enter(store) + press("down", hats) +
               press_enter(first_hat + step) + press_enter(question) + press("escape", bought) +
               press("escape", bought + step);
     const int end = bought + 3 * step;

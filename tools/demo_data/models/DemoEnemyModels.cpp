@@ -109,7 +109,7 @@ std::vector<std::uint8_t> Fan()
         {"ColSphere1_Hit", {0, 0.75f, 0.2f}, 0.5f},
     };
     const std::vector<Clip> clips = {{"Idle", 60, 0.02f, 0}, {"Move", 30, 0.05f, 0.05f}, {"GetHit", 40, -0.4f, 0.5f}};
-    return Enemy("MOVEX_Fan", blocks, spheres, clips);
+    return DemoEnemy("MOVEX_Fan", blocks, spheres, clips);
 }
 
 }  // namespace

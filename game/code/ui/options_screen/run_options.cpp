@@ -3,6 +3,7 @@
 
 #include "services/localization/localization.h"
 #include "ui/frame_hooks/frame_hooks.h"
+#include "ui/screen_frame/screen_frame.h"
 #include "ui/volume_settings/volume_settings.h"
 
 namespace tal {
@@ -22,73 +23,30 @@ void link(dialog& box)
     dialog_link(box, controls_id, window_mode_id, controls_id, controls_id, controls_id);
 }
 
-Ostrel::Ui::Xfm2 at(float x, float y)
-{
-    Ostrel::Ui::Xfm2 place = Ostrel::Ui::IdentityXfm2();
-    place.t = {x, y};
-    return place;
-}
-
-// The back and confirm prompts at the screen's bottom corners, in the form of the input in use.
-class prompts {
-public:
-    explicit prompts(dialog& box)
-        : m_pad_back(Ostrel::Image::GetByName("button_b_prev.image")),
-          m_key_back(Ostrel::Image::GetByName("button_escape.image")),
-          m_pad_confirm(Ostrel::Image::GetByName("button_a_next.image")),
-          m_key_confirm(Ostrel::Image::GetByName("button_enter.image"))
-    {
-        // Both are placed by the confirm prompt's width.
-        const float half = float(int(m_pad_confirm->GetWidth()) / 2);
-        m_back = add_image(box, m_pad_back, at(half - 425.0f, -305.0f));
-        m_back->SetEnabled(false);
-        m_confirm = add_image(box, m_pad_confirm, at(425.0f - half, -305.0f));
-        m_confirm->SetEnabled(false);
-        update();
-    }
-
-    void update()
-    {
-        const bool pad = use_pad_prompts();
-        m_back->SetImage(pad ? m_pad_back : m_key_back);
-        m_confirm->SetImage(pad ? m_pad_confirm : m_key_confirm);
-        ui_show_game_cursor(!pad);
-    }
-
-private:
-    Ostrel::Reference<Ostrel::Image> m_pad_back, m_key_back, m_pad_confirm, m_key_confirm;
-    boost::shared_ptr<image_control> m_back, m_confirm;
-};
-
 }  // namespace
 
 int run_options(game_controls& controls, sound_engine& sound, const localization& texts, Ostrel::Ui::Scene& scene, int)
 {
-    const boost::shared_ptr<dialog> box = make_dialog(scene, &scene.Layer(0)->Root());
-    add_image(*box, Ostrel::Image::GetByName("screenFrame.image"), Ostrel::Ui::IdentityXfm2())->SetEnabled(false);
+    const boost::shared_ptr<BkgUiModel> background = make_menu_background(scene);
+    const boost::shared_ptr<dialog> box = make_screen_dialog(scene);
+    const screen_fonts fonts = open_screen_fonts();
+    add_frame_image(*box);
     add_option_text(*box, texts, "select_options", small_font, 1000, 0.0f, 310.0f);
     volume_row music = add_volume_row(*box, texts, music_volume_row, 210.0f, 160.0f);
     volume_row effects = add_volume_row(*box, texts, effects_volume_row, 100.0f, 50.0f);
     add_option_button(*box, texts, "credits", credits_id, 1000, 0.0f, -40.0f);
     window_mode_button window_mode(*box, texts, 0.0f, -120.0f);
     add_option_button(*box, texts, "controls", controls_id, 1000, 0.0f, -200.0f);
-    const boost::shared_ptr<button_control> back =
-        add_button(*box, Ostrel::Image::GetByName("navArrow_left.image"), {}, {});
-    back->SetId(dialog_back_id);
-    back->SetPosition(-510.0f, -305.0f);
-    {
-        const Ostrel::Reference<Ostrel::Font> font = Ostrel::Font::CreateByName(xxs_font);
-        Ostrel::TextLayout caption;
-        Ostrel::LayoutText(localize(&texts, "back_lbl"), Ostrel::kNoLimit, Ostrel::kNoLimit, font,
-                           font->FindGlyph('*', 0), 100, Ostrel::Format::kAlignCentre, 0, caption);
-        back->SetText(caption);
-    }
-    prompts shown(*box);
-    add_option_text(*box, texts, "select", xxs_font, 750, 480.0f, -305.0f);
+    add_back_button(*box, texts, fonts.xxs);
+    // Both prompts are placed by the confirm prompt's width.
+    const unsigned prompt_width = confirm_prompt_image()->GetWidth();
+    const boost::shared_ptr<image_control> back_prompt = add_back_prompt(*box, prompt_width);
+    const boost::shared_ptr<image_control> confirm_prompt = add_confirm_prompt(*box, prompt_width);
+    add_select_hint(*box, texts, fonts.xxs);
     link(*box);
     dialog_set_focus(*box, music_minus_id);
     const dialog_tick tick = [&](dialog&, int) {
-        shown.update();
+        refresh_prompts(back_prompt, confirm_prompt);
         window_mode.update();
     };
     for (;;) {

@@ -105,6 +105,9 @@ TEST_F(SecondLevel, LoadsWithItsStartCoinsAndTheLevelCoin)
         const Ostrel::Reference<Ostrel::Scene> scene = Ostrel::Scene::GetByName(scene_name);
         for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i) {
             const Ostrel::EntityData node = scene->GetEntity(i);
+            // A fragment's coin shows only once the piece it belongs to breaks.
+            if (node.GetBool("Fragment"))
+                continue;
             const std::string kind = node.GetString("ID");
             if (kind == "LevelCoin")
                 level_coins.push_back(node.GetVector("pos", {}));

@@ -15,12 +15,16 @@
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
 #include "services/campaign/campaign_table.h"
+#include "support/driver_environment.h"
 #include "ui/cinematic_dialog/cinematic_rows.h"
 #include "ui/frame_hooks/frame_hooks.h"
 
 namespace {
 
 using Ostrel::DataFile;
+
+// The cinematic rows are read through the game's frame hooks, which bring up the video driver.
+testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
 std::vector<Ostrel::Reference<DataFile::Volume>> mount(const std::vector<std::string>& names)
 {

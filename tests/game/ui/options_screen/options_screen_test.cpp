@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/ui/front_end_content/front_end_content.h"
 #include "game/ui/rig/ui_rig.h"
 #include "picture/PictureWriter.h"
 #include "services/save/save_slots.h"
@@ -45,6 +46,8 @@ struct options_rig : uitest::ui_rig {
         script(rows);
         return tal::run_options(controls, sound, *texts, scene, 0);
     }
+
+    uitest::front_end_content content{data()};
 };
 
 int count(const std::vector<uitest::played_sound>& sounds, const char* wave)
