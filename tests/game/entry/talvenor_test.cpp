@@ -65,6 +65,24 @@ protected:
         return shown;
     }
 
+    // The save slots as the game's one save file holds them. They are read as the game reads them,
+    // but without a save back end, which would hold the saves' folder and leave the next run
+    // without saving.
+    void read_the_save()
+    {
+        tal::drop_save_slots();
+        std::vector<fs::path> saves;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
+            if (entry.path().extension() == ".svd")
+                saves.push_back(entry.path());
+        ASSERT_EQ(saves.size(), 1u);
+        std::ifstream in(saves.front(), std::ios::binary);
+        const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
+        Ostrel::CardSave::Image image;
+        image.Assign(saved.data(), saved.size());
+        Ostrel::CardSave::ReadAll(image);
+    }
+
     fs::path m_dir;
     testsupport::SavedGamesFolder m_saved_games;
 };
@@ -151,19 +169,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     EXPECT_EQ(nearest(first, first.at("title again"), "title again"), "title screen");
 
     // The first level was completed with its coins and opened the second; the other slots are new.
-    tal::drop_save_slots();
-    // The slots are read from the file as the game reads them, but without a save back end, which
-    // would hold the saves' folder and leave the next run without saving.
-    std::vector<fs::path> saves;
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
-        if (entry.path().extension() == ".svd")
-            saves.push_back(entry.path());
-    ASSERT_EQ(saves.size(), 1u);
-    std::ifstream in(saves.front(), std::ios::binary);
-    const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
-    Ostrel::CardSave::Image image;
-    image.Assign(saved.data(), saved.size());
-    Ostrel::CardSave::ReadAll(image);
+    ASSERT_NO_FATAL_FAILURE(read_the_save());
     const tal::save_game_data* slot = tal::get_save_slot(0);
     EXPECT_FALSE(tal::slot_is_new(slot));
     EXPECT_GT(tal::slot_level_best_coins(slot, "Level_HoppelHouse_01.lvl.scene"), 1000);
@@ -206,17 +212,7 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
     EXPECT_GT(difference(shown.at("hats"), shown.at("question")), 0.005);
     EXPECT_GT(difference(shown.at("question"), shown.at("bought")), 0.005);
 
-    tal::drop_save_slots();
-    std::vector<fs::path> saves;
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
-        if (entry.path().extension() == ".svd")
-            saves.push_back(entry.path());
-    ASSERT_EQ(saves.size(), 1u);
-    std::ifstream in(saves.front(), std::ios::binary);
-    const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
-    Ostrel::CardSave::Image image;
-    image.Assign(saved.data(), saved.size());
-    Ostrel::CardSave::ReadAll(image);
+    ASSERT_NO_FATAL_FAILURE(read_the_save());
     const tal::save_game_data* slot = tal::get_save_slot(0);
     EXPECT_EQ(tal::slot_item_state(slot, 0, 0), tal::item_owned | tal::item_seen | tal::item_worn);
     EXPECT_EQ(tal::slot_coins(slot), 4200 - 800);

@@ -6,6 +6,7 @@
 
 #include "audio/DemoTune.h"
 #include "picture/PictureWriter.h"
+#include "support/DemoPaint.h"
 #include "wave/WaveWriter.h"
 
 namespace {
@@ -13,46 +14,23 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 constexpr std::uint32_t kRate = 22050;
 
-struct Rgb {
-    float r, g, b;
-};
-
-// A picture whose pixels the function colours (y counted from the top) and covers.
-template <class Paint>
-tools::RgbaImage Picture(unsigned width, unsigned height, Paint paint)
-{
-    tools::RgbaImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            Rgb colour{0, 0, 0};
-            const float cover = std::clamp(paint(float(x) + 0.5f, float(y) + 0.5f, colour), 0.0f, 1.0f);
-            std::uint8_t* pixel = &image.pixels[(std::size_t(y) * width + x) * 4];
-            pixel[0] = std::uint8_t(255 * std::clamp(colour.r, 0.0f, 1.0f));
-            pixel[1] = std::uint8_t(255 * std::clamp(colour.g, 0.0f, 1.0f));
-            pixel[2] = std::uint8_t(255 * std::clamp(colour.b, 0.0f, 1.0f));
-            pixel[3] = std::uint8_t(255 * cover);
-        }
-    }
-    return image;
-}
-
 float Ellipse(float x, float y, float cx, float cy, float rx, float ry)
 {
     const float d = std::hypot((x - cx) / rx, (y - cy) / ry);
     return std::clamp((1.0f - d) * std::min(rx, ry) + 0.5f, 0.0f, 1.0f);
 }
 
-Rgb Mix(Rgb a, Rgb b, float t)
+Colour Mix(Colour a, Colour b, float t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
 // A speaker from the chest up, facing right, with its origin at the bottom-left corner so that
 // it stands on the screen's bottom edge; the right side shows it mirrored.
-std::vector<std::uint8_t> Portrait(Rgb fur, Rgb shirt, bool long_ears, bool smiling)
+std::vector<std::uint8_t> Portrait(Colour fur, Colour shirt, bool long_ears, bool smiling)
 {
     constexpr unsigned kWidth = 320, kHeight = 420;
-    const tools::RgbaImage picture = Picture(kWidth, kHeight, [&](float x, float y, Rgb& c) {
+    const tools::RgbaImage picture = Picture(kWidth, kHeight, [&](float x, float y, Colour& c) {
         const float body = Ellipse(x, y, 150, 430, 140, 120);
         const float head = Ellipse(x, y, 170, 210, 95, 88);
         const float ear_height = long_ears ? 90.0f : 45.0f;
@@ -76,9 +54,9 @@ std::vector<std::uint8_t> Portrait(Rgb fur, Rgb shirt, bool long_ears, bool smil
 }
 
 // A full-window scene: a sky over a floor in two colours, with a row of windows or arches.
-std::vector<std::uint8_t> Background(Rgb sky, Rgb ground, Rgb shape)
+std::vector<std::uint8_t> Background(Colour sky, Colour ground, Colour shape)
 {
-    const tools::RgbaImage picture = Picture(1280, 720, [&](float x, float y, Rgb& c) {
+    const tools::RgbaImage picture = Picture(1280, 720, [&](float x, float y, Colour& c) {
         const float horizon = 470.0f;
         if (y < horizon) {
             c = Mix(sky, {1, 1, 1}, y / horizon * 0.35f);
@@ -95,8 +73,8 @@ std::vector<std::uint8_t> Background(Rgb sky, Rgb ground, Rgb shape)
 
 std::vector<std::uint8_t> Bar()
 {
-    const tools::RgbaImage picture = Picture(1280, 170, [](float, float y, Rgb& c) {
-        c = y < 4 ? Rgb{0.85f, 0.7f, 0.3f} : Rgb{0.04f, 0.04f, 0.09f};
+    const tools::RgbaImage picture = Picture(1280, 170, [](float, float y, Colour& c) {
+        c = y < 4 ? Colour{0.85f, 0.7f, 0.3f} : Colour{0.04f, 0.04f, 0.09f};
         return y < 4 ? 1.0f : 0.88f;
     });
     return tools::WriteImage(picture, {640, 85});
@@ -146,8 +124,8 @@ std::vector<std::uint8_t> Voice(float pitch_hz, unsigned syllables)
 
 std::vector<DemoFile> DemoCinematicArt()
 {
-    const Rgb hoppel_fur{0.62f, 0.45f, 0.3f}, hoppel_shirt{0.2f, 0.45f, 0.75f};
-    const Rgb nibbles_fur{0.78f, 0.78f, 0.74f}, nibbles_shirt{0.75f, 0.3f, 0.35f};
+    const Colour hoppel_fur{0.62f, 0.45f, 0.3f}, hoppel_shirt{0.2f, 0.45f, 0.75f};
+    const Colour nibbles_fur{0.78f, 0.78f, 0.74f}, nibbles_shirt{0.75f, 0.3f, 0.35f};
     return {
         {"Cinematic_Bar.image", Bar()},
         {"Cinematic_BG_default.image", Background({0.3f, 0.32f, 0.45f}, {0.2f, 0.18f, 0.2f}, {0.1f, 0.1f, 0.2f})},

@@ -38,22 +38,10 @@ int run_in_game_options(game_controls& controls, sound_engine& sound, const loca
     dialog_set_focus(*box, music_minus_id);
     const dialog_tick tick = [&window_mode](dialog&, int) { window_mode.update(); };
     for (;;) {
-        switch (dialog_run(*box, controls, sound, tick)) {
-        case music_plus_id:
-            press_volume(music, 1, sound);
-            break;
-        case music_minus_id:
-            press_volume(music, -1, sound);
-            break;
-        case effects_plus_id:
-            press_volume(effects, 1, sound);
-            break;
-        case effects_minus_id:
-            press_volume(effects, -1, sound);
-            break;
-        case window_mode_id:
-            window_mode_button::toggle();
-            break;
+        const int chosen = dialog_run(*box, controls, sound, tick);
+        if (choose_setting(chosen, music, effects, sound))
+            continue;
+        switch (chosen) {
         case controls_id:
             run_controls_screen(controls, sound, texts, scene, 0);
             break;

@@ -159,4 +159,27 @@ void add_option_text(dialog& box, const localization& texts, const char* key, co
                      new Ostrel::Ui::VisibleText(&box.Node(), centred(localize(&texts, key), font, width), at(x, y)));
 }
 
+bool choose_setting(int chosen, volume_row& music, volume_row& effects, sound_engine& sound)
+{
+    switch (chosen) {
+    case music_plus_id:
+        press_volume(music, 1, sound);
+        return true;
+    case music_minus_id:
+        press_volume(music, -1, sound);
+        return true;
+    case effects_plus_id:
+        press_volume(effects, 1, sound);
+        return true;
+    case effects_minus_id:
+        press_volume(effects, -1, sound);
+        return true;
+    case window_mode_id:
+        window_mode_button::toggle();
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace tal

@@ -45,6 +45,9 @@ volume_row add_volume_row(dialog& box, const localization& texts, volume_kind ki
 void press_volume(volume_row& row, int direction, sound_engine& sound);
 // Writes the row's volume to the current slot.
 void store_volume(const volume_row& row);
+// What both options pages do with a choice of one of their volume buttons or the window-mode
+// button; false for any other choice, which the page handles itself.
+bool choose_setting(int chosen, volume_row& music, volume_row& effects, sound_engine& sound);
 
 // The window-mode button: "navOption.image" with the id, captioned with the mode it switches to.
 class window_mode_button {
