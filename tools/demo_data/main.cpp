@@ -17,6 +17,7 @@
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
 #include "levels/campaign/Courses.h"
+#include "models/DemoAnimals.h"
 #include "models/DemoAvatar.h"
 #include "models/DemoCarryables.h"
 #include "models/DemoClothing.h"
@@ -29,7 +30,6 @@
 #include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
 #include "models/DemoShadow.h"
-#include "models/DemoSpecies.h"
 #include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
 #include "ui/DemoCharacterScreens.h"
@@ -91,7 +91,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoLevelBanks(args[0]);
     WriteDemoPickups(args[0]);
     WriteDemoGameVolumes(args[0]);
-    WriteDemoSpecies(args[0]);
+    WriteDemoAnimals(args[0]);
     WriteDemoClothing(args[0]);
     WriteDemoMusic(args[0]);
     WriteDemoThemeBanks(args[0]);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "models/DemoSpecies.h"
+#include "models/DemoAnimals.h"
 #include "picture/PictureWriter.h"
 #include "support/SaveFile.h"
 

@@ -1,4 +1,4 @@
-#include "models/DemoSpecies.h"
+#include "models/DemoAnimals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +101,7 @@ DemoFur DemoSkinFur(int species, int skin)
     return {Hsv(wrapped, 0.65f, value), Hsv(wrapped, 0.35f, std::min(1.0f, value + 0.3f))};
 }
 
-void WriteDemoSpecies(const std::string& folder)
+void WriteDemoAnimals(const std::string& folder)
 {
     const int parts = tal::item_count(tal::body_category) / tal::species_count();
     for (int species = 0; species < tal::species_count(); ++species) {

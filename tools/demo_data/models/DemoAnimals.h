@@ -9,7 +9,7 @@
 // the centre) that the skin select shows; "ch_<s>_<part>.vol" with each body part's model and
 // "ch_<s>.vol" with the character model of the bird, the horse and the cat (the dog's is packed
 // with the game's volumes). Throws when a file cannot be read or written.
-void WriteDemoSpecies(const std::string& folder);
+void WriteDemoAnimals(const std::string& folder);
 
 // The colours of skin k of the species, coat then patches, 0 to 1.
 struct DemoFur {
