@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "Solid/Object3.h"
-#include "entities/prop_pose/route_place.h"
 #include "world/fader/fader.h"
 
 namespace tal {
@@ -16,39 +15,21 @@ const re::name pickup_cauldron("pickup_cauldron");
 const re::name shot_cannonball("shot_cannonball");
 const re::name player_weapon("player_weapon");
 
-constexpr float prop_view_radius = 5.0f;
-
 }  // namespace
 
 animated::animated(const boost::shared_ptr<animation_events_handler>& handler, int id,
                    const Ostrel::Xfm<3, float>& transform, const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
                    const Ostrel::Reference<Ostrel::Resource>& model, const char* animation_name,
                    const Ostrel::Reference<Ostrel::Spline>& route, int flags)
-    : collider(id),
-      local(transform.t, prop_view_radius),
-      m_handler(handler),
-      m_motion(process_space, {}),
-      m_animation(nullptr, {this, &animated::animation_step}),
-      m_loop((flags & looping) != 0),
-      m_process_space(process_space),
-      m_route(route),
-      m_turn_on_route((flags & turn_on_route) != 0),
-      m_base(transform),
-      m_pose(handler, transform, model, animation_name, (flags & with_effects) != 0)
+    : posed_prop(handler, id, transform, process_space, model, animation_name, route, (flags & turn_on_route) != 0,
+                 (flags & with_effects) != 0),
+      m_loop((flags & looping) != 0)
 {
-    touched = this;
-}
-
-animated::~animated()
-{
-    if (m_pose.collision())
-        m_pose.collision()->set_contact_handler({});
 }
 
 void animated::set_play_trigger(const boost::shared_ptr<dynamic_collision>& collision, const char* hit_type, int flags)
 {
-    m_pose.attach_collision(collision);
-    m_hit_type = re::name(hit_type);
+    attach_trigger(collision, hit_type);
     if (flags == 0)
         return;
     m_contact_mask =
@@ -61,18 +42,6 @@ void animated::set_play_trigger(const boost::shared_ptr<dynamic_collision>& coll
     collision->set_contact_handler(boost::bind(&animated::on_contact, this, boost::placeholders::_1));
 }
 
-float animated::play_length() const
-{
-    return m_animation_time != 0.0f ? m_animation_time : m_pose.duration();
-}
-
-// Only a prop riding a route plays its clip over the given time; elsewhere the time sets the pace
-// alone and the clip plays whole.
-float animated::applied_time() const
-{
-    return m_position * (m_route && m_animation_time != 0.0f ? m_animation_time : m_pose.duration());
-}
-
 bool animated::play(int direction)
 {
     if (m_speed != 0.0f || direction == 0)
@@ -82,12 +51,10 @@ bool animated::play(int direction)
         m_position = 0.0f;
     else if (m_speed < 0.0f && m_position <= 0.0f)
         m_position = 1.0f;
-    m_current_time = applied_time();
+    m_applied_time = applied_time();
     if (m_on_resume_play)
         m_on_resume_play();
-    m_motion.SetCallback({this, &animated::motion_step});
-    if (m_pose.active())
-        m_animation.SetSpace(m_process_space);
+    start_motion();
     return true;
 }
 
@@ -96,14 +63,9 @@ void animated::pause()
     if (m_speed == 0.0f)
         return;
     m_speed = 0.0f;
-    m_motion.SetCallback({});
+    stop_motion();
     if (m_on_enter_pause)
         m_on_enter_pause();
-}
-
-void animated::motion_step(void* self)
-{
-    static_cast<animated*>(self)->move();
 }
 
 void animated::move()
@@ -118,14 +80,13 @@ void animated::move()
             } else {
                 m_position = 0.0f;
                 m_speed = 0.0f;
-                m_motion.SetCallback({});
+                stop_motion();
             }
         }
     } else if (m_position >= 1.0f) {
         reach_forward_end();
     }
-    if (m_route)
-        ride_route(*m_route, m_position, m_turn_on_route, m_base, local::position, m_velocity);
+    ride();
 }
 
 void animated::reach_forward_end()
@@ -135,32 +96,18 @@ void animated::reach_forward_end()
     } else {
         m_position = 1.0f;
         m_speed = 0.0f;
-        m_motion.SetCallback({});
+        stop_motion();
     }
     if (m_on_last_frame)
         m_on_last_frame();
     if (m_last_frame_mode == persist)
         return;
     // The owner may hold the last pointer: the fader keeps the prop's visible, and the prop, alive.
-    const boost::shared_ptr<animated> self = shared_from_this();
+    const boost::shared_ptr<posed_prop> self = shared_from_this();
     die();
     if (m_last_frame_mode != die_at_end)
         if (const boost::shared_ptr<mortal> fader = make_fader({self, &m_pose.visible()}, 0))
             spawn(fader);
-}
-
-void animated::animation_step(void* self)
-{
-    static_cast<animated*>(self)->animate();
-}
-
-void animated::animate()
-{
-    if (!playing_motion())
-        m_animation.SetSpace(nullptr);
-    const float old_time = m_current_time;
-    m_current_time = applied_time();
-    m_pose.show(old_time, m_current_time, m_route ? &m_base : nullptr, {shared_from_this(), &m_pose.visible()});
 }
 
 void animated::on_contact(const Ostrel::Solid::CollideInfo3& contact)
@@ -191,27 +138,6 @@ void animated::trigger()
     play_forward();
     if (m_once)
         m_pose.collision()->set_contact_handler({});
-}
-
-tal::reaction animated::reaction() const
-{
-    return tal::reaction(m_hit_type, 1.0f, m_velocity);
-}
-
-void animated::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                              Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                              Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                              Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
-{
-    m_animation.SetSpace(process_space);
-    m_pose.place(m_base);
-    m_pose.enter(process_space, visible_space, body_space, trigger_space);
-}
-
-void animated::leave_locality()
-{
-    m_animation.SetSpace(nullptr);
-    m_pose.leave();
 }
 
 boost::shared_ptr<animated> make_animated(const boost::shared_ptr<animation_events_handler>& handler, int id,

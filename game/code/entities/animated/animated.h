@@ -3,29 +3,15 @@
 // frame, forward or backward, optionally carrying itself along a route, started by level events
 // or by being touched, hit, shot or fed, and announcing its progress through callbacks.
 
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <string>
 
-#include "Gfx/Process/Process.h"
-#include "Gfx/Spline/Spline.h"
-#include "entities/prop_pose/prop_pose.h"
-#include "services/re/name.h"
-#include "world/entity/cast_base.h"
-#include "world/entity/local.h"
-#include "world/entity/mortal.h"
-#include "world/entity/point.h"
-#include "world/reactions/collider.h"
+#include "entities/prop_pose/posed_prop.h"
 
 namespace tal {
 
-class animated : public cast_base,
-                 public collider,
-                 public mortal,
-                 public local,
-                 public point,
-                 public boost::enable_shared_from_this<animated> {
+class animated : public posed_prop {
 public:
     // make_animated's flags.
     static constexpr int turn_on_route = 1;
@@ -41,11 +27,6 @@ public:
              const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
              const Ostrel::Reference<Ostrel::Resource>& model, const char* animation_name,
              const Ostrel::Reference<Ostrel::Spline>& route, int flags);
-    animated(const animated&) = delete;
-    animated& operator=(const animated&) = delete;
-    ~animated();
-
-    void set_animation_time(float seconds) { m_animation_time = seconds; }
     void set_last_frame_mode(int mode) { m_last_frame_mode = mode; }
     void set_on_resume_play(const boost::function<void()>& callback) { m_on_resume_play = callback; }
     void set_on_enter_pause(const boost::function<void()>& callback) { m_on_enter_pause = callback; }
@@ -58,55 +39,21 @@ public:
     bool play(int direction);
     void pause();
 
-    tal::reaction reaction() const override;
     std::string type_name() const override { return m_pose.type_name("animated"); }
-    void enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                        Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space) override;
-    void leave_locality() override;
-    Ostrel::Matrix<1, 3, float> position() const override { return local::position; }
-
-    float progress() const { return m_position; }
-    float speed() const { return m_speed; }
     int contact_mask() const { return m_contact_mask; }
-    const prop_pose& pose() const { return m_pose; }
-    const Ostrel::Reference<Ostrel::Model>& model() const { return m_pose.model(); }
-    const Ostrel::Xfm<3, float>& base_transform() const { return m_base; }
     void on_contact(const Ostrel::Solid::CollideInfo3& contact);
 
 private:
-    static void motion_step(void* self);
-    static void animation_step(void* self);
-    void move();
-    void animate();
+    void move() override;
     void reach_forward_end();
     void trigger();
-    float play_length() const;
-    float applied_time() const;
-    bool playing_motion() const { return m_motion.GetCallback().function != nullptr; }
 
-    boost::shared_ptr<animation_events_handler> m_handler;
-    Ostrel::Process m_motion;
-    Ostrel::Process m_animation;
-    re::name m_hit_type;
-    float m_animation_time = 0;
-    float m_position = 0;
-    float m_current_time = 0;
-    float m_speed = 0;
-    Ostrel::Matrix<1, 3, float> m_velocity{0, 0, 0};
     bool m_loop;
     boost::function<void()> m_on_resume_play;
     boost::function<void()> m_on_enter_pause;
     boost::function<void()> m_on_last_frame;
-    Ostrel::Reference<Ostrel::ProcessSpace> m_process_space;
-    Ostrel::Reference<Ostrel::Spline> m_route;
-    bool m_turn_on_route;
-    Ostrel::Xfm<3, float> m_base;
-    int m_contact_mask = 0;
     bool m_cannon_ball = false, m_cauldron = false, m_hit = false, m_weapon = false, m_once = false;
     int m_last_frame_mode = persist;
-    prop_pose m_pose;
 };
 
 boost::shared_ptr<animated> make_animated(const boost::shared_ptr<animation_events_handler>& handler, int id,

@@ -4,15 +4,12 @@
 #include <boost/make_shared.hpp>
 #include <cstring>
 
-#include "entities/prop_pose/route_place.h"
-
 namespace tal {
 
 namespace {
 
 const re::name player_weapon("player_weapon");
 
-constexpr float toggle_view_radius = 5.0f;
 constexpr float route_height_limit = 30.0f;
 
 bool names_off_animation(const char* name)
@@ -26,23 +23,14 @@ toggle::toggle(const boost::shared_ptr<animation_events_handler>& handler, int i
                const Ostrel::Xfm<3, float>& transform, const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
                const Ostrel::Reference<Ostrel::Resource>& model, const char* on_animation, const char* off_animation,
                const Ostrel::Reference<Ostrel::Spline>& route, int flags, bool hit, bool weapon)
-    : collider(id),
-      local(transform.t, toggle_view_radius, route ? route_height_limit : local::default_height_limit),
-      m_handler(handler),
+    : posed_prop(handler, id, transform, process_space, model, on_animation, route, (flags & turn_on_route) != 0,
+                 (flags & with_effects) != 0, route ? route_height_limit : local::default_height_limit),
       m_flip_mode(std::strcmp(off_animation, "FLIP") == 0),
-      m_process_space(process_space),
-      m_route(route),
-      m_turn_on_route((flags & turn_on_route) != 0),
-      m_base(transform),
-      m_pose(handler, transform, model, on_animation, (flags & with_effects) != 0),
       m_on_animation(m_pose.find_animation(on_animation)),
       m_has_off_animation(names_off_animation(off_animation)),
-      m_motion(process_space, {}),
-      m_animation(nullptr, {this, &toggle::animation_step}),
       m_hit(hit),
       m_weapon(weapon)
 {
-    touched = this;
     if (m_has_off_animation) {
         m_off_animation = m_pose.find_animation(off_animation);
         m_pose.switch_to(m_off_animation);
@@ -50,30 +38,13 @@ toggle::toggle(const boost::shared_ptr<animation_events_handler>& handler, int i
     }
 }
 
-toggle::~toggle()
-{
-    if (m_pose.collision())
-        m_pose.collision()->set_contact_handler({});
-}
-
 void toggle::set_trigger(const boost::shared_ptr<dynamic_collision>& collision, const char* hit_type, int mask)
 {
-    m_pose.attach_collision(collision);
-    m_hit_type = re::name(hit_type);
+    attach_trigger(collision, hit_type);
     if (mask == 0)
         return;
     m_contact_mask = mask;
     collision->set_contact_handler(boost::bind(&toggle::on_contact, this, boost::placeholders::_1));
-}
-
-float toggle::play_length() const
-{
-    return m_animation_time != 0.0f ? m_animation_time : m_pose.duration();
-}
-
-float toggle::applied_time() const
-{
-    return m_position * (m_route && m_animation_time != 0.0f ? m_animation_time : m_pose.duration());
 }
 
 bool toggle::in_motion() const
@@ -104,9 +75,7 @@ void toggle::flip()
     m_applied_time = applied_time();
     if (m_on_animation_starts)
         m_on_animation_starts();
-    m_motion.SetCallback({this, &toggle::motion_step});
-    if (m_pose.active())
-        m_animation.SetSpace(m_process_space);
+    start_motion();
 }
 
 void toggle::goto_on()
@@ -121,46 +90,26 @@ void toggle::goto_off()
         flip();
 }
 
-void toggle::motion_step(void* self)
-{
-    static_cast<toggle*>(self)->move();
-}
-
 void toggle::move()
 {
     m_position += m_speed;
     if (m_speed <= 0.0f) {
         if (m_position <= 0.0f) {
-            m_motion.SetCallback({});
+            stop_motion();
             if (m_on_reach_off)
                 m_on_reach_off();
             m_position = 0.0f;
         }
     } else if (m_position >= 1.0f) {
-        m_motion.SetCallback({});
+        stop_motion();
         const boost::function<void()>& reached = m_on ? m_on_reach_on : m_on_reach_off;
         if (reached)
             reached();
         m_position = 1.0f;
     }
-    if (m_route)
-        ride_route(*m_route, m_position, m_turn_on_route, m_base, local::position, m_velocity);
+    ride();
     if (m_pose_refresh && m_animation.Space() == nullptr)
         animate();
-}
-
-void toggle::animation_step(void* self)
-{
-    static_cast<toggle*>(self)->animate();
-}
-
-void toggle::animate()
-{
-    if (!moving())
-        m_animation.SetSpace(nullptr);
-    const float old_time = m_applied_time;
-    m_applied_time = applied_time();
-    m_pose.show(old_time, m_applied_time, m_route ? &m_base : nullptr, {shared_from_this(), &m_pose.visible()});
 }
 
 // "Toggle on Hit" and "Toggle on Weapon" both put 8 into the mask; these two decide which
@@ -175,27 +124,6 @@ void toggle::on_contact(const Ostrel::Solid::CollideInfo3& contact)
     const collider* other = collider_of(*contact.other);
     if (other != nullptr && (m_hit || other->reaction().strength_for(player_weapon) != 0.0f))
         flip();
-}
-
-tal::reaction toggle::reaction() const
-{
-    return tal::reaction(m_hit_type, 1.0f, m_velocity);
-}
-
-void toggle::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                            Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                            Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                            Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
-{
-    m_animation.SetSpace(process_space);
-    m_pose.place(m_base);
-    m_pose.enter(process_space, visible_space, body_space, trigger_space);
-}
-
-void toggle::leave_locality()
-{
-    m_animation.SetSpace(nullptr);
-    m_pose.leave();
 }
 
 boost::shared_ptr<toggle> make_toggle(const boost::shared_ptr<animation_events_handler>& handler, int id,
