@@ -78,8 +78,8 @@ void build_char_screen(char_screen& screen, const localization& texts, Ui::Scene
                        const store_views& views)
 {
     save_game_data* slot = current_save_slot();
-    const menu_font small = open_menu_font("DedorivIvodor_BTN_Wide_Small.font");
-    const menu_font xxs = open_menu_font("DedorivIvodor_BTN_Wide_XXS.font");
+    const screen_font small = open_screen_font("DedorivIvodor_BTN_Wide_Small.font");
+    const screen_font xxs = open_screen_font("DedorivIvodor_BTN_Wide_XXS.font");
     screen.background = views.make_background(scene);
     screen.box = make_dialog(scene, &scene.Layer(0)->Root());
     dialog& box = *screen.box;
@@ -91,9 +91,8 @@ void build_char_screen(char_screen& screen, const localization& texts, Ui::Scene
     const float half_width = float(confirm->GetWidth() / 2);
     screen.prompts.back = add_disabled_image(box, back_prompt_image(), half_width - prompt_edge, bottom_row_y);
     screen.prompts.confirm = add_disabled_image(box, confirm, prompt_edge - half_width, bottom_row_y);
-    add_text(box, laid_out(localize(&texts, "select"), xxs, 750, Ostrel::Format::kAlignCentre, 0), 480.0f,
-             bottom_row_y);
-    add_text(box, laid_out(localize(&texts, "char_creation"), small, 1000, Ostrel::Format::kAlignCentre, 0), 0.0f,
+    add_text(box, lay_out(localize(&texts, "select"), xxs, 750, Ostrel::Format::kAlignCentre, 0), 480.0f, bottom_row_y);
+    add_text(box, lay_out(localize(&texts, "char_creation"), small, 1000, Ostrel::Format::kAlignCentre, 0), 0.0f,
              310.0f);
     const Ostrel::Reference<Ostrel::Image> box_image = Ostrel::Image::GetByName("itemBox.image");
     for (int i = 0; i < category_box_count; ++i) {
@@ -112,7 +111,7 @@ void build_char_screen(char_screen& screen, const localization& texts, Ui::Scene
     boost::shared_ptr<button_control> back_button =
         add_button(box, Ostrel::Image::GetByName("navArrow_left.image"), {}, {});
     back_button->SetId(dialog_back_id);
-    back_button->SetText(laid_out(localize(&texts, "back_lbl"), xxs, 100, Ostrel::Format::kAlignCentre, 0));
+    back_button->SetText(lay_out(localize(&texts, "back_lbl"), xxs, 100, Ostrel::Format::kAlignCentre, 0));
     back_button->SetPosition(-510.0f, bottom_row_y);
     screen.prompts.left_turn =
         add_image(box, Ostrel::Image::GetByName("button_leftTrigger.image"), at(-450.0f, -50.0f));

@@ -77,7 +77,7 @@ void fill_none_row(chip_rows& rows, const save_game_data* slot, const localizati
     show(rows.icons[0], true);
     show(rows.equipped_marks[0], !category_has_equipped(slot, chip_category));
     rows.names[0]->SetText(
-        laid_out(localize(&texts, "None"), rows.font, none_name_width, Ostrel::Format::kAlignCentre, 0));
+        lay_out(localize(&texts, "None"), rows.font, none_name_width, Ostrel::Format::kAlignCentre, 0));
 }
 
 void fill_chip_row(chip_rows& rows, int row, int chip, const save_game_data* slot, const localization& texts)
@@ -93,15 +93,15 @@ void fill_chip_row(chip_rows& rows, int row, int chip, const save_game_data* slo
     show(rows.equipped_marks[row], owned && (state & item_worn) != 0);
     show(rows.new_marks[row], owned && (state & item_worn) == 0 && (state & item_seen) == 0);
     rows.names[row]->SetText(
-        laid_out(localize(&texts, record->id), rows.font, name_width, Ostrel::Format::kAlignLeft, name_box_flags));
+        lay_out(localize(&texts, record->id), rows.font, name_width, Ostrel::Format::kAlignLeft, name_box_flags));
     const std::string price = owned ? "" : std::to_string(record->price);
     rows.prices[row]->SetText(
-        laid_out(price.c_str(), rows.font, price_width, Ostrel::Format::kAlignLeft, price_box_flags));
+        lay_out(price.c_str(), rows.font, price_width, Ostrel::Format::kAlignLeft, price_box_flags));
 }
 
 }  // namespace
 
-chip_rows make_chip_rows(dialog& box, const menu_font& font)
+chip_rows make_chip_rows(dialog& box, const screen_font& font)
 {
     chip_rows rows;
     rows.normal_box = Ostrel::Image::GetByName("itemBoxLong_normal.image");

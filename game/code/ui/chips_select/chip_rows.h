@@ -31,11 +31,11 @@ struct chip_rows {
     Ostrel::Reference<Ostrel::Image> locked_box;
     std::vector<boost::shared_ptr<Ostrel::Ui::VisibleText>> names;
     std::vector<boost::shared_ptr<Ostrel::Ui::VisibleText>> prices;
-    menu_font font;
+    screen_font font;
 };
 
 // Row by row: box, icon, coin icon, name, price, lock, new mark, equipped mark.
-chip_rows make_chip_rows(dialog& box, const menu_font& font);
+chip_rows make_chip_rows(dialog& box, const screen_font& font);
 
 void refresh_chip_list(chip_rows& rows, const save_game_data* slot, const localization& texts);
 

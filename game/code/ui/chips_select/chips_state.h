@@ -35,7 +35,7 @@ struct chips_state {
     action_place action_position = {510.0f, -305.0f};
     // Never shows anything: every hint is empty.
     boost::shared_ptr<Ostrel::Ui::VisibleText> hint_text;
-    menu_font font;
+    screen_font font;
     boost::shared_ptr<Ostrel::Ui::VisibleText> coin_counter;
     int coin_gap = 50;
     boost::shared_ptr<image_control> coin_icon;

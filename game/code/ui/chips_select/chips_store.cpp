@@ -67,11 +67,11 @@ store_prompts add_prompts(dialog& box)
 }
 
 boost::shared_ptr<button_control> add_arrow_button(dialog& box, const char* image, int id, const char* caption,
-                                                   int width, const menu_font& font, float x)
+                                                   int width, const screen_font& font, float x)
 {
     boost::shared_ptr<button_control> button = add_button(box, Ostrel::Image::GetByName(image), {}, {});
     button->SetId(id);
-    button->SetText(laid_out(caption, font, width, Ostrel::Format::kAlignCentre, 0));
+    button->SetText(lay_out(caption, font, width, Ostrel::Format::kAlignCentre, 0));
     button->SetPosition(x, prompt_y);
     return button;
 }
@@ -82,8 +82,8 @@ int run_chips_store(game_controls& controls, sound_engine& sound, const localiza
                     const store_views& views)
 {
     save_game_data* slot = current_save_slot();
-    const menu_font small = open_menu_font("DedorivIvodor_BTN_Wide_Small.font");
-    const menu_font xxs = open_menu_font("DedorivIvodor_BTN_Wide_XXS.font");
+    const screen_font small = open_screen_font("DedorivIvodor_BTN_Wide_Small.font");
+    const screen_font xxs = open_screen_font("DedorivIvodor_BTN_Wide_XXS.font");
     const boost::shared_ptr<void> background = views.make_background(scene);
     const boost::shared_ptr<dialog> box = make_dialog(scene, &scene.Layer(0)->Root());
     add_disabled_image(*box, "screenFrame.image", 0.0f, 0.0f);
@@ -106,7 +106,7 @@ int run_chips_store(game_controls& controls, sound_engine& sound, const localiza
     prompts.right_turn = add_image(*box, Ostrel::Image::GetByName("button_rightTrigger.image"), at(-290.0f, -50.0f));
     state.coin_icon = add_disabled_image(*box, "tinyIcon_coins.image", -400.0f, -200.0f);
     show_coin_count(slot_coins(slot), *state.coin_counter, xxs, *state.coin_icon, state.coin_gap);
-    add_text(*box, laid_out(localize(&texts, "ability_select"), small, 1000, Ostrel::Format::kAlignCentre, 0), 0.0f,
+    add_text(*box, lay_out(localize(&texts, "ability_select"), small, 1000, Ostrel::Format::kAlignCentre, 0), 0.0f,
              310.0f);
     chip_rows rows = make_chip_rows(*box, xxs);
     add_arrow_button(*box, "navArrow_left.image", dialog_back_id, localize(&texts, "back_lbl"), 100, xxs, -510.0f);

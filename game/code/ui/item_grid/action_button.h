@@ -17,7 +17,7 @@ struct action_place {
 
 // Sets the button's image, caption and place and the hint's text, and shows the prompt.
 void set_action_button(button_control& button, const Ostrel::Reference<Ostrel::Image>& image, const char* caption,
-                       action_place place, Ostrel::Ui::VisibleText& hint_node, const char* hint, const menu_font& font,
-                       image_control& confirm_prompt);
+                       action_place place, Ostrel::Ui::VisibleText& hint_node, const char* hint,
+                       const screen_font& font, image_control& confirm_prompt);
 
 }  // namespace tal

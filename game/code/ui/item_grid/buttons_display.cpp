@@ -59,9 +59,9 @@ void show(const boost::shared_ptr<image_control>& image, bool shown)
     image->SetAlpha(shown ? 1.0f : 0.0f);
 }
 
-void set_text(Ui::VisibleText& node, const char* text, const menu_font& font, int width)
+void set_text(Ui::VisibleText& node, const char* text, const screen_font& font, int width)
 {
-    node.SetText(laid_out(text, font, width, Ostrel::Format::kAlignLeft, row_text_flags));
+    node.SetText(lay_out(text, font, width, Ostrel::Format::kAlignLeft, row_text_flags));
 }
 
 void fill_none_box(buttons_display& display, int category, const save_game_data* slot, const localization& texts)
@@ -108,7 +108,7 @@ void empty_box(buttons_display& display, int box)
 
 }  // namespace
 
-buttons_display make_item_grid(dialog& box, int category, const menu_font& font)
+buttons_display make_item_grid(dialog& box, int category, const screen_font& font)
 {
     buttons_display display;
     display.normal_box = Ostrel::Image::GetByName("itemBoxLong_normal.image");

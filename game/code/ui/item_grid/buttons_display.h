@@ -36,12 +36,12 @@ struct buttons_display {
     std::vector<boost::shared_ptr<Ostrel::Ui::VisibleText>> names;
     std::vector<boost::shared_ptr<Ostrel::Ui::VisibleText>> prices;
     // Of the names and prices.
-    menu_font font;
+    screen_font font;
 };
 
 // The eight boxes with their elements as members of the dialog, box by box: its button, icon,
 // coin icon, name, price, lock, new mark and equipped mark. The icons show the category's.
-buttons_display make_item_grid(dialog& box, int category, const menu_font& font);
+buttons_display make_item_grid(dialog& box, int category, const screen_font& font);
 
 // Seven items a page.
 int item_page_count(int item_count);

@@ -1,27 +1,12 @@
 #pragma once
-// The texts of the stores: their fonts with the glyph drawn for characters a font lacks, the
-// layouts they lay out, and the purchase question.
+// The stores' purchase question; their fonts and layouts are the screen frame's.
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 
-#include "Ostrel/core/Reference.h"
-#include "Ui/Font/Font.h"
-#include "Ui/TextLayout/TextLayout.h"
+#include "ui/screen_frame/screen_frame.h"
 
 namespace tal {
-
-struct menu_font {
-    Ostrel::Reference<Ostrel::Font> font;
-    // The font's "*", 0 when it has none.
-    int missing_glyph = 0;
-};
-
-menu_font open_menu_font(const char* name);
-
-// The whole text in one layout; line alignment 0 left, 1 right, 2 centre.
-Ostrel::TextLayout laid_out(const char* text, const menu_font& font, int width, int line_alignment,
-                            std::uint32_t box_flags);
 
 // The question's longest form in bytes: the stores format it into 256 bytes.
 inline constexpr std::size_t purchase_question_limit = 255;

@@ -46,7 +46,7 @@ struct tick_state {
     std::string owned_hint;
     std::string buy_hint;
     std::string page_hint;
-    menu_font font;
+    screen_font font;
     boost::shared_ptr<Ostrel::Ui::VisibleText> coin_counter;
     int coin_gap = 50;
     boost::shared_ptr<image_control> coin_icon;

@@ -86,9 +86,9 @@ void build(item_store_screen& screen, const localization& texts, Ui::Scene& scen
            const store_views& views)
 {
     save_game_data* slot = current_save_slot();
-    const menu_font small = open_menu_font("DedorivIvodor_BTN_Wide_Small.font");
-    const menu_font xs = open_menu_font("DedorivIvodor_BTN_Wide_XS.font");
-    const menu_font xxs = open_menu_font("DedorivIvodor_BTN_Wide_XXS.font");
+    const screen_font small = open_screen_font("DedorivIvodor_BTN_Wide_Small.font");
+    const screen_font xs = open_screen_font("DedorivIvodor_BTN_Wide_XS.font");
+    const screen_font xxs = open_screen_font("DedorivIvodor_BTN_Wide_XXS.font");
     screen.background = views.make_background(scene);
     screen.box = make_dialog(scene, &scene.Layer(0)->Root());
     dialog& box = *screen.box;
@@ -96,8 +96,7 @@ void build(item_store_screen& screen, const localization& texts, Ui::Scene& scen
     add_disabled_image(box, Ostrel::Image::GetByName("screenFrame.image"), 0.0f, 0.0f);
     add_image(box, Ostrel::Image::GetByName("characterStage.image"), at(-340.0f, 0.0f));
     screen.character = views.make_dressed_character(scene, box.Node(), character_at, slot);
-    add_text(box,
-             laid_out(localize(&texts, item_category_name(category)), small, 1000, Ostrel::Format::kAlignCentre, 0),
+    add_text(box, lay_out(localize(&texts, item_category_name(category)), small, 1000, Ostrel::Format::kAlignCentre, 0),
              0.0f, 310.0f);
     state.coin_counter = add_text(box, Ostrel::TextLayout(), -310.0f, -200.0f);
     const Ostrel::Reference<Ostrel::Image> back = back_prompt_image();
@@ -114,13 +113,13 @@ void build(item_store_screen& screen, const localization& texts, Ui::Scene& scen
     boost::shared_ptr<button_control> back_button =
         add_button(box, Ostrel::Image::GetByName("navArrow_left.image"), {}, {});
     back_button->SetId(dialog_back_id);
-    back_button->SetText(laid_out(localize(&texts, "back_lbl"), xxs, 100, Ostrel::Format::kAlignCentre, 0));
+    back_button->SetText(lay_out(localize(&texts, "back_lbl"), xxs, 100, Ostrel::Format::kAlignCentre, 0));
     back_button->SetPosition(-510.0f, bottom_row_y);
     state.action_image = Ostrel::Image::GetByName("navArrow_right.image");
     state.empty_image = Ostrel::Image::GetByName("empty.image");
     state.action_button = add_button(box, state.action_image, {}, state.empty_image);
     state.action_button->SetId(action_button_id);
-    state.action_button->SetText(laid_out(localize(&texts, "equip_lbl"), xxs, 200, Ostrel::Format::kAlignCentre, 0));
+    state.action_button->SetText(lay_out(localize(&texts, "equip_lbl"), xxs, 200, Ostrel::Format::kAlignCentre, 0));
     state.action_button->SetPosition(510.0f, bottom_row_y);
     add_page_arrow(box, "small_navArrow_right.image", page_right_id, 275.0f);
     add_page_arrow(box, "small_navArrow_left.image", page_left_id, 125.0f);

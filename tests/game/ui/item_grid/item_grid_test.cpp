@@ -41,7 +41,7 @@ struct grid_rig {
     {
         uitest::write_store_pictures(rig);
         box = tal::make_dialog(rig.scene, nullptr);
-        display = tal::make_item_grid(*box, hats, tal::open_menu_font(xs_font));
+        display = tal::make_item_grid(*box, hats, tal::open_screen_font(xs_font));
         slot = tal::current_save_slot();
     }
 
@@ -147,8 +147,8 @@ TEST(ItemGrid, TheCoinIconKeepsItsDistanceFromTheNumber)
         tal::add_visible_text(*g.box, new Ostrel::Ui::VisibleText(&g.box->Node(), Ostrel::TextLayout(), place));
     const boost::shared_ptr<tal::image_control> icon =
         tal::add_image(*g.box, Ostrel::Image::GetByName("tinyIcon_coins.image"), place);
-    const tal::menu_font font = tal::open_menu_font(xxs_font);
-    const int digit = Ostrel::TextLayout(tal::laid_out("0", font, 100, 2, 0)).Width();
+    const tal::screen_font font = tal::open_screen_font(xxs_font);
+    const int digit = Ostrel::TextLayout(tal::lay_out("0", font, 100, 2, 0)).Width();
     ASSERT_GT(digit, 0);
     for (const int coins : {0, 12345}) {
         tal::show_coin_count(coins, *counter, font, *icon, 50);
@@ -187,7 +187,7 @@ struct purchase_rig : grid_rig {
         state.category = hats;
         state.coins = tal::slot_coins(slot);
         tal::set_store_captions(state, *rig.texts);
-        state.font = tal::open_menu_font(xxs_font);
+        state.font = tal::open_screen_font(xxs_font);
         state.action_image = Ostrel::Image::GetByName("navArrow_right.image");
         state.empty_image = Ostrel::Image::GetByName("empty.image");
         state.action_button = tal::add_button(*box, state.action_image, {}, state.empty_image);
