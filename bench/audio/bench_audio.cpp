@@ -10,7 +10,8 @@
 // step's difference as (2 code + 1) x step / 8 where the engine adds the step's shifted parts,
 // and gives each block's coded samples followed by a zero in place of the header's sample.
 // Neither changes the work of its mixing. "ratio_OpenAL_Soft" is the engine's mixing time over
-// OpenAL Soft's; "realtime_fraction" is the engine's CPU time for that second over one second.
+// OpenAL Soft's, both in the thread's processor time; "realtime_fraction" is the engine's time
+// for that second over one second.
 // Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
 // allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
 // the same Ogg stream in the same iterations; "ratio" is glue over plain.
@@ -45,6 +46,7 @@
 #include "Audio/Sound.h"
 #include "Audio/Tremor/VorbisDecoder.h"
 #include "Audio/Wave.h"
+#include "thread_clock.h"
 #include "wave/WaveWriter.h"
 
 namespace {
@@ -334,7 +336,9 @@ void Mix48Voices(benchmark::State& state)
         state.SkipWithError(openAl.Error());
         return;
     }
-    using Clock = std::chrono::steady_clock;
+    // Both mix on this thread (the loopback device renders in the call), so its processor time
+    // is theirs alone, whatever else the machine runs.
+    using Clock = bench::ThreadClock;
     Clock::duration engineTime{}, openAlTime{};
     auto timed = [](Clock::duration& total, auto&& mix) {
         const auto start = Clock::now();

@@ -66,3 +66,39 @@ TEST(Resampler, NeverCarriesMoreThanItsHistory)
     r.Process(in.data(), 64, out, 4);
     EXPECT_LE(r.Carried(), Resampler::kHistory);
 }
+
+// The positions are the running float sum position += step, bit for bit, whatever shortcut
+// computes them: across binades, with steps exactly halfway between two multiples of a binade's
+// spacing (2^-15 in [256, 512), 2^-13 in [1024, 2048)), with tiny and large steps, starting
+// below 1 and at 0, stopped by the limit or by the count.
+TEST(Resampler, PositionsAreTheRunningFloatSum)
+{
+    const float steps[] = {1.0f,
+                           0.459375f,
+                           22050.0f / 48000.0f * 0.8f,
+                           44100.0f / 48000.0f * 1.25f,
+                           0.5f + 0.5f / 32768.0f,
+                           1.0f + 1.5f / 8192.0f,
+                           3.0f + 0.5f / 8192.0f,
+                           7.999f,
+                           1e-3f,
+                           0.1f};
+    const float starts[] = {0.0f, 0.3f, 1.0f, 255.9f, 256.0f, 1000.25f, 2047.75f};
+    for (float step : steps)
+        for (float start : starts)
+            for (float limit : {300.0f, 3000.0f, 5000.0f})
+                for (std::uint32_t most : {1u, 7u, 256u, 5000u}) {
+                    std::vector<float> expected;
+                    float serial = start;
+                    while (expected.size() < most && serial < limit) {
+                        expected.push_back(serial);
+                        serial += step;
+                    }
+                    std::vector<float> at(most);
+                    float position = start;
+                    const std::uint32_t n = Resampler::StepPositions(position, step, limit, at.data(), most);
+                    at.resize(n);
+                    ASSERT_EQ(at, expected) << "step " << step << " from " << start << " to " << limit;
+                    ASSERT_EQ(position, serial) << "step " << step << " from " << start << " to " << limit;
+                }
+}

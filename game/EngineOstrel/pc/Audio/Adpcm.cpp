@@ -27,11 +27,21 @@ constexpr auto kDifferences = [] {
     return table;
 }();
 
-// One code applied to the running predictor and step index; returns the new sample.
+// One code applied to the running predictor and step index; returns the new sample. The
+// predictor and the index each form a chain from sample to sample; the limits are branches
+// rather than selects, since they are seldom reached and a select would lengthen both chains.
 inline std::int16_t ApplyAdpcmCode(int code, int& predictor, int& index)
 {
-    predictor = std::clamp(predictor + kDifferences[index][code], -32768, 32767);
-    index = std::clamp(index + kIndexTable[code], 0, static_cast<int>(kAdpcmMaxStepIndex));
+    predictor += kDifferences[index][code];
+    if (predictor > 32767) [[unlikely]]
+        predictor = 32767;
+    if (predictor < -32768) [[unlikely]]
+        predictor = -32768;
+    index += kIndexTable[code];
+    if (index < 0) [[unlikely]]
+        index = 0;
+    if (index > static_cast<int>(kAdpcmMaxStepIndex)) [[unlikely]]
+        index = kAdpcmMaxStepIndex;
     return static_cast<std::int16_t>(predictor);
 }
 

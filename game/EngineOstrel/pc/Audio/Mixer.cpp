@@ -47,6 +47,8 @@ void AddTo(float* out, const float* in, std::uint32_t count)
                                     std::uint32_t outputChannels, float* const* outputs, std::uint32_t frames,
                                     float master, float* mono)
 {
+    // The emits index from pointers to their block: an index o + k could wrap, to the
+    // vectoriser's eyes, and keep it from the loops.
     switch (voice.channels) {
     case 1:
         if (outputChannels == 2) {
@@ -54,33 +56,60 @@ void AddTo(float* out, const float* in, std::uint32_t count)
             float* const left = outputs[0];
             float* const right = outputs[1];
             Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
-                                          [=](std::uint32_t o, const float* sample) {
-                                              const float s = master * sample[0];
-                                              left[o] += s;
-                                              right[o] += s;
+                                          [=](std::uint32_t o, std::uint32_t n, const float* const* samples) {
+                                              const float* const sample = samples[0];
+                                              float* const l = left + o;
+                                              float* const r = right + o;
+                                              for (std::uint32_t k = 0; k < n; ++k) {
+                                                  const float s = master * sample[k];
+                                                  l[k] += s;
+                                                  r[k] += s;
+                                              }
                                           });
             break;
         }
         Resampler::ProcessTogether<1>(voice.resamplers, in, inCount, frames,
-                                      [=](std::uint32_t o, const float* sample) { mono[o] = master * sample[0]; });
+                                      [=](std::uint32_t o, std::uint32_t n, const float* const* samples) {
+                                          const float* const sample = samples[0];
+                                          float* const m = mono + o;
+                                          for (std::uint32_t k = 0; k < n; ++k)
+                                              m[k] = master * sample[k];
+                                      });
         for (std::uint32_t k = 0; k < outputChannels; ++k)
             AddTo(outputs[k], mono, frames);
         break;
     case 2: {
         float* const first = outputs[0];
         float* const second = outputs[1 % outputChannels];
-        Resampler::ProcessTogether<2>(voice.resamplers, in, inCount, frames, [=](std::uint32_t o, const float* sample) {
-            first[o] += master * sample[0];
-            second[o] += master * sample[1];
-        });
+        Resampler::ProcessTogether<2>(voice.resamplers, in, inCount, frames,
+                                      [=](std::uint32_t o, std::uint32_t n, const float* const* samples) {
+                                          const float* const a = samples[0];
+                                          const float* const b = samples[1];
+                                          float* const x = first + o;
+                                          float* const y = second + o;
+                                          if (x == y) {
+                                              // One output: it takes the first channel, then the second.
+                                              for (std::uint32_t k = 0; k < n; ++k)
+                                                  x[k] = x[k] + master * a[k] + master * b[k];
+                                              return;
+                                          }
+                                          for (std::uint32_t k = 0; k < n; ++k) {
+                                              x[k] += master * a[k];
+                                              y[k] += master * b[k];
+                                          }
+                                      });
         break;
     }
     default:
         for (std::uint32_t c = 0; c < voice.channels; ++c) {
             float* const output = outputs[c % outputChannels];
-            Resampler::ProcessTogether<1>(
-                &voice.resamplers[c], &in[c], inCount, frames,
-                [=](std::uint32_t o, const float* sample) { output[o] += master * sample[0]; });
+            Resampler::ProcessTogether<1>(&voice.resamplers[c], &in[c], inCount, frames,
+                                          [=](std::uint32_t o, std::uint32_t n, const float* const* samples) {
+                                              const float* const sample = samples[0];
+                                              float* const out = output + o;
+                                              for (std::uint32_t k = 0; k < n; ++k)
+                                                  out[k] += master * sample[k];
+                                          });
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "Audio/Resampler.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace Ostrel::Audio {
@@ -23,8 +25,51 @@ std::uint32_t Resampler::FramesNeeded(std::uint32_t n) const
 
 void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std::uint32_t outCount)
 {
-    ProcessTogether<1>(this, &in, inCount, outCount,
-                       [out](std::uint32_t o, const float* sample) { out[o] = sample[0]; });
+    ProcessTogether<1>(this, &in, inCount, outCount, [out](std::uint32_t o, std::uint32_t n, const float* const* s) {
+        std::copy_n(s[0], n, out + o);
+    });
+}
+
+std::uint32_t Resampler::StepPositions(float& position, float step, float limit, float* at, std::uint32_t most)
+{
+    std::uint32_t n = 0;
+    while (n < most && position < limit) {
+        // Within the binade [2^e, 2^(e+1)) the floats are the multiples of one spacing u, so while
+        // a sum p + step stays below 2^(e+1) it rounds to p plus step rounded to a multiple of u:
+        // the same increment d for every p of the binade, unless step lies exactly halfway
+        // between two multiples (then the rounding goes to even and alternates). There the
+        // positions are p + k d, each exact, with no sum waiting on the one before.
+        const float next = position + step;
+        const std::uint32_t exponent = std::bit_cast<std::uint32_t>(position) & 0x7F800000u;
+        if (position >= 1.0f && exponent < 0x7F000000u) {
+            const float top = std::bit_cast<float>(exponent + 0x00800000u);
+            const double spacing = std::bit_cast<float>(exponent - (23u << 23));
+            const float d = next - position;
+            const double distance = std::fabs(static_cast<double>(step) - d);
+            if (d > 0.0f && distance != spacing / 2) {
+                // Sums from p + k d for k < runs stay below the binade's top with room to spare.
+                const double room = (static_cast<double>(top) - position - step) / d - 1.0;
+                const std::uint32_t runs = room >= 1.0 ? static_cast<std::uint32_t>(std::min(room, 4096.0)) : 0;
+                const std::uint32_t count = std::min(runs, most - n);
+                if (count > 1) {
+                    const float base = position;
+                    float* const run = at + n;
+                    std::int32_t below = 0;
+                    for (std::int32_t k = 0; k < static_cast<std::int32_t>(count); ++k) {
+                        run[k] = base + static_cast<float>(k) * d;
+                        below += run[k] < limit ? 1 : 0;
+                    }
+                    // The positions rise, so those below the limit come first.
+                    n += static_cast<std::uint32_t>(below);
+                    position = base + static_cast<float>(below) * d;
+                    continue;
+                }
+            }
+        }
+        at[n++] = position;
+        position = next;
+    }
+    return n;
 }
 
 void Resampler::CarryFrom(float position, const float* in, std::uint32_t inCount)

@@ -2,6 +2,7 @@
 // Linear resampler for one channel of a voice. It carries the input samples it has not passed
 // yet (at most kHistory) and the read position's fraction from one call to the next.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Ostrel::Audio {
@@ -23,11 +24,16 @@ public:
 
     // Process for the Channels resamplers of one voice at once, channel c reading in[c]: they
     // move in lockstep (same step, fraction and carried count), so each output frame's
-    // position is worked out once. emit(o, samples) receives output frame o, one sample per
-    // channel.
+    // position is worked out once. emit(o, n, samples) receives output frames o to o + n - 1,
+    // channel c's in samples[c][0..n).
     template <std::uint32_t Channels, class Emit>
     static void ProcessTogether(Resampler* resamplers, const float* const* in, std::uint32_t inCount,
                                 std::uint32_t outCount, Emit&& emit);
+
+    // Writes at[k] = position for up to `most` frames while the position is below `limit`,
+    // adding `step` after each as a float sum does; returns how many were written and leaves
+    // the position at the next one.
+    static std::uint32_t StepPositions(float& position, float step, float limit, float* at, std::uint32_t most);
 
     std::uint32_t Carried() const { return m_carried; }
     float Fraction() const { return m_fraction; }
@@ -53,15 +59,18 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
     auto x = [&](std::uint32_t c, std::uint32_t i) {
         return i < carried ? resamplers[c].m_history[i] : in[c][i - carried];
     };
+    float last[Channels];
+    const float* lastAt[Channels];
+    for (std::uint32_t c = 0; c < Channels; ++c) {
+        last[c] = resamplers[c].m_last;
+        lastAt[c] = &last[c];
+    }
 
     // A step at position p reads samples i = floor(p) and i + 1, so it has both while
     // p < total - 1; the first steps may start in the carried history, the rest read the input
     // alone. The step and the last samples stay in locals: emit may write where the members are.
     const float lastStep = static_cast<float>(total) - 1.0f;
     const float step = lead.m_step;
-    float last[Channels];
-    for (std::uint32_t c = 0; c < Channels; ++c)
-        last[c] = resamplers[c].m_last;
     float position = lead.m_fraction;
     std::uint32_t o = 0;
     for (; o < outCount && position < lastStep && static_cast<std::uint32_t>(position) < carried; ++o) {
@@ -69,18 +78,34 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
         const float f = position - static_cast<float>(i);
         for (std::uint32_t c = 0; c < Channels; ++c)
             last[c] = (1.0f - f) * x(c, i) + f * x(c, i + 1);
-        emit(o, last);
+        emit(o, 1, lastAt);
         position += step;
     }
-    for (; o < outCount && position < lastStep; ++o) {
-        const auto i = static_cast<std::uint32_t>(position);
-        const float f = position - static_cast<float>(i);
-        for (std::uint32_t c = 0; c < Channels; ++c) {
-            const float* const pair = in[c] + (i - carried);
-            last[c] = (1.0f - f) * pair[0] + f * pair[1];
+    // The rest in blocks: the block's positions, then its samples, then one emit, so that no
+    // loop carries more than it must from frame to frame.
+    constexpr std::uint32_t kBlock = 256;
+    float at[kBlock];
+    float samples[Channels][kBlock];
+    const float* samplesAt[Channels];
+    for (std::uint32_t c = 0; c < Channels; ++c)
+        samplesAt[c] = samples[c];
+    while (o < outCount) {
+        const std::uint32_t n = StepPositions(position, step, lastStep, at, std::min(kBlock, outCount - o));
+        if (n == 0)
+            break;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            // A position here is below the input's length, far inside an int's range.
+            const auto i = static_cast<std::int32_t>(at[k]);
+            const float f = at[k] - static_cast<float>(i);
+            for (std::uint32_t c = 0; c < Channels; ++c) {
+                const float* const pair = in[c] + (i - static_cast<std::int32_t>(carried));
+                samples[c][k] = (1.0f - f) * pair[0] + f * pair[1];
+            }
         }
-        emit(o, last);
-        position += step;
+        emit(o, n, samplesAt);
+        for (std::uint32_t c = 0; c < Channels; ++c)
+            last[c] = samples[c][n - 1];
+        o += n;
     }
     if (o < outCount && position < static_cast<float>(total)) {
         // Only the last sample is left: it is held from here on, and passed.
@@ -89,8 +114,12 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
             last[c] = x(c, i);
         position = static_cast<float>(i + 1);
     }
-    for (; o < outCount; ++o)
-        emit(o, last);
+    if (o < outCount) {
+        for (std::uint32_t c = 0; c < Channels; ++c)
+            std::fill_n(samples[c], kBlock, last[c]);
+        for (; o < outCount; o += std::min(kBlock, outCount - o))
+            emit(o, std::min(kBlock, outCount - o), samplesAt);
+    }
     for (std::uint32_t c = 0; c < Channels; ++c) {
         resamplers[c].m_last = last[c];
         resamplers[c].CarryFrom(position, in[c], inCount);
