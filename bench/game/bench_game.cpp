@@ -1,11 +1,12 @@
-// The game on the demo level: started as the game starts (its window, frame rate, light and boot
-// volume, its services and run-long volumes; not the splashes and menus, which hold their frames by
-// design), then the first level played by the game's own player under scripted keys for a fixed
-// number of frames, each repetition a fresh run of the level through the level runner. The
-// player is the game's, wrapped only to time its frames, to press the scripted keys and to leave
-// the level at the end, so the run is the same whichever player the game has. The keys are pushed
-// as SDL events, as a person's keys arrive, not through the test hooks: those would step the
-// frames by fixed times and switch the pacing off, which is what is measured here.
+// The game on two levels, the demo level and the boss arena of the robot hall: started as the game
+// starts (its window, frame rate, light and boot volume, its services and run-long volumes; not
+// the splashes and menus, which hold their frames by design), then each level played by the
+// game's own player under scripted keys for a fixed number of frames, each repetition a fresh run
+// of the level through the level runner. The player is the game's, wrapped only to time its
+// frames, to press the scripted keys and to leave the level at the end, so the run is the same
+// whichever player the game has. The keys are pushed as SDL events, as a person's keys arrive, not
+// through the test hooks: those would step the frames by fixed times and switch the pacing off,
+// which is what is measured here.
 //
 // The run is named after its display: "offscreen" (SDL's offscreen driver) or "window" (an X
 // server, for example under xvfb-run with SDL_VIDEODRIVER=x11); bench/run runs both.
@@ -19,16 +20,22 @@
 //   load_frame_ms_max  the longest frame of the loading screen in that time
 //   start_s         from the program's start to the first level frame of its first run
 // Aim: 60 frames per second held, no loading frame over 100 ms, start to first level frame under 5 s.
+//
+// A third benchmark starts the whole game in a child process, splashes and all, with its saves in a
+// folder of its own, and reports title_s: from the start to the title screen's first frame.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +55,7 @@
 #include "services/volumes/data_volume.h"
 #include "services/volumes/global_volumes.h"
 #include "testhooks/input_script.h"
+#include "ui/frame_hooks/frame_hooks.h"
 #include "world/level_runner/run_level.h"
 
 namespace {
@@ -56,29 +64,55 @@ using Clock = std::chrono::steady_clock;
 
 const Clock::time_point g_program_start = Clock::now();
 
-constexpr const char* level_volume = "11.vol";
-constexpr const char* level_scene = "Level_HoppelHouse_01.lvl.scene";
-constexpr int level_frames = 600;
+// A level played for a number of frames under scripted keys (frame numbers from the level's start).
+struct level_run {
+    const char* label;
+    const char* volume;
+    const char* scene;
+    int frames;
+    const char* keys;
+};
 
 // Ahead, right, ahead and left, with a few jumps and a turn of the camera, as a player might.
-// Frame numbers count from the level's start.
-constexpr const char* scripted_keys = "1 focus\n"
-                                      "20 key down up\n"
-                                      "100 key down space\n"
-                                      "105 key up space\n"
-                                      "200 key up up\n"
-                                      "200 key down right\n"
-                                      "250 key down space\n"
-                                      "255 key up space\n"
-                                      "320 key up right\n"
-                                      "320 key down up\n"
-                                      "400 key down space\n"
-                                      "405 key up space\n"
-                                      "460 key up up\n"
-                                      "460 key down left\n"
-                                      "480 key down l\n"
-                                      "540 key up l\n"
-                                      "560 key up left\n";
+const level_run demo_level = {"demo level", "11.vol", "Level_HoppelHouse_01.lvl.scene", 600,
+                              "1 focus\n"
+                              "20 key down up\n"
+                              "100 key down space\n"
+                              "105 key up space\n"
+                              "200 key up up\n"
+                              "200 key down right\n"
+                              "250 key down space\n"
+                              "255 key up space\n"
+                              "320 key up right\n"
+                              "320 key down up\n"
+                              "400 key down space\n"
+                              "405 key up space\n"
+                              "460 key up up\n"
+                              "460 key down left\n"
+                              "480 key down l\n"
+                              "540 key up l\n"
+                              "560 key up left\n"};
+
+// West to the left walkway, jumping onto it, which starts the fight; then up and down the hall while
+// the robot attacks, rests and panics under the anvil cloud.
+const level_run boss_arena = {"boss arena", "35.vol", "Level_VEXCO_Test_Boss.lvl.scene", 1200,
+                              "1 focus\n"
+                              "60 key down w\n"
+                              "60 key down a\n"
+                              "90 key down space\n"
+                              "95 key up space\n"
+                              "125 key down space\n"
+                              "130 key up space\n"
+                              "140 key up a\n"
+                              "300 key up w\n"
+                              "300 key down s\n"
+                              "500 key up s\n"
+                              "500 key down w\n"
+                              "700 key up w\n"
+                              "700 key down s\n"
+                              "900 key up s\n"
+                              "900 key down w\n"
+                              "1100 key up w\n"};
 
 // The start of every frame of the thread, recorded by a begin-of-frame function.
 std::vector<Clock::time_point> g_frame_starts;
@@ -119,10 +153,11 @@ struct level_timing {
 // leave the level.
 class timed_player final : public tal::runner_player {
 public:
-    timed_player(const boost::shared_ptr<tal::runner_player>& player, level_timing& timing)
+    timed_player(const boost::shared_ptr<tal::runner_player>& player, const level_run& run, level_timing& timing)
         : m_player(player),
           m_timing(timing),
-          m_keys(platform::testhooks::ParseInputScript(scripted_keys))
+          m_frames(run.frames),
+          m_keys(platform::testhooks::ParseInputScript(run.keys))
     {
     }
 
@@ -147,7 +182,7 @@ public:
     bool finished() override { return m_player->finished(); }
     bool leave_requested() override
     {
-        if (m_steps > level_frames) {
+        if (m_steps > m_frames) {
             m_timing.engine_average_rate = Ostrel::ThreadContextRecord::Current()->averageFrameRate;
             return true;
         }
@@ -158,6 +193,7 @@ public:
 private:
     boost::shared_ptr<tal::runner_player> m_player;
     level_timing& m_timing;
+    int m_frames;
     std::vector<platform::testhooks::ScriptEvent> m_keys;
     std::size_t m_next_key = 0;
     int m_steps = 0;
@@ -201,20 +237,20 @@ struct game {
     boost::shared_ptr<tal::global_volumes> volumes;
 };
 
-level_timing play_level(game& g)
+level_timing play_level(game& g, const level_run& run)
 {
     level_timing timing;
     timing.asked = Clock::now();
     timing.asked_frame = g_frame_starts.size();
-    const boost::shared_ptr<tal::data_volume> volume = tal::make_data_volume(level_volume);
+    const boost::shared_ptr<tal::data_volume> volume = tal::make_data_volume(run.volume);
     tal::level_services services = tal::game_level_services(g.debug, g.controls, g.sound, g.texts);
     const tal::player_maker game_player = services.make_player;
     services.make_player = [&](const tal::player_services& player) {
-        return boost::make_shared<timed_player>(game_player(player), timing);
+        return boost::make_shared<timed_player>(game_player(player), run, timing);
     };
     tal::set_current_save_slot(0);
-    tal::run_level(services, tal::make_save_game_level_data(tal::current_save_slot()->shared_from_this(), level_scene),
-                   level_scene);
+    tal::run_level(services, tal::make_save_game_level_data(tal::current_save_slot()->shared_from_this(), run.scene),
+                   run.scene);
     return timing;
 }
 
@@ -242,18 +278,20 @@ double percentile(std::vector<double> sorted, double share)
 
 const char* display_name()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    // Before SDL starts, the driver it will take.
+    const char* driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
     return driver != nullptr && std::string(driver) == "offscreen" ? "offscreen" : "window";
 }
 
-void BM_DemoLevel(benchmark::State& state)
+void play_timed(benchmark::State& state, const level_run& run)
 {
     // Opened once for every repetition, and never closed: the process ends with it open, as the
     // game does.
     static game& g = *new game;
     static double start_seconds = -1;
     for (auto _ : state) {
-        const level_timing timing = play_level(g);
+        const level_timing timing = play_level(g, run);
         const Clock::time_point first = g_frame_starts.at(timing.first_frame);
         if (start_seconds < 0)
             start_seconds = seconds(first - g_program_start);
@@ -269,7 +307,7 @@ void BM_DemoLevel(benchmark::State& state)
         const double mean = sum / double(level.size());
         const double load_longest = load.empty() ? 0 : *std::max_element(load.begin(), load.end());
         state.SetIterationTime(wall);
-        state.SetLabel(std::string("demo level, ") + display_name());
+        state.SetLabel(std::string(run.label) + ", " + display_name());
         state.counters["fps"] = double(level.size()) / wall;
         state.counters["frame_ms"] = mean;
         state.counters["frame_p95_ms"] = percentile(level, 0.95);
@@ -281,16 +319,77 @@ void BM_DemoLevel(benchmark::State& state)
         state.counters["load_frame_ms_max"] = load_longest;
         state.counters["start_s"] = start_seconds;
         std::fprintf(stderr,
-                     "demo level (%s): %.1f fps over %zu frames, frame mean %.2f ms p95 %.2f p99 %.2f max %.2f, "
+                     "%s (%s): %.1f fps over %zu frames, frame mean %.2f ms p95 %.2f p99 %.2f max %.2f, "
                      "%.0f%% held, engine average %.1f fps; level load %.2f s (%zu frames, longest %.1f ms), "
                      "start to first level frame %.2f s\n",
-                     display_name(), double(level.size()) / wall, level.size(), mean, percentile(level, 0.95),
-                     percentile(level, 0.99), percentile(level, 1.0), 100.0 * double(held) / double(level.size()),
-                     double(timing.engine_average_rate), seconds(first - timing.asked), load.size(), load_longest,
-                     start_seconds);
+                     run.label, display_name(), double(level.size()) / wall, level.size(), mean,
+                     percentile(level, 0.95), percentile(level, 0.99), percentile(level, 1.0),
+                     100.0 * double(held) / double(level.size()), double(timing.engine_average_rate),
+                     seconds(first - timing.asked), load.size(), load_longest, start_seconds);
     }
 }
 
+// The child's run: the game as its main runs it, until the title screen draws its first frame.
+[[noreturn]] void run_to_the_title(int report, Clock::time_point started)
+{
+    tal::ui_frame_hooks().draw_scene = [report, started](Ostrel::Ui::Scene&) {
+        const double elapsed = seconds(Clock::now() - started);
+        ssize_t written = write(report, &elapsed, sizeof elapsed);
+        _exit(written == ssize_t(sizeof elapsed) ? 0 : 1);
+    };
+    tal::run_game();
+    _exit(1);
+}
+
+// Runs before the levels' benchmarks, while this process has no window yet, so that the child
+// starts the game as its own program would.
+void BM_StartToTitle(benchmark::State& state)
+{
+    for (auto _ : state) {
+        char saves[] = "/tmp/bench_game_XXXXXX";
+        int report[2];
+        if (mkdtemp(saves) == nullptr || pipe(report) != 0) {
+            state.SkipWithError("no temporary folder or pipe");
+            return;
+        }
+        const Clock::time_point started = Clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(report[0]);
+            setenv("XDG_DATA_HOME", saves, 1);
+            data_folder_of_the_build();
+            run_to_the_title(report[1], started);
+        }
+        close(report[1]);
+        double elapsed = -1;
+        const bool reported = read(report[0], &elapsed, sizeof elapsed) == ssize_t(sizeof elapsed);
+        close(report[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::filesystem::remove_all(saves);
+        if (!reported) {
+            state.SkipWithError("the game ended before its title screen");
+            return;
+        }
+        state.SetIterationTime(elapsed);
+        state.SetLabel(std::string("start to title, ") + display_name());
+        state.counters["title_s"] = elapsed;
+        std::fprintf(stderr, "start to the title screen's first frame (%s): %.2f s\n", display_name(), elapsed);
+    }
+}
+
+void BM_DemoLevel(benchmark::State& state)
+{
+    play_timed(state, demo_level);
+}
+
+void BM_BossArena(benchmark::State& state)
+{
+    play_timed(state, boss_arena);
+}
+
+BENCHMARK(BM_StartToTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BossArena)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,124 +4,21 @@
 // it through the pause menu; a second run finds the save. Two runs of one script show the same
 // frames, however fast the machine.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
-#include <vector>
 
-#include "Win/CardSave/CardSave.h"
-#include "services/save/save_slots.h"
+#include "game_run.h"
 #include "services/save_data/save_game_data.h"
-#include "support/run_program.h"
-#include "support/saved_games_folder.h"
 #include "talvenor_script.h"
-#include "texture/PngReader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using namespace talvenor_script;
+using namespace game_run;
 
-class Talvenor : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("talvenor_" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    // Runs the game until its window closes after `frames` frames, keeping the frames named.
-    std::map<std::string, tools::RgbaImage> run(int frames, const std::string& script,
-                                                const std::map<std::string, int>& points)
-    {
-        std::string list;
-        for (const auto& [name, number] : points)
-            list += (list.empty() ? "" : ",") + std::to_string(number);
-        fs::remove_all(m_dir / "frames");
-        std::ofstream(m_dir / "script.txt") << "1 focus\n" << script;
-        const testsupport::ProgramResult result = testsupport::RunProgram(
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-            " OSTREL_CAPTURE_DIR=" +
-            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + list + " OSTREL_CLOSE_AFTER_FRAMES=" +
-            std::to_string(frames) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
-        EXPECT_EQ(result.status, 0) << result.output;
-        std::map<std::string, tools::RgbaImage> shown;
-        for (const auto& [name, number] : points) {
-            char file[32];
-            std::snprintf(file, sizeof file, "frame_%06d.png", number);
-            shown[name] = tools::ReadPng((m_dir / "frames" / file).string());
-        }
-        return shown;
-    }
-
-    // The save slots as the game's one save file holds them. They are read as the game reads them,
-    // but without a save back end, which would hold the saves' folder and leave the next run
-    // without saving.
-    void read_the_save()
-    {
-        tal::drop_save_slots();
-        std::vector<fs::path> saves;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
-            if (entry.path().extension() == ".svd")
-                saves.push_back(entry.path());
-        ASSERT_EQ(saves.size(), 1u);
-        std::ifstream in(saves.front(), std::ios::binary);
-        const std::vector<char> saved((std::istreambuf_iterator<char>(in)), {});
-        Ostrel::CardSave::Image image;
-        image.Assign(saved.data(), saved.size());
-        Ostrel::CardSave::ReadAll(image);
-    }
-
-    fs::path m_dir;
-    testsupport::SavedGamesFolder m_saved_games;
-};
-
-bool black(const tools::RgbaImage& image)
-{
-    for (std::size_t i = 0; i < image.pixels.size(); i += 4)
-        if (image.pixels[i] > 8 || image.pixels[i + 1] > 8 || image.pixels[i + 2] > 8)
-            return false;
-    return true;
-}
-
-// The share of pixels that differ clearly between two frames of one size.
-double difference(const tools::RgbaImage& a, const tools::RgbaImage& b)
-{
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 24) {
-                ++differing;
-                break;
-            }
-    return double(differing) / double(a.pixels.size() / 4);
-}
-
-// The named frame most like the image, the one named "but" left out. The front end's planet turns
-// from screen to screen, so a screen shown again is told by being nearest to its first showing.
-std::string nearest(const std::map<std::string, tools::RgbaImage>& frames, const tools::RgbaImage& image,
-                    const std::string& but = {})
-{
-    std::string found;
-    double least = 2.0;
-    for (const auto& [name, frame] : frames)
-        if (name != but && difference(frame, image) < least) {
-            least = difference(frame, image);
-            found = name;
-        }
-    return found;
-}
+using Talvenor = GameRun;
 
 TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
@@ -157,15 +54,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     };
     const std::map<std::string, tools::RgbaImage> first = run(end, script, points);
     ASSERT_EQ(first.size(), points.size());
-    for (auto a = first.begin(); a != first.end(); ++a) {
-        EXPECT_FALSE(black(a->second)) << a->first;
-        for (auto b = std::next(a); b != first.end(); ++b) {
-            const bool same_screen = a->first == "title again" && b->first == "title screen";
-            if (!same_screen) {
-                EXPECT_GT(difference(a->second, b->second), 0.005) << a->first << " and " << b->first;
-            }
-        }
-    }
+    expect_distinct_screens(first, {{"title again", "title screen"}});
     EXPECT_EQ(nearest(first, first.at("title again"), "title again"), "title screen");
 
     // The first level was completed with its coins and opened the second; the other slots are new.

@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "adapter_fixture.h"
 #include "world/factory_adapters/game_makers.h"
 
@@ -23,51 +26,60 @@ struct recording_factory {
     std::map<std::string, tal::entity_create_function> functions;
 };
 
+// Every class name a level may hold, in the order the factory registers them.
+const std::vector<std::string> every_class = {
+    "Rigid",
+    "Animated",
+    "Pinata",
+    "Toggle",
+    "Checkpoint",
+    "Tutorial Point",
+    "Trigger Zone",
+    "DeathZone",
+    "RotatingBridge",
+    "Escalator",
+    "Tire Pile",
+    "Anvil Cloud",
+    "Purple Juicer",
+    "Red Juicer",
+    "Fan",
+    "Shrinker",
+    "Air Duct",
+    "Gorvane Head",
+    "Cheese Chomper",
+    "Boss Alien Device",
+    "Boss Banshee",
+    "Boss Gorvane Banshee",
+    "Boss Giant Robot",
+    "Boss Pizza Oven",
+    "Vacuum",
+    "Coin",
+    "CoinSpline",
+    "Pickup",
+    "Toaster",
+    "Agent",
+    "Cop",
+    "Robot",
+    "Skull",
+    "Ghost",
+    "Emitter",
+    "Cannon Rider",
+    "Item Pickup",
+    "Camera Control Sphere",
+    "Sound Source",
+    "Pirate Cannon",
+};
+
+// The classes whose entities the game does not build yet: a node of these is skipped and reported.
+const std::vector<std::string> not_built_yet = {"Boss Alien Device", "Boss Banshee", "Boss Gorvane Banshee",
+                                                "Boss Pizza Oven"};
+
 TEST(RegisterEntityFactories, RegistersEveryClassInTableOrderWhenEveryEntityExists)
 {
     fakes::recording_makers makers;
     recording_factory factory;
     tal::register_entity_factories(factory, makers);
-    EXPECT_EQ(factory.names, (std::vector<std::string>{"Rigid",
-                                                       "Animated",
-                                                       "Pinata",
-                                                       "Toggle",
-                                                       "Checkpoint",
-                                                       "Tutorial Point",
-                                                       "Trigger Zone",
-                                                       "DeathZone",
-                                                       "RotatingBridge",
-                                                       "Escalator",
-                                                       "Tire Pile",
-                                                       "Anvil Cloud",
-                                                       "Purple Juicer",
-                                                       "Red Juicer",
-                                                       "Fan",
-                                                       "Shrinker",
-                                                       "Air Duct",
-                                                       "Gorvane Head",
-                                                       "Cheese Chomper",
-                                                       "Boss Alien Device",
-                                                       "Boss Banshee",
-                                                       "Boss Gorvane Banshee",
-                                                       "Boss Giant Robot",
-                                                       "Boss Pizza Oven",
-                                                       "Vacuum",
-                                                       "Coin",
-                                                       "CoinSpline",
-                                                       "Pickup",
-                                                       "Toaster",
-                                                       "Agent",
-                                                       "Cop",
-                                                       "Robot",
-                                                       "Skull",
-                                                       "Ghost",
-                                                       "Emitter",
-                                                       "Cannon Rider",
-                                                       "Item Pickup",
-                                                       "Camera Control Sphere",
-                                                       "Sound Source",
-                                                       "Pirate Cannon"}));
+    EXPECT_EQ(factory.names, every_class);
 }
 
 // The first entities: rigid props, coins and sound sources with what their adapters need.
@@ -83,16 +95,16 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     recording_factory factory;
     tal::register_entity_factories(factory, makers);
     EXPECT_THAT(factory.names, ElementsAre("Rigid", "Coin", "Pickup", "Sound Source"));
+}
 
+TEST(RegisterEntityFactories, TheGameRegistersEveryClassItBuildsInTableOrder)
+{
     recording_factory game;
     tal::register_entity_factories(game);
-    EXPECT_THAT(game.names,
-                ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
-                            "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Purple Juicer",
-                            "Red Juicer", "Fan", "Shrinker", "Air Duct", "Gorvane Head", "Cheese Chomper",
-                            "Boss Giant Robot", "Vacuum", "Coin", "CoinSpline", "Pickup", "Toaster", "Agent", "Cop",
-                            "Robot", "Skull", "Ghost", "Emitter", "Cannon Rider", "Item Pickup",
-                            "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
+    std::vector<std::string> built;
+    std::ranges::copy_if(every_class, std::back_inserter(built),
+                         [](const std::string& name) { return std::ranges::count(not_built_yet, name) == 0; });
+    EXPECT_EQ(game.names, built);
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {
