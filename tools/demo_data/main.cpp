@@ -17,6 +17,7 @@
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
 #include "levels/campaign/Courses.h"
+#include "models/DemoAlienMachine.h"
 #include "models/DemoAnimals.h"
 #include "models/DemoAvatar.h"
 #include "models/DemoCarryables.h"
@@ -81,6 +82,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
     WriteDemoMonsterModels(args[0]);
+    WriteDemoAlienMachine(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);

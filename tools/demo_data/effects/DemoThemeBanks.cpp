@@ -71,7 +71,9 @@ kit::ParticleBank Area91()
 {
     kit::ParticleBank bank = Bank();
     bank.particles = {Mote("glow", {60, 240, 80, 200}, {120, 255, 160, 255}, 0.1f, false)};
-    bank.effects = {{"Area91_Glow", 0, Fan(0, 3.14f, 8, 0.4f, 2)}};
+    // The glow hangs in the air; the burst marks where the alien device's agents appear.
+    bank.effects = {{"Area91_Glow", 0, Fan(0, 3.14f, 8, 0.4f, 2)},
+                    {"Full_Area91_Agent_Appear", 0, Fan(0.3f, 3.14f, 400, 2.5f, 0.6f)}};
     return bank;
 }
 
