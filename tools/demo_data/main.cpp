@@ -19,6 +19,7 @@
 #include "levels/campaign/Courses.h"
 #include "models/DemoAnimals.h"
 #include "models/DemoAvatar.h"
+#include "models/DemoBansheeModels.h"
 #include "models/DemoCarryables.h"
 #include "models/DemoClothing.h"
 #include "models/DemoEnemyModels.h"
@@ -81,6 +82,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
     WriteDemoMonsterModels(args[0]);
+    WriteDemoBansheeModels(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);
