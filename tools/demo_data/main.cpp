@@ -20,6 +20,7 @@
 #include "models/DemoAlienMachine.h"
 #include "models/DemoAnimals.h"
 #include "models/DemoAvatar.h"
+#include "models/DemoBansheeModels.h"
 #include "models/DemoCarryables.h"
 #include "models/DemoClothing.h"
 #include "models/DemoEnemyModels.h"
@@ -83,6 +84,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoEnemyModels(args[0]);
     WriteDemoMonsterModels(args[0]);
     WriteDemoAlienMachine(args[0]);
+    WriteDemoBansheeModels(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);

@@ -133,7 +133,8 @@ void WritePirateCannon(const std::string& folder)
                                Posed(rig, "Barrel", {0, 0, kick * std::sin(kPi * t)}, TurnAbout(0, tilt(t)))};
         };
     };
-    const Clip close{"Close", 16, barrel([](float t) { return 0.3f * (1 - t); }, 0)};
+    // Its closing tells the level, for arenas whose wiring waits on it.
+    const Clip close{"Close", 16, barrel([](float t) { return 0.3f * (1 - t); }, 0), {{0.45f, "GLOBAL_Cannon_Closed"}}};
     const Clip open{"Open", 16, barrel([](float t) { return 0.3f * t; }, 0)};
     const Clip fire{"Fire", 16, barrel([](float) { return 0.0f; }, 0.35f)};
     WriteRigged(folder, "Pirate_Cannon", rig, parts, {close, open, fire});

@@ -200,6 +200,14 @@ entity_pointer boss_alien_device_adapter(Makers& makers, const Ostrel::EntityDat
     return device;
 }
 
+// A start event that the boss answers with nothing: the level may fire it, and it changes nothing.
+template <class Boss>
+void subscribe_idle_start(entity_factory_data& services, const char* text, const boost::shared_ptr<Boss>& boss)
+{
+    subscribe_level_event(
+        *services.event_system(), event(text), [](const event_subscription&) {}, boss);
+}
+
 template <class Makers>
 entity_pointer boss_banshee_adapter(Makers& makers, const Ostrel::EntityData& node, entity_factory_data& services)
 {
@@ -213,6 +221,7 @@ entity_pointer boss_banshee_adapter(Makers& makers, const Ostrel::EntityData& no
         makers.make_boss_banshee(handler, services.next_id(), avatar, transform, events, pickups, camera_centre);
     using banshee_type = std::remove_cvref_t<decltype(*banshee)>;
     give_to_owner(services, banshee);
+    subscribe_idle_start(services, "Start Banshee", banshee);
     subscribe(services, "GLOBAL_Trap Banshee", banshee, &banshee_type::trap);
     subscribe(services, "GLOBAL_Cannon_Closed", banshee, &banshee_type::on_cannon_closed);
     register_local(services, banshee);
@@ -269,6 +278,7 @@ entity_pointer boss_gorvane_banshee_adapter(Makers& makers, const Ostrel::Entity
         makers.make_boss_gorvane_banshee(services.next_id(), avatar, transform, events, totems[0], totems[1], totems[2],
                                          totems[3], banshee_spawn, gorvane_spawn, camera_centre, pickups, handler);
     give_to_owner(services, boss);
+    subscribe_idle_start(services, "Start Gorvane Banshee", boss);
     register_local(services, boss);
     return boss;
 }

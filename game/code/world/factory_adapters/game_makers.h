@@ -10,7 +10,9 @@
 #include "entities/animated/animated.h"
 #include "entities/anvil_cloud/anvil_cloud.h"
 #include "entities/boss_alien_device/boss_alien_device.h"
+#include "entities/boss_banshee/boss_banshee.h"
 #include "entities/boss_giant_robot/boss_giant_robot.h"
+#include "entities/boss_gorvane_banshee/boss_gorvane_banshee.h"
 #include "entities/cannon_rider/cannon_rider.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
@@ -115,6 +117,8 @@ struct game_makers {
     static constexpr auto make_anvil_cloud = &tal::make_anvil_cloud;
     static constexpr auto make_boss_giant_robot = &tal::make_boss_giant_robot;
     static constexpr auto make_boss_alien_device = &tal::make_boss_alien_device;
+    static constexpr auto make_boss_banshee = &tal::make_boss_banshee;
+    static constexpr auto make_boss_gorvane_banshee = &tal::make_boss_gorvane_banshee;
     static constexpr auto make_cheese_chomper = &tal::make_cheese_chomper;
     static constexpr auto make_juicer = &tal::make_juicer;
     static constexpr auto make_ghost = &tal::make_ghost;

@@ -56,6 +56,7 @@ carry_level::carry_level(const char* folder_name) : data(folder_name)
     tal::animation_event_services services;
     services.frame_counter = [this] { return std::int32_t(rig->frame()); };
     services.particles = rig->particles;
+    services.events = rig->events;
     handler = boost::make_shared<tal::animation_events_handler>(services);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A level rig drawing into the recording backend, looking at the origin from (0, 3, 12), with the
 // demo kit's models of the things the avatar carries, drops and loads, the shadow's texture, an
-// animation events handler and a particle bank whose "Full_Cauldron_Burst" lasts a second; and
-// `hand`, a stand-in for the avatar's grab sphere.
+// animation events handler that fires level events into the rig's and a particle bank whose "Full_Cauldron_Burst" lasts
+// a second; and `hand`, a stand-in for the avatar's grab sphere.
 
 #include <boost/shared_ptr.hpp>
 #include <memory>

@@ -83,6 +83,7 @@ TEST_F(PirateCannon, LoadedByTheCarrierItClosesFiresAndOpensAgain)
 
     EXPECT_EQ(cannon->graph().state(), tal::pirate_cannon::closing);
     EXPECT_NEAR(frames_until_state(tal::pirate_cannon::firing), 30, 1) << "the half-second \"Close\"";
+    EXPECT_EQ(rig.events->value(re::name("GLOBAL_Cannon_Closed")), 1) << "its closing tells the level";
     EXPECT_FALSE(cannon->loaded());
     EXPECT_NE(ball_near({0, 0.6f, -2.2f}), nullptr);
     EXPECT_NEAR(frames_until_state(tal::pirate_cannon::open), 31, 1) << "the half-second \"Fire\"";

@@ -179,13 +179,16 @@ TEST_F(EnemyAdapters, EventsReachTheEnemiesAndBossesThatSubscribed)
     run(tal::boss_alien_device_adapter<makers_type>, "Device");
     run(tal::boss_banshee_adapter<makers_type>, "Banshee");
     run(tal::boss_giant_robot_adapter<makers_type>, "GiantRobot");
+    run(tal::boss_gorvane_banshee_adapter<makers_type>, "Gorvane");
     fakes::take_journal();
 
     fire("kill_all_enemies");
     EXPECT_THAT(fakes::take_journal(), ElementsAre("owner.take(robot)", "owner.take(ghost)", "owner.take(cannon_rider)",
                                                    "owner.take(gorvane_head)"));
-    for (const char* event : {"Start Pizza", "Start Alien", "Shrink machine", "GLOBAL_Trap Banshee",
-                              "GLOBAL_Cannon_Closed", "Start Giant Robot", "GLOBAL_Beam_End", "GLOBAL_Beam_Start"})
+    // The banshees' start events have a receiver that does nothing.
+    for (const char* event :
+         {"Start Pizza", "Start Alien", "Shrink machine", "Start Banshee", "GLOBAL_Trap Banshee",
+          "GLOBAL_Cannon_Closed", "Start Giant Robot", "GLOBAL_Beam_End", "GLOBAL_Beam_Start", "Start Gorvane Banshee"})
         fire(event);
     EXPECT_THAT(fakes::take_journal(),
                 ElementsAre("boss_pizza_oven.start", "boss_alien_device.start", "boss_alien_device.on_shrink_machine",

@@ -71,7 +71,7 @@ const std::vector<std::string> every_class = {
 };
 
 // The classes whose entities the game does not build yet: a node of these is skipped and reported.
-const std::vector<std::string> not_built_yet = {"Boss Banshee", "Boss Gorvane Banshee", "Boss Pizza Oven"};
+const std::vector<std::string> not_built_yet = {"Boss Pizza Oven"};
 
 TEST(RegisterEntityFactories, RegistersEveryClassInTableOrderWhenEveryEntityExists)
 {

@@ -1,0 +1,71 @@
+#include "boss_log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace boss_test {
+
+void PrintTo(const line& l, std::ostream* out)
+{
+    *out << l.frame << " " << l.text;
+}
+
+Ostrel::Xfm<3, float> at(const vec3& position)
+{
+    Ostrel::Xfm<3, float> placed = Ostrel::Xfm<3, float>().Identity();
+    placed.t = position;
+    return placed;
+}
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+boss_log::boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events,
+                   boost::function<anchor_reading(const tal::avatar&)> anchor)
+    : m_plain(std::move(plain_events)),
+      m_flags(std::move(flag_events)),
+      m_anchor(std::move(anchor))
+{
+}
+
+void boss_log::record(int frame, const tal::avatar& player, const tal::event_system& events)
+{
+    auto add = [&](const std::string& text) { lines.push_back({frame, text}); };
+    if (player.objective_arrow_hidden() != m_arrow_hidden)
+        add("arrow hidden");
+    m_arrow_hidden = player.objective_arrow_hidden();
+    const anchor_reading anchor = m_anchor(player);
+    if (anchor.active != m_anchored) {
+        const vec3& a = anchor.position;
+        add(anchor.active
+                ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " + number(anchor.weight)
+                : "anchor cleared");
+    }
+    m_anchored = anchor.active;
+    for (const std::string& name : m_plain) {
+        const int value = events.value(re::name(name.c_str()));
+        for (int i = m_values[name]; i < value; ++i)
+            add(name);
+        m_values[name] = value;
+    }
+    for (const std::string& name : m_flags) {
+        const int value = events.value(re::name(name.c_str()));
+        if (value != m_values[name])
+            add((value ? "+" : "-") + name);
+        m_values[name] = value;
+    }
+}
+
+void boss_log::note(int frame, const std::string& key, const std::string& text)
+{
+    const auto known = m_notes.find(key);
+    if (known != m_notes.end() && known->second != text)
+        lines.push_back({frame, text});
+    m_notes[key] = text;
+}
+
+}  // namespace boss_test
