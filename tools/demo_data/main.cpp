@@ -29,6 +29,7 @@
 #include "models/DemoModel.h"
 #include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
+#include "models/DemoPizzaOven.h"
 #include "models/DemoShadow.h"
 #include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
@@ -80,6 +81,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
+    WriteDemoPizzaOven(args[0]);
     WriteDemoMonsterModels(args[0]);
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);

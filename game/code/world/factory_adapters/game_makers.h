@@ -10,6 +10,7 @@
 #include "entities/animated/animated.h"
 #include "entities/anvil_cloud/anvil_cloud.h"
 #include "entities/boss_giant_robot/boss_giant_robot.h"
+#include "entities/boss_pizza_oven/boss_pizza_oven.h"
 #include "entities/cannon_rider/cannon_rider.h"
 #include "entities/carryable/item_pickup.h"
 #include "entities/checkpoint/checkpoint.h"
@@ -113,6 +114,7 @@ struct game_makers {
     static constexpr auto make_air_duct = &tal::make_air_duct;
     static constexpr auto make_anvil_cloud = &tal::make_anvil_cloud;
     static constexpr auto make_boss_giant_robot = &tal::make_boss_giant_robot;
+    static constexpr auto make_boss_pizza_oven = &tal::make_boss_pizza_oven;
     static constexpr auto make_cheese_chomper = &tal::make_cheese_chomper;
     static constexpr auto make_juicer = &tal::make_juicer;
     static constexpr auto make_ghost = &tal::make_ghost;

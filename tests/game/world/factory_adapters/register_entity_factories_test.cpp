@@ -90,8 +90,8 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
                 ElementsAre("Rigid", "Animated", "Pinata", "Toggle", "Checkpoint", "Tutorial Point", "Trigger Zone",
                             "DeathZone", "RotatingBridge", "Escalator", "Tire Pile", "Anvil Cloud", "Purple Juicer",
                             "Red Juicer", "Fan", "Shrinker", "Air Duct", "Gorvane Head", "Cheese Chomper",
-                            "Boss Giant Robot", "Vacuum", "Coin", "CoinSpline", "Pickup", "Toaster", "Agent", "Cop",
-                            "Robot", "Skull", "Ghost", "Emitter", "Cannon Rider", "Item Pickup",
+                            "Boss Giant Robot", "Boss Pizza Oven", "Vacuum", "Coin", "CoinSpline", "Pickup", "Toaster",
+                            "Agent", "Cop", "Robot", "Skull", "Ghost", "Emitter", "Cannon Rider", "Item Pickup",
                             "Camera Control Sphere", "Sound Source", "Pirate Cannon"));
 }
 
