@@ -31,6 +31,7 @@
 #include "models/DemoModel.h"
 #include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
+#include "models/DemoPizzaOven.h"
 #include "models/DemoShadow.h"
 #include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
@@ -82,6 +83,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
     WriteDemoEnemyModels(args[0]);
+    WriteDemoPizzaOven(args[0]);
     WriteDemoMonsterModels(args[0]);
     WriteDemoAlienMachine(args[0]);
     WriteDemoBansheeModels(args[0]);

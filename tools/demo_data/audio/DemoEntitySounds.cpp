@@ -50,8 +50,10 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DemoEntitySounds(
         {"Weapon_Anvil_Charge_LP.wave", Chirp(180, 360, 0.5f)},
         {"Anvil_Fall.wave", Chirp(1500, 300, 0.6f)},
         {"boss_robot_laser_loop.wave", Chirp(620, 640, 1.0f)},
+        {"boss_pizza_oven_pizza_barrage.wave", Chirp(500, 250, 0.25f)},
         {"enemy_cheese_chomper_move.wave", Chirp(220, 260, 0.4f)},
         {"Enemy_Juicer_Move.wave", Chirp(300, 340, 0.3f)},
+        {"Enemy_Fan_Move_LP.wave", Chirp(180, 200, 0.5f)},
         {"enemy_chatteringskull_move.wave", Chirp(800, 600, 0.15f)},
         {"Enemy_Vacuum_Move.wave", Chirp(120, 150, 0.6f)},
     };

@@ -85,6 +85,15 @@ kit::ParticleBank Labs()
     return bank;
 }
 
+// Sauce and cheese thrown out all round where a pizza strikes.
+kit::ParticleBank PizzaOven()
+{
+    kit::ParticleBank bank = Bank();
+    bank.particles = {Mote("sauce", {20, 40, 200, 255}, {60, 90, 240, 255}, 0.12f, true)};
+    bank.effects = {{"Full_Pizza_Hit", 0, Fan(0.15f, 3.14f, 300, 3, 0.5f)}};
+    return bank;
+}
+
 }  // namespace
 
 void WriteDemoThemeBanks(const std::string& folder)
@@ -93,7 +102,8 @@ void WriteDemoThemeBanks(const std::string& folder)
     SaveFile(folder + "/Fx_Cheese_Mines.pfb", kit::WriteParticleBank(CheeseMines()));
     SaveFile(folder + "/Fx_Area_91.pfb", kit::WriteParticleBank(Area91()));
     SaveFile(folder + "/fx_Vexco_Test.pfb", kit::WriteParticleBank(Labs()));
-    // The bosses' banks: their effects come with the bosses.
-    for (const char* boss : {"fx_Boss_Pizza_Oven.pfb", "fx_Boss_Giant_Robot.pfb", "fx_graveyard.pfb"})
+    SaveFile(folder + "/fx_Boss_Pizza_Oven.pfb", kit::WriteParticleBank(PizzaOven()));
+    // The other bosses' banks: their effects come with the bosses.
+    for (const char* boss : {"fx_Boss_Giant_Robot.pfb", "fx_graveyard.pfb"})
         SaveFile(folder + "/" + boss, kit::WriteParticleBank({}));
 }

@@ -43,6 +43,8 @@ public:
 
     // The avatar as the enemies the boss releases aim at it.
     boost::weak_ptr<const target> avatar_target() const { return m_avatar; }
+    // The avatar as the listener of the sounds the boss brings.
+    boost::weak_ptr<const point> avatar_listener() const { return m_avatar; }
     // Fires the event in the level.
     void fire(const event& firing) const;
     // Runs the operation on the avatar while it exists.

@@ -5,8 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-#include <iterator>
 
 #include "adapter_fixture.h"
 #include "world/factory_adapters/game_makers.h"
@@ -70,8 +68,6 @@ const std::vector<std::string> every_class = {
     "Pirate Cannon",
 };
 
-// The classes whose entities the game does not build yet: a node of these is skipped and reported.
-const std::vector<std::string> not_built_yet = {"Boss Pizza Oven"};
 
 TEST(RegisterEntityFactories, RegistersEveryClassInTableOrderWhenEveryEntityExists)
 {
@@ -96,14 +92,11 @@ TEST(RegisterEntityFactories, RegistersOnlyTheClassesWhoseCreateFunctionExists)
     EXPECT_THAT(factory.names, ElementsAre("Rigid", "Coin", "Pickup", "Sound Source"));
 }
 
-TEST(RegisterEntityFactories, TheGameRegistersEveryClassItBuildsInTableOrder)
+TEST(RegisterEntityFactories, TheGameRegistersEveryClassInTableOrder)
 {
     recording_factory game;
     tal::register_entity_factories(game);
-    std::vector<std::string> built;
-    std::ranges::copy_if(every_class, std::back_inserter(built),
-                         [](const std::string& name) { return std::ranges::count(not_built_yet, name) == 0; });
-    EXPECT_EQ(game.names, built);
+    EXPECT_EQ(game.names, every_class);
 }
 
 class RegisteredAdapters : public fakes::AdapterTest {

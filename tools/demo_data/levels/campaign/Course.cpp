@@ -309,6 +309,25 @@ CourseLine EnemyAt(const char* className, const DemoPoint& at)
     };
 }
 
+CourseLine Route(const char* name, const std::vector<DemoPoint>& corners, bool closed)
+{
+    return [=](CourseBuild& build) {
+        std::vector<tools::SceneBezierPoint> points;
+        for (const DemoPoint& corner : corners)
+            points.push_back({corner, corner, corner});
+        const std::int32_t spline = std::int32_t(build.scene.AddSpline(std::move(points), closed));
+        build.scene.AddEntity("") = Placed("Route", {0, 0, 0}).String("nodeName", name).Spline("spline3", spline);
+    };
+}
+
+CourseLine FanAlong(const char* route, const DemoPoint& first_corner)
+{
+    return [=](CourseBuild& build) {
+        build.Add("Fan", first_corner).String("parentNodeName", route);
+        build.Pack("MOVEX_Fan.model");
+    };
+}
+
 CourseLine ItemAt(const char* type, const DemoPoint& at)
 {
     struct Kind {

@@ -99,6 +99,10 @@ CourseLine HumAt(const DemoPoint& at);
 CourseLine CrateAt(const DemoPoint& at);
 // An enemy of the class ("Agent", "Cop", "Robot") standing at the point.
 CourseLine EnemyAt(const char* className, const DemoPoint& at);
+// A route of straight legs through the corners, named for the nodes that follow it.
+CourseLine Route(const char* name, const std::vector<DemoPoint>& corners, bool closed);
+// A fan flying the route of that name from its first corner.
+CourseLine FanAlong(const char* route, const DemoPoint& first_corner);
 // A thing to carry of the pickup type ("pickup_cannonball", "pickup_crystal_red"...) resting on
 // the point.
 CourseLine ItemAt(const char* type, const DemoPoint& at);
