@@ -46,6 +46,9 @@ void ShowHud();
 // The menus' character preview of the species (0 to 3) in the skin (0 to 9), wearing the items
 // given as "category:item" and the body parts they leave visible, turning on its stage.
 void ShowCharacter(int species, int skin, const std::vector<std::string>& worn);
+// The campaign's cutscene of that name (the volumes "d<name>.vol" and "cin.vol"), played as the
+// game plays it, again each time it has ended.
+void ShowCinematic(const std::string& name);
 // Opens the game window at 960 x 540, 16:9, 60 frames a second.
 void OpenWindow(const std::string& title);
 // The developer-text line at the top left, with the frame rate appended.

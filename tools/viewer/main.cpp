@@ -7,6 +7,8 @@
 //   ostrel_viewer [--data folder] --particles bank.pfb effect
 //   ostrel_viewer [--data folder] --ui
 //   ostrel_viewer [--data folder] --hud
+//   ostrel_viewer [--data folder] --character species skin [category:item...]
+//   ostrel_viewer [--data folder] --cinematic name
 //   ostrel_viewer [--data folder] --field name.model [count]
 //   ostrel_viewer [--data folder] --world name.lvl.scene
 //
@@ -16,7 +18,8 @@
 // and shadowed, wrapped to the column, and aligned left, centred and right in turn. The third
 // plays a particle bank's effect at the centre of the view, restarting it whenever it finishes.
 // The fourth runs the demo menu (Modes.h) and prints each choice; choosing "Quit" fades out and
-// ends it. The fifth shows the game's heads-up display over a cleared frame (Modes.h). The sixth
+// ends it. The fifth shows the game's heads-up display over a cleared frame (Modes.h), the
+// character and cinematic modes the menus' character preview and a campaign's cutscene. The sixth
 // fills a field with copies of a model (500 unless counted) and flies a camera through it, giving
 // how many it drew. The seventh runs a level scene as the game's world, seen by a free camera
 // moved by the arrow keys and page up and down. A model is lit by the default lights and a
@@ -50,13 +53,15 @@ constexpr const char* kUsage =
     "       ostrel_viewer [--data folder] --ui\n"
     "       ostrel_viewer [--data folder] --hud\n"
     "       ostrel_viewer [--data folder] --character species skin [category:item...]\n"
+    "       ostrel_viewer [--data folder] --cinematic name\n"
     "       ostrel_viewer [--data folder] --field name.model [count]\n"
     "       ostrel_viewer [--data folder] --world name.lvl.scene\n"
     "  shows a texture, image, anim, level scene or model (playing the animation), a text sheet's strings\n"
     "  in the fonts, a particle effect, the demo menu or the heads-up display, of the data folder (--data,\n"
     "  or the one the engine finds), or the file a path names, until the window is closed (the menu also\n"
     "  ends when \"Quit\" is chosen), or a field of copies of a model (500 unless counted, at most 2000),\n"
-    "  or the menus' character turning, of a species (0 to 3) in a skin (0 to 9) wearing the items named\n";
+    "  or the menus' character turning, of a species (0 to 3) in a skin (0 to 9) wearing the items named,\n"
+    "  or the campaign's cutscene of the name (\"1\" is in d1.vol), played again each time it ends\n";
 
 using Arguments = std::vector<std::string>;
 
@@ -108,6 +113,8 @@ const FlagMode kFlagModes[] = {
      [](const Arguments& a) {
          viewer::ShowCharacter(Number(a[0]), Number(a[1]), {a.begin() + 2, a.end()});
      }},
+    {"--cinematic", 1, false, -1, "give the name of a cutscene",
+     [](const Arguments& a) { viewer::ShowCinematic(a[0]); }},
 };
 
 const FlagMode* FindFlagMode(const std::string& flag)

@@ -1,8 +1,9 @@
 // The game itself, run headless on the demo data with scripted keys: through the boot splashes to
 // the title screen, a new game on the first slot through the menus to the first cinematic, which
-// is skipped, then the first level walked to its level coin, on into the second level and out of
-// it through the pause menu; a second run finds the save. Two runs of one script show the same
-// frames, however fast the machine.
+// is skipped, then the first level walked to its level coin, on into the second level, where the
+// pause menu's options lower the music, and out of it through the pause menu; a second run finds
+// the save, music volume and all. Two runs of one script show the same frames, however fast the
+// machine.
 
 #include <map>
 #include <string>
@@ -23,14 +24,19 @@ using Talvenor = GameRun;
 TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNextRun)
 {
     // Confirming the finished first level leads to the next one, which is left through the pause
-    // menu: down twice to "quit", and "yes".
+    // menu: down to "options", where the music goes one step down (its minus button has the focus)
+    // and back, then down to "quit", and "yes".
     std::string script = into_the_first_level();
     const int next_level = 1700 + step + save_fade;
     script += press_enter(next_level);
     const int pause = 1850 + step + save_fade;
-    script += press("escape", pause) + press("down", pause + step) + press("down", pause + 2 * step) +
-              press_enter(pause + 3 * step) + press_enter(pause + 4 * step);
-    const int end = pause + 6 * step;
+    const int options = pause + 2 * step;
+    const int music_lowered = options + step;
+    const int quit = music_lowered + 2 * step;
+    script += press("escape", pause) + press("down", pause + step) + press_enter(options) + press_enter(music_lowered) +
+              press("escape", music_lowered + step) + press("down", quit) + press_enter(quit + step) +
+              press_enter(quit + 2 * step);
+    const int end = quit + 4 * step;
     const std::map<std::string, int> points = {
         {"legal notice", 100},
         {"licensor's logo", 280},
@@ -49,7 +55,8 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
         {"stage complete", next_level - 10},
         {"second level", pause - 10},
         {"pause menu", pause + step - 5},
-        {"are you sure", pause + 4 * step - 5},
+        {"in-game options", music_lowered + step - 5},
+        {"are you sure", quit + 2 * step - 5},
         {"title again", end},
     };
     const std::map<std::string, tools::RgbaImage> first = run(end, script, points);
@@ -64,6 +71,7 @@ TEST_F(Talvenor, PlaysANewGameFromBootThroughTheFirstLevelAndFindsItsSaveOnTheNe
     EXPECT_GT(tal::slot_level_best_coins(slot, "Level_HoppelHouse_01.lvl.scene"), 1000);
     EXPECT_FALSE(tal::slot_level_locked(slot, "Level_HoppelHouse_02.lvl.scene"));
     EXPECT_TRUE(tal::slot_is_new(tal::get_save_slot(1)));
+    EXPECT_EQ(tal::slot_music_volume(slot), 0.9f);
 
     // A second run finds it: the first slot now leads straight to the hub.
     const std::map<std::string, tools::RgbaImage> second =

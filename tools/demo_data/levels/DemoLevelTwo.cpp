@@ -63,7 +63,7 @@ void WriteDemoLevelTwo(const std::string& folder)
     std::vector<Block> blocks = kBlocks;
     blocks.insert(blocks.end(), kDemoLevelTwoAnnex.begin(), kDemoLevelTwoAnnex.end());
     for (const Block& block : blocks) {
-        const tools::MeshInput shape = ShadedBox(block.low, block.high, block.colour);
+        const tools::MeshInput shape = RoomBlockShape(block);
         const tools::MeshRecordBytes record = tools::WriteMesh(shape);
         models.AddModel(block.name, -1, models.AddMesh(record.record),
                         std::vector<std::uint32_t>(record.fragmentGroups.size(), material));

@@ -9,6 +9,7 @@ namespace {
 
 const DemoColour kTiles = {0.5f, 0.5f, 0.58f, 1};
 const DemoColour kPanels = {0.45f, 0.55f, 0.7f, 1};
+const DemoColour kSlope = {0.6f, 0.55f, 0.4f, 1};
 
 const std::array<float, 9> kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -44,6 +45,7 @@ tools::SceneEntity& AddNode(tools::SceneWriter& scene, const char* node_class, c
 }
 
 constexpr float kHalfPi = 1.5707964f;
+constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
@@ -53,12 +55,25 @@ const std::vector<DemoRoomBlock> kDemoLevelTwoAnnex = {
     {"annex_wall_far", {-22.5f, 0, -4.5f}, {-22, 1.5f, 30.5f}, kPanels},
     {"annex_wall_back", {-22, 0, -4.5f}, {-4.5f, 1.5f, -4}, kPanels},
     {"annex_wall_end", {-22, 0, 30}, {-4.5f, 1.5f, 30.5f}, kPanels},
+    // Five degrees up toward the far wall, across the chomper's way.
+    {"annex_slope", {-22, -0.5f, -4}, {-16, 0.525f, 3.5f}, kSlope, 0.0f},
 };
+
+tools::MeshInput RoomBlockShape(const DemoRoomBlock& block)
+{
+    tools::MeshInput shape = ShadedBox(block.low, block.high, block.colour);
+    if (block.top_at_high_x)
+        for (DemoPoint& corner : shape.positions)
+            if (corner[1] == block.high[1] && corner[0] == block.high[0])
+                corner[1] = *block.top_at_high_x;
+    return shape;
+}
 
 void AddDemoLevelTwoEnemies(tools::SceneWriter& scene)
 {
-    // Across the annex: it bounces between its side walls.
-    AddNode(scene, "Cheese Chomper", "chomper_1", {-13, 0, 2});
+    // Across the annex: it sets off toward the slope, turns back there and bounces off the hallway's
+    // far wall through the doorway.
+    AddNode(scene, "Cheese Chomper", "chomper_1", {-13, 0, 2}, kPi);
 
     AddRoute(scene, "route_open", {Corner(-6, 6), Corner(-20, 6)}, false);
     AddNode(scene, "Red Juicer", "juicer_red", {-6, 0, 6}).String("parentNodeName", "route_open");

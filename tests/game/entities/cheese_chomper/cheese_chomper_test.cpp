@@ -1,16 +1,18 @@
 // Cheese chompers in a level with a probe avatar: the slide at 5, the new heading after a
-// slowdown, the bounce off a wall, and what knocks one out.
+// slowdown, the bounces off a wall and off a slope, and what knocks one out.
 
 #include "entities/cheese_chomper/cheese_chomper.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
 #include <cmath>
 
 #include "Win/Hash/Random.h"
 #include "game/entities/enemy_rig/enemy_level.h"
 #include "game/entities/enemy_rig/probe_player.h"
+#include "game/player/support/ground.h"
 #include "world/level_names/reaction_kinds.h"
 
 namespace {
@@ -125,6 +127,42 @@ TEST_F(CheeseChomper, LeavesAWallAtFullSpeedWithTheCrossingPartReversed)
     level.rig->step(10);
     EXPECT_NEAR(Ostrel::Length(subject->velocity()), 5.0f, 1e-3f);
     EXPECT_LT(subject->body().position().x, 2.5f);
+}
+
+// Ground tilted a little is a wall to it: the part of its motion up the slope turns back and the
+// part across is kept, and it never climbs. Ground tilted less than that is floor.
+TEST_F(CheeseChomper, TurnsBackFromAGentleSlopeAndRunsOverANearlyFlatOne)
+{
+    const struct {
+        float x;
+        float degrees;
+        bool bounces;
+    } rows[] = {{-15, 5.0f, true}, {15, 0.5f, false}};
+    for (const auto& row : rows)
+        level.add_geometry(player_test::ramp(row.x - 6, row.x + 6, 3, 10, row.degrees));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.degrees);
+        start_at({row.x, 0, 0});
+        set_velocity({3, 0, 4});
+        float furthest = 0;
+        for (int frame = 0; frame < 60 && subject->velocity().z > 0; ++frame) {
+            level.rig->step();
+            furthest = std::max(furthest, subject->body().position().z);
+        }
+        const vec3 v = subject->velocity();
+        if (row.bounces) {
+            EXPECT_NEAR(v.x, 3.0f, 1e-3f);
+            EXPECT_NEAR(v.z, -4.0f, 1e-3f);
+            EXPECT_LT(furthest, 3.0f);
+            level.rig->step(10);
+            EXPECT_LT(subject->body().position().z, furthest);
+        } else {
+            EXPECT_GT(v.z, 0.0f);
+            EXPECT_GT(furthest, 3.5f);
+        }
+        subject->die();
+        level.rig->step();
+    }
 }
 
 // Dropping straight down along a wall, it has no horizontal motion to turn: it keeps its own.

@@ -1,5 +1,5 @@
 // The cutscene run in the UI rig: its rows' portraits, voices and slide sounds, typing and
-// confirming, pages, skipping, its fatal texts and its backgrounds.
+// confirming, pages, skipping, its fatal texts, its backgrounds, and where a page is drawn.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Gfx/Image/Image.h"
+#include "game/ui/rig/drawn_scene.h"
 #include "game/ui/rig/ui_rig.h"
 #include "picture/PictureWriter.h"
 #include "support/driver_environment.h"
@@ -234,6 +235,34 @@ TEST(CinematicDialog, ABackgroundNotInTheTableIsTheDefault)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].background, Ostrel::Image::GetByName("Cinematic_BG_default.image"));
     EXPECT_EQ(rows[1].background, Ostrel::Image::GetByName("Cinematic_BG_House_1.image"));
+}
+
+// A page hangs from its anchor 35 below the middle of the bar, so both its lines lie within the
+// bar, from the anchor down.
+TEST(CinematicDialog, APageHangsBelowItsAnchorInsideTheBar)
+{
+    // Twelve words of 100 units make two lines of 840.
+    std::string text;
+    for (int word = 0; word < 12; ++word)
+        text += "aaaaaaaaa ";
+    uitest::drawn_scene drawn;
+    cinematic_rig rig({{"intro_01", "", "", text.c_str(), "", ""}});
+    // A dark bar as wide as the screen, 170 high, drawn from its middle.
+    tools::RgbaImage bar{1280, 170, {}};
+    for (int pixel = 0; pixel < 1280 * 170; ++pixel)
+        bar.pixels.insert(bar.pixels.end(), {20, 20, 60, 255});
+    rig.data().Write("Cinematic_Bar.image", tools::WriteImage(bar, {640, 85}));
+    tal::CinematicDialog& dialog = rig.make("intro");
+    rig.step_until(dialog, tal::CinematicDialog::waiting);
+    for (int frame = 0; frame < 30; ++frame)
+        rig.step();
+    ASSERT_LT(dialog.bar().value, 1e-3f) << "the bar is in";
+    drawn.draw(rig.scene);
+    // The bar's middle is at -275, so the anchor is at -240 and the bar's top at -190.
+    EXPECT_TRUE(drawn.lit(-440, 400, -251, -240)) << "the first line just below the anchor";
+    EXPECT_TRUE(drawn.lit(-440, 400, -262, -251)) << "the second line below it";
+    EXPECT_FALSE(drawn.lit_rows(-238, -100)) << "nothing above the anchor";
+    EXPECT_FALSE(drawn.lit_rows(-360, -266)) << "nor below the two lines";
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The credits run in the UI rig: how fast they scroll under jump and interact, the rest at the
-// end that skip cannot cut, and skip while they scroll.
+// end that skip cannot cut, skip while they scroll, and where the text is drawn.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/ui/rig/drawn_scene.h"
 #include "game/ui/rig/ui_rig.h"
 #include "support/driver_environment.h"
+#include "ui/frame_hooks/frame_hooks.h"
 #include "ui_control/ui_control.h"
 #include "user32/keys.h"
 
@@ -72,6 +74,40 @@ TEST(CreditsScreen, ATextOfSomeLinesScrollsFurther)
     rig.data().Write("credits.txt", {'A', '\n', 'B', '\n', '<', '1', '>', 'C', '\n', 'D'});
     tal::run_credits_screen(rig.controls);
     EXPECT_EQ(rig.frames(), 120 + 15 - 1 + rest + after);
+}
+
+// The text hangs below its anchor, which starts at the bottom of the screen: the first line enters
+// from there, and in the rest the last line lies just above the middle.
+TEST(CreditsScreen, TheFirstLineEntersFromTheBottomAndTheLastRestsMidScreen)
+{
+    uitest::ui_rig rig;
+    rig.set_frame_limit(1000);
+    // Four lines of the block font, 43 units together.
+    rig.data().Write("credits.txt", {'A', '\n', 'B', '\n', 'C', '\n', 'D'});
+    uitest::drawn_scene drawn;
+    struct shown {
+        bool first_line_entering = false;
+        bool above_the_first_line = false;
+        bool resting_text = false;
+        bool beyond_the_resting_text = false;
+    } seen;
+    tal::ui_frame_hooks().draw_scene = [&](Ostrel::Ui::Scene& scene) {
+        // Drawn after 10 steps of 3 from -360, and then in the rest, when the anchor is at 45.
+        if (rig.frames() == 9) {
+            drawn.draw(scene);
+            seen.first_line_entering = drawn.lit_rows(-342, -330);
+            seen.above_the_first_line = drawn.lit_rows(-328, 360);
+        } else if (rig.frames() == 200) {
+            drawn.draw(scene);
+            seen.resting_text = drawn.lit_rows(0, 14) && drawn.lit_rows(33, 46);
+            seen.beyond_the_resting_text = drawn.lit_rows(-360, -2) || drawn.lit_rows(48, 360);
+        }
+    };
+    tal::run_credits_screen(rig.controls);
+    EXPECT_TRUE(seen.first_line_entering);
+    EXPECT_FALSE(seen.above_the_first_line);
+    EXPECT_TRUE(seen.resting_text);
+    EXPECT_FALSE(seen.beyond_the_resting_text);
 }
 
 }  // namespace
