@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 
-
 #include "adapter_fixture.h"
 #include "world/factory_adapters/game_makers.h"
 
@@ -67,7 +66,6 @@ const std::vector<std::string> every_class = {
     "Sound Source",
     "Pirate Cannon",
 };
-
 
 TEST(RegisterEntityFactories, RegistersEveryClassInTableOrderWhenEveryEntityExists)
 {
