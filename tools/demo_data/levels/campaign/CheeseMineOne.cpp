@@ -1,6 +1,7 @@
 // The cheese mine's shaft: down a walled tunnel, across the cart rails' gaps and down the
 // ledges of the shaft to the cheese face.
 
+#include "levels/campaign/CourseProps.h"
 #include "levels/campaign/Courses.h"
 
 const Course kCheeseMineOne = {
@@ -15,5 +16,5 @@ const Course kCheeseMineOne = {
     {CoinRow(0, 5), CoinArc(0), CoinArc(1), CoinRow(3), CheckpointOn(4), CoinArc(5), CoinArc(6), CoinArc(7),
      CoinAt({8, 7, -38}, "gold coin"), CoinAt({22, 3.5f, -31}, "gold coin"), CoinAt({-2.5f, 6.5f, -11}),
      EmitterAt({0, 9, -6}), EmitterAt({23, 3, -24}, "Cheese_Steam"), HumAt({0, 7, -4}), CrateAt({5, 3.5f, -33}),
-     ItemAt("pickup_crystal_yellow", {6, 3.5f, -33})},
+     ItemAt("pickup_crystal_yellow", {6, 3.5f, -33}), AnimatedAt({-1, 3.5f, -34}, "Falling_Platform_Wood_01", "Fall")},
 };
