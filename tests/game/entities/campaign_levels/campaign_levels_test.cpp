@@ -3,7 +3,8 @@
 // class the game has, and plays for 300 frames with the game's avatar standing on the ground at
 // the start, alive, and every entity of the level still living; a regular level holds its level
 // coin (a boss gives its own at its defeat), its emitters' effects are in the banks the level loads
-// and its sounds in the data. Each cinematic's dialog has lines.
+// and its sounds in the data. Each cinematic's dialog has lines. Every entity class of the game but
+// the bosses is met in some level.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "services/save_data/save_game_data.h"
 #include "services/sound/sound_engine.h"
 #include "world/factory_adapters/game_entity_classes.h"
+#include "world/factory_adapters/game_makers.h"
 #include "world/locality/locality_control.h"
 #include "world/world/world.h"
 
@@ -206,6 +209,51 @@ TEST_P(CampaignLevel, LoadsEveryNodeAndPlaysWithItsLevelCoinEffectsAndSounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevel, testing::ValuesIn(campaign_entries(tal::campaign_level)), test_name);
+
+// Every class of the game's table is met somewhere in the campaign; the bosses only in their
+// arenas, which their own tests load.
+class CampaignScenes : public testing::Test {
+protected:
+    CampaignScenes()
+    {
+        ::setenv("OSTREL_RESOURCE_PATH", OSTREL_DEMO_DATA_FOLDER, 1);
+        platform::d3d11::InstallBackend(recorder);
+        context = Ostrel::Gx::ThreadContext::MakeRef();
+    }
+    ~CampaignScenes() override
+    {
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+        ::unsetenv("OSTREL_RESOURCE_PATH");
+    }
+
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
+};
+
+struct class_names {
+    void register_type(const char* name, const tal::entity_create_function&) { names.emplace_back(name); }
+    std::vector<std::string> names;
+};
+
+TEST_F(CampaignScenes, HoldEveryEntityClassOfTheGameButTheBosses)
+{
+    std::set<std::string> placed;
+    for (const campaign_entry& row : campaign_entries(tal::campaign_level)) {
+        const Ostrel::Reference<Ostrel::DataFile::Volume> volume = mount(row.volume);
+        const Ostrel::Reference<Ostrel::Scene> scene = Ostrel::Scene::GetByName(row.name.c_str());
+        ASSERT_TRUE(scene) << row.name;
+        for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i)
+            placed.insert(scene->GetEntity(i).GetType());
+    }
+    class_names game;
+    tal::register_entity_factories(game);
+    ASSERT_FALSE(game.names.empty());
+    for (const std::string& name : game.names)
+        if (name.rfind("Boss ", 0) != 0) {
+            EXPECT_EQ(placed.count(name), 1u) << name << " is in no level of the campaign";
+        }
+}
 
 class CampaignCinematic : public CampaignData {};
 

@@ -30,5 +30,6 @@ const Course kAreaTwo = {
      EmitterAt({8, 1, -5}),
      HumAt({0, 1, 0}),
      CrateAt({-2, 0, -2}),
-     EnemyAt("Agent", {19, 3, -18})},
+     EnemyAt("Agent", {19, 3, -18}),
+     EnemyAt("Cannon Rider", {20, 3, -24}, -kQuarterTurn)},
 };

@@ -1,6 +1,7 @@
 // The assembly towers: up the rising stacks of crates in the loading yard, along the gantry and
 // down to the shipping floor.
 
+#include "levels/campaign/CourseProps.h"
 #include "levels/campaign/Courses.h"
 
 const Course kAssemblyTwo = {
@@ -30,5 +31,11 @@ const Course kAssemblyTwo = {
      HumAt({0, 1, 0}),
      CrateAt({-16, 1, 16}),
      ZoomAt({9, 7, -8}, 3),
-     EnemyAt("Robot", {-8, 6, -8.5f})},
+     EnemyAt("Robot", {-8, 6, -8.5f}),
+     BeltAt({-3, 6, -8.5f}, 3, 1.4f, "-2,0,0", "!dual_conveyor"),
+     PinataAt({4.5f, 6, -9}),
+     LeverAt({-11, 1, 18}, "Assembly_Bridge_Turn"),
+     BridgeAt({-18, 1.05f, 15}, "Assembly_Bridge_Turn"),
+     EnemyAt("Toaster", {-11.5f, 1, 12}, -kQuarterTurn),
+     OnRoute("Fan", {{-19, 3, 18.5f}, {-12, 3, 18.5f}}, false)},
 };

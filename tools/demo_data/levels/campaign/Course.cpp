@@ -166,6 +166,12 @@ CoursePiece RampZ(float x0, float x1, float z0, float z1, float from, float to)
     return {CoursePiece::RampZ, {std::min(x0, x1), base, z0}, {std::max(x0, x1), to, z1}, from};
 }
 
+std::array<float, 9> CourseYaw(float angle)
+{
+    const float c = std::cos(angle), s = std::sin(angle);
+    return {c, 0, -s, 0, 1, 0, s, 0, c};
+}
+
 tools::SceneEntity Placed(const char* className, const DemoPoint& at)
 {
     tools::SceneEntity node(className);
@@ -173,11 +179,12 @@ tools::SceneEntity Placed(const char* className, const DemoPoint& at)
     return node;
 }
 
-tools::SceneEntity& CourseBuild::Add(const char* className, const DemoPoint& at)
+tools::SceneEntity& CourseBuild::Add(const char* className, const DemoPoint& at, const std::string& name, float yaw)
 {
-    tools::SceneEntity& node = scene.AddEntity("");
-    node = Placed(className, at);
-    return node.String("nodeName", std::string(className) + "_" + std::to_string(++m_nodes));
+    tools::SceneEntity& node = scene.AddEntity(className);
+    node.Matrix("basis", CourseYaw(yaw)).Vector("pos", at);
+    ++m_nodes;
+    return node.String("nodeName", name.empty() ? std::string(className) + "_" + std::to_string(m_nodes) : name);
 }
 
 std::int32_t CourseBuild::Volume(const DemoPoint& half)
@@ -291,40 +298,39 @@ CourseLine CrateAt(const DemoPoint& at)
     };
 }
 
-CourseLine EnemyAt(const char* className, const DemoPoint& at)
+CourseLine EnemyAt(const char* className, const DemoPoint& at, float yaw)
 {
     struct Kind {
         const char* className;
-        const char* model;
+        std::vector<const char*> models;
     };
-    static const Kind kinds[] = {
-        {"Agent", "FBI_Agent.model"}, {"Cop", "Mall_Cop.model"}, {"Robot", "Robot_Sentry.model"}};
+    static const Kind kinds[] = {{"Agent", {"FBI_Agent.model"}},
+                                 {"Cop", {"Mall_Cop.model"}},
+                                 {"Robot", {"Robot_Sentry.model"}},
+                                 {"Cheese Chomper", {"Cheese_Chomper.model"}},
+                                 {"Ghost", {"Creepy_Ghost.model"}},
+                                 {"Toaster", {"MOVEX_Bomb_Toaster.model", "Bomb.model"}},
+                                 {"Vacuum", {"Vacuum_Base.model", "MOVEX_Vacuum.model"}},
+                                 {"Cannon Rider", {"Cannon_Rider.model", "Cannon_Ball.model"}}};
     const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
                                    [&](const Kind& each) { return std::string(each.className) == className; });
     if (kind == std::end(kinds))
         throw std::invalid_argument(std::string("no model for the enemy ") + className);
     return [=](CourseBuild& build) {
-        build.Add(className, at);
-        build.Pack(kind->model);
+        build.Add(className, at, {}, yaw);
+        for (const char* model : kind->models)
+            build.Pack(model);
     };
 }
 
-CourseLine Route(const char* name, const std::vector<DemoPoint>& corners, bool closed)
+CourseLine Route(const std::string& name, const std::vector<DemoPoint>& corners, bool closed)
 {
     return [=](CourseBuild& build) {
         std::vector<tools::SceneBezierPoint> points;
         for (const DemoPoint& corner : corners)
             points.push_back({corner, corner, corner});
-        const std::int32_t spline = std::int32_t(build.scene.AddSpline(std::move(points), closed));
-        build.scene.AddEntity("") = Placed("Route", {0, 0, 0}).String("nodeName", name).Spline("spline3", spline);
-    };
-}
-
-CourseLine FanAlong(const char* route, const DemoPoint& first_corner)
-{
-    return [=](CourseBuild& build) {
-        build.Add("Fan", first_corner).String("parentNodeName", route);
-        build.Pack("MOVEX_Fan.model");
+        build.Add("Route", {0, 0, 0}, name)
+            .Spline("spline3", std::int32_t(build.scene.AddSpline(std::move(points), closed)));
     };
 }
 

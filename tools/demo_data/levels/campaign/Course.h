@@ -7,6 +7,7 @@
 // A new entity in a level is one more line in its list; a class without a helper below is placed
 // with Entity(Placed("Class name", {x, y, z}).String("property", "value")...).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,8 +60,9 @@ public:
     {
     }
 
-    // A node of the class at the point with the identity basis and a name of its own.
-    tools::SceneEntity& Add(const char* className, const DemoPoint& at);
+    // A node of the class at the point, turned by the yaw (CourseYaw), with the name or else a name
+    // of its own.
+    tools::SceneEntity& Add(const char* className, const DemoPoint& at, const std::string& name = {}, float yaw = 0);
     // A box-shaped collision mesh standing on a node's position.
     std::int32_t Volume(const DemoPoint& half);
     // The middle of the top of a piece of the path, and the size of that top.
@@ -78,6 +80,11 @@ public:
 private:
     int m_nodes = 0;
 };
+
+constexpr float kQuarterTurn = 1.5707964f;
+
+// The basis turned by the angle about the vertical, so that it faces (sin angle, 0, cos angle).
+std::array<float, 9> CourseYaw(float angle);
 
 // A node of the class at the point with the identity basis, to add through Entity().
 tools::SceneEntity Placed(const char* className, const DemoPoint& at);
@@ -97,12 +104,11 @@ CourseLine EmitterAt(const DemoPoint& at, const char* effect = nullptr);
 CourseLine HumAt(const DemoPoint& at);
 // A crate that falls and rolls.
 CourseLine CrateAt(const DemoPoint& at);
-// An enemy of the class ("Agent", "Cop", "Robot") standing at the point.
-CourseLine EnemyAt(const char* className, const DemoPoint& at);
+// An enemy of the class ("Agent", "Cop", "Robot", "Cheese Chomper", "Ghost", "Toaster", "Vacuum",
+// "Cannon Rider") standing at the point, facing (sin yaw, 0, cos yaw).
+CourseLine EnemyAt(const char* className, const DemoPoint& at, float yaw = 0);
 // A route of straight legs through the corners, named for the nodes that follow it.
-CourseLine Route(const char* name, const std::vector<DemoPoint>& corners, bool closed);
-// A fan flying the route of that name from its first corner.
-CourseLine FanAlong(const char* route, const DemoPoint& first_corner);
+CourseLine Route(const std::string& name, const std::vector<DemoPoint>& corners, bool closed);
 // A thing to carry of the pickup type ("pickup_cannonball", "pickup_crystal_red"...) resting on
 // the point.
 CourseLine ItemAt(const char* type, const DemoPoint& at);

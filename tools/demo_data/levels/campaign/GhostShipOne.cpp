@@ -1,5 +1,5 @@
 // The ghost ship's deck: from the gangplank along the deck between the masts, up the rigging's
-// platforms to the crow's nest and down the yard arm's slope to the forecastle.
+// platforms in a square round the mainmast and down the yard arm's slope to the forecastle.
 
 #include "levels/campaign/Courses.h"
 
@@ -7,9 +7,9 @@ const Course kGhostShipOne = {
     "Level_GhostShip_01.lvl.scene",
     "41.vol",
     &kGhostShip,
-    {RampZ(-1.5f, 1.5f, 14, 6, 0, 2), Floor(-5, 6, 5, -14, 2), Pad(-3, -17, 3, 2, 2), Pad(0, -20, 4, 2, 2),
-     Pad(3, -17, 5, 2, 2), Pad(3, -13, 6, 2, 2), Pad(0, -10, 7, 3, 3), RampX(1.5f, 9.5f, -11, -9, 7, 4.5f),
-     Floor(9.5f, -6, 17, -16, 4.5f)},
+    {RampZ(-1.5f, 1.5f, 14, 6, 0, 2), Floor(-5, 6, 5, -14, 2), Pad(0, -16.5f, 3), Pad(0, -21, 4), Pad(4.5f, -21, 5),
+     Pad(4.5f, -16.5f, 6), Pad(4.5f, -11.5f, 7, 3, 4), RampX(6, 12, -13, -10, 7, 4.5f),
+     Floor(12, -7.5f, 19, -17.5f, 4.5f)},
     {Wall({-3.5f, 2, -1}, {-2.5f, 10, 0}), Wall({2.5f, 2, -8}, {3.5f, 10, -7}), Wall({-5.5f, 2, -14}, {-5, 3, 6}),
      Wall({5, 2, -6}, {5.5f, 3, 6}), Ledge(0, -10, 10.5f, 1.5f, 1.5f), Ledge(13, 0, 8)},
     {CoinRow(0),

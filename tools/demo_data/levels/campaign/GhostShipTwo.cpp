@@ -1,6 +1,7 @@
 // The ghost ship's hold: down the hatch ramps deck by deck, across the floating planks of the
 // flooded bilge and up to the captain's cabin.
 
+#include "levels/campaign/CourseProps.h"
 #include "levels/campaign/Courses.h"
 
 const Course kGhostShipTwo = {
@@ -33,5 +34,8 @@ const Course kGhostShipTwo = {
      HumAt({0, 2, -17}),
      CrateAt({15, 5.5f, 2}),
      CannonAt({17, 5.5f, 2}, false),
-     ItemAt("pickup_cannonball", {13.5f, 5.5f, 2})},
+     ItemAt("pickup_cannonball", {13.5f, 5.5f, 2}),
+     ItemAt("pickup_cannonball", {-6, 3.2f, -31}),
+     EnemyAt("Ghost", {-10, 1, -20}),
+     GorvaneHeadAt({-12, 3.2f, -37}, {-5, 3.2f, -37}, {-8.5f, 3.2f, -31})},
 };

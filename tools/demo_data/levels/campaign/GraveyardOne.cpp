@@ -1,6 +1,7 @@
 // The graveyard: a winding path between the tombstones, over the open graves and up the hill
 // to the chapel's steps.
 
+#include "levels/campaign/CourseProps.h"
 #include "levels/campaign/Courses.h"
 
 const Course kGraveyardOne = {
@@ -13,8 +14,26 @@ const Course kGraveyardOne = {
     {Wall({-2, 0, -3}, {-1.5f, 1.2f, -2}), Wall({1.5f, 0, -5}, {2, 1.2f, -4}), Wall({-8, 0, -20}, {-7.5f, 1.2f, -19}),
      Wall({-4.5f, 0, -23}, {-4, 1.2f, -22}), Wall({4, 4.5f, -52.5f}, {12, 8, -52}), Ledge(-12, -20, 3.5f),
      Ledge(14, -38, 7)},
-    {CoinRow(0), CoinRow(1, 5), CoinRow(3), CheckpointOn(3), CoinArc(3), CoinArc(4), CoinArc(5), CoinRow(7),
-     CoinRow(8, 4), CoinArc(8), CoinRow(10), CoinAt({-12, 4, -20}, "gold coin"), CoinAt({14, 7.5f, -38}, "gold coin"),
-     CoinAt({-8.5f, 0.5f, -23.5f}), EmitterAt({-7, 1, -13}), EmitterAt({8, 6, -50}), HumAt({0, 1, -8}),
-     ZoomAt({8, 5, -48}, 3), ItemAt("pickup_cauldron", {8, 1, -18})},
+    {CoinRow(0),
+     CoinRow(1, 5),
+     CoinRow(3),
+     CheckpointOn(3),
+     CoinArc(3),
+     CoinArc(4),
+     CoinArc(5),
+     CoinRow(7),
+     CoinRow(8, 4),
+     CoinArc(8),
+     CoinRow(10),
+     CoinAt({-12, 4, -20}, "gold coin"),
+     CoinAt({14, 7.5f, -38}, "gold coin"),
+     CoinAt({-8.5f, 0.5f, -23.5f}),
+     EmitterAt({-7, 1, -13}),
+     EmitterAt({8, 6, -50}),
+     HumAt({0, 1, -8}),
+     ZoomAt({8, 5, -48}, 3),
+     ItemAt("pickup_cauldron", {8, 1, -18}),
+     OnRoute("Red Juicer", {{-6.5f, 0, -17}, {-6.5f, 0, -23}}, false),
+     OnRoute("Skull", {{10, 1, -17}, {10, 1, -25}}, false),
+     OnRoute("Purple Juicer", {{5, 3.5f, -35}, {11, 3.5f, -35}, {11, 3.5f, -39}, {5, 3.5f, -39}}, true)},
 };

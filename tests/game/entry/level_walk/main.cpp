@@ -1,0 +1,145 @@
+// One level of the demo data played by the game's own player under scripted keys, as the game
+// plays it but without the splashes and menus before it:
+//   level_walk <volume> <scene> <keys file> <frames>
+// The keys file is an input script (the test hooks' format) whose frame numbers count the level's
+// frames from its first step, when the hooks take it over. The run must be under the hooks (a
+// script of "1 focus" at least), so that every frame lasts its exact time, each frame's keys are
+// taken in before the next, and two runs play alike. Every 30 steps the avatar's position is printed.
+// The level is left 30 steps after its level coin is taken, or after the frames if it never is;
+// the exit status is 0 when the coin was taken, 3 when not, 1 on an error.
+
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Gx/Frame/AdvanceFrame.h"
+#include "Gx/Window/Window.h"
+#include "Win/DataFile/DataFile.h"
+#include "Win/Os/Runner.h"
+#include "game_main.h"
+#include "services/boot/debug_options.h"
+#include "services/controls/game_controls.h"
+#include "services/level_data/save_game_level_data.h"
+#include "services/localization/localization.h"
+#include "services/save/save_slots.h"
+#include "services/save_data/save_game_data.h"
+#include "services/sound/sound_engine.h"
+#include "services/volumes/data_volume.h"
+#include "services/volumes/global_volumes.h"
+#include "testhooks/testhooks.h"
+#include "world/level_runner/run_level.h"
+
+namespace {
+
+constexpr int report_every = 30;
+constexpr int steps_after_the_coin = 30;
+
+const char* g_volume = nullptr;
+const char* g_scene = nullptr;
+std::string g_keys;
+int g_frames = 0;
+bool g_coin_taken = false;
+
+// The game's player, given the scripted keys step by step and watched for the level coin.
+class walked_player final : public tal::runner_player {
+public:
+    explicit walked_player(const boost::shared_ptr<tal::runner_player>& player) : m_player(player) {}
+
+    tal::level_player roles() override { return m_player->roles(); }
+    void set_position(const Ostrel::Matrix<1, 3, float>& start) override { m_player->set_position(start); }
+    void enter_world(tal::player_spaces& spaces) override { m_player->enter_world(spaces); }
+    void update() override
+    {
+        // The hooks replay the keys from here on, counting frames afresh, each frame's keys taken in
+        // before the next frame starts.
+        if (m_steps == 0)
+            platform::testhooks::Configure("", 0, g_keys);
+        m_player->update();
+        if (m_steps % report_every == 0)
+            report("at");
+        if (m_player->finished() && !g_coin_taken) {
+            g_coin_taken = true;
+            m_coin_step = m_steps;
+            report("level coin taken");
+        }
+        ++m_steps;
+    }
+    const Ostrel::View& update_camera() override { return m_player->update_camera(); }
+    void draw_hud() override { m_player->draw_hud(); }
+    void draw_status_hud() override { m_player->draw_status_hud(); }
+    bool level_finished() override { return m_player->level_finished(); }
+    bool finished() override { return m_player->finished(); }
+    bool leave_requested() override
+    {
+        if (g_coin_taken ? m_steps > m_coin_step + steps_after_the_coin : m_steps > g_frames)
+            return true;
+        return m_player->leave_requested();
+    }
+    void quit_level() override { m_player->quit_level(); }
+
+private:
+    void report(const char* what) const
+    {
+        const boost::shared_ptr<const tal::point> avatar = m_player->roles().point.lock();
+        if (!avatar)
+            return;
+        const Ostrel::Matrix<1, 3, float> at = avatar->position();
+        std::printf("step %d: %s %.2f %.2f %.2f\n", m_steps, what, double(at.x), double(at.y), double(at.z));
+        std::fflush(stdout);
+    }
+
+    boost::shared_ptr<tal::runner_player> m_player;
+    int m_steps = 0;
+    int m_coin_step = 0;
+};
+
+void walk()
+{
+    const Ostrel::Reference<Ostrel::DataFile::Volume> boot = tal::open_game();
+    const boost::shared_ptr<tal::debug_options> debug = tal::make_debug_options();
+    const boost::shared_ptr<tal::game_controls> controls = tal::make_game_controls();
+    const boost::shared_ptr<tal::sound_engine> sound = tal::make_sound_engine();
+    const boost::shared_ptr<tal::localization> texts = tal::make_localization();
+    const boost::shared_ptr<tal::global_volumes> volumes = tal::make_global_volumes();
+    while (Ostrel::DataFile::IsLoading())
+        Ostrel::AdvanceFrame();
+    // Without the focus the level would wait in its pause menu.
+    for (int frame = 0; frame < 600 && !Ostrel::Gx::GetMainWindow()->IsForeground(); ++frame)
+        Ostrel::AdvanceFrame();
+
+    const boost::shared_ptr<tal::data_volume> level = tal::make_data_volume(g_volume);
+    tal::level_services services = tal::game_level_services(debug, controls, sound, texts);
+    const tal::player_maker game_player = services.make_player;
+    services.make_player = [&](const tal::player_services& player) {
+        return boost::make_shared<walked_player>(game_player(player));
+    };
+    // The dog a new slot plays.
+    tal::set_current_save_slot(0);
+    tal::save_game_data* slot = tal::current_save_slot();
+    tal::set_slot_species(slot, 3);
+    tal::set_skin(slot, 0);
+    tal::run_level(services, tal::make_save_game_level_data(slot->shared_from_this(), g_scene), g_scene);
+    std::printf(g_coin_taken ? "completed\n" : "not completed\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: level_walk <volume> <scene> <keys file> <frames>\n");
+        return 2;
+    }
+    g_volume = argv[1];
+    g_scene = argv[2];
+    std::ifstream keys(argv[3]);
+    std::stringstream text;
+    text << keys.rdbuf();
+    g_keys = text.str();
+    g_frames = std::atoi(argv[4]);
+    const int status = Ostrel::RunMain(walk);
+    return status != 0 ? status : g_coin_taken ? 0 : 3;
+}
