@@ -236,7 +236,7 @@ struct class_names {
     std::vector<std::string> names;
 };
 
-TEST_F(CampaignScenes, HoldEveryEntityClassOfTheGameButTheBosses)
+TEST_F(CampaignScenes, HoldEveryEntityClassOfTheGame)
 {
     std::set<std::string> placed;
     for (const campaign_entry& row : campaign_entries(tal::campaign_level)) {
@@ -250,9 +250,7 @@ TEST_F(CampaignScenes, HoldEveryEntityClassOfTheGameButTheBosses)
     tal::register_entity_factories(game);
     ASSERT_FALSE(game.names.empty());
     for (const std::string& name : game.names)
-        if (name.rfind("Boss ", 0) != 0) {
-            EXPECT_EQ(placed.count(name), 1u) << name << " is in no level of the campaign";
-        }
+        EXPECT_EQ(placed.count(name), 1u) << name << " is in no level of the campaign";
 }
 
 class CampaignCinematic : public CampaignData {};
