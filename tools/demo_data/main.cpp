@@ -32,6 +32,7 @@
 #include "models/DemoMonsterModels.h"
 #include "models/DemoPickups.h"
 #include "models/DemoPizzaOven.h"
+#include "models/DemoRobotHall.h"
 #include "models/DemoShadow.h"
 #include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
@@ -90,6 +91,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoCarryables(args[0]);
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);
+    WriteDemoRobotHall(args[0]);
     if (!WriteDemoParticles(args[0]))
         throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
     WriteDemoLevelOne(args[0]);

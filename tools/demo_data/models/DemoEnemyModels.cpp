@@ -79,9 +79,12 @@ std::vector<std::uint8_t> GiantRobot()
         {{-0.8f, 0.3f, 0.6f}, {0.8f, 0.6f, 2.2f}, dark},
         {{-0.45f, 0.6f, 1.1f}, {0.45f, 1.3f, 1.8f}, core},
     };
+    // The world sphere round its legs keeps the avatar out of its body but within a blow of the
+    // weak point.
     const std::vector<Sphere> spheres = {
-        {"ColSphere1_Reaction", {0, 1.0f, 1.5f}, 0.7f},
+        {"ColSphere1_Reaction", {0, 1.0f, 1.6f}, 0.8f},
         {"ColSphere1_Touch", {0, 1.0f, 1.5f}, 0.65f},
+        {"ColSphere1_World", {0, 0.5f, 0}, 2.4f},
     };
     const std::vector<Clip> clips = {
         {"Panic", 60, 0.3f, 0.3f},          {"Idle", 120, 0.05f, 0},        {"Attack_Left", 90, 0.2f, 0.6f},

@@ -12,6 +12,7 @@
 #include <boost/make_shared.hpp>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "world/factory_adapters/game_entity_classes.h"
 #include "world/factory_adapters/game_makers.h"
 #include "world/locality/locality_control.h"
+#include "world/uv_scroll/uv_scroll.h"
 #include "world/world/world.h"
 
 namespace {
@@ -266,5 +268,70 @@ TEST_P(CampaignCinematic, HasDialogLines)
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignCinematic, testing::ValuesIn(campaign_entries(tal::campaign_cinematic)),
                          test_name);
+
+// The giant robot drives its hall by events and scroll speeds alone: each hatch it opens and
+// closes is a toggle on the spawn point of that hatch, each wire it fires is a prop that plays,
+// and its two belts scroll with the blocks it sets.
+class RobotHall : public testing::Test {
+protected:
+    RobotHall()
+    {
+        ::setenv("OSTREL_RESOURCE_PATH", OSTREL_DEMO_DATA_FOLDER, 1);
+        platform::d3d11::InstallBackend(recorder);
+        context = Ostrel::Gx::ThreadContext::MakeRef();
+        volume = mount("35.vol");
+    }
+    ~RobotHall() override
+    {
+        volume.Reset();
+        context.reset();
+        platform::d3d11::InstallBackend(nullptr);
+        ::unsetenv("OSTREL_RESOURCE_PATH");
+    }
+
+    std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
+    std::shared_ptr<Ostrel::Gx::ThreadContext> context;
+    Ostrel::Reference<Ostrel::DataFile::Volume> volume;
+};
+
+TEST_F(RobotHall, AnswersTheGiantRobotsEventsAndScrollSpeeds)
+{
+    const Ostrel::Reference<Ostrel::Scene> scene = Ostrel::Scene::GetByName("Level_VEXCO_Test_Boss.lvl.scene");
+    std::map<std::string, vec3> markers, opened, closed;
+    std::set<std::string> played;
+    std::map<std::string, Ostrel::Reference<Ostrel::Model>> belts;
+    for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i) {
+        const Ostrel::EntityData& node = scene->GetEntity(i);
+        const std::string type = node.GetType();
+        const vec3 at = node.GetVector("pos", {});
+        if (type == "Reference Node")
+            markers[node.GetString("nodeName")] = at;
+        else if (type == "Toggle") {
+            opened[node.GetString("Goto On")] = at;
+            closed[node.GetString("Goto Off")] = at;
+        } else if (type == "Animated")
+            played.insert(node.GetString("Goto Play"));
+        else if (type == "StaticObject_NoColl")
+            belts[node.GetString("nodeName")] = node.GetModel("model");
+    }
+    const char* const hatches[] = {"A1", "B1", "C1", "A2", "B2", "C2"};
+    for (int hatch = 0; hatch < 6; ++hatch) {
+        SCOPED_TRACE(hatches[hatch]);
+        const vec3 spawn = markers.at("Robot_Spawn_" + std::to_string(hatch + 1));
+        ASSERT_EQ(opened.count(std::string("-Hatch") + hatches[hatch]), 1u);
+        EXPECT_EQ(opened[std::string("-Hatch") + hatches[hatch]], spawn);
+        EXPECT_EQ(closed[std::string("+Hatch") + hatches[hatch]], spawn);
+    }
+    EXPECT_EQ(played, (std::set<std::string>{"+Wire1", "+Wire2", "+Wire3"}));
+
+    const boost::shared_ptr<tal::uv_scroll> scroll = tal::make_uv_scroll();
+    const std::pair<const char*, int> scrolled[] = {{"!dual_conveyor_belt", 0}, {"!conveyor002_belt", 1}};
+    for (const auto& [name, block] : scrolled) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(belts[name]);
+        const Ostrel::Reference<Ostrel::Material>& material = *belts[name]->GetMaterial(0);
+        EXPECT_EQ(scroll->bind_material(*material), &scroll->scroll_block(block).channels[tal::uv_scroll::plus_v]);
+    }
+}
 
 }  // namespace

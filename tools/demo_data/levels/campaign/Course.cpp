@@ -99,6 +99,13 @@ tools::MaterialInput Material(const std::string& name, const std::string& textur
     return material;
 }
 
+// A material over the theme's texture, named without its ".texture".
+tools::MaterialInput ThemeMaterial(const std::string& name, const CourseTheme& theme)
+{
+    const std::string texture = CourseTextureName(theme);
+    return Material(name, texture.substr(0, texture.size() - 8), 0xFFFFFF);
+}
+
 std::uint32_t Rgb(const DemoColour& colour)
 {
     const auto byte = [](float value) { return std::uint32_t(std::clamp(value, 0.0f, 1.0f) * 255); };
@@ -191,6 +198,12 @@ std::int32_t CourseBuild::Volume(const DemoPoint& half)
 {
     return std::int32_t(
         scene.AddCollisionMesh(tools::WriteCollisionMesh(CollisionFaces(DemoBox({0, half[1], 0}, half)))));
+}
+
+std::int32_t CourseBuild::Model(const std::string& name, const tools::MeshInput& mesh, const std::string& material)
+{
+    return AddModel(m_models, name, mesh,
+                    m_models.AddMaterial(tools::WriteMaterial(ThemeMaterial(material, *course.theme))));
 }
 
 void CourseBuild::Pack(const std::string& file)
@@ -393,10 +406,9 @@ CourseContent CourseScene(const Course& course)
         throw std::runtime_error(std::string(course.scene) + ": the avatar cannot go its path:\n" + unreachable);
 
     const CourseTheme& theme = *course.theme;
-    const std::string texture = CourseTextureName(theme);
     tools::ResourceWriter models;
-    const std::uint32_t surface = models.AddMaterial(tools::WriteMaterial(
-        Material(std::string(theme.name) + "_surface", texture.substr(0, texture.size() - 8), 0xFFFFFF)));
+    const std::uint32_t surface =
+        models.AddMaterial(tools::WriteMaterial(ThemeMaterial(std::string(theme.name) + "_surface", theme)));
     const std::uint32_t sky =
         models.AddMaterial(tools::WriteMaterial(Material(std::string(theme.name) + "_sky", "", Rgb(theme.sky))));
 
@@ -421,7 +433,6 @@ CourseContent CourseScene(const Course& course)
         AddModel(models, "crate", ShadedBox({-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, theme.trim), surface);
 
     tools::SceneWriter scene;
-    scene.SetModelBlock(models.Write());
     const DemoPoint start = Centre(course.path.front());
     scene.AddEntity("PlayerStart")
         .String("nodeName", "start")
@@ -444,7 +455,7 @@ CourseContent CourseScene(const Course& course)
             .Matrix("basis", kIdentity)
             .Vector("pos", {0, 0, 0});
 
-    CourseBuild build(scene, course, crate);
+    CourseBuild build(scene, course, models, crate);
     // One pit under the whole course: a fall from anywhere ends there.
     const DemoPoint pitHalf = {(high[0] - low[0]) / 2 + 12, 3, (high[2] - low[2]) / 2 + 12};
     build.Add("DeathZone", {(low[0] + high[0]) / 2, low[1] - 10, (low[2] + high[2]) / 2})
@@ -456,6 +467,7 @@ CourseContent CourseScene(const Course& course)
     }
     for (const CourseLine& line : course.lines)
         line(build);
+    scene.SetModelBlock(models.Write());
     return {scene.Write(), build.packed};
 }
 

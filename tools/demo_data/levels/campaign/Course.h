@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "levels/campaign/CourseTheme.h"
+#include "model/ResourceWriter.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
 
@@ -53,10 +54,11 @@ struct Course {
 // What a line adds its entity to.
 class CourseBuild {
 public:
-    CourseBuild(tools::SceneWriter& scene, const Course& course, std::int32_t crate)
+    CourseBuild(tools::SceneWriter& scene, const Course& course, tools::ResourceWriter& models, std::int32_t crate)
         : scene(scene),
           course(course),
-          crateModel(crate)
+          crateModel(crate),
+          m_models(models)
     {
     }
 
@@ -71,6 +73,9 @@ public:
 
     // A file the level's volume packs beside its scene, such as an entity's model; once each.
     void Pack(const std::string& file);
+    // A model of the scene's model block, all of it in a material of its own named `material` (a
+    // name may carry a texture scroll tag) over the theme's texture; its index.
+    std::int32_t Model(const std::string& name, const tools::MeshInput& mesh, const std::string& material);
 
     tools::SceneWriter& scene;
     const Course& course;
@@ -78,6 +83,7 @@ public:
     std::vector<std::string> packed;
 
 private:
+    tools::ResourceWriter& m_models;
     int m_nodes = 0;
 };
 
