@@ -2,11 +2,13 @@
 // The scripted keys of the whole game's headless playthrough, from a save whose first slot was
 // never started but has world 2's level slots open: a new game on that slot (another animal,
 // another coat), world 2's last level slot walked to its level coin, the cinematic before the boss
-// skipped, the boss arena, then back at the title the game is left with "yes". Frame numbers hold
-// on any machine: under the platform's test hooks the game's frames do not depend on its speed.
+// skipped, the giant robot beaten and its level coin taken, the last cinematic read page by page,
+// the credits skipped, then back at the title the game is left with "yes". Frame numbers hold on
+// any machine: under the platform's test hooks the game's frames do not depend on its speed.
 
 #include <string>
 
+#include "giant_robot_script.h"
 #include "talvenor_script.h"
 
 namespace playthrough_script {
@@ -41,16 +43,19 @@ inline std::string to_the_boss_arena()
     return script;
 }
 
-// The fight with the giant robot is not scripted yet: the arena is left through the pause menu
-// (down twice to "quit", and "yes"), which leads back to the title. Once the robot is beaten by
-// script, this is where its fight, the reward, the last cinematic page by page and the credits go.
-constexpr int pause = arena + 20;
-constexpr int title_again = pause + 270;
+// The robot's level coin ends the level with its score; the cinematic after it is up, its first
+// page typed, when the robot's keys press Enter at their end.
+constexpr int last_cinematic = arena + 3000;
+constexpr int second_page = last_cinematic + 150;
+constexpr int third_page = second_page + 150;
+// Confirming the last page ends the story: the credits roll, and are skipped.
+constexpr int credits = third_page + 100;
+constexpr int title_again = credits + 200;
 
 inline std::string through_the_boss_arena()
 {
-    return press("escape", pause) + press("down", pause + 45) + press("down", pause + 90) + press_enter(pause + 135) +
-           press_enter(pause + 180);
+    return talvenor_script::beat_the_giant_robot(arena) + press_enter(second_page) + press_enter(third_page) +
+           press("escape", credits);
 }
 
 // Back at the title: back asks whether to leave the game, and "yes" ends it.

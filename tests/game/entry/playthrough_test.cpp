@@ -1,7 +1,8 @@
 // The whole game, headless, from a save whose first slot was never started but has world 2's level
 // slots open: a new game with another animal and coat, world 2's last level to its level coin, the
-// cinematic before the boss skipped, the boss arena, and out of the game from the title with "yes".
-// The save then holds the new game and the level; the next run shows it in the file select; a
+// cinematic before the boss skipped, the giant robot beaten and its level coin taken, the last
+// cinematic page by page, the credits skipped, and out of the game from the title with "yes".
+// The save then holds the new game and both levels; the next run shows it in the file select; a
 // second run of the script shows the same frames.
 
 #include <map>
@@ -32,11 +33,14 @@ const std::map<std::string, int> screens = {
     {"stage complete", stage_complete - 120},
     {"cinematic", cinematic - 20},
     {"boss arena", arena},
+    {"robot beaten", arena + 2700},
+    {"last cinematic", second_page + 100},
+    {"credits", credits - 5},
     {"title again", title_again},
     {"exit question", leaving - 5},
 };
 
-TEST_F(Playthrough, FromTheTitleThroughWorldTwosLastLevelToTheBossAndOutWithYes)
+TEST_F(Playthrough, FromTheTitleThroughTheGiantRobotToTheCreditsAndOutWithYes)
 {
     start_from(SAVE_FIXTURE_FOLDER);
     const std::map<std::string, tools::RgbaImage> first = run(leaving + 100, the_whole_game(), screens);
@@ -44,8 +48,8 @@ TEST_F(Playthrough, FromTheTitleThroughWorldTwosLastLevelToTheBossAndOutWithYes)
     expect_distinct_screens(first, {{"title again", "title screen"}});
     EXPECT_EQ(nearest(first, first.at("title again"), "title again"), "title screen");
 
-    // The slot is started with the cat (species 2) in its second coat, and the level completed with
-    // its coins counted.
+    // The slot is started with the cat (species 2) in its second coat, and both levels completed with
+    // their coins counted.
     ASSERT_NO_FATAL_FAILURE(read_the_save());
     const tal::save_game_data* slot = tal::get_save_slot(0);
     EXPECT_FALSE(tal::slot_is_new(slot));
@@ -53,8 +57,9 @@ TEST_F(Playthrough, FromTheTitleThroughWorldTwosLastLevelToTheBossAndOutWithYes)
     EXPECT_EQ(tal::slot_skin(slot), 1);
     const int level_coins = tal::slot_level_best_coins(slot, "Level_VEXCO_Test_02.lvl.scene");
     EXPECT_GT(level_coins, 1000);
-    EXPECT_EQ(tal::slot_coins(slot), 4200 + level_coins);
-    EXPECT_FALSE(tal::slot_level_locked(slot, "Level_VEXCO_Test_Boss.lvl.scene"));
+    const int boss_coins = tal::slot_level_best_coins(slot, "Level_VEXCO_Test_Boss.lvl.scene");
+    EXPECT_GT(boss_coins, 0);
+    EXPECT_EQ(tal::slot_coins(slot), 4200 + level_coins + boss_coins);
     EXPECT_TRUE(tal::slot_is_new(tal::get_save_slot(1)));
 
     // The next run's file select shows the started slot, not the new one it showed before.
@@ -64,12 +69,8 @@ TEST_F(Playthrough, FromTheTitleThroughWorldTwosLastLevelToTheBossAndOutWithYes)
 
     // The same script from the same save shows the same frames.
     start_from(SAVE_FIXTURE_FOLDER);
-    std::map<std::string, int> to_the_arena;
-    for (const auto& [name, number] : screens)
-        if (number <= arena)
-            to_the_arena[name] = number;
-    const std::map<std::string, tools::RgbaImage> again = run(arena, to_the_boss_arena(), to_the_arena);
-    for (const auto& [name, number] : to_the_arena) {
+    const std::map<std::string, tools::RgbaImage> again = run(leaving + 100, the_whole_game(), screens);
+    for (const auto& [name, number] : screens) {
         ASSERT_FALSE(again.at(name).pixels.empty()) << name;
         EXPECT_TRUE(again.at(name).pixels == first.at(name).pixels) << name << ", frame " << number;
     }
