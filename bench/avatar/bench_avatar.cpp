@@ -26,9 +26,9 @@
 
 #include "Solid/Shape.h"
 #include "Solid/Space3.h"
-#include "avatar_world.h"
-#include "level_rig.h"
-#include "scene_collision.h"
+#include "game/player/avatar/avatar_world.h"
+#include "game/player/support/scene_collision.h"
+#include "game/world/level_rig/level_rig.h"
 #include "thread_clock.h"
 #include "world/entity/cast_base.h"
 #include "world/reactions/collider.h"
