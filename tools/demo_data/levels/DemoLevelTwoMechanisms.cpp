@@ -61,7 +61,7 @@ void AddMachines(tools::SceneWriter& scene)
 {
     Place(scene, "Escalator", "yard_belt!dual_conveyor", {12, 0, 20})
         .CollisionMesh("collisionMesh3", Volume(scene, {1.5f, 0.05f, 1.5f}))
-        .String("Force vector", "3,0,0");
+        .String("Force vector", "0.05,0,0");
     Place(scene, "Shrinker", "shrink_booth", {12, 0, 24});
     // Upright in the floor by the booth, and in the yard's far wall.
     Place(scene, "Air Duct", "duct_floor", {9, 0.3f, 27}).Integer("Vertical", 1).String("parentNodeName", "duct_wall");

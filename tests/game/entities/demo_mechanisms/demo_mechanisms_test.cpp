@@ -216,7 +216,8 @@ TEST_F(DemoMechanisms, TheBeltCarriesTheBoothShrinksAndTheVentsLeadToEachOther)
                                                   Ostrel::Xfm<3, float>().Identity());
     crate->SetPosition({11.5f, 0.2f, 20});
     frames(30);
-    EXPECT_GT(crate->GetPosition().x, 12.0f) << "pushed along the belt";
+    // The belt moves what it carries by its force each frame: 0.05 a frame, 3 units a second.
+    EXPECT_NEAR(crate->GetPosition().x, 13.0f, 0.25f) << "carried along the belt at its speed";
     crate->SetSpace(nullptr);
 
     walk_to({12, 1, 24});

@@ -32,7 +32,7 @@ const Course kAssemblyTwo = {
      CrateAt({-16, 1, 16}),
      ZoomAt({9, 7, -8}, 3),
      EnemyAt("Robot", {-8, 6, -8.5f}),
-     BeltAt({-3, 6, -8.5f}, 3, 1.4f, "-2,0,0", "!dual_conveyor"),
+     BeltAt({-3, 6, -8.5f}, 3, 1.4f, "-0.05,0,0", "!dual_conveyor"),
      PinataAt({4.5f, 6, -9}),
      LeverAt({-11, 1, 18}, "Assembly_Bridge_Turn"),
      BridgeAt({-18, 1.05f, 15}, "Assembly_Bridge_Turn"),

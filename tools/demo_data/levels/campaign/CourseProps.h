@@ -14,8 +14,8 @@ CourseLine DoorAt(const DemoPoint& at, const char* event);
 CourseLine GateAt(const DemoPoint& at, const char* event);
 // A bridge that turns a quarter round on the event.
 CourseLine BridgeAt(const DemoPoint& at, const char* event);
-// A belt of the size (half its width and depth) carrying what stands on it along the force, such
-// as "2,0,0"; a name with "!dual_conveyor" speeds up on "Increase_Speed".
+// A belt of the size (half its width and depth) carrying what stands on it by the force each frame,
+// such as "0.05,0,0" (3 units a second); a name with "!dual_conveyor" speeds up on "Increase_Speed".
 CourseLine BeltAt(const DemoPoint& at, float halfX, float halfZ, const char* force, const char* name = "belt");
 // The shrink booth, and a pair of duct vents that carry a shrunk avatar from one to the other:
 // each vent upright in a floor or in a wall.

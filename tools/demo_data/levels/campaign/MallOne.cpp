@@ -14,5 +14,5 @@ const Course kMallOne = {
     {CoinRow(0), CoinArc(0), CoinArc(2), CoinRow(5, 4), CheckpointOn(5), CoinArc(6), CoinRow(8),
      CoinAt({6, 4, -4}, "gold coin"), CoinAt({-10, 8, -35}, "gold coin"), CoinAt({3, 0.5f, 3.5f}),
      EmitterAt({0, 2, -2}), HumAt({0, 1, -35}), CrateAt({2, 0, 2}), ZoomAt({6, 6, -53}, 3),
-     TriggerOn(8, "Mall_Balcony"), EnemyAt("Cop", {-5, 4, -37}), BeltAt({2, 4, -35}, 1, 2.5f, "0,0,-2")},
+     TriggerOn(8, "Mall_Balcony"), EnemyAt("Cop", {-5, 4, -37}), BeltAt({2, 4, -35}, 1, 2.5f, "0,0,-0.05")},
 };
