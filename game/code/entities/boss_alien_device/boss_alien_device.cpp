@@ -1,13 +1,10 @@
 #include "entities/boss_alien_device/boss_alien_device.h"
 
-#include <boost/bind/bind.hpp>
-
 #include "Win/Os/Memory.h"
 #include "entities/agent/agent.h"
 #include "entities/alien_bomb/bomb.h"
 #include "entities/enemy_frame/enemy_shapes.h"
 #include "world/dynamic_collision/dynamic_collision.h"
-#include "world/dynamic_effects/dynamic_vfx.h"
 #include "world/reactions/reaction.h"
 
 namespace tal {
@@ -38,16 +35,8 @@ boss_alien_device::boss_alien_device(const boost::shared_ptr<animation_events_ha
                                      const xfm& launcher, const xfm& camera_centre, const xfm& waypoint,
                                      const boost::shared_ptr<particle_system>& particles,
                                      const boost::shared_ptr<pickup_space>& pickups)
-    : local(transform.t, arena_view_radius),
-      collider(id),
-      cast_base{cast_identity, this},
+    : graph_boss(model_name, transform.t, arena_view_radius, id, handler),
       m_fight(player, events),
-      m_process(nullptr, {this, &boss_alien_device::run}),
-      m_model(Ostrel::Model::GetByName(model_name, 0)),
-      m_graph(make_anim_graph(
-          build_model_collision(enemy_shapes::regular, this,
-                                boost::bind(&boss_alien_device::on_contact, this, boost::placeholders::_1)),
-          make_dynamic_vfx(), handler)),
       m_launcher(launcher.t),
       m_spawners(spawners),
       m_waypoint(waypoint),
@@ -56,16 +45,10 @@ boss_alien_device::boss_alien_device(const boost::shared_ptr<animation_events_ha
       m_pickups(pickups)
 {
     for (int state = 0; state < graph_state_count; ++state)
-        m_clips[state] = find_clip(*m_model->GetResource(), state_clips[state].name);
-    m_graph->configure(m_model, {this, &boss_alien_device::choose_transition},
-                       {this, &boss_alien_device::on_state_entered}, {nullptr, &no_op_entity_callback});
-    m_graph->set_transform(transform);
-    m_graph->set_state(idle);
-}
-
-boss_alien_device::~boss_alien_device()
-{
-    m_graph->leave();
+        m_clips[state] = clip(state_clips[state].name);
+    // The machine's body comes from its model, not from its node.
+    attach_graph(build_model_collision(enemy_shapes::regular, this, {}), transform,
+                 {this, &boss_alien_device::choose_transition}, {this, &boss_alien_device::on_state_entered}, idle);
 }
 
 void boss_alien_device::start()
@@ -79,21 +62,6 @@ void boss_alien_device::on_shrink_machine()
     for (const boost::weak_ptr<agent>& slot : m_agents)
         if (const boost::shared_ptr<agent> live = slot.lock())
             live->die();
-}
-
-void boss_alien_device::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                       Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                                       Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                                       Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
-{
-    m_process.SetSpace(process_space);
-    m_graph->enter(process_space, visible_space, body_space, trigger_space);
-}
-
-void boss_alien_device::leave_locality()
-{
-    m_process.SetSpace(nullptr);
-    m_graph->leave();
 }
 
 tal::reaction boss_alien_device::reaction() const

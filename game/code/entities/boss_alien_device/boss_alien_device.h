@@ -12,25 +12,18 @@
 #include <string>
 
 #include "Gfx/Animation/Animation.h"
-#include "Gfx/Model/Model.h"
-#include "Gfx/Process/Process.h"
 #include "Win/Math/Xfm.h"
 #include "entities/boss_fight/boss_fight.h"
-#include "world/anim_graph/anim_graph.h"
-#include "world/entity/cast_base.h"
-#include "world/entity/local.h"
-#include "world/entity/mortal.h"
+#include "entities/boss_fight/graph_boss.h"
 #include "world/level_particles/particle_system.h"
-#include "world/reactions/collider.h"
 
 namespace tal {
 
 class agent;
 class bomb;
 
-class boss_alien_device : public local, public collider, public cast_base, public mortal {
+class boss_alien_device : public graph_boss {
 public:
-    using xfm = Ostrel::Xfm<3, float>;
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
     static constexpr const char* model_name = "Alien_Machine.model";
@@ -55,9 +48,6 @@ public:
                       const xfm& launcher, const xfm& camera_centre, const xfm& waypoint,
                       const boost::shared_ptr<particle_system>& particles,
                       const boost::shared_ptr<pickup_space>& pickups);
-    boss_alien_device(const boss_alien_device&) = delete;
-    boss_alien_device& operator=(const boss_alien_device&) = delete;
-    ~boss_alien_device();
 
     // "Start Alien": the intro, again from its start whenever it fires.
     void start();
@@ -65,14 +55,9 @@ public:
     void on_shrink_machine();
 
     std::string type_name() const override { return "boss_alien_device"; }
-    void enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                        Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space) override;
-    void leave_locality() override;
     tal::reaction reaction() const override;
 
-    void on_contact(const Ostrel::Solid::CollideInfo3& contact);
+    void on_contact(const Ostrel::Solid::CollideInfo3& contact) override;
 
     // What tests read.
     const boss_fight& fight() const { return m_fight; }
@@ -82,11 +67,10 @@ public:
     int attack_count() const { return m_attack_count; }
 
 private:
-    static void run(void* self) { static_cast<boss_alien_device*>(self)->step(); }
     static int choose_transition(void* self, int current, int requested);
     static void on_state_entered(void* self, anim_graph* graph, int state);
 
-    void step();
+    void step() override;
     void step_waiting();
     void step_intro();
     void step_attack();
@@ -104,10 +88,7 @@ private:
     void fire_ducts_off() const;
 
     boss_fight m_fight;
-    Ostrel::Process m_process;
-    Ostrel::Reference<Ostrel::Model> m_model;
     std::array<Ostrel::Reference<Ostrel::Animation>, graph_state_count> m_clips;
-    boost::shared_ptr<anim_graph> m_graph;
     std::array<boost::weak_ptr<agent>, 2> m_agents;
     boost::shared_ptr<tal::bomb> m_bomb;
     int m_attack_count = 0;

@@ -1,10 +1,8 @@
 #include "entities/boss_giant_robot/boss_giant_robot.h"
 
-#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
 #include "Win/Hash/Random.h"
-#include "world/dynamic_effects/dynamic_vfx.h"
 #include "world/reactions/reaction.h"
 
 namespace tal {
@@ -52,14 +50,9 @@ boss_giant_robot::boss_giant_robot(const boost::shared_ptr<animation_events_hand
                                    const boost::shared_ptr<uv_scroll>& scroll, const xfm& camera_centre,
                                    const xfm& waypoint, const boost::shared_ptr<sound_engine>& sound,
                                    const boost::shared_ptr<pickup_space>& pickups)
-    : local(transform.t, arena_view_radius),
-      collider(id),
-      cast_base{cast_identity, this},
+    : graph_boss(model_name, transform.t, arena_view_radius, id, handler),
       m_fight(player, events),
       m_scroll(scroll),
-      m_process(nullptr, {this, &boss_giant_robot::run}),
-      m_model(Ostrel::Model::GetByName(model_name, 0)),
-      m_handler(handler),
       m_pickups(pickups),
       m_spawns(spawns),
       m_camera_centre(camera_centre),
@@ -71,51 +64,16 @@ boss_giant_robot::boss_giant_robot(const boost::shared_ptr<animation_events_hand
     m_attack_left = clip("Attack_Left");
 }
 
-boss_giant_robot::~boss_giant_robot()
-{
-    if (m_body)
-        m_body->set_contact_handler({});
-    if (m_graph)
-        m_graph->leave();
-}
-
-Ostrel::Reference<Ostrel::Animation> boss_giant_robot::clip(const char* name) const
-{
-    return find_clip(*m_model->GetResource(), name);
-}
-
 void boss_giant_robot::attach_body(const boost::shared_ptr<dynamic_collision>& body, const xfm& transform)
 {
-    m_body = body;
-    m_body->set_contact_handler(boost::bind(&boss_giant_robot::on_contact, this, boost::placeholders::_1));
-    m_graph = make_anim_graph(body, make_dynamic_vfx(), m_handler);
-    m_graph->configure(m_model, {this, &boss_giant_robot::choose_transition},
-                       {this, &boss_giant_robot::on_state_entered}, {nullptr, &no_op_entity_callback});
-    m_graph->set_transform(transform);
-    m_graph->set_state(idle);
+    attach_graph(body, transform, {this, &boss_giant_robot::choose_transition},
+                 {this, &boss_giant_robot::on_state_entered}, idle);
 }
 
 void boss_giant_robot::start()
 {
     m_fight.step_counter = 0;
     m_fight.state = boss_fight::intro;
-}
-
-void boss_giant_robot::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                      Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                                      Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                                      Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
-{
-    m_process.SetSpace(process_space);
-    if (m_graph)
-        m_graph->enter(process_space, visible_space, body_space, trigger_space);
-}
-
-void boss_giant_robot::leave_locality()
-{
-    m_process.SetSpace(nullptr);
-    if (m_graph)
-        m_graph->leave();
 }
 
 tal::reaction boss_giant_robot::reaction() const

@@ -11,26 +11,17 @@
 #include <string>
 
 #include "Gfx/Animation/Animation.h"
-#include "Gfx/Model/Model.h"
-#include "Gfx/Process/Process.h"
 #include "Win/Math/Xfm.h"
 #include "entities/boss_fight/boss_fight.h"
+#include "entities/boss_fight/graph_boss.h"
 #include "entities/boss_giant_robot/hatch_choice.h"
-#include "world/anim_graph/anim_graph.h"
-#include "world/dynamic_collision/dynamic_collision.h"
-#include "world/entity/cast_base.h"
-#include "world/entity/local.h"
-#include "world/entity/mortal.h"
 #include "world/entity/point.h"
-#include "world/reactions/collider.h"
 #include "world/uv_scroll/uv_scroll.h"
 
 namespace tal {
 
-class boss_giant_robot : public local, public collider, public point, public cast_base, public mortal {
+class boss_giant_robot : public graph_boss, public point {
 public:
-    using xfm = Ostrel::Xfm<3, float>;
-
     static constexpr const char* model_name = "Giant_Robot_Worker.model";
     static constexpr float arena_view_radius = 50.0f;
     static constexpr int panic_length = 840;
@@ -56,9 +47,6 @@ public:
                      const boost::shared_ptr<event_system>& events, const std::array<xfm, hatch_count>& spawns,
                      const boost::shared_ptr<uv_scroll>& scroll, const xfm& camera_centre, const xfm& waypoint,
                      const boost::shared_ptr<sound_engine>& sound, const boost::shared_ptr<pickup_space>& pickups);
-    boss_giant_robot(const boss_giant_robot&) = delete;
-    boss_giant_robot& operator=(const boss_giant_robot&) = delete;
-    ~boss_giant_robot();
 
     // The node's shapes become the boss's body and carry its model; hits on them reach the hit rule.
     void attach_body(const boost::shared_ptr<dynamic_collision>& body, const xfm& transform);
@@ -66,15 +54,10 @@ public:
     void start();
 
     std::string type_name() const override { return "boss_giant_robot"; }
-    void enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                        Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space) override;
-    void leave_locality() override;
     tal::reaction reaction() const override;
     Ostrel::Matrix<1, 3, float> position() const override { return local::position; }
 
-    void on_contact(const Ostrel::Solid::CollideInfo3& contact);
+    void on_contact(const Ostrel::Solid::CollideInfo3& contact) override;
 
     // What tests read.
     const boss_fight& fight() const { return m_fight; }
@@ -83,11 +66,10 @@ public:
     boost::shared_ptr<mortal> hatch_robot(int hatch) const { return m_spawned[hatch].lock(); }
 
 private:
-    static void run(void* self) { static_cast<boss_giant_robot*>(self)->step(); }
     static int choose_transition(void* self, int current, int requested);
     static void on_state_entered(void* self, anim_graph* graph, int state);
 
-    void step();
+    void step() override;
     void step_hatch();
     void step_waiting();
     void step_intro();
@@ -106,18 +88,12 @@ private:
     void conveyor_normal();
     void conveyor_fast();
     void conveyor_stop();
-    Ostrel::Reference<Ostrel::Animation> clip(const char* name) const;
 
     boss_fight m_fight;
     boost::weak_ptr<uv_scroll> m_scroll;
-    Ostrel::Process m_process;
-    Ostrel::Reference<Ostrel::Model> m_model;
     std::array<Ostrel::Reference<Ostrel::Animation>, death + 1> m_clips;
     Ostrel::Reference<Ostrel::Animation> m_attack_left;
-    boost::shared_ptr<animation_events_handler> m_handler;
     boost::shared_ptr<pickup_space> m_pickups;
-    boost::shared_ptr<dynamic_collision> m_body;
-    boost::shared_ptr<anim_graph> m_graph;
     std::array<boost::weak_ptr<mortal>, hatch_count> m_spawned;
     std::array<xfm, hatch_count> m_spawns;
     int m_pending_hatch = -1;

@@ -1,9 +1,6 @@
 #include "entities/boss_pizza_oven/boss_pizza_oven.h"
 
-#include <boost/bind/bind.hpp>
-
 #include "Win/Os/Memory.h"
-#include "world/dynamic_effects/dynamic_vfx.h"
 #include "world/reactions/reaction.h"
 
 namespace tal {
@@ -36,15 +33,10 @@ boss_pizza_oven::boss_pizza_oven(const boost::shared_ptr<animation_events_handle
                                  const boost::shared_ptr<sound_engine>& sound,
                                  const boost::shared_ptr<particle_system>& particles,
                                  const boost::shared_ptr<pickup_space>& pickups)
-    : local(position),
-      collider(id),
-      cast_base{cast_identity, this},
+    : graph_boss(model_name, position, local::default_view_radius, id, handler),
       m_id(id),
       m_fight(player, events),
       m_directions(pizza_directions()),
-      m_process(nullptr, {this, &boss_pizza_oven::run}),
-      m_model(Ostrel::Model::GetByName(model_name, 0)),
-      m_handler(handler),
       m_routes(routes),
       m_camera_centre(camera_centre),
       m_waypoint(waypoint),
@@ -53,26 +45,13 @@ boss_pizza_oven::boss_pizza_oven(const boost::shared_ptr<animation_events_handle
       m_pickups(pickups)
 {
     for (int state = 0; state < state_count; ++state)
-        m_clips[state] = find_clip(*m_model->GetResource(), state_clips[state].name);
-}
-
-boss_pizza_oven::~boss_pizza_oven()
-{
-    if (m_body)
-        m_body->set_contact_handler({});
-    if (m_graph)
-        m_graph->leave();
+        m_clips[state] = clip(state_clips[state].name);
 }
 
 void boss_pizza_oven::attach_body(const boost::shared_ptr<dynamic_collision>& body, const xfm& transform)
 {
-    m_body = body;
-    m_body->set_contact_handler(boost::bind(&boss_pizza_oven::on_contact, this, boost::placeholders::_1));
-    m_graph = make_anim_graph(body, make_dynamic_vfx(), m_handler);
-    m_graph->configure(m_model, {this, &boss_pizza_oven::choose_transition}, {this, &boss_pizza_oven::on_state_entered},
-                       {nullptr, &no_op_entity_callback});
-    m_graph->set_transform(transform);
-    m_graph->set_state(idle);
+    attach_graph(body, transform, {this, &boss_pizza_oven::choose_transition},
+                 {this, &boss_pizza_oven::on_state_entered}, idle);
     m_pizza_point = m_graph->position() + pizza_lift;
 }
 
@@ -84,23 +63,6 @@ void boss_pizza_oven::start()
         m_fight.fire(lock_control);
         player.add_walk_target(m_waypoint);
     });
-}
-
-void boss_pizza_oven::enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                                     Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                                     Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                                     Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space)
-{
-    m_process.SetSpace(process_space);
-    if (m_graph)
-        m_graph->enter(process_space, visible_space, body_space, trigger_space);
-}
-
-void boss_pizza_oven::leave_locality()
-{
-    m_process.SetSpace(nullptr);
-    if (m_graph)
-        m_graph->leave();
 }
 
 tal::reaction boss_pizza_oven::reaction() const

@@ -11,11 +11,10 @@
 #include <string>
 
 #include "Gfx/Animation/Animation.h"
-#include "Gfx/Model/Model.h"
-#include "Gfx/Process/Process.h"
 #include "Gfx/Spline/Spline.h"
 #include "Win/Math/Xfm.h"
 #include "entities/boss_fight/boss_fight.h"
+#include "entities/boss_fight/graph_boss.h"
 #include "entities/boss_pizza_oven/pizza.h"
 #include "entities/boss_pizza_oven/pizza_directions.h"
 #include "entities/fan/fan.h"
@@ -29,9 +28,8 @@
 
 namespace tal {
 
-class boss_pizza_oven : public local, public collider, public cast_base, public mortal {
+class boss_pizza_oven : public graph_boss {
 public:
-    using xfm = Ostrel::Xfm<3, float>;
     using vec3 = Ostrel::Matrix<1, 3, float>;
 
     static constexpr const char* model_name = "Pizza_Oven.model";
@@ -52,9 +50,6 @@ public:
                     const xfm& waypoint, const boost::shared_ptr<sound_engine>& sound,
                     const boost::shared_ptr<particle_system>& particles,
                     const boost::shared_ptr<pickup_space>& pickups);
-    boss_pizza_oven(const boss_pizza_oven&) = delete;
-    boss_pizza_oven& operator=(const boss_pizza_oven&) = delete;
-    ~boss_pizza_oven();
 
     // The node's shapes become the oven's body and carry its model; hits on them reach the hit rule.
     void attach_body(const boost::shared_ptr<dynamic_collision>& body, const xfm& transform);
@@ -62,14 +57,9 @@ public:
     void start();
 
     std::string type_name() const override { return "boss_pizza_oven"; }
-    void enter_locality(Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
-                        Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
-                        Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space) override;
-    void leave_locality() override;
     tal::reaction reaction() const override;
 
-    void on_contact(const Ostrel::Solid::CollideInfo3& contact);
+    void on_contact(const Ostrel::Solid::CollideInfo3& contact) override;
 
     // What tests read.
     const boss_fight& fight() const { return m_fight; }
@@ -85,11 +75,10 @@ public:
     void throw_pizza(int direction);
 
 private:
-    static void run(void* self) { static_cast<boss_pizza_oven*>(self)->step(); }
     static int choose_transition(void* self, int current, int requested);
     static void on_state_entered(void* self, anim_graph* graph, int state);
 
-    void step();
+    void step() override;
     void play_barrage();
     void drop_spent_pizzas();
     void step_waiting();
@@ -113,12 +102,7 @@ private:
     // The tile sequence the next recovery plays.
     int m_tile_sequence = 0;
     std::array<vec3, pizza_direction_count> m_directions;
-    Ostrel::Process m_process;
-    Ostrel::Reference<Ostrel::Model> m_model;
     std::array<Ostrel::Reference<Ostrel::Animation>, state_count> m_clips;
-    boost::shared_ptr<animation_events_handler> m_handler;
-    boost::shared_ptr<dynamic_collision> m_body;
-    boost::shared_ptr<anim_graph> m_graph;
     vec3 m_pizza_point{};
     std::array<Ostrel::Reference<Ostrel::Spline>, fan_count> m_routes;
     xfm m_camera_centre;
