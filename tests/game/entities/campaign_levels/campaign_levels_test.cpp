@@ -255,6 +255,25 @@ TEST_F(CampaignScenes, HoldEveryEntityClassOfTheGame)
         EXPECT_EQ(placed.count(name), 1u) << name << " is in no level of the campaign";
 }
 
+// A property given twice is read from its first copy, so a second one (a sphere's radius or a
+// vent's size set after the node's own basis) would be silently ignored.
+TEST_F(CampaignScenes, GiveEachNodeEachPropertyOnce)
+{
+    for (const campaign_entry& row : campaign_entries(tal::campaign_level)) {
+        const Ostrel::Reference<Ostrel::DataFile::Volume> volume = mount(row.volume);
+        const Ostrel::Reference<Ostrel::Scene> scene = Ostrel::Scene::GetByName(row.name.c_str());
+        ASSERT_TRUE(scene) << row.name;
+        for (std::uint32_t i = 0; i < scene->GetEntityCount(); ++i) {
+            const Ostrel::EntityData node = scene->GetEntity(i);
+            std::set<std::string> names;
+            for (std::uint32_t p = 0; p < node.GetPropertyCount(); ++p)
+                EXPECT_TRUE(names.insert(node.GetProperty(p).Name()).second)
+                    << row.name << ": a " << node.GetType() << " node holds \"" << node.GetProperty(p).Name()
+                    << "\" twice";
+        }
+    }
+}
+
 class CampaignCinematic : public CampaignData {};
 
 TEST_P(CampaignCinematic, HasDialogLines)

@@ -18,10 +18,8 @@ const std::array<float, 9> kSmallVent = {0.6f, 0, 0, 0, 0.6f, 0, 0, 0, 0.6f};
 void AddDuct(CourseBuild& build, int number, const DemoPoint& floor, const DemoPoint& ledge)
 {
     const std::string name = "Duct" + std::to_string(number);
-    build.scene.AddEntity("") = Placed("Air Duct", ledge)
-                                    .Matrix("basis", kSmallVent)
-                                    .String("nodeName", name + "_ledge")
-                                    .Integer("Vertical", 1);
+    build.scene.AddEntity("") =
+        Placed("Air Duct", ledge, kSmallVent).String("nodeName", name + "_ledge").Integer("Vertical", 1);
     build.scene.AddEntity("") = Placed("Air Duct", floor)
                                     .String("nodeName", name + "_floor")
                                     .String("parentNodeName", name + "_ledge")

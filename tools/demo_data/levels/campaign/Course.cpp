@@ -181,15 +181,26 @@ std::array<float, 9> CourseYaw(float angle)
 
 tools::SceneEntity Placed(const char* className, const DemoPoint& at)
 {
+    return Placed(className, at, kIdentity);
+}
+
+tools::SceneEntity Placed(const char* className, const DemoPoint& at, const std::array<float, 9>& basis)
+{
     tools::SceneEntity node(className);
-    node.Matrix("basis", kIdentity).Vector("pos", at);
+    node.Matrix("basis", basis).Vector("pos", at);
     return node;
 }
 
 tools::SceneEntity& CourseBuild::Add(const char* className, const DemoPoint& at, const std::string& name, float yaw)
 {
+    return Add(className, at, CourseYaw(yaw), name);
+}
+
+tools::SceneEntity& CourseBuild::Add(const char* className, const DemoPoint& at, const std::array<float, 9>& basis,
+                                     const std::string& name)
+{
     tools::SceneEntity& node = scene.AddEntity(className);
-    node.Matrix("basis", CourseYaw(yaw)).Vector("pos", at);
+    node.Matrix("basis", basis).Vector("pos", at);
     ++m_nodes;
     return node.String("nodeName", name.empty() ? std::string(className) + "_" + std::to_string(m_nodes) : name);
 }
@@ -391,9 +402,8 @@ CourseLine ZoomAt(const DemoPoint& at, float radius)
 {
     return [=](CourseBuild& build) {
         // The sphere's radius is the length of its basis' first row.
-        build.Add("Camera Control Sphere", at)
-            .Matrix("basis", {radius, 0, 0, 0, radius, 0, 0, 0, radius})
-            .String("Camera type", "Zoom in");
+        const std::array<float, 9> scaled = {radius, 0, 0, 0, radius, 0, 0, 0, radius};
+        build.Add("Camera Control Sphere", at, scaled).String("Camera type", "Zoom in");
     };
 }
 

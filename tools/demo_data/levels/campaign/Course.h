@@ -65,6 +65,9 @@ public:
     // A node of the class at the point, turned by the yaw (CourseYaw), with the name or else a name
     // of its own.
     tools::SceneEntity& Add(const char* className, const DemoPoint& at, const std::string& name = {}, float yaw = 0);
+    // The same with a basis of its own, such as a scaled one that sizes a sphere or a vent.
+    tools::SceneEntity& Add(const char* className, const DemoPoint& at, const std::array<float, 9>& basis,
+                            const std::string& name = {});
     // A box-shaped collision mesh standing on a node's position.
     std::int32_t Volume(const DemoPoint& half);
     // The middle of the top of a piece of the path, and the size of that top.
@@ -92,8 +95,10 @@ constexpr float kQuarterTurn = 1.5707964f;
 // The basis turned by the angle about the vertical, so that it faces (sin angle, 0, cos angle).
 std::array<float, 9> CourseYaw(float angle);
 
-// A node of the class at the point with the identity basis, to add through Entity().
+// A node of the class at the point with the identity basis, or the basis given, to add through
+// Entity().
 tools::SceneEntity Placed(const char* className, const DemoPoint& at);
+tools::SceneEntity Placed(const char* className, const DemoPoint& at, const std::array<float, 9>& basis);
 CourseLine Entity(tools::SceneEntity node);
 
 // Coins: a row along a piece's top, an arc over the jump from a piece to the next (a coin
