@@ -7,8 +7,9 @@ namespace {
 
 constexpr float frame_seconds = 1.0f / 60.0f;
 
-// Vertical field of view 45 degrees, 16:9, near 0.5 and far 1000: clip z runs from 0 at the
-// near plane to -w at the far one.
+}  // namespace
+
+// Clip z runs from 0 at the near plane to -w at the far one.
 Ostrel::Matrix<4, 4, float> game_perspective()
 {
     constexpr float near_plane = 0.5f, far_plane = 1000.0f, aspect = 16.0f / 9.0f;
@@ -21,8 +22,6 @@ Ostrel::Matrix<4, 4, float> game_perspective()
     m.m[3][2] = near_plane * far_plane / (far_plane - near_plane);
     return m;
 }
-
-}  // namespace
 
 level_rig::level_rig()
 {

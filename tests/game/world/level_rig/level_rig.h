@@ -20,6 +20,9 @@
 #include "world/objectives/objectives.h"
 #include "world/uv_scroll/uv_scroll.h"
 
+// The game's camera perspective: vertical field of view 45 degrees, 16:9, near 0.5 and far 1000.
+Ostrel::Matrix<4, 4, float> game_perspective();
+
 class level_rig {
 public:
     level_rig();
