@@ -54,7 +54,8 @@ boss_banshee::~boss_banshee()
 
 void boss_banshee::on_cannon_closed()
 {
-    if (m_cannon_closed)
+    // After her trap has thrown out the coin nothing would free the control again.
+    if (m_cannon_closed || m_fight.reward())
         return;
     m_fight.with_avatar([this](avatar& player) {
         m_cannon_closed = true;

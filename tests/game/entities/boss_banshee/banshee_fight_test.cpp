@@ -120,6 +120,21 @@ TEST_F(BansheeFight, TheCannonLocksOnceAndEachTrapThrowsOutACoin)
     EXPECT_TRUE(world.level.owner.keeps(boss->reward().get())) << "her owner keeps the coin";
 }
 
+// Sprung before the cannon is loaded, the trap ends the fight; a cannon closed afterwards must not
+// lock the control, which nothing would free again.
+TEST_F(BansheeFight, ACannonClosedAfterTheTrapLocksNothing)
+{
+    place(world.avatar);
+    run_to(200, {{10, "GLOBAL_Trap Banshee"}, {150, "GLOBAL_Cannon_Closed"}});
+    const std::vector<line> golden = {
+        {12, "Trap"},
+        {103, "Free_Control"},
+        {103, "Captured"},
+        {103, "reward at -0.5 -16"},
+    };
+    EXPECT_EQ(log.lines, golden);
+}
+
 TEST_F(BansheeFight, WithoutTheAvatarTheCannonLocksNothingAndLeavesItsFlagClear)
 {
     place(boost::weak_ptr<tal::avatar>());
