@@ -1,17 +1,22 @@
 // Mixing: 48 looping voices of 48 distinct waves (mono and stereo, at four source rates and
 // three pitches) mixed into one second of 48 kHz stereo float in 10 ms calls, by the engine's
 // mixer and by OpenAL Soft's loopback device with its linear resampler, alternately in the same
-// iterations. Both are given the same IMA ADPCM: the engine its waves, which it decodes as it
-// mixes, and OpenAL Soft their codes regrouped into IMA4 blocks (AL_EXT_IMA4 with
-// AL_SOFT_block_alignment, loop points at each wave's end). What still differs, as measured
-// with OpenAL Soft 1.19: it decodes IMA4 once, when the buffer is filled, into 16-bit samples
-// (its buffer size says so; the label then says "decodes it when loaded"), so its mixing reads
-// PCM where the engine's decodes; and its samples are not the engine's, since it rounds each
-// step's difference as (2 code + 1) x step / 8 where the engine adds the step's shifted parts,
-// and gives each block's coded samples followed by a zero in place of the header's sample.
-// Neither changes the work of its mixing. "ratio_OpenAL_Soft" is the engine's mixing time over
-// OpenAL Soft's, both in the thread's processor time; "realtime_fraction" is the engine's time
-// for that second over one second.
+// iterations. Both are given the same IMA ADPCM: the engine its waves, and OpenAL Soft their
+// codes regrouped into IMA4 blocks (AL_EXT_IMA4 with AL_SOFT_block_alignment, loop points at
+// each wave's end). The engine decodes the codes as it mixes, inside its timed mixing. OpenAL
+// Soft 1.19 decodes IMA4 once, when a buffer is filled, into 16-bit samples (its buffer size
+// says so), so its mixing reads PCM. Two ratios, both the engine's thread processor time over
+// OpenAL Soft's in the same iterations:
+// - "ratio_OpenAL_Soft_mix": OpenAL Soft's mixing alone; the decoding of its buffers happened
+//   untimed, at set-up.
+// - "ratio_OpenAL_Soft_load_and_mix": its mixing plus, timed with it, the decoding of as many
+//   IMA4 frames per voice as that voice mixes in the second (source rate x pitch): the voice's
+//   own blocks, in turn, loaded into a spare buffer up to 8 blocks a call
+//   (alBufferData, which decodes them). That is the decoding work the engine does in its mix.
+// What else differs: OpenAL Soft's samples are not the engine's, since it rounds each step's
+// difference as (2 code + 1) x step / 8 where the engine adds the step's shifted parts, and
+// gives each block's coded samples followed by a zero in place of the header's sample; neither
+// changes the work. "realtime_fraction" is the engine's time for that second over one second.
 // Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
 // allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
 // the same Ogg stream in the same iterations; "ratio" is glue over plain.
@@ -269,6 +274,7 @@ public:
             ALint stored = 0;
             alGetBufferi(buffer, AL_SIZE, &stored);
             m_decodedWhenLoaded = m_decodedWhenLoaded && static_cast<std::size_t>(stored) != ima4.blocks.size();
+            m_loads.push_back(LoadWork(sound, ima4));
             alGenSources(1, &source);
             alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
             alSourcei(source, AL_LOOPING, AL_TRUE);
@@ -290,6 +296,8 @@ public:
         if (m_context) {
             alDeleteSources(static_cast<ALsizei>(m_sources.size()), m_sources.data());
             alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());
+            for (const LoadWork& load : m_loads)
+                alDeleteBuffers(1, &load.buffer);
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(m_context);
         }
@@ -309,7 +317,53 @@ public:
 
     bool Audible() const { return Peak(m_interleaved) > 0.0f; }
 
+    // Loads (and so decodes) as many IMA4 frames of each voice as the voice mixes in a second,
+    // whole blocks at a time, the fraction of a block carried to the next second.
+    void LoadOneSecond()
+    {
+        for (LoadWork& load : m_loads) {
+            load.owedFrames += load.framesPerSecond;
+            auto blocks = static_cast<std::uint32_t>(load.owedFrames / kIma4BlockFrames);
+            load.owedFrames -= static_cast<double>(blocks) * kIma4BlockFrames;
+            while (blocks > 0) {
+                const std::uint32_t n = std::min({blocks, kLoadBlocks, load.blockCount - load.nextBlock});
+                alBufferData(load.buffer, load.format, load.blocks.data() + load.nextBlock * load.blockBytes,
+                             static_cast<ALsizei>(n * load.blockBytes), load.rate);
+                load.nextBlock = (load.nextBlock + n) % load.blockCount;
+                blocks -= n;
+            }
+        }
+    }
+
 private:
+    static constexpr std::uint32_t kLoadBlocks = 8;
+
+    // A voice's IMA4 blocks and the spare buffer they are loaded into.
+    struct LoadWork {
+        LoadWork(const VoiceSound& sound, const Ima4Data& ima4)
+            : blocks(ima4.blocks),
+              blockBytes(static_cast<std::uint32_t>(ima4.blocks.size()) /
+                         ((ima4.frames + kIma4BlockFrames - 1) / kIma4BlockFrames)),
+              blockCount(static_cast<std::uint32_t>(ima4.blocks.size()) / blockBytes),
+              format(sound.channels == 1 ? AL_FORMAT_MONO_IMA4 : AL_FORMAT_STEREO_IMA4),
+              rate(static_cast<ALsizei>(sound.rate)),
+              framesPerSecond(static_cast<double>(static_cast<float>(sound.rate) * sound.pitch))
+        {
+            alGenBuffers(1, &buffer);
+            alBufferi(buffer, AL_UNPACK_BLOCK_ALIGNMENT_SOFT, kIma4BlockFrames);
+        }
+
+        std::vector<std::uint8_t> blocks;
+        std::uint32_t blockBytes;
+        std::uint32_t blockCount;
+        ALenum format;
+        ALsizei rate;
+        double framesPerSecond;
+        double owedFrames = 0.0;
+        std::uint32_t nextBlock = 0;
+        ALuint buffer = 0;
+    };
+
     static ALint LinearResampler()
     {
         const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
@@ -324,6 +378,7 @@ private:
     const char* m_error = nullptr;
     bool m_decodedWhenLoaded = true;
     std::vector<ALuint> m_buffers, m_sources;
+    std::vector<LoadWork> m_loads;
     std::vector<float> m_interleaved = std::vector<float>(kCallFrames * 2);
 };
 
@@ -339,31 +394,43 @@ void Mix48Voices(benchmark::State& state)
     // Both mix on this thread (the loopback device renders in the call), so its processor time
     // is theirs alone, whatever else the machine runs.
     using Clock = bench::ThreadClock;
-    Clock::duration engineTime{}, openAlTime{};
-    auto timed = [](Clock::duration& total, auto&& mix) {
+    Clock::duration engineTime{}, openAlTime{}, openAlLoadTime{};
+    auto timed = [](Clock::duration& total, auto&& work) {
         const auto start = Clock::now();
-        mix.MixOneSecond();
+        work();
         total += Clock::now() - start;
+    };
+    auto engineSecond = [&] { timed(engineTime, [&] { engine.MixOneSecond(); }); };
+    auto openAlSecond = [&] {
+        timed(openAlLoadTime, [&] { openAl.LoadOneSecond(); });
+        timed(openAlTime, [&] { openAl.MixOneSecond(); });
     };
     // Alternating which goes first keeps cache warmth from favouring either.
     bool engineFirst = true;
     for (auto _ : state) {
         if (engineFirst) {
-            timed(engineTime, engine);
-            timed(openAlTime, openAl);
+            engineSecond();
+            openAlSecond();
         } else {
-            timed(openAlTime, openAl);
-            timed(engineTime, engine);
+            openAlSecond();
+            engineSecond();
         }
         engineFirst = !engineFirst;
     }
     if (!engine.Audible() || !openAl.Audible())
         state.SkipWithError("a mix came out silent");
+    if (alGetError() != AL_NO_ERROR)
+        state.SkipWithError("OpenAL Soft refused a load");
     const double engineSeconds = std::chrono::duration<double>(engineTime).count();
-    state.SetLabel(openAl.DecodedWhenLoaded()
-                       ? "MixVoices (IMA ADPCM decoded per mix; OpenAL Soft decodes it when loaded)"
-                       : "MixVoices (IMA ADPCM decoded per mix by both)");
-    state.counters["ratio_OpenAL_Soft"] = engineSeconds / std::chrono::duration<double>(openAlTime).count();
+    const double openAlSeconds = std::chrono::duration<double>(openAlTime).count();
+    if (openAl.DecodedWhenLoaded()) {
+        state.SetLabel("MixVoices decoding IMA ADPCM as it mixes; OpenAL Soft decoding IMA4 at load");
+        state.counters["ratio_OpenAL_Soft_load_and_mix"] =
+            engineSeconds / (openAlSeconds + std::chrono::duration<double>(openAlLoadTime).count());
+    } else {
+        state.SetLabel("MixVoices decoding IMA ADPCM as it mixes; OpenAL Soft decoding IMA4 as it mixes");
+    }
+    state.counters["ratio_OpenAL_Soft_mix"] = engineSeconds / openAlSeconds;
     state.counters["realtime_fraction"] = engineSeconds / static_cast<double>(state.iterations());
 }
 BENCHMARK(Mix48Voices)->Unit(benchmark::kMillisecond);

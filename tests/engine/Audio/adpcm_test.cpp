@@ -57,6 +57,14 @@ TEST(ImaAdpcm, StepIndexAboveTheTableIsClampedRatherThanReadPastIt)
     EXPECT_EQ(DecodeIma({0, 0x1200 | 2}, {0x04}, 0, 1)[0], 9 + 1);
 }
 
+// The index held at 0 by a falling code, and at 88 by a rising one, shows in the next sample's
+// difference: 7 at index 0 adds 11, and 0 at index 88 adds 4095.
+TEST(ImaAdpcm, StepIndexIsHeldAtBothEndsOfTheTable)
+{
+    EXPECT_EQ(DecodeIma({0, 0}, {0x70}, 0, 2), (std::vector<std::int16_t>{0, 11}));
+    EXPECT_EQ(DecodeIma({-32000, 88}, {0x04}, 0, 2), (std::vector<std::int16_t>{4862, 8957}));
+}
+
 TEST(DspAdpcm, DecodesAKnownFrame)
 {
     // Pair 0 predicts the previous sample; scale 2; codes 1, -1, 7, -8.

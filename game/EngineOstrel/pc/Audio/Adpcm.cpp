@@ -3,15 +3,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace Ostrel::Audio {
 
 namespace {
 
+// A step index is carried as its row in the differences: index x 16, so that a row and a code
+// address the table with one add.
+constexpr std::size_t kRowWidth = 16;
+constexpr std::size_t kLastRow = kAdpcmMaxStepIndex * kRowWidth;
+
 // The signed difference each code adds to the predictor at each step index, as the step's
-// shifted parts add up: one lookup in place of the sums on every sample.
-constexpr auto kDifferences = [] {
-    std::array<std::array<int, 16>, kAdpcmMaxStepIndex + 1> table{};
+// shifted parts add up, one row per index; then what each code moves the row by. One table, so
+// that the decode loops hold one base address.
+struct DecodeTables {
+    std::array<int, (kAdpcmMaxStepIndex + 1) * kRowWidth> differences;
+    std::array<std::ptrdiff_t, 16> rowMoves;
+};
+
+constexpr DecodeTables kTables = [] {
+    DecodeTables tables{};
     for (unsigned index = 0; index <= kAdpcmMaxStepIndex; ++index)
         for (int code = 0; code < 16; ++code) {
             const int step = kStepTable[index];
@@ -22,26 +34,26 @@ constexpr auto kDifferences = [] {
                 diff += step >> 1;
             if (code & 1)
                 diff += step >> 2;
-            table[index][code] = code & 8 ? -diff : diff;
+            tables.differences[index * kRowWidth + code] = code & 8 ? -diff : diff;
         }
-    return table;
+    for (int code = 0; code < 16; ++code)
+        tables.rowMoves[code] = kIndexTable[code] * static_cast<std::ptrdiff_t>(kRowWidth);
+    return tables;
 }();
 
-// One code applied to the running predictor and step index; returns the new sample. The
-// predictor and the index each form a chain from sample to sample; the limits are branches
-// rather than selects, since they are seldom reached and a select would lengthen both chains.
-inline std::int16_t ApplyAdpcmCode(int code, int& predictor, int& index)
+// One code applied to the running predictor and row; returns the new sample. The predictor and
+// the row each form a chain from sample to sample; the limits are branches rather than selects,
+// since they are seldom reached and a select would lengthen both chains. Each pair of limits is
+// one unsigned test (a row below 0 wraps above the last); the index arithmetic is in size_t so
+// that no step of it needs widening.
+inline std::int16_t ApplyAdpcmCode(const DecodeTables& tables, std::size_t code, int& predictor, std::size_t& row)
 {
-    predictor += kDifferences[index][code];
-    if (predictor > 32767) [[unlikely]]
-        predictor = 32767;
-    if (predictor < -32768) [[unlikely]]
-        predictor = -32768;
-    index += kIndexTable[code];
-    if (index < 0) [[unlikely]]
-        index = 0;
-    if (index > static_cast<int>(kAdpcmMaxStepIndex)) [[unlikely]]
-        index = kAdpcmMaxStepIndex;
+    predictor += tables.differences[row + code];
+    if (static_cast<unsigned>(predictor + 32768) > 65535u) [[unlikely]]
+        predictor = predictor < 0 ? -32768 : 32767;
+    row += static_cast<std::size_t>(tables.rowMoves[code]);
+    if (row > kLastRow) [[unlikely]]
+        row = static_cast<std::ptrdiff_t>(row) < 0 ? 0 : kLastRow;
     return static_cast<std::int16_t>(predictor);
 }
 
@@ -52,34 +64,38 @@ template <unsigned Channels>
 void DecodeRunsTogether(AdpcmState* states, std::int16_t* const* out, std::uint32_t start, std::uint32_t frames,
                         const std::uint8_t* const* codes)
 {
+    const DecodeTables& tables = kTables;
     int predictor[Channels];
-    int index[Channels];
+    std::size_t row[Channels];
     std::int16_t* dst[Channels];
+    const std::uint8_t* src[Channels];
     for (unsigned c = 0; c < Channels; ++c) {
         predictor[c] = states[c].predictor;
         // Content is checked at load; the clamp keeps a corrupt state from reading outside the table.
-        index[c] = std::min<int>(states[c].stepIndex & 0xFF, kAdpcmMaxStepIndex);
+        row[c] = std::min<std::size_t>(states[c].stepIndex & 0xFF, kAdpcmMaxStepIndex) * kRowWidth;
         dst[c] = out[c];
+        src[c] = codes[c] + start / 2;
     }
-    std::uint64_t sample = start;
-    const std::uint64_t end = sample + frames;
-    if ((sample & 1) && sample < end) {
+    std::uint32_t left = frames;
+    if ((start & 1) && left > 0) {
         for (unsigned c = 0; c < Channels; ++c)
-            *dst[c]++ = ApplyAdpcmCode(codes[c][sample / 2] >> 4, predictor[c], index[c]);
-        ++sample;
+            *dst[c]++ = ApplyAdpcmCode(tables, std::size_t{*src[c]++} >> 4, predictor[c], row[c]);
+        --left;
     }
-    for (; sample + 2 <= end; sample += 2)
+    // Whole bytes: one index walks the codes and the samples of every channel.
+    const std::uint32_t bytes = left / 2;
+    for (std::uint32_t i = 0; i < bytes; ++i)
         for (unsigned c = 0; c < Channels; ++c) {
-            const std::uint8_t byte = codes[c][sample / 2];
-            *dst[c]++ = ApplyAdpcmCode(byte & 15, predictor[c], index[c]);
-            *dst[c]++ = ApplyAdpcmCode(byte >> 4, predictor[c], index[c]);
+            const std::size_t byte = src[c][i];
+            dst[c][2 * i] = ApplyAdpcmCode(tables, byte & 15, predictor[c], row[c]);
+            dst[c][2 * i + 1] = ApplyAdpcmCode(tables, byte >> 4, predictor[c], row[c]);
         }
-    if (sample < end)
+    if (left & 1)
         for (unsigned c = 0; c < Channels; ++c)
-            *dst[c]++ = ApplyAdpcmCode(codes[c][sample / 2] & 15, predictor[c], index[c]);
+            dst[c][2 * bytes] = ApplyAdpcmCode(tables, src[c][bytes] & std::size_t{15}, predictor[c], row[c]);
     for (unsigned c = 0; c < Channels; ++c) {
         states[c].predictor = static_cast<std::int16_t>(predictor[c]);
-        states[c].stepIndex = static_cast<std::uint16_t>(index[c]);
+        states[c].stepIndex = static_cast<std::uint16_t>(row[c] / kRowWidth);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace Ostrel::Audio {
 
@@ -81,11 +82,15 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
         emit(o, 1, lastAt);
         position += step;
     }
-    // The rest in blocks: the block's positions, then its samples, then one emit, so that no
-    // loop carries more than it must from frame to frame.
+    // The rest in blocks: the block's positions; from them each frame's first input sample and
+    // its weight; each channel's input pairs gathered, the one step no vector unit takes; the
+    // samples; then one emit. Every loop but the gather runs a vector of frames at a time.
     constexpr std::uint32_t kBlock = 256;
-    float at[kBlock];
-    float samples[Channels][kBlock];
+    alignas(16) float at[kBlock];
+    alignas(16) float weight[kBlock];
+    alignas(16) std::int32_t first[kBlock];
+    alignas(16) float pairs[Channels][2 * kBlock];
+    alignas(16) float samples[Channels][kBlock];
     const float* samplesAt[Channels];
     for (std::uint32_t c = 0; c < Channels; ++c)
         samplesAt[c] = samples[c];
@@ -96,11 +101,17 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
         for (std::uint32_t k = 0; k < n; ++k) {
             // A position here is below the input's length, far inside an int's range.
             const auto i = static_cast<std::int32_t>(at[k]);
-            const float f = at[k] - static_cast<float>(i);
-            for (std::uint32_t c = 0; c < Channels; ++c) {
-                const float* const pair = in[c] + (i - static_cast<std::int32_t>(carried));
-                samples[c][k] = (1.0f - f) * pair[0] + f * pair[1];
-            }
+            first[k] = i - static_cast<std::int32_t>(carried);
+            weight[k] = at[k] - static_cast<float>(i);
+        }
+        for (std::uint32_t k = 0; k < n; ++k)
+            for (std::uint32_t c = 0; c < Channels; ++c)
+                std::memcpy(&pairs[c][2 * k], in[c] + first[k], 2 * sizeof(float));
+        for (std::uint32_t c = 0; c < Channels; ++c) {
+            const float* const pair = pairs[c];
+            float* const sample = samples[c];
+            for (std::uint32_t k = 0; k < n; ++k)
+                sample[k] = (1.0f - weight[k]) * pair[2 * k] + weight[k] * pair[2 * k + 1];
         }
         emit(o, n, samplesAt);
         for (std::uint32_t c = 0; c < Channels; ++c)
