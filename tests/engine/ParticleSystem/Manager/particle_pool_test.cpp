@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -84,6 +85,67 @@ TEST(ParticlePool, GravityDragAndStepCap)
     SpawnAt(pool, record, 1, 5, {10, 0, 0});
     pool.Update(dt);
     EXPECT_FLOAT_EQ(pool.PositionAt(0).x, 10 * dt * (1 - 2 * dt));
+}
+
+// Many particles, some dying between others at each update, some at rest, some capped: each
+// survivor keeps its order and moves exactly as one particle moved alone by the update's rule.
+TEST(ParticlePool, SurvivorsKeepTheirOrderAndEachMovesByTheRule)
+{
+    ParticleHeaderFields header = Header(400);
+    header.acceleration = {0, 0, 0};
+    header.stepLimitNumerator = 6;
+    header.drag = 0.5f;
+    qpParticleManager pool;
+    pool.Init(header);
+    qpEmitterState emitter;
+    EmitterRecord* record = pool.AttachEmitter(&emitter);
+    struct Particle {
+        Vec3 position, velocity;
+        float life;
+    };
+    std::vector<Particle> expected;
+    std::vector<Vec3> positions, velocities;
+    std::vector<float> lives;
+    for (int i = 0; i < 300; ++i) {
+        const float f = static_cast<float>(i);
+        const Vec3 velocity =
+            i % 5 == 0 ? Vec3{0, 0, 0} : Vec3{std::sin(f) * (i % 3 == 0 ? 900 : 40), std::cos(f) * 30, f / 7};
+        const float life = i % 7 == 0 ? 0.01f : i % 11 == 0 ? 0.15f : 5;
+        expected.push_back({{f, -f, 2 * f}, velocity, life});
+        positions.push_back(expected.back().position);
+        velocities.push_back(velocity);
+        lives.push_back(life);
+    }
+    pool.Spawn(record, 300, 5, positions.data(), velocities.data(), lives.data(), positions.data());
+    const float dt = 0.1f, k = header.drag * dt;
+    for (int update = 0; update < 3; ++update) {
+        pool.Update(dt);
+        std::vector<Particle> survivors;
+        for (Particle p : expected) {
+            p.life -= dt;
+            if (p.life <= 0)
+                continue;
+            Vec3 step{p.velocity.x * dt, p.velocity.y * dt, p.velocity.z * dt};
+            const float s = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
+            if (s != 0) {
+                const float scaled = std::min(s - k * s, header.stepLimitNumerator) / s;
+                step = {step.x * scaled, step.y * scaled, step.z * scaled};
+            }
+            p.velocity = {step.x / dt, step.y / dt, step.z / dt};
+            p.position = {p.position.x + step.x, p.position.y + step.y, p.position.z + step.z};
+            survivors.push_back(p);
+        }
+        expected = survivors;
+        ASSERT_EQ(pool.LiveCount(), static_cast<int>(expected.size())) << "update " << update;
+        for (int i = 0; i < pool.LiveCount(); ++i) {
+            const Particle& p = expected[i];
+            EXPECT_EQ(std::memcmp(&pool.PositionAt(i), &p.position, sizeof(Vec3)), 0)
+                << "update " << update << ", " << i;
+            EXPECT_EQ(std::memcmp(&pool.VelocityAt(i), &p.velocity, sizeof(Vec3)), 0)
+                << "update " << update << ", " << i;
+            EXPECT_EQ(pool.LifeAt(i), p.life);
+        }
+    }
 }
 
 TEST(ParticlePool, IdsAreReusedLastFreedFirst)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Gx/BasicDraw/BasicDraw.h"
@@ -241,6 +242,48 @@ TEST_F(QuadRendererDraw, ParticlesBeyondTheQuadCapacityAreNotDrawn)
     pool.Update(1.0f / 60);
     EXPECT_EQ(small.QuadsUsed(), 4u);
     EXPECT_EQ(record->quadsThisFrame, 4u);
+    pool.DetachRenderer();
+}
+
+// Long runs of one record's particles between short runs of another's, as a pool holds them
+// after spawns from two emitters: each particle's quad is its unit quad, in its record's run, in
+// the order of the pool.
+TEST_F(QuadRendererDraw, LongRunsOfARecordKeepEveryParticlesQuadInOrder)
+{
+    ParticleHeaderFields header{};
+    header.capacity = 400;
+    header.arrayFlags = kArrayPreviousPositions | kArrayAges;
+    header.stepLimitDivisor = 1;
+    header.stepLimitNumerator = 100;
+    pool.Setup(header, bank.file.PropertyBlock(0));
+    qpParticleRendererQuad many(400);
+    many.InitFromDefinition(bank.Payload());
+    const int keys[8] = {0, -1, -1, -1, -1, -1, -1, -1};
+    many.SetTextures({}, {}, nullptr, keys);
+    pool.AttachRenderer(&many);
+    qpEmitterState first, second;
+    EmitterRecord* records[2] = {pool.AttachEmitter(&first), pool.AttachEmitter(&second)};
+    const std::pair<int, int> runs[] = {{150, 0}, {3, 1}, {70, 0}, {1, 1}, {129, 0}};
+    int spawned = 0;
+    for (const auto& [length, r] : runs)
+        for (int i = 0; i < length; ++i, ++spawned)
+            Spawn(records[r], 1, {float(spawned), -float(spawned), 0.5f * spawned});
+    many.ClearFrame();
+    pool.Update(1.0f / 60);
+    ASSERT_EQ(many.QuadsUsed(), 353u);
+    std::uint32_t next[2] = {records[0]->firstQuad, records[1]->firstQuad};
+    for (int position = 0; position < pool.LiveCount(); ++position) {
+        const int r = pool.RecordOf(pool.IdAt(position)) == records[0] ? 0 : 1;
+        const Vec3& p = pool.PositionAt(position);
+        const TriMesh::Vertex* quad = &many.Vertices()[next[r]++ * 4];
+        EXPECT_EQ(quad[0].x, p.x - 1) << position;
+        EXPECT_EQ(quad[0].y, p.y + 1) << position;
+        EXPECT_EQ(quad[3].x, p.x + 1) << position;
+        EXPECT_EQ(quad[3].y, p.y - 1) << position;
+        EXPECT_EQ(quad[2].z, p.z) << position;
+    }
+    EXPECT_EQ(next[0], records[0]->firstQuad + records[0]->quadsThisFrame);
+    EXPECT_EQ(next[1], records[1]->firstQuad + records[1]->quadsThisFrame);
     pool.DetachRenderer();
 }
 

@@ -10,6 +10,7 @@
 #include "ParticleSystem/Module/PropertyValueLayout.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
+#include "Win/Math/Select.h"
 
 namespace Ostrel {
 
@@ -106,6 +107,7 @@ void qpParticleManager::Init(const ParticleHeaderFields& header)
     m_subEffects.resize(m_arrayFlags & kArraySubEffects ? n : 0);
     m_orphans.resize(m_arrayFlags & kArraySubEffects ? n : 0);
     m_freed.reserve(n);
+    m_sources.assign(n, 0);
     AttachRenderer(renderer);
 }
 
@@ -312,6 +314,8 @@ void qpParticleManager::Integrate(float dt)
     const float k = m_header.drag * dt;
     const int limit = m_capacity - m_capacity / 10;
     m_freed.clear();
+    // Who lives, and where each survivor comes from, before any of them moves: the motion then
+    // runs in blocks the compiler can vectorise.
     int w = 0;
     for (int r = 0; r < m_live; ++r) {
         const std::uint32_t id = m_ids[r];
@@ -330,19 +334,36 @@ void qpParticleManager::Integrate(float dt)
             continue;
         }
         m_ids[w] = id;
-        Vec3 v = m_velocities[r];
-        v = {(v.x + a.x) * dt, (v.y + a.y) * dt, (v.z + a.z) * dt};
-        const float s = Length(v);
-        if (s != 0) {
-            const float scaled = std::min(s - k * s, cap) / s;
-            v = {v.x * scaled, v.y * scaled, v.z * scaled};
-        }
-        m_velocities[w] = {v.x / dt, v.y / dt, v.z / dt};
-        const Vec3 p = m_positions[r];
-        m_positions[w] = {p.x + v.x, p.y + v.y, p.z + v.z};
+        m_sources[w] = r;
         ++w;
     }
     m_live = w;
+    // A survivor's source is never before its new position, so a block reads its sources before
+    // anything overwrites them.
+    constexpr int kBlock = 64;
+    for (int first = 0; first < m_live; first += kBlock) {
+        const int n = std::min(kBlock, m_live - first);
+        const int* sources = m_sources.data() + first;
+        // Velocities in; steps and new velocities out.
+        float x[kBlock], y[kBlock], z[kBlock], vx[kBlock], vy[kBlock], vz[kBlock];
+        for (int i = 0; i < n; ++i) {
+            const Vec3& v = m_velocities[sources[i]];
+            vx[i] = v.x, vy[i] = v.y, vz[i] = v.z;
+        }
+        for (int i = 0; i < n; ++i) {
+            const float sx = (vx[i] + a.x) * dt, sy = (vy[i] + a.y) * dt, sz = (vz[i] + a.z) * dt;
+            const float s = std::sqrt(sx * sx + sy * sy + sz * sz);
+            // A step of length 0 keeps its components.
+            const float scaled = SelectFloat(s != 0, std::min(s - k * s, cap) / s, 1.0f);
+            x[i] = sx * scaled, y[i] = sy * scaled, z[i] = sz * scaled;
+            vx[i] = x[i] / dt, vy[i] = y[i] / dt, vz[i] = z[i] / dt;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Vec3 p = m_positions[sources[i]];
+            m_positions[first + i] = {p.x + x[i], p.y + y[i], p.z + z[i]};
+            m_velocities[first + i] = {vx[i], vy[i], vz[i]};
+        }
+    }
     // Pushed only now: while the pass runs, the top of the array can still hold ids of a full
     // pool that it has not read yet.
     for (const std::uint32_t id : m_freed)

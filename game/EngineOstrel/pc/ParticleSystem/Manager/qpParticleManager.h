@@ -163,6 +163,8 @@ private:
     std::vector<Orphan> m_orphans;
     // The ids the current update freed.
     std::vector<std::uint32_t> m_freed;
+    // The position each survivor of the current update moves from.
+    std::vector<int> m_sources;
 
     std::list<EmitterRecord> m_records;
 };

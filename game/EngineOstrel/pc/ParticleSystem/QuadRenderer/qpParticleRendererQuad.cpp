@@ -11,12 +11,16 @@
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
 #include "Win/Math/Quaternion.h"
+#include "Win/Math/Select.h"
 
 namespace Ostrel {
 
 namespace {
 
 using Vec3 = Matrix<1, 3, float>;
+
+// Particles whose quads are built together.
+constexpr int kBlock = 64;
 
 // A colour byte as the fraction b / 255.
 const std::array<float, 256>& ByteFractions()
@@ -71,14 +75,37 @@ Matrix<3, 3, float> Transposed(const Matrix<3, 3, float>& m)
     return t;
 }
 
-Vec3 Row(const Matrix<3, 3, float>& m, int row)
-{
-    return {m.m[row][0], m.m[row][1], m.m[row][2]};
-}
-
 bool IsIdentity(const Quaternion& q)
 {
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
+}
+
+// Four floats worked on at once, each as it would be alone.
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes RowLanes(const Matrix<3, 3, float>& m, int row)
+{
+    return Lanes{m.m[row][0], m.m[row][1], m.m[row][2], 0};
+}
+
+// The four vertices of a quad: top left, top right, bottom left, bottom right, each the centre
+// plus its side's half width and then its half height along the quad's axes (the bottom ones by
+// the lower half height). A vertex is written as its position with a spare float, then its
+// texture coordinates and first two colour channels over that spare one, then the last two.
+void WriteQuad(TriMesh::Vertex* out, Lanes centre, Lanes xAxis, Lanes yAxis, float w, float h, float lower,
+               const float (&us)[2], const float (&vs)[2], const float (&colour)[4])
+{
+    const Lanes left = centre + xAxis * -w, right = centre + xAxis * w;
+    const Lanes up = yAxis * h, down = yAxis * -lower;
+    const Lanes corners[4] = {left + up, right + up, left + down, right + down};
+    static_assert(sizeof(TriMesh::Vertex) == 36);
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    for (int k = 0; k < 4; ++k, bytes += sizeof(TriMesh::Vertex)) {
+        const Lanes tail{us[k & 1], vs[k >> 1], colour[0], colour[1]};
+        std::memcpy(bytes, &corners[k], 16);
+        std::memcpy(bytes + 12, &tail, 16);
+        std::memcpy(bytes + 28, &colour[2], 8);
+    }
 }
 
 // Particles of a record that is not relative but drawn in the emitter's frame or at its position
@@ -324,7 +351,7 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
     const AtlasClock clock{s.frameMode,  s.frameRate,
                            s.firstFrame, s.frameCount != 0 ? s.frameCount : cells,
                            cells,        s.atlasColumns % 2 == 1};
-    const bool ages = (pool.ArrayFlags() & kArrayAges) != 0;
+    const bool aged = (pool.ArrayFlags() & kArrayAges) != 0;
     const bool previous = (pool.ArrayFlags() & kArrayPreviousPositions) != 0;
     const bool spawnScaled = s.spawnScaleFlag != 0;
     const bool sized = s.sizeMode == 1 || s.sizeMode == 3;
@@ -336,10 +363,12 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
     // The record being built, whose next quad is counted here and stored when its run ends.
     Placement placement;
     std::uint32_t quad = 0;
-    for (int position = 0; position < n; ++position) {
+    for (int position = 0; position < n;) {
         EmitterRecord* found = m_particleRecords[position];
-        if (found == nullptr)
+        if (found == nullptr) {
+            ++position;
             continue;
+        }
         EmitterRecord& record = *found;
         if (placement.record != &record) {
             if (placement.record != nullptr)
@@ -347,101 +376,110 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
             placement = PlacementOf(record);
             quad = record.firstQuad + record.quadsThisFrame;
         }
-        const std::uint32_t id = pool.IdAt(position);
-        const SpawnRecord& spawn = pool.SpawnRecordOf(id);
-        const float initial = spawn.initialLife;
-        // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and is
-        // as old as it has lived.
-        const bool limited = initial > 0;
-        const float age = limited ? std::min(std::max(initial - pool.LifeAt(position), 0.0f), initial - 0.01f)
-                          : ages  ? pool.AgeOf(id)
-                                  : 0.0f;
-        const float u = limited ? age / initial : 0.0f;
-        // Clamped before the conversion: a tiny initial life makes u far below 0.
-        const float at = u * kBakedSamples;
-        const int sample = at > 0 ? static_cast<int>(std::min(at, kBakedSamples - 1.0f)) : 0;
-        const float* rows = band.rows.data() + sample;
-        const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
-
-        const ParticleRandoms& randoms = spawn.randoms;
-        float w = s.sizeScale * randoms.factorA * m_sizeFactor;
-        float h = randoms.factorB;
-        Vec3 spawnScale{1, 1, 1};
-        if (spawnScaled) {
-            spawnScale = pool.SpawnScaleOf(id);
-            w *= std::fabs(spawnScale.x);
-            h *= std::fabs(spawnScale.y);
+        // A block of the record's particles: their ages first, in a loop that vectorises, so that
+        // no particle's quad waits on its own division.
+        const Lanes unrotatedX = RowLanes(placement.unrotated, 0), unrotatedY = RowLanes(placement.unrotated, 1);
+        int count = 1;
+        while (count < kBlock && position + count < n && m_particleRecords[position + count] == found)
+            ++count;
+        std::uint32_t ids[kBlock];
+        float initials[kBlock], remaining[kBlock], ages[kBlock], us[kBlock];
+        int samples[kBlock];
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t id = pool.IdAt(position + i);
+            ids[i] = id;
+            initials[i] = pool.SpawnRecordOf(id).initialLife;
+            remaining[i] = pool.LifeAt(position + i);
+            ages[i] = aged ? pool.AgeOf(id) : 0.0f;
         }
-        if (sized) {
-            w *= row(0);
-            h *= row(1);
+        for (int i = 0; i < count; ++i) {
+            const float initial = initials[i];
+            // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and
+            // is as old as it has lived.
+            const bool limited = initial > 0;
+            ages[i] = SelectFloat(limited, std::min(std::max(initial - remaining[i], 0.0f), initial - 0.01f), ages[i]);
+            us[i] = SelectFloat(limited, ages[i] / initial, 0.0f);
+            // Clamped before the conversion: a tiny initial life makes u far below 0.
+            const float at = us[i] * kBakedSamples;
+            samples[i] = static_cast<int>(SelectFloat(at > 0, std::min(at, kBakedSamples - 1.0f), 0.0f));
         }
+        for (int i = 0; i < count; ++i, ++position) {
+            const std::uint32_t id = ids[i];
+            const SpawnRecord& spawn = pool.SpawnRecordOf(id);
+            const float age = ages[i], u = us[i];
+            const float* rows = band.rows.data() + samples[i];
+            const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
 
-        float colour[4];
-        for (int c = 0; c < 4; ++c)
-            colour[c] = std::clamp(fractions[randoms.colour[kColourBytes[c]]] + row(8 + c), 0.0f, 1.0f);
+            const ParticleRandoms& randoms = spawn.randoms;
+            float w = s.sizeScale * randoms.factorA * m_sizeFactor;
+            float h = randoms.factorB;
+            Vec3 spawnScale{1, 1, 1};
+            if (spawnScaled) {
+                spawnScale = pool.SpawnScaleOf(id);
+                w *= std::fabs(spawnScale.x);
+                h *= std::fabs(spawnScale.y);
+            }
+            if (sized) {
+                w *= row(0);
+                h *= row(1);
+            }
 
-        const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
-        const std::uint32_t frame = clock.FrameAt(age, u, g);
-        const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
+            float colour[4];
+            for (int c = 0; c < 4; ++c)
+                colour[c] = std::clamp(fractions[randoms.colour[kColourBytes[c]]] + row(8 + c), 0.0f, 1.0f);
 
-        const Vec3& p = pool.PositionAt(position);
-        const Vec3& emitterOffset = placement.emitterOffset;
-        Vec3 reference;
-        if (s.referenceMode == 0)
-            reference = spawn.spawnPosition - emitterOffset;
-        else if (s.referenceMode == 1)
-            reference = p - pool.VelocityAt(position) * dt;
-        else
-            reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
-        const float dx = p.x - reference.x, dy = p.y - reference.y;
+            const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
+            const std::uint32_t frame = clock.FrameAt(age, u, g);
+            const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
 
-        float angles[3] = {0, 0, 0};
-        if (s.rotationMode == 1 &&
-            (curvesTurn || randoms.angles[0] != 0 || randoms.angles[1] != 0 || randoms.angles[2] != 0 ||
-             randoms.rates[0] != 0 || randoms.rates[1] != 0 || randoms.rates[2] != 0)) {
-            float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
-            float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
-            if (spawnScaled && spawnScale.x < 0)
-                for (int axis = 0; axis < 3; ++axis)
-                    if ((randoms.axisMask & (1u << axis)) != 0)
-                        angle[axis] = -angle[axis], rate[axis] = -rate[axis];
-            const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
-            angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
-            angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
-            angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
-        } else if (s.rotationMode == 2) {
-            angles[2] = std::atan2(dx, dy);
+            const Vec3& p = pool.PositionAt(position);
+            const Vec3& emitterOffset = placement.emitterOffset;
+            Vec3 reference;
+            if (s.referenceMode == 0)
+                reference = spawn.spawnPosition - emitterOffset;
+            else if (s.referenceMode == 1)
+                reference = p - pool.VelocityAt(position) * dt;
+            else
+                reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+            const float dx = p.x - reference.x, dy = p.y - reference.y;
+
+            float angles[3] = {0, 0, 0};
+            if (s.rotationMode == 1 &&
+                (curvesTurn || randoms.angles[0] != 0 || randoms.angles[1] != 0 || randoms.angles[2] != 0 ||
+                 randoms.rates[0] != 0 || randoms.rates[1] != 0 || randoms.rates[2] != 0)) {
+                float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
+                float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+                if (spawnScaled && spawnScale.x < 0)
+                    for (int axis = 0; axis < 3; ++axis)
+                        if ((randoms.axisMask & (1u << axis)) != 0)
+                            angle[axis] = -angle[axis], rate[axis] = -rate[axis];
+                const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
+                angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
+                angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
+                angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
+            } else if (s.rotationMode == 2) {
+                angles[2] = std::atan2(dx, dy);
+            }
+            Lanes xAxis = unrotatedX, yAxis = unrotatedY;
+            if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
+                Quaternion rotation;
+                QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+                Matrix<3, 3, float> rotated = QuaternionToMatrix(rotation);
+                Face(rotated, placement);
+                xAxis = RowLanes(rotated, 0), yAxis = RowLanes(rotated, 1);
+            }
+
+            const Vec3 centre = p - emitterOffset;
+            const bool mirrorU = spawnScaled && spawnScale.x < 0;
+            const bool mirrorV = spawnScaled && spawnScale.y < 0;
+            const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
+            const float cornerU[2] = {(m_cellU[column + mirrorU] + scrollU) * s.uRepeat,
+                                      (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat};
+            const float cornerV[2] = {(m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat,
+                                      (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat};
+            WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w, h,
+                      stretch ? std::fabs(dy) : h, cornerU, cornerV, colour);
         }
-        Matrix<3, 3, float> rotated;
-        const Matrix<3, 3, float>* basis = &placement.unrotated;
-        if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
-            Quaternion rotation;
-            QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
-            rotated = QuaternionToMatrix(rotation);
-            Face(rotated, placement);
-            basis = &rotated;
-        }
-
-        // The corners, top left, top right, bottom left, bottom right, each the centre plus its
-        // side's half width and then its half height along the quad's axes.
-        const Vec3 xAxis = Row(*basis, 0), yAxis = Row(*basis, 1);
-        const Vec3 centre = p - emitterOffset;
-        const Vec3 left = centre + xAxis * -w, right = centre + xAxis * w;
-        const Vec3 up = yAxis * h, down = yAxis * -(stretch ? std::fabs(dy) : h);
-        const Vec3 corners[4] = {left + up, right + up, left + down, right + down};
-        const bool mirrorU = spawnScaled && spawnScale.x < 0;
-        const bool mirrorV = spawnScaled && spawnScale.y < 0;
-        const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
-        const float us[2] = {(m_cellU[column + mirrorU] + scrollU) * s.uRepeat,
-                             (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat};
-        const float vs[2] = {(m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat,
-                             (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat};
-
-        TriMesh::Vertex* out = &m_vertices[std::size_t{quad++} * 4];
-        for (int k = 0; k < 4; ++k)
-            out[k] = {corners[k].x, corners[k].y, corners[k].z, us[k & 1], vs[k >> 1],
-                      colour[0],    colour[1],    colour[2],    colour[3]};
     }
     if (placement.record != nullptr)
         placement.record->quadsThisFrame = quad - placement.record->firstQuad;
