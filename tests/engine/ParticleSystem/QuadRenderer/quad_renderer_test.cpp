@@ -151,17 +151,23 @@ protected:
     {
         platform::d3d11::InstallBackend(recorder);
         context = Gx::ThreadContext::MakeRef();
+        set_up_pool(10, renderer);
+    }
+
+    // The pool, of that capacity, drawn by the quads of the bank's first definition.
+    void set_up_pool(std::uint32_t capacity, qpParticleRendererQuad& quads)
+    {
         ParticleHeaderFields header{};
-        header.capacity = 10;
+        header.capacity = capacity;
         header.arrayFlags = kArrayPreviousPositions | kArrayAges;
         header.stepLimitDivisor = 1;
         header.stepLimitNumerator = 100;
         pool.Setup(header, bank.file.PropertyBlock(0));
         pool.SetDefinitionIndex(0);
-        renderer.InitFromDefinition(bank.Payload());
+        quads.InitFromDefinition(bank.Payload());
         const int keys[8] = {0, -1, -1, -1, -1, -1, -1, -1};
-        renderer.SetTextures({}, {}, nullptr, keys);
-        pool.AttachRenderer(&renderer);
+        quads.SetTextures({}, {}, nullptr, keys);
+        pool.AttachRenderer(&quads);
     }
     void TearDown() override
     {
@@ -250,17 +256,8 @@ TEST_F(QuadRendererDraw, ParticlesBeyondTheQuadCapacityAreNotDrawn)
 // the order of the pool.
 TEST_F(QuadRendererDraw, LongRunsOfARecordKeepEveryParticlesQuadInOrder)
 {
-    ParticleHeaderFields header{};
-    header.capacity = 400;
-    header.arrayFlags = kArrayPreviousPositions | kArrayAges;
-    header.stepLimitDivisor = 1;
-    header.stepLimitNumerator = 100;
-    pool.Setup(header, bank.file.PropertyBlock(0));
     qpParticleRendererQuad many(400);
-    many.InitFromDefinition(bank.Payload());
-    const int keys[8] = {0, -1, -1, -1, -1, -1, -1, -1};
-    many.SetTextures({}, {}, nullptr, keys);
-    pool.AttachRenderer(&many);
+    set_up_pool(400, many);
     qpEmitterState first, second;
     EmitterRecord* records[2] = {pool.AttachEmitter(&first), pool.AttachEmitter(&second)};
     const std::pair<int, int> runs[] = {{150, 0}, {3, 1}, {70, 0}, {1, 1}, {129, 0}};
