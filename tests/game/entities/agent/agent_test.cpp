@@ -50,16 +50,7 @@ protected:
         level.rig->step();
     }
 
-    // Frames until the agent is in the state, at most limit; limit + 1 when it never is.
-    int frames_until(int state, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame) {
-            level.rig->step();
-            if (subject->state() == state)
-                return frame;
-        }
-        return limit + 1;
-    }
+    int frames_until(int state, int limit) { return level.frames_until(*subject, state, limit); }
 
     // The states it goes through while stepping, with the frames spent in each.
     std::vector<state_run> runs(int frames)

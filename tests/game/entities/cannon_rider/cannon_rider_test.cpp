@@ -50,15 +50,7 @@ protected:
         return limit + 1;
     }
 
-    int frames_until(int state, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame) {
-            level.rig->step();
-            if (subject->state() == state)
-                return frame;
-        }
-        return limit + 1;
-    }
+    int frames_until(int state, int limit) { return level.frames_until(*subject, state, limit); }
 
     void strike(bool armed)
     {

@@ -38,6 +38,19 @@ public:
         rig->locality->register_local(enemy);
     }
 
+    // Steps the level until the enemy is in the state, at most limit frames: the frame it got
+    // there, or limit + 1 when it never did.
+    template <class Enemy>
+    int frames_until(const Enemy& enemy, int state, int limit)
+    {
+        for (int frame = 1; frame <= limit; ++frame) {
+            rig->step();
+            if (enemy.state() == state)
+                return frame;
+        }
+        return limit + 1;
+    }
+
     testsupport::DataFolder data;
     std::shared_ptr<platform::d3d11::Recorder> recorder = std::make_shared<platform::d3d11::Recorder>();
     std::shared_ptr<Ostrel::Gx::ThreadContext> context;

@@ -51,15 +51,7 @@ protected:
         level.rig->step();
     }
 
-    int frames_until(int state, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame) {
-            level.rig->step();
-            if (subject->state() == state)
-                return frame;
-        }
-        return limit + 1;
-    }
+    int frames_until(int state, int limit) { return level.frames_until(*subject, state, limit); }
 
     // One touch of the probe's hit sphere on the head, showing the reaction.
     void strike(const tal::reaction& answer)

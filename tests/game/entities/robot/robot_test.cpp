@@ -72,15 +72,7 @@ protected:
         level.rig->step();
     }
 
-    int frames_until(int state, int limit)
-    {
-        for (int frame = 1; frame <= limit; ++frame) {
-            level.rig->step();
-            if (subject->state() == state)
-                return frame;
-        }
-        return limit + 1;
-    }
+    int frames_until(int state, int limit) { return level.frames_until(*subject, state, limit); }
 
     enemy_test::enemy_level level{"robot_test"};
     boost::shared_ptr<probe_player> probe;
