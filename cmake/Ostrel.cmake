@@ -101,14 +101,18 @@ endfunction()
 # subsystem (tests_engine_audio_threads), whose tests carry the label "threads", and the target
 # threaded_tests builds these programs, so that a ThreadSanitizer build can build and run just them.
 # OWN_PROGRAM tests prove what a program registers before main by linking: they are the program
-# <name>, which links nothing else.
+# <name>, which links nothing else; LABEL gives their tests a CTest label.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "LABEL" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_OWN_PROGRAM)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
-    ostrel_discover_tests(${name})
+    if(ARG_LABEL)
+      ostrel_discover_tests(${name} LABELS ${ARG_LABEL})
+    else()
+      ostrel_discover_tests(${name})
+    endif()
     return()
   endif()
   add_library(${name} OBJECT ${sources})

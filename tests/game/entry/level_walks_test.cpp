@@ -4,74 +4,15 @@
 // The frames, and so the walk, are the same on any machine under the platform's test hooks.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "support/run_program.h"
-#include "support/saved_games_folder.h"
-#include "talvenor_script.h"
+#include "level_walk_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using talvenor_script::hold;
-using talvenor_script::press;
-
-// Keys counted in the level's frames: walks and jumps one after the other. Up and right together
-// walk toward -z, down and right toward +x, down and left toward +z (the camera looks from +x, +z).
-class walk_keys {
-public:
-    walk_keys& walk(const char* keys, int frames)
-    {
-        add(hold(keys, m_frame, m_frame + frames));
-        m_frame += frames;
-        return *this;
-    }
-    // A jump moving along the keys for `moving` frames; the next move starts `airborne` frames after it.
-    walk_keys& jump(const char* keys, int moving, int airborne = 50)
-    {
-        add(press("space", m_frame) + hold(keys, m_frame, m_frame + moving));
-        m_frame += airborne;
-        return *this;
-    }
-    // The script's lines in the order of their frames, as the input script wants them.
-    std::string text() const
-    {
-        std::string text;
-        for (const auto& [frame, line] : m_lines)
-            text += line + "\n";
-        return text;
-    }
-    int frames() const { return m_frame; }
-
-private:
-    void add(const std::string& lines)
-    {
-        std::istringstream in(lines);
-        for (std::string line; std::getline(in, line);)
-            m_lines.emplace(std::stoi(line), line);
-    }
-
-    std::multimap<int, std::string> m_lines;
-    int m_frame = 5;
-};
-
-struct walked_level {
-    const char* volume;
-    const char* scene;
-    walk_keys keys;
-};
-
-void PrintTo(const walked_level& level, std::ostream* out)
-{
-    *out << level.scene;
-}
+using talvenor_script::walk_keys;
+using talvenor_script::walked_level;
 
 // North through the yard and its checkpoint, then east to the coin.
 walk_keys hoppel_house()
@@ -131,30 +72,11 @@ walk_keys ghost_ship()
         .walk("sd", 150);
 }
 
-class LevelWalk : public testing::TestWithParam<walked_level> {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("level_walk_" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    fs::path m_dir;
-    testsupport::SavedGamesFolder m_saved_games;
-};
+class LevelWalk : public testing::TestWithParam<walked_level> {};
 
 TEST_P(LevelWalk, ScriptedKeysTakeTheLevelCoin)
 {
-    const walked_level& level = GetParam();
-    std::ofstream(m_dir / "focus.txt") << "1 focus\n";
-    std::ofstream(m_dir / "keys.txt") << level.keys.text();
-    const int frames = level.keys.frames() + 100;
-    const testsupport::ProgramResult result = testsupport::RunProgram(
-        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-        " OSTREL_INPUT_SCRIPT=" +
-        (m_dir / "focus.txt").string() + " " LEVEL_WALK " " + level.volume + " " + level.scene + " " +
-        (m_dir / "keys.txt").string() + " " + std::to_string(frames));
+    const testsupport::ProgramResult result = talvenor_script::walk_level(GetParam());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
@@ -165,8 +87,7 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelWalk,
                                          walked_level{"31.vol", "Level_VEXCO_Assembly_01.lvl.scene", assembly()},
                                          walked_level{"41.vol", "Level_GhostShip_01.lvl.scene", ghost_ship()}),
                          [](const testing::TestParamInfo<walked_level>& info) {
-                             const std::string scene = info.param.scene;
-                             return scene.substr(6, scene.find('.') - 6);
+                             return talvenor_script::level_test_name(info.param);
                          });
 
 }  // namespace
