@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/DemoEffectSounds.h"
 #include "audio/DemoEntitySounds.h"
 #include "audio/DemoTune.h"
 #include "picture/PictureWriter.h"
@@ -119,6 +120,8 @@ void WriteDemoGameVolumes(const std::string& folder)
                                        written("Tutorial_QMark.model"),
                                        written("Coin.model")};
     for (auto& sound : DemoEntitySounds())
+        permanent.push_back(std::move(sound));
+    for (auto& sound : DemoEffectSounds())
         permanent.push_back(std::move(sound));
     permanent.push_back(NavOptionPicture());
     AppendMissing(permanent, DemoControlsArt());
