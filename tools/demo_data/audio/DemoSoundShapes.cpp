@@ -148,7 +148,7 @@ std::vector<std::uint8_t> Swoosh(float from_hz, float to_hz, float seconds)
 
 std::vector<std::uint8_t> Click(float pitch_hz, float loudness)
 {
-    std::vector<float> samples(FrameCount(0.04f));
+    std::vector<float> samples(FrameCount(0.05f));
     Noise noise;
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = ClickAt(float(i) / float(kRate), pitch_hz, noise.Next());

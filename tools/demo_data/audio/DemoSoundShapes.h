@@ -21,7 +21,7 @@ std::vector<std::uint8_t> NoiseBurst(float brightness, float seconds);
 // fading: a swing, a throw, air rushing through a duct.
 std::vector<std::uint8_t> Swoosh(float from_hz, float to_hz, float seconds);
 
-// A click of a few hundredths of a second at a pitch: a button, an interaction, a footstep
+// A click of a twentieth of a second at a pitch: a button, an interaction, a footstep
 // (soft, low).
 std::vector<std::uint8_t> Click(float pitch_hz, float loudness);
 
