@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/DemoEffectSounds.h"
 #include "audio/DemoEntitySounds.h"
 #include "audio/DemoTune.h"
 #include "picture/PictureWriter.h"
@@ -122,6 +123,8 @@ void WriteDemoGameVolumes(const std::string& folder)
                              "Cherry.model", "Pineapple.model", "Strawberry.model", "Watermelon.model"})
         permanent.push_back(written(loot));
     for (auto& sound : DemoEntitySounds())
+        permanent.push_back(std::move(sound));
+    for (auto& sound : DemoEffectSounds())
         permanent.push_back(std::move(sound));
     permanent.push_back(NavOptionPicture());
     AppendMissing(permanent, DemoControlsArt());
