@@ -131,7 +131,7 @@ walk_keys ghost_ship()
         .walk("sd", 150);
 }
 
-class LevelWalk : public testing::TestWithParam<walked_level> {
+class LevelWalkAlone : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -144,6 +144,8 @@ protected:
     testsupport::SavedGamesFolder m_saved_games;
 };
 
+class LevelWalk : public LevelWalkAlone, public testing::WithParamInterface<walked_level> {};
+
 TEST_P(LevelWalk, ScriptedKeysTakeTheLevelCoin)
 {
     const walked_level& level = GetParam();
@@ -155,6 +157,19 @@ TEST_P(LevelWalk, ScriptedKeysTakeTheLevelCoin)
         " OSTREL_INPUT_SCRIPT=" +
         (m_dir / "focus.txt").string() + " " LEVEL_WALK " " + level.volume + " " + level.scene + " " +
         (m_dir / "keys.txt").string() + " " + std::to_string(frames));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
+}
+
+// As a person runs it: from a folder of its own, with neither a data folder nor a script named.
+TEST_F(LevelWalkAlone, RunsFromAnyFolderWithoutAScript)
+{
+    std::ofstream(m_dir / "keys.txt") << hoppel_house().text();
+    const testsupport::ProgramResult result = testsupport::RunProgram(
+        "cd " + m_dir.string() +
+        " && env -u OSTREL_RESOURCE_PATH -u OSTREL_INPUT_SCRIPT ASAN_OPTIONS=detect_leaks=0 "
+        "SDL_AUDIODRIVER=dummy timeout 300 " LEVEL_WALK " 11.vol Level_HoppelHouse_01.lvl.scene keys.txt " +
+        std::to_string(hoppel_house().frames() + 100));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
