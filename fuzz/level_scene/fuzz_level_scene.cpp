@@ -16,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "Gfx/MeshData/MeshBuffer.h"
+#include "Gfx/MeshData/MeshRecord.h"
+#include "Gfx/Resource/ResourceFile.h"
 #include "Gfx/Scene/Scene.h"
+#include "Gfx/Scene/SceneFile.h"
 #include "Gx/Context/GlobalContext.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/Os/Exception.h"
@@ -45,8 +49,35 @@ struct stand_in_player : tal::point, tal::target, tal::mortal {
     float health() const override { return 100; }
 };
 
+// A mesh stream of an unknown encoding is the engine's fatal error, which ends the process by
+// design (the game's own text, "Unsupported mesh buffer encoding"); such a scene is passed over.
+bool ends_in_a_fatal_error(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    try {
+        const Ostrel::SceneFile scene = Ostrel::SceneFile::Open(bytes.data(), bytes.size(), scene_name);
+        if (scene.ModelBlockOffset() == 0)
+            return false;
+        const Ostrel::ResourceFile block =
+            Ostrel::ResourceFile::Open(bytes.data(), bytes.size(), scene.ModelBlockOffset(), scene_name);
+        for (std::uint32_t mesh = 0; mesh < block.MeshCount(); ++mesh) {
+            try {
+                if (block.MeshRecord(mesh) != 0)
+                    Ostrel::MeshRecord::Open(block, mesh);
+            } catch (const Ostrel::xUnsupportedMeshEncoding&) {
+                return true;
+            } catch (const Ostrel::Exception&) {
+            }
+        }
+    } catch (const Ostrel::Exception&) {
+    }
+    return false;
+}
+
 void load(const std::uint8_t* data, std::size_t size)
 {
+    if (ends_in_a_fatal_error(data, size))
+        return;
     std::ofstream(g_folder / scene_name, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     Ostrel::Reference<Ostrel::Scene> scene;
