@@ -24,7 +24,9 @@ if(OSTREL_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 if(OSTREL_BUILD_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  # Fatal as in the test build: a recovered report would let a run that found undefined
+  # behaviour still end as clean.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

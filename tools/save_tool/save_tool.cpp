@@ -142,7 +142,8 @@ int create(const std::vector<std::string>& args)
         } else if (option == "--skin") {
             tal::set_skin(slot, whole_number(option, tools::OptionValue(args, at), 0, 9));
         } else if (option == "--coins") {
-            slot->coins = whole_number(option, tools::OptionValue(args, at), INT32_MIN, INT32_MAX);
+            // The game reads a negative count as none.
+            slot->coins = whole_number(option, tools::OptionValue(args, at), 0, INT32_MAX);
         } else if (option == "--play-time") {
             slot->play_time = whole_number(option, tools::OptionValue(args, at), -1, INT32_MAX);
         } else if (option == "--unlock") {

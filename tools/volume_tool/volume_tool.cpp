@@ -16,12 +16,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
+#include "Win/DataFile/Manager.h"
 #include "Win/DataFile/VolumeIndex.h"
+#include "Win/File/Inflater.h"
+#include "Win/Os/Exception.h"
 #include "command_line/CommandLine.h"
 #include "volume/DataTableWriter.h"
 #include "volume/VolumeWriter.h"
@@ -90,39 +93,53 @@ FileList FilesBelow(const fs::path& folder, const fs::path& out)
     return files;
 }
 
+// The loose volume file's header, and the largest growth of a deflate stream (with a little slack
+// for the smallest streams), as the engine's loader has them.
+constexpr std::size_t kLooseHeaderSize = 16;
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
 std::uint32_t U32(const Bytes& bytes, std::size_t at)
 {
     return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
            std::uint32_t{bytes[at + 3]} << 24;
 }
 
-// The inflated image of a loose volume file, checked as the engine checks it.
+// The inflated image of a loose volume file, judged as the engine loads it: its first 8 bytes
+// are not read, its stream is inflated in the loader's chunks, and what the engine refuses is
+// refused with the engine's message, naming the volume by its file name.
 Bytes ReadImage(const fs::path& path, Ostrel::VolumeIndex& index)
 {
     const Bytes file = ReadAll(path);
-    if (file.size() < 16 || !std::equal(file.begin(), file.begin() + 8, std::begin(tools::kLooseVolumeSignature)))
-        throw std::runtime_error("\"" + path.string() + "\" is not a data volume");
+    const std::string volume = path.filename().string();
+    const char* name = volume.c_str();
+    if (file.size() < kLooseHeaderSize)
+        Ostrel::ThrowFormat("Volume \"%s\" is shorter than its 16-byte header", name);
     const std::uint32_t stored = U32(file, 8);
     const std::uint32_t unpacked = U32(file, 12);
-    if (file.size() - 16 < stored)
-        throw std::runtime_error("\"" + path.string() + "\" is shorter than its stored length");
-    // No deflate stream grows more than 1032 times, so a larger claim is damage, not a size to
-    // allocate.
-    if (unpacked > std::uint64_t{stored} * 1032)
-        throw std::runtime_error("\"" + path.string() + "\" claims more unpacked bytes than its stored length holds");
-    Bytes image(unpacked);
-    z_stream stream = {};
-    inflateInit2(&stream, -15);
-    stream.next_in = const_cast<Bytef*>(file.data() + 16);
-    stream.avail_in = stored;
-    stream.next_out = image.data();
-    stream.avail_out = unpacked;
-    const int result = inflate(&stream, Z_FINISH);
-    const uLong size = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || size != unpacked)
-        throw std::runtime_error("\"" + path.string() + "\" does not inflate to its unpacked size");
-    index.Mount(image.data(), image.size(), path.filename().string().c_str());
+    if (unpacked > std::uint64_t{stored} * kMaxInflateRatio + 64)
+        Ostrel::ThrowFormat("Volume \"%s\" does not inflate to its unpacked size of %u bytes", name, unpacked);
+    // Never empty, so that even an image of no bytes has storage to point at.
+    Bytes image(std::max<std::uint32_t>(unpacked, 1));
+    const std::unique_ptr<Ostrel::Inflater, void (*)(Ostrel::Inflater*)> inflater(Ostrel::InflaterCreate(0),
+                                                                                  Ostrel::InflaterRelease);
+    Ostrel::InflaterSetOutput(inflater.get(), image.data(), unpacked);
+    for (std::uint32_t loaded = 0; loaded < stored;) {
+        const std::uint32_t chunk = std::min(stored - loaded, Ostrel::DataFile::Manager::kReadBufferSize);
+        if (file.size() - kLooseHeaderSize - loaded < chunk)
+            Ostrel::ThrowFormat("Volume \"%s\" is shorter than its stored length of %u bytes", name, stored);
+        try {
+            Ostrel::InflaterInflate(inflater.get(), file.data() + kLooseHeaderSize + loaded, chunk);
+        } catch (const Ostrel::Exception& e) {
+            Ostrel::ThrowFormat("Volume \"%s\" is corrupt - %s in the compressed data of its file, in the %u bytes "
+                                "from byte %u",
+                                name, e.what(), chunk, loaded);
+        }
+        loaded += chunk;
+    }
+    if (!Ostrel::InflaterFinished(inflater.get()) || Ostrel::InflaterOutputCount(inflater.get()) != unpacked)
+        Ostrel::ThrowFormat("Volume \"%s\" does not inflate to its unpacked size of %u bytes", name, unpacked);
+    image.resize(unpacked);
+    index.Mount(image.data(), unpacked, name);
     return image;
 }
 

@@ -56,7 +56,7 @@ TEST_F(SaveTool, CreatesTheDefaultSaveImage)
 TEST_F(SaveTool, DumpsWhatCreateEdited)
 {
     ASSERT_EQ(run_tool("create " + path("s.svd") +
-                       " --slot 2 --species 0 --skin 4 --coins -5 --play-time 90 --unlock w2.scene"
+                       " --slot 2 --species 0 --skin 4 --coins 5 --play-time 90 --unlock w2.scene"
                        " --wear hats/bandana --wear body/tail --slot 1 --coins 7")
                   .first,
               0);
@@ -72,7 +72,7 @@ TEST_F(SaveTool, DumpsWhatCreateEdited)
               std::string::npos)
         << listing;
     EXPECT_NE(listing.find("slot 2\n  species 0 (Ch_M_Bird.model), skin 4 (Ch_M_Bird_4D_ShD.texture)\n"
-                           "  coins -5, play time 90, value 0\n  sound volume 1, music volume 1\n"
+                           "  coins 5, play time 90, value 0\n  sound volume 1, music volume 1\n"
                            "  level w2.scene: best coins 0, second 0, best time 0, unlocked\n"
                            "  worn: hats/bandana body/0/tail body/3/ears"),
               std::string::npos)
@@ -96,6 +96,8 @@ TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
         {"dump " + path("none.svd"), 1, "ostrel_save: cannot read \"" + path("none.svd") + "\"\n"},
         {"dump " + path("damaged.svd"), 1, "ostrel_save: \"" + path("damaged.svd") + "\" is damaged: "},
         {"create " + path("x.svd") + " --species 4", 2, "ostrel_save: --species needs a whole number from 0 to 3"},
+        {"create " + path("x.svd") + " --coins -5", 2,
+         "ostrel_save: --coins needs a whole number from 0 to 2147483647"},
         {"create " + path("x.svd") + " --wear hats/crown2", 2,
          "ostrel_save: --wear needs a catalogue item as CATEGORY/ID, not \"hats/crown2\""},
         {"create " + path("x.svd") + " --slot", 2, "ostrel_save: --slot needs a value"},

@@ -125,23 +125,41 @@ TEST_F(VolumeToolTest, TheOutputIsNeverPackedIntoItself)
 TEST_F(VolumeToolTest, RefusesFilesThatAreNotVolumesAndBadCommandLines)
 {
     ASSERT_EQ(RunTool("pack " + Path("in") + " " + Path("good.vol")).first, 0);
-    std::string volume = ReadText(m_root / "good.vol");
-    volume[0] = 'X';
-    std::ofstream(m_root / "renamed.vol", std::ios::binary) << volume;
+    const std::string good = ReadText(m_root / "good.vol");
+    const auto write = [this](const char* name, const std::string& bytes) {
+        std::ofstream(m_root / name, std::ios::binary) << bytes;
+    };
+    // The engine reads none of the first 8 bytes.
+    std::string renamed = good;
+    renamed.replace(0, 8, "XXXXXXXX");
+    write("renamed.vol", renamed);
+    write("short.vol", good.substr(0, good.size() - 3));
+    std::string garbled = good;
+    garbled.replace(16, 4, "\xFF\xFF\xFF\xFF");
+    write("garbled.vol", garbled);
     // A header of a volume whose stored bytes could never inflate to its unpacked length.
     tools::Bytes huge(tools::kLooseVolumeSignature, tools::kLooseVolumeSignature + 8);
     huge.insert(huge.end(), {4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4});
     std::ofstream(m_root / "huge.vol", std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), 20);
+    const std::string stored = std::to_string(good.size() - 16);
     struct Case {
         std::string arguments;
         int status;
         std::string says;
     };
+    // The engine's messages for the same files.
     const Case cases[] = {
-        {"list " + Path("renamed.vol"), 1, "\"" + Path("renamed.vol") + "\" is not a data volume"},
-        {"extract " + Path("in/credits.txt") + " credits.txt " + Path("x"), 1, "is not a data volume"},
+        {"list " + Path("renamed.vol"), 0, "credits.txt 6 "},
+        {"list " + Path("short.vol"), 1,
+         "Volume \"short.vol\" is shorter than its stored length of " + stored + " bytes"},
+        {"list " + Path("garbled.vol"), 1,
+         "Volume \"garbled.vol\" is corrupt - Inflate error -3 in the compressed data of its file, in the " + stored +
+             " bytes from byte 0"},
+        {"extract " + Path("in/credits.txt") + " credits.txt " + Path("x"), 1,
+         "Volume \"credits.txt\" is shorter than its 16-byte header"},
         {"list " + Path("in"), 1, "\"" + Path("in") + "\" is a folder"},
-        {"list " + Path("huge.vol"), 1, "claims more unpacked bytes than its stored length holds"},
+        {"list " + Path("huge.vol"), 1,
+         "Volume \"huge.vol\" does not inflate to its unpacked size of 4294967295 bytes"},
         {"pack " + Path("in/credits.txt") + " " + Path("x.vol"), 1, "credits.txt\" is not a folder"},
         {"resource " + Path("x.cpp") + " " + std::string(65536, 'n'), 1,
          "a data library name of 65536 bytes is longer than the resource's 65535"},

@@ -26,11 +26,13 @@ Ostrel::Xfm<3, float> placed_at(const Ostrel::Matrix<1, 3, float>& position)
 
 }  // namespace
 
-cannon_ball::cannon_ball(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+cannon_ball::cannon_ball(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                         const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                          const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space,
                          const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space, const vec3& position,
                          const vec3& velocity, std::int32_t id)
     : collider(id),
+      m_process(process_space, {this, &cannon_ball::run}),
       m_flight(Ostrel::Solid::Object3::CreateIn(
           body_space, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, flight_radius), placed_at(position))),
       m_hit(Ostrel::Solid::Object3::CreateIn(trigger_space, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, hit_radius),
@@ -65,17 +67,25 @@ void cannon_ball::on_moved(const vec3& p)
 {
     m_hit->SetPosition(p);
     m_model.SetPosition(p);
-    if (p.y < lowest_height || m_steps++ >= flight_steps)
+    if (p.y < lowest_height)
         die();
 }
 
-boost::shared_ptr<cannon_ball> make_cannon_ball(const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
+void cannon_ball::age()
+{
+    if (m_frames++ >= flight_steps)
+        die();
+}
+
+boost::shared_ptr<cannon_ball> make_cannon_ball(const Ostrel::Reference<Ostrel::ProcessSpace>& process_space,
+                                                const Ostrel::Reference<Ostrel::Solid::Space3>& body_space,
                                                 const Ostrel::Reference<Ostrel::Solid::Space3>& trigger_space,
                                                 const Ostrel::Reference<Ostrel::VisibleSpace3>& visible_space,
                                                 const Ostrel::Matrix<1, 3, float>& position,
                                                 const Ostrel::Matrix<1, 3, float>& velocity, std::int32_t id)
 {
-    return boost::make_shared<cannon_ball>(body_space, trigger_space, visible_space, position, velocity, id);
+    return boost::make_shared<cannon_ball>(process_space, body_space, trigger_space, visible_space, position, velocity,
+                                           id);
 }
 
 }  // namespace tal

@@ -112,8 +112,8 @@ void pirate_cannon::fire()
     const Ostrel::Xfm<3, float>& at = m_graph->transform();
     const Ostrel::Matrix<1, 3, float> velocity =
         basis_row(at.basis, 2) * muzzle_speed + Ostrel::Matrix<1, 3, float>{0, rise_speed, 0};
-    spawn(make_cannon_ball(m_graph->collision_space, m_graph->second_collision_space, m_graph->visible_space,
-                           at.t + velocity * muzzle_time, velocity, id));
+    spawn(make_cannon_ball(m_graph->process_space, m_graph->collision_space, m_graph->second_collision_space,
+                           m_graph->visible_space, at.t + velocity * muzzle_time, velocity, id));
     m_loaded = false;
 }
 

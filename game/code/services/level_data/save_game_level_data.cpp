@@ -1,12 +1,19 @@
 #include "services/level_data/save_game_level_data.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Win/Hash/Random.h"
 
 namespace tal {
 
 namespace {
+
+// A slot that has gathered close to the largest count stays there rather than wrapping round.
+std::int32_t saturated_sum(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b, INT32_MIN, INT32_MAX));
+}
 
 bool is_locked_clothing(const save_game_data* slot, int category, int item)
 {
@@ -56,12 +63,12 @@ void set_level_coins(save_game_level_data* data, int coins)
 
 void add_level_time(save_game_level_data* data, int time)
 {
-    data->run_time += time;
+    data->run_time = saturated_sum(data->run_time, time);
 }
 
 void add_level_unlocks(save_game_level_data* data, int unlocks)
 {
-    data->unlocks += unlocks;
+    data->unlocks = saturated_sum(data->unlocks, unlocks);
 }
 
 void commit_level_result(save_game_level_data* data, bool completed)
@@ -70,8 +77,8 @@ void commit_level_result(save_game_level_data* data, bool completed)
     save_game_data* slot = data->slot.get();
     if (!record || !slot || data->m_committed)
         return;
-    slot->coins += data->run_coins;
-    slot->play_time += data->run_time;
+    slot->coins = saturated_sum(slot->coins, data->run_coins);
+    slot->play_time = saturated_sum(slot->play_time, data->run_time);
     if (completed) {
         if (record->best_time <= 0 || data->run_time < record->best_time)
             record->best_time = data->run_time;

@@ -32,25 +32,39 @@ void save_game_initializing::load()
     image.Assign(m_file->image.data(), m_file->image.size());
     try {
         Ostrel::CardSave::ReadAll(image);
+    } catch (const damaged_save_slots&) {
+        // The slots that read are kept: the file is replaced by them and the defaults of the others.
+        replace_damaged_file(slots_image());
     } catch (const std::exception&) {
         drop_save_slots();
-        m_file->image = m_default_image;
-        // Another instance's save is not for this one to replace, and the player has been told
-        // that it is in use.
-        if (m_file->status != save_file_in_use) {
-            m_file->status = save_file_corrupt;
-            run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
-        }
+        replace_damaged_file(m_default_image);
     }
     m_loaded = true;
 }
 
-void save_game_initializing::commit()
+void save_game_initializing::replace_damaged_file(const std::vector<std::uint8_t>& image)
+{
+    m_file->image = image;
+    // Another instance's save is not for this one to replace, and the player has been told that it
+    // is in use.
+    if (m_file->status != save_file_in_use) {
+        m_file->status = save_file_corrupt;
+        run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
+    }
+}
+
+std::vector<std::uint8_t> save_game_initializing::slots_image() const
 {
     Ostrel::CardSave::Image written;
     Ostrel::CardSave::WriteAll(written);
     std::vector<std::uint8_t> image(Ostrel::CardSave::GetImageSize(), 0);
     std::copy_n(written.Data(), std::min<std::size_t>(written.Size(), image.size()), image.begin());
+    return image;
+}
+
+void save_game_initializing::commit()
+{
+    std::vector<std::uint8_t> image = slots_image();
     if (image == m_file->image)
         return;
     m_file->image.swap(image);

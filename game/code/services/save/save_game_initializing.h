@@ -24,7 +24,8 @@ public:
     // Once per run: unless the file was read as it is, runs the status messages (writing a
     // missing file, replacing a damaged one, telling why the game cannot save), then rebuilds the
     // slots from the image. A damaged blob of the right size is treated as a file that does not
-    // fit: the slots keep their defaults and the file is replaced after the answer.
+    // fit, and the file is replaced after the answer: by the slots that read and the defaults of
+    // the damaged ones, or by every default when the blob's length is past the image.
     void load();
     // Writes the slots' image to the file when it differs from the one last read or written, and
     // then runs the status messages.
@@ -34,6 +35,11 @@ public:
     save_file& file() { return *m_file; }
 
 private:
+    // Tells the player and replaces the file with the image, unless another instance holds it.
+    void replace_damaged_file(const std::vector<std::uint8_t>& image);
+    // The image the participants write now, in the image's size.
+    std::vector<std::uint8_t> slots_image() const;
+
     boost::shared_ptr<game_controls> m_controls;
     boost::shared_ptr<sound_engine> m_sound;
     boost::shared_ptr<localization> m_texts;

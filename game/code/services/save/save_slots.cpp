@@ -1,7 +1,7 @@
 #include "services/save/save_slots.h"
 
+#include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "services/re/iterator_reader.h"
@@ -20,6 +20,16 @@ bool has_default_counts(const save_game_data& slot)
 {
     const save_game_data fresh;
     return slot.levels.size() == fresh.levels.size() && slot.items.size() == fresh.items.size();
+}
+
+std::size_t slot_serial_size()
+{
+    static const std::size_t size = [] {
+        std::vector<std::uint8_t> form;
+        write_save_game_data(*re::make_iterator_writer(form), save_game_data());
+        return form.size();
+    }();
+    return size;
 }
 
 }  // namespace
@@ -73,20 +83,24 @@ void save_slots_read(Ostrel::CardSave::Image& image)
     const std::uint32_t length = length_bytes[0] | length_bytes[1] << 8 | length_bytes[2] << 16 |
                                  static_cast<std::uint32_t>(length_bytes[3]) << 24;
     const std::uint8_t* blob = image.Read(length, 1);
-    const boost::shared_ptr<re::iterator_reader> reader = re::make_iterator_reader(blob, length);
     drop_save_slots();
-    try {
-        for (int index = 0; index < save_slot_count; ++index) {
-            g_slots[index] = make_save_game_data(reader.get());
+    const std::size_t size = slot_serial_size();
+    std::string damaged;
+    for (int index = 0; index < save_slot_count; ++index) {
+        const std::size_t begin = std::min<std::size_t>(index * size, length);
+        const std::size_t end = std::min<std::size_t>(begin + size, length);
+        try {
+            g_slots[index] = make_save_game_data(re::make_iterator_reader(blob + begin, end - begin).get());
             if (!has_default_counts(*g_slots[index]))
-                throw std::runtime_error("save slot " + std::to_string(index) + " has " +
-                                         std::to_string(g_slots[index]->levels.size()) + " level records and " +
-                                         std::to_string(g_slots[index]->items.size()) + " item cells");
+                throw re::xstream_error(std::to_string(g_slots[index]->levels.size()) + " level records and " +
+                                        std::to_string(g_slots[index]->items.size()) + " item cells");
+        } catch (const re::xstream_error& error) {
+            g_slots[index] = make_save_game_data();
+            damaged += (damaged.empty() ? "" : "; ") + ("save slot " + std::to_string(index) + ": ") + error.what();
         }
-    } catch (...) {
-        drop_save_slots();
-        throw;
     }
+    if (!damaged.empty())
+        throw damaged_save_slots(damaged);
 }
 
 }  // namespace tal

@@ -4,6 +4,7 @@
 // 0, 1 and 2.
 
 #include <boost/shared_ptr.hpp>
+#include <stdexcept>
 
 #include "Win/CardSave/CardSave.h"
 #include "services/save_data/save_game_data.h"
@@ -22,10 +23,19 @@ int current_save_slot_index();
 // Empties the table: each slot is made anew with the defaults on its next use.
 void drop_save_slots();
 
+// Thrown by save_slots_read when some slots did not read; the message names them.
+class damaged_save_slots : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 void save_slots_write(Ostrel::CardSave::Image& image);
-// Rebuilds all three slots from the image. A blob whose slots do not have the default slot's
-// record and cell counts is damaged (a commit could not write it back in the image's size): it
-// throws, and the slots are then left empty.
+// Rebuilds all three slots from the image. Every slot this game writes has the default slot's
+// record and cell counts and so its serial size, so slot n is read from the n-th run of that many
+// bytes of the blob, and damage to one slot cannot shift the others. A slot whose bytes end early
+// or give other counts (a commit could not write it back in the image's size) is made with the
+// defaults while the others keep what they read, and then damaged_save_slots is thrown. An image
+// too short for the blob's length throws before any slot changes.
 void save_slots_read(Ostrel::CardSave::Image& image);
 
 }  // namespace tal

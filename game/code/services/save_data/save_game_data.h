@@ -22,6 +22,7 @@ enum item_state : std::int32_t {
 };
 
 inline constexpr int level_record_count = 32;
+inline constexpr float default_volume = 1.0f;
 inline constexpr int scene_name_size = 256;
 
 struct level_record {
@@ -36,8 +37,8 @@ class save_game_data : public boost::enable_shared_from_this<save_game_data> {
 public:
     save_game_data();
 
-    float sfx_volume = 1.0f;
-    float music_volume = 1.0f;
+    float sfx_volume = default_volume;
+    float music_volume = default_volume;
     std::int32_t species = 3;
     std::int32_t skin = 0;
     std::int32_t play_time = -1;  // -1: never started
@@ -84,7 +85,10 @@ void erase_slot(save_game_data* slot);
 
 // The serial form: integers 32-bit little-endian, texts a u32 length and their bytes. Reading
 // takes the record and cell counts from the data, so the slot may come out with other counts
-// than a default one; a stream that ends early throws re::xstream_error.
+// than a default one; a stream that ends early throws re::xstream_error. Values a damaged file
+// may hold are brought into range as they are read: species and skin are limited, a volume that
+// is not a number is the default and others are clamped to [0, 1], negative coins (the slot's and
+// a record's best) read as 0, and a play time below -1 (never started) reads as 0.
 void write_save_game_data(re::binary_writer& writer, const save_game_data& slot);
 void read_save_game_data(re::binary_reader& reader, save_game_data& slot);
 

@@ -1,6 +1,7 @@
 #include "services/save_data/save_game_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "services/items/items.h"
@@ -89,6 +90,21 @@ void read_vector(re::binary_reader& reader, std::vector<T>& values, ReadOne read
     }
 }
 
+float stored_volume(float volume)
+{
+    return std::isnan(volume) ? default_volume : std::clamp(volume, 0.0f, 1.0f);
+}
+
+std::int32_t stored_count(std::int32_t count)
+{
+    return std::max(count, 0);
+}
+
+std::int32_t stored_play_time(std::int32_t time)
+{
+    return time < -1 ? 0 : time;
+}
+
 }  // namespace
 
 void write_save_game_data(re::binary_writer& writer, const save_game_data& slot)
@@ -118,18 +134,18 @@ void write_save_game_data(re::binary_writer& writer, const save_game_data& slot)
 void read_save_game_data(re::binary_reader& reader, save_game_data& slot)
 {
     skip_text(reader);
-    slot.sfx_volume = get_f32(reader);
-    slot.music_volume = get_f32(reader);
+    slot.sfx_volume = stored_volume(get_f32(reader));
+    slot.music_volume = stored_volume(get_f32(reader));
     slot.species = get_i32(reader);
     slot.skin = get_i32(reader);
     limit_species_and_skin(slot);
-    slot.play_time = get_i32(reader);
-    slot.coins = get_i32(reader);
+    slot.play_time = stored_play_time(get_i32(reader));
+    slot.coins = stored_count(get_i32(reader));
     slot.reserved = get_i32(reader);
     read_vector(reader, slot.levels, [&reader](level_record& record) {
         skip_text(reader);
         re::transfer_exact(reader, record.scene_name, scene_name_size);
-        record.best_coins = get_i32(reader);
+        record.best_coins = stored_count(get_i32(reader));
         record.second_best = get_i32(reader);
         record.best_time = get_i32(reader);
         record.locked = get_u32(reader) != 0;

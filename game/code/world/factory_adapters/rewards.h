@@ -88,8 +88,8 @@ void fire_animated_cannon(Makers& makers, Prop& prop, const Ostrel::Xfm<3, float
         const float(&forward)[3] = transform.basis.m[2];
         const Ostrel::Matrix<1, 3, float> velocity{forward[0] * -15.0f, forward[1] * -15.0f + 4.0f,
                                                    forward[2] * -15.0f};
-        prop.spawn(makers.make_cannon_ball(services.body_space(), services.trigger_space(), services.visible_space(),
-                                           transform.t, velocity, prop_cannon_ball_id));
+        prop.spawn(makers.make_cannon_ball(services.process_space(), services.body_space(), services.trigger_space(),
+                                           services.visible_space(), transform.t, velocity, prop_cannon_ball_id));
     }
     prop.play_forward();
 }

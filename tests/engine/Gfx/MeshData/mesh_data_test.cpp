@@ -329,6 +329,19 @@ TEST(MeshDecodeTest, RawStreamsDecodeExactly)
     EXPECT_EQ(mesh.Positions().DecodeFloats().owned.size(), 0u) << "raw floats are read in place";
 }
 
+// A mesh without vertices decodes into a vector's storage that was never allocated.
+TEST(MeshDecodeTest, AnEmptyRawStreamDecodesIntoNoStorage)
+{
+    tools::MeshOptions options;
+    options.quantise = false;
+    Block block(tools::WriteMesh(tools::MeshInput{}, options).record);
+    const MeshRecord& mesh = block.Open();
+    ASSERT_EQ(mesh.Positions().ElementCount(), 0u);
+    std::vector<float> positions;
+    mesh.Positions().DecodeInto(positions.data());
+    EXPECT_TRUE(positions.empty());
+}
+
 TEST(MeshDecodeTest, WidthZeroGivesTheBiasAndTakesNoBits)
 {
     tools::MeshInput input;

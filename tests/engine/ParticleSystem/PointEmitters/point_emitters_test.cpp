@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ParticleSystem/Factory/qpEmitterFactory.h"
+#include "ParticleSystem/PointEmitters/PointEmission.h"
 #include "ParticleSystem/PointEmitters/qpParticleEmitterFan.h"
 #include "Win/Hash/Random.h"
 #include "particle/ParticleBankWriter.h"
@@ -78,6 +80,40 @@ TEST_F(PointEmitters, FanBatchesOfOneParticleLeaveANegativeRemainder)
     EXPECT_FALSE(pool.VelocityAt(1) == pool.VelocityAt(2));
     EXPECT_FALSE(pool.VelocityAt(2) == pool.VelocityAt(3));
     EXPECT_NEAR(static_cast<qpParticleEmitterFan&>(*emitter).Remainder(), -0.3f, 1e-4f);
+}
+
+// Rates a bank can give that are far past what a count holds, or no number at all: the batches
+// are cut to their limits and nothing is converted out of range.
+TEST(EmitBatchesTest, AmountsPastTheLimitsAreCut)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float amount;
+        std::uint32_t batches;
+        std::vector<int> spawned;
+        float remainder;
+    } cases[] = {
+        {1.22979e27f, 1, {1000}, 1.22979e27f - 1000},
+        {inf, 1, {1000}, inf},
+        {-1e30f, 1, {}, 0},
+        {nan, 1, {}, nan},
+        {nan, 0, {}, nan},
+        {2500.25f, 0, std::vector<int>(2500, 1), 0.25f},
+        {1e30f, 0, std::vector<int>(kMaxSingleBatches, 1), 0},
+        {inf, 0, std::vector<int>(kMaxSingleBatches, 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " in " << c.batches);
+        float remainder = 0;
+        std::vector<int> spawned;
+        EmitBatches(c.amount, c.batches, remainder, [&](int count) { spawned.push_back(count); });
+        EXPECT_EQ(spawned, c.spawned);
+        if (std::isnan(c.remainder))
+            EXPECT_TRUE(std::isnan(remainder)) << remainder;
+        else
+            EXPECT_FLOAT_EQ(remainder, c.remainder);
+    }
 }
 
 TEST_F(PointEmitters, BurstSpawnsItsBatchesOnceUntilRestarted)

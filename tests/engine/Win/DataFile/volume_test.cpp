@@ -260,7 +260,10 @@ TEST_F(DataFileTest, BadVolumesFailWithAClearErrorAndMountNothing)
         {
             auto volume = DataFile::LoadVolume("bad.vol");
             ASSERT_TRUE(WaitFor([&] { return ErrorOf([&] { volume->IsMounted(); }) != "(no exception)"; }));
-            EXPECT_EQ(ErrorOf([&] { volume->IsMounted(); }), c.error.empty() ? "Inflate error -3" : c.error);
+            EXPECT_EQ(ErrorOf([&] { volume->IsMounted(); }),
+                      c.error.empty() ? "Volume \"bad.vol\" is corrupt - Inflate error -3 in the compressed data of "
+                                        "its file, in the 4 bytes from byte 0"
+                                      : c.error);
             EXPECT_EQ(ErrorOf([] { DataFile::Open("inside.txt"); }).rfind("Could not open file", 0), 0u);
         }
         EXPECT_FALSE(DataFile::IsLoading());

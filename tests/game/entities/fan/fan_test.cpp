@@ -216,6 +216,20 @@ TEST_F(Fan, ADismissedFanLeavesWithoutCoins)
     }
 }
 
+// A clip the model lacks is an empty one: the state it plays ends at once.
+TEST_F(Fan, WithoutItsGetHitClipABlowStillEndsIt)
+{
+    enemy_test::write_enemy_model(level.data, "MOVEX_Fan.model", {{"Idle", 60}, {"Move", 30}});
+    start(straight_route(6));
+    level.rig->step(5);
+    strike();
+    level.rig->step();
+    EXPECT_EQ(subject->state(), fan::get_hit);
+    level.rig->step(3);
+    EXPECT_FALSE(level.rig->owner.keeps(subject.get()));
+    EXPECT_EQ(level.rig->owner.loot_positions.size(), 1u);
+}
+
 TEST_F(Fan, WithoutARouteItHoversAtTheOrigin)
 {
     start({});

@@ -138,9 +138,30 @@ TEST_F(PirateCannon, ABallFliesStraightFromTheMuzzleAndLeavesOnItsStep122)
 
 TEST_F(PirateCannon, ABallBelowTheLevelLeavesAtOnce)
 {
-    const auto ball = tal::make_cannon_ball(rig.bodies, rig.triggers, rig.visibles, {0, -99.9f, 0}, {0, -15, 0}, 5);
+    const auto ball = tal::make_cannon_ball(rig.entity_processes, rig.bodies, rig.triggers, rig.visibles,
+                                            {0, -99.9f, 0}, {0, -15, 0}, 5);
     rig.owner.add(ball);
     EXPECT_EQ(level.frames_until_gone(ball.get(), 10), 1);
+}
+
+TEST_F(PirateCannon, ABallThatStopsMovingStillLeaves)
+{
+    const struct {
+        const char* how;
+        vec3 velocity;
+    } cases[] = {{"never moving", {0, 0, 0}}, {"moving", {0, 0, -15}}, {"stopped after a frame", {0, 0, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto ball = tal::make_cannon_ball(rig.entity_processes, rig.bodies, rig.triggers, rig.visibles, {0, 5, 0},
+                                                c.velocity, 5);
+        rig.owner.add(ball);
+        if (c.velocity.z > 0) {
+            rig.step();
+            ball->body()->SetVelocity({0, 0, 0});
+        }
+        EXPECT_EQ(level.frames_until_gone(ball.get(), 200) + (c.velocity.z > 0 ? 1 : 0),
+                  tal::cannon_ball::flight_steps + 1);
+    }
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 // plays it but without the splashes and menus before it:
 //   level_walk <volume> <scene> <keys file> <frames>
 // The keys file is an input script (the test hooks' format) whose frame numbers count the level's
-// frames from its first step, when the hooks take it over. The run must be under the hooks (a
-// script of "1 focus" at least), so that every frame lasts its exact time, each frame's keys are
-// taken in before the next, and two runs play alike. Every 30 steps the avatar's position is printed,
-// and the avatar's health and coins each time they change. A capture folder (and list of frames) of
-// the hooks captures the level's frames, counted like the keys.
+// frames from its first step, when the hooks take it over. Before that the program runs under a
+// script of its own that gives its window the focus, so that every frame lasts its exact time,
+// each frame's keys are taken in before the next, and two runs play alike; without the focus the
+// level would wait in its pause menu for good. Unless OSTREL_RESOURCE_PATH names one, the data
+// folder is the demo data beside the program's folder, wherever it is run from. Every 30 steps
+// the avatar's position is printed, and its health and coins each time they change. A capture
+// folder (and list of frames) of the hooks captures the level's frames, counted like the keys.
 // The level is left 30 steps after its level coin is taken, or after the frames if it never is;
 // the exit status is 0 when the coin was taken, 3 when not, 1 on an error.
 
 #include <boost/make_shared.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,7 +40,7 @@
 
 namespace {
 
-const int report_every = std::getenv("W34_EVERY") ? std::atoi(std::getenv("W34_EVERY")) : 30;
+constexpr int report_every = 30;
 constexpr int steps_after_the_coin = 30;
 
 const char* g_volume = nullptr;
@@ -110,10 +113,7 @@ private:
         if (!avatar)
             return;
         const Ostrel::Matrix<1, 3, float> at = avatar->position();
-        const boost::shared_ptr<tal::avatar> dog = m_player->roles().avatar.lock();
-        std::printf("step %d: %s %.2f %.2f %.2f s%d c%d h%.0f $%d\n", m_steps, what, double(at.x), double(at.y),
-                    double(at.z), dog ? dog->state() : -1, dog ? int(dog->carrying()) : -1,
-                    dog ? double(dog->health_value()) : -1.0, dog ? dog->coins() : -1);
+        std::printf("step %d: %s %.2f %.2f %.2f\n", m_steps, what, double(at.x), double(at.y), double(at.z));
         std::fflush(stdout);
     }
 
@@ -124,8 +124,21 @@ private:
     int m_coin_step = 0;
 };
 
+// The build's demo data, "Build/DataPc" beside the program's own folder.
+void use_the_build_data()
+{
+    const char* given = std::getenv("OSTREL_RESOURCE_PATH");
+    if (given != nullptr && *given != '\0')
+        return;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        setenv("OSTREL_RESOURCE_PATH", (program.parent_path().parent_path() / "Build" / "DataPc").c_str(), 1);
+}
+
 void walk()
 {
+    platform::testhooks::Configure("", 0, "1 focus\n");
     const Ostrel::Reference<Ostrel::DataFile::Volume> boot = tal::open_game();
     const boost::shared_ptr<tal::debug_options> debug = tal::make_debug_options();
     const boost::shared_ptr<tal::game_controls> controls = tal::make_game_controls();
@@ -134,7 +147,6 @@ void walk()
     const boost::shared_ptr<tal::global_volumes> volumes = tal::make_global_volumes();
     while (Ostrel::DataFile::IsLoading())
         Ostrel::AdvanceFrame();
-    // Without the focus the level would wait in its pause menu.
     for (int frame = 0; frame < 600 && !Ostrel::Gx::GetMainWindow()->IsForeground(); ++frame)
         Ostrel::AdvanceFrame();
 
@@ -168,6 +180,7 @@ int main(int argc, char** argv)
     text << keys.rdbuf();
     g_keys = text.str();
     g_frames = std::atoi(argv[4]);
+    use_the_build_data();
     const int status = Ostrel::RunMain(walk);
     return status != 0 ? status : g_coin_taken ? 0 : 3;
 }

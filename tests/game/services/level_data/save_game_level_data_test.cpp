@@ -85,6 +85,30 @@ TEST(SaveGameLevelData, CompletedRunsKeepTheBests)
     EXPECT_TRUE(tal::slot_level_locked(slot.get(), "w1.scene"));  // runs never unlock their level
 }
 
+TEST(SaveGameLevelData, SumsStopAtTheLargestCount)
+{
+    constexpr int largest = 2147483647;
+    const struct {
+        int slot_coins, run_coins, coins;
+        int slot_time, times[2], time;
+    } cases[] = {
+        {2147483000, 1060, largest, 0, {100, 200}, 300},
+        {largest, 1, largest, largest - 5, {3, 4}, largest},
+        {10, 20, 30, 1, {largest, largest}, largest},
+    };
+    for (const auto& c : cases) {
+        auto slot = tal::make_save_game_data();
+        slot->coins = c.slot_coins;
+        slot->play_time = c.slot_time;
+        auto data = run(slot, "w1.scene", c.times[0], c.run_coins);
+        tal::add_level_time(data.get(), c.times[1]);
+        tal::commit_level_result(data.get(), true);
+        SCOPED_TRACE(c.slot_coins);
+        EXPECT_EQ(tal::slot_coins(slot.get()), c.coins);
+        EXPECT_EQ(tal::slot_play_time(slot.get()), c.time);
+    }
+}
+
 TEST(SaveGameLevelData, ARunWithoutARecordChangesNothing)
 {
     auto slot = tal::make_save_game_data();

@@ -250,6 +250,42 @@ TEST_F(SaveService, AFileThatDoesNotFitIsReplacedAfterTheAnswer)
     });
 }
 
+TEST_F(SaveService, ADamagedSlotIsReplacedAndTheOthersKept)
+{
+    constexpr std::size_t slot_size = 10903, levels_at = 4 + 11 + 28, cells_at = levels_at + 4 + 32 * 283;
+    for (int index = 0; index < tal::save_slot_count; ++index)
+        tal::get_save_slot(index)->coins = 10 + index;
+    const bytes progress = image_of_slots();
+    const struct {
+        int slot;
+        std::size_t at;
+        std::uint8_t value;
+    } damages[] = {
+        {1, levels_at, 31},    // one level record too few
+        {1, cells_at + 1, 2},  // 706 item cells
+        {0, 4, 8},             // a longer version text, which would shift the slots after it
+        {2, 4 + 3, 0x7F},      // a version text longer than the slot
+    };
+    fs::create_directories(folder.SavedGames());
+    in_game_window([&] {
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(damage.slot);
+            bytes stored = progress;
+            stored[damage.slot * slot_size + damage.at] = damage.value;
+            put(file, stored);
+            answer_at({40});
+            auto service = make_service();
+            tal::load_save(service.get());
+            EXPECT_GT(platform::testhooks::PresentedFrames(), 40u) << "the box waited for its answer";
+            for (int index = 0; index < tal::save_slot_count; ++index)
+                EXPECT_EQ(tal::slot_coins(tal::get_save_slot(index)), index == damage.slot ? 4200 : 10 + index);
+            EXPECT_EQ(contents(file), image_of_slots()) << "the file holds the slots kept";
+            EXPECT_EQ(contents(file.string() + ".bad"), stored) << "the damaged file is kept";
+            EXPECT_EQ(service->file().status, tal::save_file_ok);
+        }
+    });
+}
+
 TEST_F(SaveService, AnUnwritableFolderIsToldAndTheGameGoesOn)
 {
     std::ofstream(folder.SavedGames()) << "not a folder";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(SaveGameData, EveryFieldRoundTripsAndTheVersionTextsAreNotCompared)
     tal::set_slot_species(slot.get(), 1);
     tal::set_skin(slot.get(), 9);
     slot->play_time = 123456;
-    slot->coins = -70;
+    slot->coins = 70;
     slot->reserved = 0x7EADBEEF;
     for (std::size_t i = 0; i < slot->items.size(); ++i)
         slot->items[i] = static_cast<std::int32_t>(i * 3 % 8);
@@ -108,6 +109,41 @@ TEST(SaveGameData, StoredSpeciesAndSkinAreLimited)
         const auto slot = read_slot(form);
         EXPECT_EQ(slot->species, c.read_species) << c.species << "," << c.skin;
         EXPECT_EQ(slot->skin, c.read_skin) << c.species << "," << c.skin;
+    }
+}
+
+TEST(SaveGameData, StoredValuesOutOfRangeAreBroughtIn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float volume, read_volume;
+        std::int32_t count, read_count, time, read_time;
+    } cases[] = {
+        {0.5f, 0.5f, 70, 70, 5000, 5000},
+        {nan, 1.0f, -1, 0, -1, -1},
+        {-nan, 1.0f, -2147483647 - 1, 0, -2, 0},
+        {1e30f, 1.0f, 2147483647, 2147483647, 7, 7},
+        {-0.25f, 0.0f, 0, 0, -900, 0},
+        {inf, 1.0f, 1, 1, 0, 0},
+        {-inf, 0.0f, 1, 1, 0, 0},
+    };
+    bytes form = serial_form(*tal::make_save_game_data());
+    constexpr std::size_t sfx_at = 11, music_at = 15, time_at = 27, coins_at = 31;
+    constexpr std::size_t best_coins_at = levels_at + 4 + 11 + 256;
+    for (const auto& c : cases) {
+        std::memcpy(&form[sfx_at], &c.volume, 4);
+        std::memcpy(&form[music_at], &c.volume, 4);
+        put_i32(form, time_at, c.time);
+        put_i32(form, coins_at, c.count);
+        put_i32(form, best_coins_at, c.count);
+        const auto slot = read_slot(form);
+        SCOPED_TRACE(testing::Message() << c.volume << ", " << c.count << ", " << c.time);
+        EXPECT_EQ(tal::slot_sfx_volume(slot.get()), c.read_volume);
+        EXPECT_EQ(tal::slot_music_volume(slot.get()), c.read_volume);
+        EXPECT_EQ(slot->coins, c.read_count);
+        EXPECT_EQ(slot->levels[0].best_coins, c.read_count);
+        EXPECT_EQ(slot->play_time, c.read_time);
     }
 }
 

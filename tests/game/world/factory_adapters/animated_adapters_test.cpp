@@ -115,9 +115,11 @@ TEST_F(AnimatedAdapters, GotoPlayFireMakesACannonThatShootsThenPlays)
     run(tal::animated_adapter<makers_type>, "Cannon");
     fakes::take_journal();
     fire("FIRE");
-    EXPECT_THAT(fakes::take_journal(),
-                ElementsAre("make_cannon_ball(body space, trigger space, visible space, (0,2,0), (-0,4,-15), 98765432)",
-                            "owner.add(cannon_ball)", "animated.play_forward"));
+    EXPECT_THAT(
+        fakes::take_journal(),
+        ElementsAre(
+            "make_cannon_ball(process, body space, trigger space, visible space, (0,2,0), (-0,4,-15), 98765432)",
+            "owner.add(cannon_ball)", "animated.play_forward"));
     keeper.living.clear();
 
     run(tal::animated_adapter<makers_type>, "Lower");

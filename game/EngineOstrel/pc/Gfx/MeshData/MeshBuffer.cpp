@@ -119,6 +119,9 @@ MeshBuffer MeshBuffer::Open(const std::uint8_t* block, std::size_t blockSize, st
 
 void MeshBuffer::DecodeInto(float* out) const
 {
+    // An empty stream writes nothing, so its output may be the storage of an empty vector.
+    if (m_count == 0)
+        return;
     if (m_encoding == kRaw) {
         std::memcpy(out, m_data, std::size_t(m_count) * m_components * 4);
         return;

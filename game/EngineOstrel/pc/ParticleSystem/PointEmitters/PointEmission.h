@@ -2,6 +2,7 @@
 // What the burst, fan and ray emitters share: jittered values, the direction of a batch, the
 // number of particles an update emits, and the scratch arrays every batch is handed over in.
 
+#include <cmath>
 #include <cstdint>
 
 #include "Win/Math/Matrix.h"
@@ -47,6 +48,7 @@ template <class Spawn>
 void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn spawn, float extra = 0);
 
 inline constexpr int kMaxBatchParticles = 1000;
+inline constexpr int kMaxSingleBatches = 1000000;
 
 // Values at a definition's offsets.
 void ReadFloats(const std::uint8_t* at, float* values, int count);
@@ -83,9 +85,14 @@ void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn sp
     float share = 0;
     const auto batch = [&](float part) {
         const float x = part + share + remainder;
-        int count = static_cast<int>(x + 0.5f);
-        if (count > kMaxBatchParticles)
+        // Cut before the conversion: a rate from a bank can be far past what an int holds. A
+        // negative or undefined amount spawns nothing, as a count of 0 or less does.
+        const float rounded = x + 0.5f;
+        int count = 0;
+        if (rounded >= float(kMaxBatchParticles))
             count = kMaxBatchParticles;
+        else if (rounded > 0)
+            count = static_cast<int>(rounded);
         remainder = x - static_cast<float>(count);
         if (x > 0 && count > 0)
             spawn(count);
@@ -98,14 +105,18 @@ void EmitBatches(float amount, std::uint32_t batches, float& remainder, Spawn sp
             batch(amount / static_cast<float>(batches));
         return;
     }
-    if (amount < 1) {
+    if (!(amount >= 1)) {
         share = extra;
         batch(amount);
         return;
     }
-    const int whole = static_cast<int>(amount);
+    // Far more batches of one than any pool holds are cut, so that only a damaged rate meets the
+    // cut and the loop stays bounded; the fraction carried over is still the amount's own.
+    const float truncated = std::trunc(amount);
+    const int whole = truncated >= float(kMaxSingleBatches) ? kMaxSingleBatches : static_cast<int>(truncated);
     share = extra / static_cast<float>(whole);
-    remainder += amount - static_cast<float>(whole);
+    if (std::isfinite(amount))
+        remainder += amount - truncated;
     for (int i = 0; i < whole; ++i)
         batch(1.0f);
 }

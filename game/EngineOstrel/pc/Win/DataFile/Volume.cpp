@@ -270,7 +270,12 @@ void DataFile::Manager::LoadAttempt(Volume& volume)
         const unsigned char* input = memory != nullptr ? memory + volume.m_loaded : m_readBuffer.get();
         if (memory == nullptr && stream.read(m_readBuffer.get(), chunk) < chunk)
             ThrowFormat("Volume \"%s\" is shorter than its stored length of %u bytes", name, stored);
-        InflaterInflate(m_inflater, input, chunk);
+        try {
+            InflaterInflate(m_inflater, input, chunk);
+        } catch (const Exception& e) {
+            ThrowFormat("Volume \"%s\" is corrupt - %s in the compressed data of its %s, in the %u bytes from byte %u",
+                        name, e.what(), volume.m_looseSource ? "file" : "data library entry", chunk, volume.m_loaded);
+        }
         CriticalSection::Lock stateLock(m_stateLock);
         volume.m_loaded += chunk;
     }
