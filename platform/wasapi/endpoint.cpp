@@ -14,6 +14,7 @@
 #include "wasapi/audioclient.h"
 #include "wasapi/com.h"
 #include "wasapi/mmdevice.h"
+#include "wasapi/quiet_output.h"
 
 namespace platform::wasapi {
 namespace {
@@ -136,8 +137,10 @@ public:
         m_bufferFrames = frames;
         m_ring.assign(static_cast<std::size_t>(frames) * m_channels, 0.0f);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (m_device == 0)
+        if (m_device == 0) {
+            ReportNoOutput();
             return AUDCLNT_E_DEVICE_INVALIDATED;
+        }
         return S_OK;
     }
 
@@ -419,8 +422,11 @@ public:
         }
         // Each client holds the audio subsystem open for its life.
         NoteSdlThread();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        SilenceAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            ReportNoOutput();
             return AUDCLNT_E_DEVICE_INVALIDATED;
+        }
         *object = static_cast<IAudioClient*>(new Client(rate, channels, bits, isFloat));
         return S_OK;
     }
@@ -447,12 +453,17 @@ public:
         }
         // No audio driver at all counts as no endpoint.
         NoteSdlThread();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        SilenceAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            ReportNoOutput();
             return E_NOTFOUND;
+        }
         const bool hasOutput = SDL_GetCurrentAudioDriver() != nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (!hasOutput)
+        if (!hasOutput) {
+            ReportNoOutput();
             return E_NOTFOUND;
+        }
         *endpoint = new Endpoint;
         return S_OK;
     }
@@ -489,6 +500,7 @@ void SetMixFormat(DWORD rate, WORD channels, WORD bitsPerSample, bool isFloat)
 
 void ResetEndpoint()
 {
+    ForgetNoOutputReport();
     SetMixFormat(kDefaultRate, kDefaultChannels, 32, true);
     std::lock_guard<std::mutex> guard(State().lock);
     State().present = true;

@@ -12,7 +12,7 @@ void SetEndpointPresent(bool present);
 // The mix format of clients activated from now on. The default is 48000 Hz, 2 channels,
 // 32-bit float (WAVE_FORMAT_EXTENSIBLE). Only 32-bit float formats can be played.
 void SetMixFormat(DWORD rate, WORD channels, WORD bitsPerSample, bool isFloat);
-// Present, with the default mix format.
+// Present, with the default mix format; a missing output is reported again.
 void ResetEndpoint();
 
 }  // namespace platform::wasapi

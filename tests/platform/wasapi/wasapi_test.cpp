@@ -6,11 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "avrt/avrt.h"
+#include "diagnostics/diagnostics.h"
 #include "kernel32/handle.h"
 #include "kernel32/sync.h"
 #include "kernel32/wait.h"
@@ -203,6 +206,64 @@ TEST(Wasapi, DiskDriverWritesWhatWasPlayed)
     for (float s : samples)
         loud += std::fabs(s - 0.5f) < 1e-6f;
     EXPECT_GE(loud, 768 * 2);
+}
+
+namespace {
+
+// Opens the default endpoint's output as the engine does, with stderr kept in the file.
+bool OpenOutputInto(const std::string& errors)
+{
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(errors.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    dup2(file, 2);
+    Com<IMMDeviceEnumerator> enumerator;
+    Com<IMMDevice> device;
+    Com<IAudioClient> client;
+    WAVEFORMATEX* format = nullptr;
+    const bool opened =
+        CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
+                         reinterpret_cast<void**>(&enumerator)) == S_OK &&
+        enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device) == S_OK &&
+        device->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr, reinterpret_cast<void**>(&client)) == S_OK &&
+        client->GetMixFormat(&format) == S_OK &&
+        client->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 160000, 0, format, nullptr) ==
+            S_OK;
+    CoTaskMemFree(format);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    return opened;
+}
+
+}  // namespace
+
+// A machine without sound hardware: SDL's ALSA output (when SDL has one) fails to open, and a
+// driver that does not exist fails at once. Neither prints anything but one line of the
+// platform's own, however often the engine tries again.
+TEST(Wasapi, AnOutputThatCannotOpenIsReportedInOneLineOnly)
+{
+    const std::string errors = "/tmp/ostrel_wasapi_errors_" + std::to_string(getpid()) + ".txt";
+    for (const char* driver : {"alsa", "no_such_driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        platform::wasapi::ResetEndpoint();
+        std::vector<std::string> notes;
+        platform::SetDiagnosticSink([&](const std::string& note) { notes.push_back(note); });
+        const bool opened = OpenOutputInto(errors);
+        const bool again = OpenOutputInto(errors);
+        platform::SetDiagnosticSink(nullptr);
+        std::ifstream in(errors);
+        const std::string printed((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(printed, "") << driver;
+        EXPECT_EQ(opened, again) << driver;
+        if (opened)
+            EXPECT_TRUE(notes.empty()) << driver;
+        else
+            EXPECT_EQ(notes, std::vector<std::string>{"no audio device: playing without sound"}) << driver;
+    }
+    std::remove(errors.c_str());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(Avrt, RegistrationSucceedsAndReverts)

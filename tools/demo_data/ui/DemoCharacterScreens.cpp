@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "models/DemoAnimals.h"
 #include "picture/PictureWriter.h"
+#include "support/DemoLettering.h"
 #include "support/SaveFile.h"
 
 namespace {
@@ -89,14 +91,15 @@ Paint Trigger(bool right)
     };
 }
 
-// A key cap with a bar for L (on the left) or R (on the right).
-Paint Key(bool right)
+// A key cap with its letter on it.
+Paint Key(const char* letter)
 {
-    return [right](float x, float y) {
+    const auto mark = std::make_shared<Lettering>(letter, 30);
+    const float left = std::round((56 - mark->Width()) / 2), top = std::round((56 - mark->Height()) / 2);
+    return [mark, left, top](float x, float y) {
         Colour c = Over({0.9f, 0.9f, 0.88f, 1}, Rounded(x, y, 56, 56, 2, 8), {0, 0, 0, 0});
         c = Over({0.55f, 0.55f, 0.55f, 1}, Rounded(x, y, 56, 56, 6, 6) * 0.3f, c);
-        const bool bar = y > 14 && y < 42 && (right ? x > 30 && x < 38 : x > 18 && x < 26);
-        return Over({0.15f, 0.15f, 0.18f, 1}, bar ? 1.0f : 0.0f, c);
+        return Over({0.15f, 0.15f, 0.18f, 1}, mark->Cover(x - left, y - top), c);
     };
 }
 
@@ -120,8 +123,8 @@ void WriteDemoCharacterScreens(const std::string& folder)
         Save(folder, heads[species], 88, 88, Head(species));
     Save(folder, "button_leftTrigger.image", 80, 56, Trigger(false));
     Save(folder, "button_rightTrigger.image", 80, 56, Trigger(true));
-    Save(folder, "button_kb_L.image", 56, 56, Key(false));
-    Save(folder, "button_kb_R.image", 56, 56, Key(true));
+    Save(folder, "button_kb_L.image", 56, 56, Key("L"));
+    Save(folder, "button_kb_R.image", 56, 56, Key("R"));
     Save(folder, "navArrow_right.image", 72, 56, [](float x, float y) {
         return Over({0.95f, 0.8f, 0.2f, 1}, Arrow(x, y, 72, 56, true), {0, 0, 0, 0});
     });

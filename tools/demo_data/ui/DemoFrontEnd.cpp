@@ -3,8 +3,10 @@
 
 #include "ui/DemoFrontEnd.h"
 
+#include <memory>
 #include <string>
 
+#include "support/DemoLettering.h"
 #include "support/DemoPaint.h"
 
 namespace {
@@ -29,14 +31,25 @@ tools::RgbaImage ScreenFrame()
     });
 }
 
-// An arrow pointing left: a triangle head and a shaft.
+// An arrow pointing left: a triangle head and a shaft, night blue inside a gold rim, so that the
+// back button's white caption reads on it.
 tools::RgbaImage LeftArrow()
 {
-    return Picture(90, 60, [](float x, float y, Colour& c) {
-        c = kGold;
+    const auto inside = [](float x, float y) {
         const bool head = x >= 6 && x < 40 && std::abs(y - 30) < (x - 6) * 0.8f;
-        const bool shaft = x >= 36 && x < 84 && std::abs(y - 30) < 9;
-        return head || shaft ? 1.0f : 0.0f;
+        const bool shaft = x >= 36 && x < 84 && std::abs(y - 30) < 11;
+        return head || shaft;
+    };
+    return Picture(90, 60, [&](float x, float y, Colour& c) {
+        if (!inside(x, y))
+            return 0.0f;
+        bool deep = true;
+        for (int step = 0; step < 8 && deep; ++step) {
+            const float angle = float(step) * 0.785398f;
+            deep = inside(x + 3 * std::cos(angle), y + 3 * std::sin(angle));
+        }
+        c = deep ? Colour{0.13f, 0.27f, 0.55f} : kGold;
+        return 1.0f;
     });
 }
 
@@ -74,6 +87,44 @@ tools::RgbaImage Panel(unsigned width, unsigned height, float radius, Colour fil
         const float light = 1.15f - 0.3f * y / float(height);
         c = inner > 0.5f ? Colour{fill.r * light, fill.g * light, fill.b * light} : border;
         return Rounded(x, y, 0, 0, float(width), float(height), radius) * (inner > 0.5f ? opacity : 1.0f);
+    });
+}
+
+// Paints the colour at the coverage over what the pixel holds (colour and coverage).
+void Over(Colour& c, float& cover, Colour top, float topCover)
+{
+    const float shown = topCover + cover * (1 - topCover);
+    if (shown <= 0)
+        return;
+    const float below = cover * (1 - topCover) / shown;
+    c = {top.r * (topCover / shown) + c.r * below, top.g * (topCover / shown) + c.g * below,
+         top.b * (topCover / shown) + c.b * below};
+    cover = shown;
+}
+
+// A logo: a word in the demo's lettering, lit from above from the light colour to the deep one,
+// with a dark rim and a drop shadow, over a rounded panel of the fill colour.
+tools::RgbaImage Logo(unsigned width, unsigned height, const char* word, unsigned pixelSize, Colour fill, Colour light,
+                      Colour deep)
+{
+    const Lettering letters(word, pixelSize);
+    const float left = std::round((float(width) - letters.Width()) / 2);
+    const float top = std::round((float(height) - letters.Height()) / 2);
+    const float rim = float(pixelSize) / 16;
+    const Colour dark = {0.18f, 0.07f, 0.03f};
+    return Picture(width, height, [&](float x, float y, Colour& c) {
+        const float u = x - left, v = y - top;
+        const float inner = Rounded(x, y, 4, 4, float(width) - 8, float(height) - 8, float(height) / 2 - 4);
+        float cover = Rounded(x, y, 0, 0, float(width), float(height), float(height) / 2);
+        c = inner > 0.5f ? fill : kGold;
+        Over(c, cover, {0, 0, 0}, 0.55f * letters.Outline(u - rim, v - rim * 1.5f, rim));
+        Over(c, cover, dark, letters.Outline(u, v, rim));
+        const float lit = std::clamp(v / letters.Height(), 0.0f, 1.0f);
+        Over(c, cover,
+             {light.r + (deep.r - light.r) * lit, light.g + (deep.g - light.g) * lit,
+              light.b + (deep.b - light.b) * lit},
+             letters.Cover(u, v));
+        return cover;
     });
 }
 
@@ -196,9 +247,13 @@ std::vector<DemoFile> FrontEndPictures()
         {"screenFrame.image", CentredImage(ScreenFrame())},
         {"navArrow_left.image", CentredImage(LeftArrow())},
         {"empty.image", CentredImage(Picture(200, 60, [](float, float, Colour&) { return 0.0f; }))},
-        // Escape: a short bar at the top left of the key; enter: a hooked arrow.
+        // Escape: the key's name; enter: a hooked arrow.
         {"button_escape.image",
-         CentredImage(KeyCap(81, [](float x, float y) { return x > 12 && x < 36 && y > 11 && y < 16; }))},
+         CentredImage(KeyCap(81,
+                             [escape = std::make_shared<Lettering>("Esc", 20)](float x, float y) {
+                                 return escape->Cover(x - std::round((81 - escape->Width()) / 2),
+                                                      y - std::round((40 - escape->Height()) / 2)) > 0.5f;
+                             }))},
         {"button_enter.image", CentredImage(KeyCap(101,
                                                    [](float x, float y) {
                                                        const bool down = x > 70 && x < 76 && y > 10 && y < 26;
@@ -210,13 +265,8 @@ std::vector<DemoFile> FrontEndPictures()
         {"button_b_prev.image", CentredImage(PadButton(45, {0.85f, 0.2f, 0.2f}))},
         {"button_a_next.image", CentredImage(PadButton(47, {0.2f, 0.7f, 0.25f}))},
         // The title screen.
-        {"gameLogo.image", CentredImage(Picture(600, 180,
-                                                [](float x, float y, Colour& c) {
-                                                    const float band = Rounded(x, y, 10, 40, 580, 100, 50);
-                                                    const bool stripe = int(x + y) / 24 % 2 == 0;
-                                                    c = stripe ? kGold : Colour{0.9f, 0.45f, 0.12f};
-                                                    return std::max(band, Disc(x, y, 300, 90, 88));
-                                                }))},
+        {"gameLogo.image",
+         CentredImage(Logo(600, 180, "Talvenor", 104, kNight, {1.0f, 0.93f, 0.55f}, {0.95f, 0.45f, 0.1f}))},
         {"BTN_Start_Up.image", CentredImage(Panel(300, 90, 30, {0.2f, 0.65f, 0.3f}, kGold))},
         {"titleCharacter_1.image", CentredImage(Character(360, 440, {0.85f, 0.55f, 0.25f}, false))},
         {"titleCharacter_2.image", CentredImage(Character(320, 400, {0.45f, 0.55f, 0.85f}, true))},
@@ -257,8 +307,12 @@ std::vector<DemoFile> FrontEndPictures()
          CentredImage(World({0.6f, 0.8f, 1}, {0.9f, 0.85f, 0.4f}, {0.55f, 0.5f, 0.45f}, 1, true))},
         {"world_vexco_locked.image",
          CentredImage(World({0.3f, 0.3f, 0.4f}, {0.4f, 0.4f, 0.45f}, {0.6f, 0.65f, 0.75f}, 2, true))},
-        {"worldLogo_1.image", CentredImage(Panel(500, 100, 40, {0.95f, 0.55f, 0.15f}, {1, 1, 1}))},
-        {"worldLogo_2.image", CentredImage(Panel(240, 100, 40, {0.2f, 0.5f, 0.6f}, {1, 1, 1}))},
+        // The logos of the two franchises over the worlds: the story's three worlds and the
+        // Kraken's cove.
+        {"worldLogo_1.image",
+         CentredImage(Logo(500, 100, "Talvenor", 60, kNight, {1.0f, 0.93f, 0.55f}, {0.95f, 0.45f, 0.1f}))},
+        {"worldLogo_2.image",
+         CentredImage(Logo(240, 100, "Kraken", 46, {0.05f, 0.2f, 0.28f}, {0.75f, 1.0f, 0.9f}, {0.2f, 0.65f, 0.6f}))},
         {"textBox.image", CentredImage(Panel(220, 50, 16, {0.05f, 0.08f, 0.15f}, kGold, 0.85f))},
         // The level select.
         {"levelBox.image", CentredImage(Panel(120, 120, 20, {0.12f, 0.25f, 0.55f}, kGold))},

@@ -62,6 +62,11 @@ public:
     {
         return tools::WriteImage(m_image, {int(m_image.width / 2), int(m_image.height / 2)});
     }
+    // With the origin at the bottom left corner, so that it is drawn up and right of its place.
+    std::vector<std::uint8_t> ImageFromBottomLeft() const
+    {
+        return tools::WriteImage(m_image, {0, int(m_image.height)});
+    }
     std::vector<std::uint8_t> Texture() const
     {
         return tools::WriteTexture(m_image.pixels.data(), m_image.width, m_image.height, tools::TextureFormat::Rgba8);
@@ -192,13 +197,13 @@ std::vector<std::uint8_t> Portal()
     return canvas.Image();
 }
 
-std::vector<std::uint8_t> Bling(unsigned side)
+Canvas Bling(unsigned side)
 {
     const float c = float(side) / 2;
     Canvas canvas(side, side);
     canvas.Paint(Star(c, c, 4, c - 0.5f, c / 5), {1, 0.95f, 0.6f, 1});
     canvas.Paint(Circle(c, c, c / 5), kWhite);
-    return canvas.Image();
+    return canvas;
 }
 
 // A round badge in the colour with a white symbol.
@@ -351,8 +356,10 @@ void WriteDemoHud(const std::string& folder)
     save("heart_meter.image", HeartMeter());
     save("boss_meter.image", BossMeter());
     save("background_portal.image", Portal());
-    save("bling_small.image", Bling(16));
-    save("bling_large.image", Bling(28));
+    // The small sparkle is placed at the top right corner of a number's last digit, and stands
+    // beside it there; the large one sits centred on the coin's rim.
+    save("bling_small.image", Bling(16).ImageFromBottomLeft());
+    save("bling_large.image", Bling(28).Image());
     save("abilityShoes.image", Badge({0.15f, 0.45f, 0.9f, 1}, Union(Box(30, 30, 50, 66, 4), Box(30, 54, 70, 66, 6))));
     save("abilitySpring.image",
          Badge({0.2f, 0.7f, 0.3f, 1}, Union(Union(Stroke(30, 66, 66, 56, 4), Stroke(66, 56, 30, 44, 4)),

@@ -1,14 +1,15 @@
 // The store's pictures: plain shapes on gold and night blue, each recognisable at a glance, and
-// its texts, the catalogue's item names made readable from their ids.
+// its texts, the catalogue's items under their players' names.
 
 #include "ui/DemoStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "services/items/items.h"
+#include "support/DemoLettering.h"
 #include "support/DemoPaint.h"
+#include "ui/DemoItemNames.h"
 
 namespace {
 
@@ -59,14 +60,18 @@ tools::RgbaImage Arrow(unsigned width, unsigned height, bool right)
     });
 }
 
-// A key cap with a letter-like bar on it.
-tools::RgbaImage KeyLetter(bool left)
+// A key cap with its letter on it.
+tools::RgbaImage KeyLetter(const char* letter)
 {
-    return Picture(40, 40, [=](float x, float y, Colour& c) {
+    const Lettering mark(letter, 22);
+    const float left = std::round((40 - mark.Width()) / 2), top = std::round((40 - mark.Height()) / 2);
+    return Picture(40, 40, [&](float x, float y, Colour& c) {
         const float inner = Rounded(x, y, 4, 4, 32, 32, 6);
-        const bool bar = left ? (x > 14 && x < 19 && y > 10 && y < 30) || (x > 14 && x < 27 && y > 25 && y < 30)
-                              : (x > 14 && x < 19 && y > 10 && y < 30) || (x > 14 && x < 27 && y > 10 && y < 15);
-        c = inner > 0.5f ? (bar ? Colour{0.15f, 0.16f, 0.2f} : Colour{0.88f, 0.89f, 0.92f}) : kGrey;
+        const float ink = mark.Cover(x - left, y - top);
+        const Colour cap = {0.88f, 0.89f, 0.92f}, dark = {0.15f, 0.16f, 0.2f};
+        c = inner > 0.5f
+                ? Colour{cap.r + (dark.r - cap.r) * ink, cap.g + (dark.g - cap.g) * ink, cap.b + (dark.b - cap.b) * ink}
+                : kGrey;
         return Rounded(x, y, 1, 1, 38, 38, 8);
     });
 }
@@ -83,15 +88,6 @@ tools::RgbaImage Trigger(bool left)
 DemoFile Centred(const char* name, const tools::RgbaImage& picture)
 {
     return {name, CentredImage(picture)};
-}
-
-std::string Readable(const char* id)
-{
-    std::string text = id;
-    std::replace(text.begin(), text.end(), '_', ' ');
-    if (!text.empty())
-        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
 }
 
 }  // namespace
@@ -137,12 +133,13 @@ std::vector<DemoFile> StorePictures()
         Centred("itemBackpack.image", Icon(80, cloth, bag)),
         Centred("categoryIcon_skin.image", Icon(80, {0.95f, 0.7f, 0.55f}, body)),
         Centred("itemBadge.image", Icon(80, kGold, badge)),
-        Centred("storeIconSm_hat.image", Icon(60, cloth, hat)),
-        Centred("storeIconSm_gloves.image", Icon(60, cloth, glove)),
-        Centred("storeIconSm_shirt.image", Icon(60, cloth, shirt)),
-        Centred("storeIconSm_pants.image", Icon(60, cloth, pants)),
-        Centred("storeIconSm_boots.image", Icon(60, cloth, shoe)),
-        Centred("storeIconSm_backpack.image", Icon(60, cloth, bag)),
+        // A category's items all show its icon, so each category has a colour of its own.
+        Centred("storeIconSm_hat.image", Icon(60, {0.95f, 0.4f, 0.35f}, hat)),
+        Centred("storeIconSm_gloves.image", Icon(60, {0.95f, 0.95f, 0.95f}, glove)),
+        Centred("storeIconSm_shirt.image", Icon(60, {0.4f, 0.85f, 0.45f}, shirt)),
+        Centred("storeIconSm_pants.image", Icon(60, {0.45f, 0.65f, 1.0f}, pants)),
+        Centred("storeIconSm_boots.image", Icon(60, {0.85f, 0.6f, 0.3f}, shoe)),
+        Centred("storeIconSm_backpack.image", Icon(60, {0.8f, 0.5f, 0.9f}, bag)),
         Centred("placeholderItem.image", Icon(60, kGrey, badge)),
         Centred("abilityShoes.image", Icon(60, {0.3f, 0.8f, 0.9f}, shoe)),
         Centred("abilitySpring.image", Icon(60, {0.5f, 0.9f, 0.4f},
@@ -191,8 +188,8 @@ std::vector<DemoFile> StorePictures()
                         })),
         Centred("button_leftTrigger.image", Trigger(true)),
         Centred("button_rightTrigger.image", Trigger(false)),
-        Centred("button_kb_L.image", KeyLetter(true)),
-        Centred("button_kb_R.image", KeyLetter(false)),
+        Centred("button_kb_L.image", KeyLetter("L")),
+        Centred("button_kb_R.image", KeyLetter("R")),
     };
     return files;
 }
@@ -233,7 +230,7 @@ std::vector<std::array<std::string, 4>> StoreTexts()
         for (int item = 0; item < tal::item_count(category); ++item) {
             const char* id = tal::get_item(category, item)->id;
             if (keys.insert(id).second) {
-                const std::string name = Readable(id);
+                const std::string name = ItemName(id);
                 rows.push_back({id, name, name, name});
             }
         }

@@ -25,18 +25,18 @@ constexpr DemoFont kFonts[] = {
     {"DedorivIvodor_BTN_Wide_XXS.font", 14, 1},
 };
 
-// Rows of key, English, French, Spanish; markup switches to the bold face and to font slot 1.
+// Rows of key, English, French, Spanish. Every screen lays these texts out plainly, in one font.
 constexpr const char* kTalvenor[][4] = {
-    {"menu_new_game", "<b>New game</b>", "<b>Nouvelle partie</b>", "<b>Nueva partida</b>"},
+    {"menu_new_game", "New game", "Nouvelle partie", "Nueva partida"},
     {"menu_continue", "Continue", "Continuer", "Continuar"},
     {"menu_options", "Options", "Options", "Opciones"},
     {"menu_quit", "Quit", "Quitter", "Salir"},
-    {"hud_coins", "Coins: <b>*</b> 0/100", "Pièces : <b>*</b> 0/100", "Monedas: <b>*</b> 0/100"},
+    {"hud_coins", "Coins: * 0/100", "Pièces : * 0/100", "Monedas: * 0/100"},
     {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
      "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",
      "El archivo de guardado está dañado. Se creará uno nuevo: tu progreso empieza de nuevo."},
-    {"level_complete", "Stage complete!\n<1>Press any button</1>", "Niveau terminé !\n<1>Appuyez sur un bouton</1>",
-     "¡Nivel completado!\n<1>Pulsa cualquier botón</1>"},
+    {"level_complete", "Stage complete!\nPress any button", "Niveau terminé !\nAppuyez sur un bouton",
+     "¡Nivel completado!\nPulsa cualquier botón"},
     {"ok", "OK", "OK", "Aceptar"},
     {"cancel", "Cancel", "Annuler", "Cancelar"},
     {"yes", "Yes", "Oui", "Sí"},
@@ -54,15 +54,13 @@ constexpr const char* kTalvenor[][4] = {
     {"fullscreen", "Full screen", "Plein écran", "Pantalla completa"},
     {"windowed", "Window", "Fenêtre", "Ventana"},
     {"credits", "Credits", "Crédits", "Créditos"},
-    {"TUT_PIT_title", "<b>Mind the edge</b>", "<b>Attention au bord</b>", "<b>Cuidado con el borde</b>"},
+    {"TUT_PIT_title", "Mind the edge", "Attention au bord", "Cuidado con el borde"},
 };
 
 constexpr const char* kPc[][4] = {
-    {"pc_press_key", "Press <b>Enter</b> to start", "Appuyez sur <b>Entrée</b> pour commencer",
-     "Pulsa <b>Intro</b> para empezar"},
-    {"pc_controls", "Arrow keys move - Space jumps - <i>Esc</i> pauses",
-     "Flèches : bouger - Espace : sauter - <i>Échap</i> : pause",
-     "Flechas: mover - Espacio: saltar - <i>Esc</i>: pausa"},
+    {"pc_press_key", "Press Enter to start", "Appuyez sur Entrée pour commencer", "Pulsa Intro para empezar"},
+    {"pc_controls", "Arrow keys move - Space jumps - Esc pauses", "Flèches : bouger - Espace : sauter - Échap : pause",
+     "Flechas: mover - Espacio: saltar - Esc: pausa"},
     {"pc_resolution", "Resolution", "Résolution", "Resolución"},
     {"save_corrupt", "The save file is damaged. A new one will be made - your progress starts again.",
      "La sauvegarde est endommagée. Une nouvelle sera créée : votre progression recommence.",

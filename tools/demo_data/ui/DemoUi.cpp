@@ -84,9 +84,11 @@ void WriteDemoUi(const std::string& folder)
         tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.4f, 0.4f, 0.42f, 1}, {0.6f, 0.6f, 0.6f, 1}), centre));
     SaveFile(folder + "/panel.image",
              tools::WriteImage(Box(360, 320, 24, {0.05f, 0.07f, 0.12f, 0.8f}, {0.55f, 0.7f, 0.95f, 0.9f}), {180, 160}));
-    // The message box: a frame for a text 700 wide and two buttons below it.
+    // The message box: a frame for a text 700 wide and two buttons below it. The pause menu, the
+    // options and the controls are framed by it too, each over the last in one scene, so it is
+    // opaque: the dialog underneath, still drawn, does not show through.
     SaveFile(folder + "/messageBox.image",
-             tools::WriteImage(Box(780, 460, 28, {0.08f, 0.1f, 0.2f, 0.92f}, {0.85f, 0.75f, 0.35f, 1}), {390, 230}));
+             tools::WriteImage(Box(780, 460, 28, {0.08f, 0.1f, 0.2f, 1}, {0.85f, 0.75f, 0.35f, 1}), {390, 230}));
     SaveFile(folder + "/pauseScreen_btn.image",
              tools::WriteImage(Box(300, 64, 20, {0.2f, 0.45f, 0.3f, 1}, white), {150, 32}));
     // Each bracket's origin is a few pixels outside the corner it frames, so that it sits just

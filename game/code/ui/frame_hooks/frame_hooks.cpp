@@ -13,32 +13,38 @@ namespace tal {
 
 namespace {
 
+// Each hook is made in place: assigning a lambda to a boost::function swaps it through a copy
+// whose unused buffer bytes GCC then reports as read uninitialised.
 frame_hooks engine_hooks()
 {
-    frame_hooks hooks;
-    hooks.advance_frame = &Ostrel::AdvanceFrame;
-    hooks.window_size = [] {
-        return Ostrel::Matrix<1, 2, float>{Ostrel::Gx::GetWindowWidthF(), Ostrel::Gx::GetWindowHeightF()};
+    return frame_hooks{
+        .advance_frame = &Ostrel::AdvanceFrame,
+        .window_size =
+            [] {
+                return Ostrel::Matrix<1, 2, float>{Ostrel::Gx::GetWindowWidthF(), Ostrel::Gx::GetWindowHeightF()};
+            },
+        .draw_scene = [](Ostrel::Ui::Scene& scene) { scene.Draw(); },
+        .show_game_cursor =
+            [](bool shown) {
+                if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
+                    window->SetMouseCallback(shown ? Ostrel::Gx::Window::MouseCallback(draw_mouse_cursor)
+                                                   : Ostrel::Gx::Window::MouseCallback());
+            },
+        .fatal_error = [](const std::string& text) { Ostrel::FatalErrorFormat("%s", text.c_str()); },
+        .exit_process = [](int code) { std::exit(code); },
+        .set_transition = [](bool open) { open ? Ostrel::Transition::Open() : Ostrel::Transition::Close(); },
+        .transition_closed = &Ostrel::Transition::IsClosed,
+        .full_screen =
+            [] {
+                const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow();
+                return window && window->IsFullscreen();
+            },
+        .set_full_screen =
+            [](bool full) {
+                if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
+                    window->SetFullscreen(full ? 1 : 0, 0, 0);
+            },
     };
-    hooks.draw_scene = [](Ostrel::Ui::Scene& scene) { scene.Draw(); };
-    hooks.show_game_cursor = [](bool shown) {
-        if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
-            window->SetMouseCallback(shown ? Ostrel::Gx::Window::MouseCallback(draw_mouse_cursor)
-                                           : Ostrel::Gx::Window::MouseCallback());
-    };
-    hooks.fatal_error = [](const std::string& text) { Ostrel::FatalErrorFormat("%s", text.c_str()); };
-    hooks.exit_process = [](int code) { std::exit(code); };
-    hooks.set_transition = [](bool open) { open ? Ostrel::Transition::Open() : Ostrel::Transition::Close(); };
-    hooks.transition_closed = &Ostrel::Transition::IsClosed;
-    hooks.full_screen = [] {
-        const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow();
-        return window && window->IsFullscreen();
-    };
-    hooks.set_full_screen = [](bool full) {
-        if (const std::shared_ptr<Ostrel::Gx::Window> window = Ostrel::Gx::GetMainWindow())
-            window->SetFullscreen(full ? 1 : 0, 0, 0);
-    };
-    return hooks;
 }
 
 }  // namespace

@@ -145,8 +145,9 @@ std::string bad_property_text(const Ostrel::EntityData& node, const char* name, 
             value = text;
         }
     }
+    // Not value.insert(0, "="): GCC 12 reports its inlined copy as overlapping (-Wrestrict).
     if (!value.empty())
-        value.insert(0, "=");
+        value = "=" + value;
     const std::string head = lead != nullptr ? std::string(lead) + " \"" : std::string("Bad or missing property \"");
     const char* node_name = node.GetStringOr("nodeName", nullptr);
     return head + name + value + "\"\non node \"" + (node_name != nullptr ? node_name : "<unknown>") +

@@ -64,17 +64,24 @@ std::vector<opening> new_game_openings()
     const boost::shared_ptr<tal::save_game_data> slot = tal::make_save_game_data();
     std::vector<opening> openings;
     int levels = 0;
-    tal::campaign_actions actions;
-    actions.play_cinematic = [&](const char* name) {
-        openings.push_back(
-            {std::string("cinematic ") + name, {tal::cinematic_volume_name(name), "cin.vol"}, {cinematic_sheet}, name});
+    // Made in place: a lambda assigned to a boost::function is swapped through a copy whose unused
+    // bytes GCC reports as uninitialised.
+    const tal::campaign_actions actions{
+        .play_cinematic =
+            [&](const char* name) {
+                openings.push_back({std::string("cinematic ") + name,
+                                    {tal::cinematic_volume_name(name), "cin.vol"},
+                                    {cinematic_sheet},
+                                    name});
+            },
+        .play_level =
+            [&](const std::string& volume, const char* scene) {
+                openings.push_back(level_opening(slot, volume, scene));
+                return ++levels == 2 ? 1 : 0;
+            },
+        .unlock_level = [](const char*) {},
+        .commit_save = [] {},
     };
-    actions.play_level = [&](const std::string& volume, const char* scene) {
-        openings.push_back(level_opening(slot, volume, scene));
-        return ++levels == 2 ? 1 : 0;
-    };
-    actions.unlock_level = [](const char*) {};
-    actions.commit_save = [] {};
     tal::walk_campaign(0, 0, actions);
     return openings;
 }
