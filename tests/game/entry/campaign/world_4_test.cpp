@@ -6,7 +6,10 @@
 namespace talvenor_script {
 
 INSTANTIATE_TEST_SUITE_P(World4, CampaignLevel,
-                         testing::Values(walked_level{"41.vol", "Level_GhostShip_01.lvl.scene", ghost_ship()}),
+                         testing::Values(walked_level{"41.vol", "Level_GhostShip_01.lvl.scene", ghost_ship()},
+                                         walked_level{"42.vol", "Level_GhostShip_02.lvl.scene", ghost_ship_hold()},
+                                         walked_level{"44.vol", "Level_Graveyard_01.lvl.scene", graveyard()},
+                                         walked_level{"45.vol", "Level_Graveyard_02.lvl.scene", crypt()}),
                          campaign_test_name);
 
 }  // namespace talvenor_script
