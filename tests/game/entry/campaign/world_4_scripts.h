@@ -45,6 +45,28 @@ inline walk_keys ghost_ship_hold()
         .walk("wd", 40);
 }
 
+// 43.vol: round the mast east of the start, up to the cannon ball behind the deck's cannon, then
+// with the ball south to the cannon's breech, where it is loaded: the cannon closes, taking the
+// control, and standing at the breech springs the banshee's trap. Once the trap has captured her
+// and given the control back, south along the deck's east side and west beneath the wheel's raised
+// platform to the small deck behind it, where her level coin has fallen.
+inline walk_keys banshee_deck()
+{
+    return walk_keys()
+        .walk("sd", 30)
+        .walk("sa", 55)
+        .walk("sd", 26)
+        .tap("i", 40)
+        .walk("wd", 80)
+        .tap("i", 30)
+        .wait(250)
+        .walk("sd", 15)
+        .walk("wd", 125)
+        .walk("wa", 110)
+        .walk("wd", 45)
+        .walk("sd", 30);
+}
+
 // 44.vol: north between the tombstones, west along the path, north over the open grave and the
 // slab beyond it to the checkpoint, east over the two raised graves, then north up the hill past
 // the purple juicer's round and over the step to the chapel, the coin at the middle of its floor.
@@ -81,6 +103,45 @@ inline walk_keys crypt()
         .jump("sd", 40, 90)
         .walk("sd", 14)
         .walk("sa", 215);
+}
+
+// 46.vol: each crystal carried to its totem in the order that lights them all, red to the north-west
+// totem, green to the north-east, yellow to the south-east and blue to the south-west (interact
+// takes a crystal and sets it in the totem the dog stands on). The captain is caged and, once the
+// capture gives the control back, the dog goes south and along the barrow's south edge to the ledge
+// beyond its south-east stone, where the level coin lands.
+inline walk_keys barrow()
+{
+    return walk_keys()
+        .walk("sa", 92)
+        .walk("wa", 25)
+        .tap("i", 40)
+        .walk("wd", 185)
+        .walk("wa", 50)
+        .tap("i", 40)
+        .walk("sd", 68)
+        .walk("sa", 139)
+        .walk("sd", 25)
+        .tap("i", 40)
+        .walk("wd", 185)
+        .walk("sd", 50)
+        .tap("i", 40)
+        .walk("sa", 46)
+        .walk("sd", 25)
+        .tap("i", 40)
+        .walk("sa", 85)
+        .walk("wa", 35)
+        .tap("i", 40)
+        .walk("wd", 63)
+        .walk("wa", 150)
+        .tap("i", 40)
+        .walk("sa", 85)
+        .walk("sd", 35)
+        .tap("i", 40)
+        .wait(300)
+        .walk("sa", 75)
+        .walk("sd", 226)
+        .walk("sa", 40);
 }
 
 }  // namespace talvenor_script
