@@ -52,18 +52,18 @@ inline walk_keys assembly_towers()
         .walk("sa", 180);
 }
 
-// 33.vol: north over the two test plates into the middle chamber, where its checkpoint holds the
-// dog a moment as the anvil cloud wakes, then east over the three rising plates to the raised
-// chamber.
+// 33.vol: north over the two test plates into the middle chamber, whose anvil cloud wakes as the dog
+// lands there: it keeps walking, north and then east, so that no anvil falls where it stands, and
+// jumps east over the three rising plates to the raised chamber.
 inline walk_keys test_labs()
 {
     return walk_keys()
         .walk("wd", 48)
         .jump("wd", 35, 70)
         .jump("wd", 40, 70)
-        .jump("wd", 40, 70)
-        .walk("wd", 40)
-        .walk("sd", 48)
+        .jump("wd", 40, 40)
+        .walk("wd", 50)
+        .walk("sd", 36)
         .jump("sd", 40, 70)
         .jump("sd", 40, 70)
         .jump("sd", 40, 70)
