@@ -49,6 +49,14 @@ public:
         return text;
     }
     int frames() const { return m_frame; }
+    // Lines of an input script numbered from this move's frame on (one made for a start at
+    // frames()), the next move starting `frames` later.
+    walk_keys& lines(const std::string& numbered, int frames)
+    {
+        add(numbered);
+        m_frame += frames;
+        return *this;
+    }
 
 private:
     void add(const std::string& lines)
