@@ -12,7 +12,4 @@ TEST_P(CampaignLevel, PlaysToItsLevelCoin)
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
 
-// Until every world's levels are listed.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CampaignLevel);
-
 }  // namespace talvenor_script
