@@ -7,34 +7,16 @@
 
 #include <string>
 
+#include "campaign/world_1_scripts.h"
+#include "campaign/world_2_scripts.h"
 #include "level_walk_run.h"
 
 namespace {
 
+using talvenor_script::cheese_mine;
+using talvenor_script::hoppel_house;
 using talvenor_script::walk_keys;
 using talvenor_script::walked_level;
-
-// North through the yard and its checkpoint, then east to the coin.
-walk_keys hoppel_house()
-{
-    return walk_keys().walk("wd", 86).walk("sd", 80);
-}
-
-// Down the tunnel, over the two ledges onto the ramp, down it, then east over the gap and down
-// the steps.
-walk_keys cheese_mine()
-{
-    return walk_keys()
-        .walk("wd", 78)
-        .jump("wd", 30, 45)
-        .walk("wd", 29)
-        .jump("wd", 30, 45)
-        .walk("wd", 31)
-        .jump("wd", 25, 45)
-        .walk("wd", 130)
-        .walk("sd", 75)
-        .jump("sd", 205, 205);
-}
 
 // Along the belts, east over the presses, then north up the loading ramp.
 walk_keys assembly()
