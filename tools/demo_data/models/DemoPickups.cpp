@@ -20,6 +20,10 @@ const DemoColour kSteel = {0.62f, 0.64f, 0.7f, 1};
 const DemoColour kRed = {0.85f, 0.15f, 0.15f, 1};
 const DemoColour kBlue = {0.2f, 0.35f, 0.85f, 1};
 const DemoColour kCharcoal = {0.2f, 0.2f, 0.23f, 1};
+const DemoColour kDeepGold = {1.0f, 0.62f, 0.08f, 1};
+const DemoColour kPlatinum = {0.82f, 0.86f, 0.95f, 1};
+const DemoColour kLeaf = {0.2f, 0.62f, 0.18f, 1};
+const DemoColour kStem = {0.4f, 0.26f, 0.12f, 1};
 
 using Shapes = std::vector<tools::MeshInput>;
 
@@ -39,9 +43,53 @@ tools::MeshInput Rod(const DemoPoint& centre, int axis, float radius, float half
     return ShadedCylinder(Scaled(centre, scale), axis, radius * scale, half_length * scale, colour);
 }
 
-Shapes Coin()
+// A coin standing on its edge, with a raised middle; the rarer coins are larger.
+Shapes Coin(const DemoColour& colour, float scale)
 {
-    return {Rod({0, 0.35f, 0}, 2, 0.3f, 0.05f, kGold, 1), Rod({0, 0.35f, 0}, 2, 0.18f, 0.07f, kGold, 1)};
+    return {Rod({0, 0.35f, 0}, 2, 0.3f, 0.05f, colour, scale), Rod({0, 0.35f, 0}, 2, 0.18f, 0.07f, colour, scale)};
+}
+
+// The fruit loot gives back health with, each a few shapes of its own colours about the size of a
+// coin and as high off the ground.
+struct Fruit {
+    const char* name;
+    Shapes shapes;
+};
+
+std::vector<Fruit> Fruits()
+{
+    const DemoColour red = {0.85f, 0.1f, 0.12f, 1}, yellow = {0.98f, 0.88f, 0.25f, 1};
+    const DemoColour blue = {0.25f, 0.3f, 0.75f, 1}, cherry = {0.65f, 0.02f, 0.1f, 1};
+    const DemoColour rind = {0.15f, 0.5f, 0.15f, 1}, stripe = {0.08f, 0.32f, 0.1f, 1};
+    const DemoColour pineapple = {0.85f, 0.62f, 0.2f, 1};
+    return {
+        {"Apple",
+         {Rod({0, 0.35f, 0}, 1, 0.22f, 0.18f, red, 1), Rod({0, 0.35f, 0}, 1, 0.26f, 0.1f, red, 1),
+          Rod({0, 0.58f, 0}, 1, 0.02f, 0.07f, kStem, 1), Box({0.02f, 0.58f, -0.02f}, {0.14f, 0.62f, 0.02f}, kLeaf, 1)}},
+        {"Banana",
+         {Box({-0.3f, 0.42f, -0.05f}, {-0.12f, 0.5f, 0.05f}, yellow, 1),
+          Box({-0.14f, 0.34f, -0.06f}, {0.14f, 0.44f, 0.06f}, yellow, 1),
+          Box({0.12f, 0.42f, -0.05f}, {0.3f, 0.5f, 0.05f}, yellow, 1),
+          Box({0.28f, 0.48f, -0.02f}, {0.33f, 0.54f, 0.02f}, kStem, 1)}},
+        {"Blueberry",
+         {Rod({-0.1f, 0.3f, 0}, 2, 0.11f, 0.09f, blue, 1), Rod({0.1f, 0.3f, 0}, 2, 0.11f, 0.09f, blue, 1),
+          Rod({0, 0.46f, 0}, 2, 0.11f, 0.09f, blue, 1)}},
+        {"Cherry",
+         {Rod({-0.12f, 0.3f, 0}, 2, 0.12f, 0.1f, cherry, 1), Rod({0.12f, 0.28f, 0}, 2, 0.12f, 0.1f, cherry, 1),
+          Box({-0.13f, 0.4f, -0.015f}, {-0.1f, 0.62f, 0.015f}, kLeaf, 1),
+          Box({0.1f, 0.38f, -0.015f}, {0.13f, 0.62f, 0.015f}, kLeaf, 1),
+          Box({-0.13f, 0.6f, -0.015f}, {0.13f, 0.64f, 0.015f}, kLeaf, 1)}},
+        {"Pineapple",
+         {Rod({0, 0.33f, 0}, 1, 0.18f, 0.22f, pineapple, 1),
+          Box({-0.04f, 0.55f, -0.12f}, {0.04f, 0.75f, 0.12f}, kLeaf, 1),
+          Box({-0.12f, 0.55f, -0.04f}, {0.12f, 0.72f, 0.04f}, kLeaf, 1)}},
+        {"Strawberry",
+         {Rod({0, 0.42f, 0}, 1, 0.2f, 0.08f, red, 1), Rod({0, 0.3f, 0}, 1, 0.15f, 0.06f, red, 1),
+          Rod({0, 0.2f, 0}, 1, 0.08f, 0.05f, red, 1), Rod({0, 0.52f, 0}, 1, 0.16f, 0.025f, kLeaf, 1)}},
+        {"Watermelon",
+         {Rod({0, 0.35f, 0}, 0, 0.25f, 0.32f, rind, 1), Rod({-0.15f, 0.35f, 0}, 0, 0.26f, 0.04f, stripe, 1),
+          Rod({0.15f, 0.35f, 0}, 0, 0.26f, 0.04f, stripe, 1)}},
+    };
 }
 
 // A wooden chest with a gold band and lock.
@@ -143,7 +191,11 @@ void WriteWeapon(const std::string& folder, const std::string& name, const Shape
 void WriteDemoPickups(const std::string& folder)
 {
     constexpr float kGround = 1.5f;
-    WriteShapes(folder, "Coin", Coin());
+    WriteShapes(folder, "Coin", Coin(kGold, 1));
+    WriteShapes(folder, "Coin_Gold", Coin(kDeepGold, 1.3f));
+    WriteShapes(folder, "Coin_Plat", Coin(kPlatinum, 1.5f));
+    for (const Fruit& fruit : Fruits())
+        WriteShapes(folder, fruit.name, fruit.shapes);
     WriteShapes(folder, "LevelCoin", Chest());
     constexpr float kPi = 3.14159265f;
     // The hammer swings down and back; the umbrella's canopy opens wide and flat; the pad shakes.

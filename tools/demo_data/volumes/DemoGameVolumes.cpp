@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/DemoEffectSounds.h"
 #include "audio/DemoEntitySounds.h"
 #include "audio/DemoTune.h"
 #include "picture/PictureWriter.h"
@@ -118,7 +119,12 @@ void WriteDemoGameVolumes(const std::string& folder)
                                        {"Pause.wave", DemoTune({523, 392}, 0.1f, 0.6f)},
                                        written("Tutorial_QMark.model"),
                                        written("Coin.model")};
+    for (const char* loot : {"Coin_Gold.model", "Coin_Plat.model", "Apple.model", "Banana.model", "Blueberry.model",
+                             "Cherry.model", "Pineapple.model", "Strawberry.model", "Watermelon.model"})
+        permanent.push_back(written(loot));
     for (auto& sound : DemoEntitySounds())
+        permanent.push_back(std::move(sound));
+    for (auto& sound : DemoEffectSounds())
         permanent.push_back(std::move(sound));
     permanent.push_back(NavOptionPicture());
     AppendMissing(permanent, DemoControlsArt());

@@ -113,6 +113,11 @@ int find_cinematic_portrait(const std::string& id)
     return -1;
 }
 
+const cinematic_picture& cinematic_background(int index)
+{
+    return backgrounds.at(std::size_t(index));
+}
+
 const char* cinematic_background_image(const std::string& id)
 {
     for (const cinematic_picture& background : backgrounds)

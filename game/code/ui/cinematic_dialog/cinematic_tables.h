@@ -18,6 +18,7 @@ struct cinematic_picture {
 const cinematic_picture& cinematic_portrait(int index);
 // The index of the id, compared case-sensitively; -1 when the table has none.
 int find_cinematic_portrait(const std::string& id);
+const cinematic_picture& cinematic_background(int index);
 // The image of the background id; the default background for any id not in the table.
 const char* cinematic_background_image(const std::string& id);
 

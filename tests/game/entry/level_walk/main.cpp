@@ -4,7 +4,9 @@
 // The keys file is an input script (the test hooks' format) whose frame numbers count the level's
 // frames from its first step, when the hooks take it over. The run must be under the hooks (a
 // script of "1 focus" at least), so that every frame lasts its exact time, each frame's keys are
-// taken in before the next, and two runs play alike. Every 30 steps the avatar's position is printed.
+// taken in before the next, and two runs play alike. Every 30 steps the avatar's position is printed,
+// and the avatar's health and coins each time they change. A capture folder (and list of frames) of
+// the hooks captures the level's frames, counted like the keys.
 // The level is left 30 steps after its level coin is taken, or after the frames if it never is;
 // the exit status is 0 when the coin was taken, 3 when not, 1 on an error.
 
@@ -20,6 +22,7 @@
 #include "Win/DataFile/DataFile.h"
 #include "Win/Os/Runner.h"
 #include "game_main.h"
+#include "player/avatar/avatar.h"
 #include "services/boot/debug_options.h"
 #include "services/controls/game_controls.h"
 #include "services/level_data/save_game_level_data.h"
@@ -34,7 +37,7 @@
 
 namespace {
 
-constexpr int report_every = 30;
+const int report_every = std::getenv("W34_EVERY") ? std::atoi(std::getenv("W34_EVERY")) : 30;
 constexpr int steps_after_the_coin = 30;
 
 const char* g_volume = nullptr;
@@ -42,6 +45,12 @@ const char* g_scene = nullptr;
 std::string g_keys;
 int g_frames = 0;
 bool g_coin_taken = false;
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 // The game's player, given the scripted keys step by step and watched for the level coin.
 class walked_player final : public tal::runner_player {
@@ -56,10 +65,12 @@ public:
         // The hooks replay the keys from here on, counting frames afresh, each frame's keys taken in
         // before the next frame starts.
         if (m_steps == 0)
-            platform::testhooks::Configure("", 0, g_keys);
+            platform::testhooks::Configure(environment("OSTREL_CAPTURE_DIR"), 0, g_keys,
+                                           environment("OSTREL_CAPTURE_FRAMES"));
         m_player->update();
         if (m_steps % report_every == 0)
             report("at");
+        report_changes();
         if (m_player->finished() && !g_coin_taken) {
             g_coin_taken = true;
             m_coin_step = m_steps;
@@ -81,18 +92,35 @@ public:
     void quit_level() override { m_player->quit_level(); }
 
 private:
+    void report_changes()
+    {
+        const boost::shared_ptr<const tal::avatar> avatar = m_player->roles().avatar.lock();
+        if (!avatar)
+            return;
+        if (avatar->coins() != m_coins)
+            std::printf("step %d: coins %d\n", m_steps, m_coins = avatar->coins());
+        if (avatar->health() != m_health)
+            std::printf("step %d: health %.0f\n", m_steps, double(m_health = avatar->health()));
+        std::fflush(stdout);
+    }
+
     void report(const char* what) const
     {
         const boost::shared_ptr<const tal::point> avatar = m_player->roles().point.lock();
         if (!avatar)
             return;
         const Ostrel::Matrix<1, 3, float> at = avatar->position();
-        std::printf("step %d: %s %.2f %.2f %.2f\n", m_steps, what, double(at.x), double(at.y), double(at.z));
+        const boost::shared_ptr<tal::avatar> dog = m_player->roles().avatar.lock();
+        std::printf("step %d: %s %.2f %.2f %.2f s%d c%d h%.0f $%d\n", m_steps, what, double(at.x), double(at.y),
+                    double(at.z), dog ? dog->state() : -1, dog ? int(dog->carrying()) : -1,
+                    dog ? double(dog->health_value()) : -1.0, dog ? dog->coins() : -1);
         std::fflush(stdout);
     }
 
     boost::shared_ptr<tal::runner_player> m_player;
     int m_steps = 0;
+    int m_coins = 0;
+    float m_health = -1;
     int m_coin_step = 0;
 };
 

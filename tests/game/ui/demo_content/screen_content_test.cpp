@@ -1,6 +1,7 @@
 // The built demo data set holds what the cutscenes, the credits, the controls screen, the options
-// pages and the pause menu open by name, in the volumes mounted when they run; and every
-// cutscene of the campaign reads its rows without a fatal error.
+// pages and the pause menu open by name, in the volumes mounted when they run: every portrait and
+// background of the cutscenes' tables, and every sound of the animation events in the volume that
+// is always mounted; and every cutscene of the campaign reads its rows without a fatal error.
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,20 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "Audio/Wave.h"
+#include "Gfx/Image/Image.h"
 #include "Ui/TextSheet/TextSheet.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
 #include "services/campaign/campaign_table.h"
 #include "support/driver_environment.h"
 #include "ui/cinematic_dialog/cinematic_rows.h"
+#include "ui/cinematic_dialog/cinematic_tables.h"
 #include "ui/frame_hooks/frame_hooks.h"
+#include "world/animation_events/animation_event_table.h"
 
 namespace {
 
@@ -87,6 +93,51 @@ TEST_F(ScreenContent, EachScreenFindsItsFilesAndTexts)
                                 "interact", "jump",      "pause",     "key_W",      "key_S",     "key_A",     "key_D",
                                 "key_U",    "key_P",     "key_O",     "key_I",      "key_Space", "key_Escape"})
             EXPECT_TRUE(pc_sheet->HasKey(key)) << key;
+    }
+}
+
+// The portraits stand on the same line, so they share one size, the blank one too.
+TEST_F(ScreenContent, EveryPortraitAndBackgroundOfTheTablesIsInTheCutscenesVolume)
+{
+    const auto volumes = mount({"boot.vol", "permanent.vol", "cin.vol"});
+    ASSERT_FALSE(DataFile::IsLoading());
+    const auto size_of = [](const char* name) {
+        const Ostrel::Reference<Ostrel::Image> image = Ostrel::Image::GetByName(name);
+        return std::pair{image->GetWidth(), image->GetHeight()};
+    };
+    const auto portrait_size = size_of(tal::cinematic_portrait(0).image);
+    for (int i = 0; i < tal::cinematic_portrait_count; ++i) {
+        const char* name = tal::cinematic_portrait(i).image;
+        ASSERT_NO_THROW(DataFile::Open(name)) << name;
+        EXPECT_EQ(size_of(name), portrait_size) << name;
+    }
+    const auto background_size = size_of(tal::cinematic_default_background);
+    for (int i = 0; i < tal::cinematic_background_count; ++i) {
+        const char* name = tal::cinematic_background(i).image;
+        ASSERT_NO_THROW(DataFile::Open(name)) << name;
+        EXPECT_EQ(size_of(name), background_size) << name;
+    }
+}
+
+// Each is an effect as the others: short, mono and at the sounds' rate.
+TEST_F(ScreenContent, EverySoundOfTheAnimationEventsIsInTheAlwaysMountedVolume)
+{
+    const auto volumes = mount({"boot.vol", "permanent.vol"});
+    ASSERT_FALSE(DataFile::IsLoading());
+    for (const auto& [event, entry] : tal::make_animation_event_table()) {
+        if (entry.sound == nullptr)
+            continue;
+        try {
+            const Ostrel::Reference<Ostrel::Audio::Wave> wave = Ostrel::Audio::Wave::CreateByName(entry.sound);
+            EXPECT_EQ(wave->Channels(), 1u) << entry.sound;
+            EXPECT_EQ(wave->SampleRate(), 22050u) << entry.sound;
+            ASSERT_EQ(wave->SegmentCount(), 1u) << entry.sound;
+            const float seconds = float(wave->Segment(0).Frames()) / 22050.0f;
+            EXPECT_GE(seconds, 0.03f) << entry.sound;
+            EXPECT_LE(seconds, 2.0f) << entry.sound;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << event << ": " << entry.sound << ": " << error.what();
+        }
     }
 }
 
