@@ -23,13 +23,26 @@ inline walk_keys cheese_mine()
         .jump("sd", 205, 205);
 }
 
-// Up the spiral of cheese wheels round the pillar: south-east onto the first, east and north
-// over the next two, west onto the fourth and its checkpoint and on round the pillar's far side,
-// south onto the ledge by the pinata, then east up the bridge to the gallery and its coin.
+// First the chompers' pen: a jump short of it into the pit, back at the start with half health;
+// over the pen's low wall, then along the pen and back, striking, until a chomper is beaten and
+// its fruit heals the dog. Back over the wall to the start, then up the spiral of cheese wheels
+// round the pillar: south-east onto the first, east and north over the next two, west onto the
+// fourth and its checkpoint and on round the pillar's far side, south onto the ledge by the
+// pinata, then east up the bridge to the gallery and its coin.
 inline walk_keys cheese_caverns()
 {
-    return walk_keys()
-        .walk("d", 40)
+    walk_keys keys;
+    keys.walk("wa", 45).jump("wa", 35, 60).wait(60);
+    keys.walk("wa", 38).jump("wa", 35, 60);
+    const struct {
+        const char* keys;
+        int legs;
+    } sweeps[] = {{"wa", 6}, {"sd", 6}, {"sa", 4}};
+    for (const auto& sweep : sweeps)
+        for (int leg = 0; leg < sweep.legs; ++leg)
+            keys.walk(sweep.keys, 8).tap("p", 20).tap("p", 20);
+    keys.jump("sd", 40, 60).walk("sd", 8).walk("d", 38);
+    return keys.walk("d", 40)
         .jump("d", 25, 55)
         .jump("d", 45, 60)
         .walk("wd", 15)
