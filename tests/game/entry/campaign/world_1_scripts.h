@@ -63,4 +63,20 @@ inline walk_keys mall_escalators()
         .walk("d", 50);
 }
 
+// The pizza kitchen: toward the oven until the dog touches the zone that starts the fight, then
+// held while the oven's intro walks it to its waypoint. Once free, north past the oven's side of
+// the kitchen before its first throw, west behind it and south down its left side to its glowing
+// tray, turned east to face it: out of the way of every pizza the oven throws, which fly from +x
+// round to +z. A blow every 36 steps lands in each of its three phases (the floor's tiles drop
+// between them); the level coin it gives at its defeat falls in the middle of the kitchen.
+inline walk_keys pizza_kitchen()
+{
+    walk_keys keys;
+    keys.wait(15).walk("w", 70).wait(255);
+    keys.walk("wd", 83).walk("wa", 81).walk("sa", 44).walk("sd", 3);
+    for (int blow = 0; blow < 175; ++blow)
+        keys.tap("p", 36);
+    return keys.walk("s", 97).walk("sd", 40);
+}
+
 }  // namespace talvenor_script
