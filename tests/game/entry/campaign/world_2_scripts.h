@@ -122,4 +122,30 @@ inline walk_keys area_91_crater()
         .walk("d", 30);
 }
 
+// Area 91's test range: onto the pad across from the alien device, which starts the fight and
+// walks the dog back to its waypoint. Once free, across to the shrink booth by the right wall and
+// in, which shrinks the dog for the rest of the fight. Each phase the device opens one duct: the
+// shrunk dog waits by its floor vent, steps in once it opens, rides up to the ledge of the
+// device's chamber, turns toward the glowing core and strikes it three times, then walks into the
+// fourth duct, which sets it down by the middle of the range; there it waits out the device's
+// next attack. The first duct's vent is on the left, the second's on the right, the third's by
+// the pad; the level coin the device throws at its defeat lands by the waypoint.
+inline walk_keys test_range()
+{
+    walk_keys keys;
+    const auto strike_the_core = [&keys] {
+        for (int blow = 0; blow < 8; ++blow)
+            keys.tap("p", 30);
+    };
+    keys.wait(15).walk("sa", 85).jump("sa", 20, 60).wait(230);
+    keys.walk("d", 130).walk("sd", 35).wait(40).walk("wa", 20).wait(300);
+    keys.walk("a", 121).walk("wa", 104).wait(60).walk("d", 12);
+    strike_the_core();
+    keys.wait(175).walk("s", 141).wait(560).walk("sd", 12).wait(60).walk("w", 12);
+    strike_the_core();
+    keys.walk("w", 10).wait(165).walk("s", 47).walk("sa", 70).wait(575).walk("sa", 20).wait(60).walk("wd", 10);
+    strike_the_core();
+    return keys.walk("wd", 10).wait(150).walk("s", 47).walk("sa", 45).wait(100);
+}
+
 }  // namespace talvenor_script
