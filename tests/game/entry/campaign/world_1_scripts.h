@@ -15,8 +15,9 @@ inline walk_keys hoppel_house()
 
 // West to the line of the first stand, north and up the zig-zag of stands (the second lies east,
 // the third back west) onto the ramp, up it to the upper floor and its checkpoint. The mall cop
-// there takes the dog in a hug and lets go; then west past him, north onto the first stand of the
-// atrium, east onto the second and over its corner to the far balcony and the coin.
+// there catches the dog in a hug, which costs it its health: it comes back at the checkpoint with
+// half. Then west past him, north onto the first stand of the atrium, east onto the second and
+// over its corner to the far balcony and the coin.
 inline walk_keys mall_ground_floor()
 {
     return walk_keys()
