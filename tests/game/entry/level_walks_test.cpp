@@ -8,36 +8,19 @@
 #include <fstream>
 #include <string>
 
+#include "campaign/world_1_scripts.h"
+#include "campaign/world_2_scripts.h"
 #include "campaign/world_3_scripts.h"
 #include "campaign/world_4_scripts.h"
 #include "level_walk_run.h"
 
 namespace {
 
-using talvenor_script::walk_keys;
+using talvenor_script::assembly_hall;
+using talvenor_script::cheese_mine;
+using talvenor_script::ghost_ship;
+using talvenor_script::hoppel_house;
 using talvenor_script::walked_level;
-
-// North through the yard and its checkpoint, then east to the coin.
-walk_keys hoppel_house()
-{
-    return walk_keys().walk("wd", 86).walk("sd", 80);
-}
-
-// Down the tunnel, over the two ledges onto the ramp, down it, then east over the gap and down
-// the steps.
-walk_keys cheese_mine()
-{
-    return walk_keys()
-        .walk("wd", 78)
-        .jump("wd", 30, 45)
-        .walk("wd", 29)
-        .jump("wd", 30, 45)
-        .walk("wd", 31)
-        .jump("wd", 25, 45)
-        .walk("wd", 130)
-        .walk("sd", 75)
-        .jump("sd", 205, 205);
-}
 
 class LevelWalk : public testing::TestWithParam<walked_level> {};
 
@@ -62,12 +45,13 @@ TEST(LevelWalkAlone, RunsFromAnyFolderWithoutAScript)
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstLevels, LevelWalk,
-    testing::Values(walked_level{"11.vol", "Level_HoppelHouse_01.lvl.scene", hoppel_house()},
-                    walked_level{"21.vol", "Level_CheeseMine_01.lvl.scene", cheese_mine()},
-                    walked_level{"31.vol", "Level_VEXCO_Assembly_01.lvl.scene", talvenor_script::assembly_hall()},
-                    walked_level{"41.vol", "Level_GhostShip_01.lvl.scene", talvenor_script::ghost_ship()}),
-    [](const testing::TestParamInfo<walked_level>& info) { return talvenor_script::level_test_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelWalk,
+                         testing::Values(walked_level{"11.vol", "Level_HoppelHouse_01.lvl.scene", hoppel_house()},
+                                         walked_level{"21.vol", "Level_CheeseMine_01.lvl.scene", cheese_mine()},
+                                         walked_level{"31.vol", "Level_VEXCO_Assembly_01.lvl.scene", assembly_hall()},
+                                         walked_level{"41.vol", "Level_GhostShip_01.lvl.scene", ghost_ship()}),
+                         [](const testing::TestParamInfo<walked_level>& info) {
+                             return talvenor_script::level_test_name(info.param);
+                         });
 
 }  // namespace
