@@ -8,6 +8,7 @@
 #include <string>
 
 #include "campaign_level.h"
+#include "loot_report.h"
 
 namespace talvenor_script {
 namespace {
@@ -32,39 +33,21 @@ walk_keys hoppel_house_two()
     return keys;
 }
 
-// What the run printed, line by line: the dog's health and coins as they changed, and where it was
-// when its coins last changed.
-struct walk_report {
-    int hurt = -1;        // the first step below full health
-    int healed = -1;      // the first step back at full health after that
-    int crate_coins = 0;  // coins taken within reach of the crate
-    bool level_coin = false;
-};
-
-walk_report read_report(const std::string& output)
+// The coins taken within reach of the crate, by where the dog last was when its coins changed.
+int crate_coins(const std::string& output)
 {
     constexpr float crate_x = 12, crate_z = 33, reach = 3;
-    walk_report report;
-    float x = 0, z = 0;
+    int taken = 0;
+    float x = 0, y = 0, z = 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        int step = 0, value = 0;
-        float y = 0;
-        if (std::sscanf(line.c_str(), "step %d: at %f %f %f", &step, &x, &y, &z) == 4)
-            continue;
-        if (std::sscanf(line.c_str(), "step %d: health %d", &step, &value) == 2) {
-            if (value < 100 && report.hurt < 0)
-                report.hurt = step;
-            if (value == 100 && report.hurt >= 0 && report.healed < 0)
-                report.healed = step;
-        } else if (std::sscanf(line.c_str(), "step %d: coins %d", &step, &value) == 2) {
-            if (std::abs(x - crate_x) < reach && std::abs(z - crate_z) < reach)
-                ++report.crate_coins;
-        } else if (line.find("level coin taken") != std::string::npos) {
-            report.level_coin = true;
-        }
+        int step = 0, coins = 0;
+        if (std::sscanf(line.c_str(), "step %d: at %f %f %f", &step, &x, &y, &z) != 4 &&
+            std::sscanf(line.c_str(), "step %d: coins %d", &step, &coins) == 2 && std::abs(x - crate_x) < reach &&
+            std::abs(z - crate_z) < reach)
+            ++taken;
     }
-    return report;
+    return taken;
 }
 
 TEST(CampaignLoot, AHurtDogTakesAJuicersFruitBreaksTheCrateAndEndsTheLevel)
@@ -72,12 +55,9 @@ TEST(CampaignLoot, AHurtDogTakesAJuicersFruitBreaksTheCrateAndEndsTheLevel)
     const testsupport::ProgramResult result =
         walk_level({"12.vol", "Level_HoppelHouse_02.lvl.scene", hoppel_house_two()});
     ASSERT_EQ(result.status, 0) << result.output;
-    const walk_report report = read_report(result.output);
-    EXPECT_GT(report.hurt, 0) << result.output;
-    // Only the juicer's fruit heals here.
-    EXPECT_GT(report.healed, report.hurt) << result.output;
-    EXPECT_EQ(report.crate_coins, 3) << result.output;
-    EXPECT_TRUE(report.level_coin) << result.output;
+    EXPECT_TRUE(healed_after_hurt(health_reports(result.output))) << result.output;
+    EXPECT_EQ(crate_coins(result.output), 3) << result.output;
+    EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
 
 }  // namespace

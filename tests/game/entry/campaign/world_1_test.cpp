@@ -1,4 +1,4 @@
-// The first world's levels played to their level coins (the second level is played elsewhere),
+// The first world's levels played to their level coins (the second, with its loot, in loot_test.cpp),
 // the pizza kitchen's from the oven beaten.
 
 #include "campaign_level.h"
