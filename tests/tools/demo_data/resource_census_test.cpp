@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +16,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Gfx/Scene/Scene.h"
@@ -26,6 +24,7 @@
 #include "services/boot/boot_splashes.h"
 #include "services/campaign/campaign_table.h"
 #include "services/items/items.h"
+#include "support/volumes/mounted_volumes.h"
 #include "ui/cinematic_dialog/cinematic_rows.h"
 #include "ui/cinematic_dialog/cinematic_tables.h"
 #include "world/level_runner/level_music.h"
@@ -135,17 +134,6 @@ void AddAnimalNames(Census& census)
     }
 }
 
-std::vector<Ostrel::Reference<DataFile::Volume>> Mount(const std::vector<std::string>& names)
-{
-    std::vector<Ostrel::Reference<DataFile::Volume>> volumes;
-    for (const std::string& name : names)
-        volumes.push_back(DataFile::LoadVolume(name.c_str()));
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return volumes;
-}
-
 std::vector<std::string> EveryVolume()
 {
     std::vector<std::string> names;
@@ -166,7 +154,7 @@ void AddCutsceneNames(Census& census)
     for (const tal::campaign_row& row : tal::campaign_table) {
         if (row.kind != tal::campaign_cinematic)
             continue;
-        const auto volume = Mount({tal::cinematic_volume_name(row.name)});
+        const auto volume = testsupport::MountVolumes({tal::cinematic_volume_name(row.name)});
         const Ostrel::Reference<Ostrel::TextSheet> sheet = Ostrel::TextSheet::CreateByName(tal::cinematic_sheet);
         const std::string source = "the rows of cutscene " + std::string(row.name);
         for (int number = 1;; ++number) {
@@ -221,7 +209,7 @@ TEST(ResourceCensus, EveryNameTheGameAsksForIsInTheDemoData)
         AddCampaignNames(census);
         AddAnimalNames(census);
         AddCutsceneNames(census);
-        const auto volumes = Mount(EveryVolume());
+        const auto volumes = testsupport::MountVolumes(EveryVolume());
         ASSERT_FALSE(DataFile::IsLoading());
         AddNodeModels(census);
 

@@ -7,13 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Ui/Font/Font.h"
@@ -25,6 +23,7 @@
 #include "Win/Os/Utf.h"
 #include "services/campaign/campaign_table.h"
 #include "services/items/items.h"
+#include "support/volumes/mounted_volumes.h"
 
 namespace {
 
@@ -78,22 +77,11 @@ std::vector<std::string> sheet_texts(const void* data, std::size_t size, const c
     return texts;
 }
 
-std::vector<Ostrel::Reference<DataFile::Volume>> mount(const std::vector<std::string>& names)
-{
-    std::vector<Ostrel::Reference<DataFile::Volume>> volumes;
-    for (const std::string& name : names)
-        volumes.push_back(DataFile::LoadVolume(name.c_str()));
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return volumes;
-}
-
 TEST(DemoTexts, EveryTextSuitsTheWayItsScreenLaysItOut)
 {
     ::setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
     {
-        const auto volumes = mount({"boot.vol", "permanent.vol", "front_end.vol"});
+        const auto volumes = testsupport::MountVolumes({"boot.vol", "permanent.vol", "front_end.vol"});
         ASSERT_FALSE(DataFile::IsLoading());
         font_list fonts;
         for (const char* name :
@@ -112,7 +100,7 @@ TEST(DemoTexts, EveryTextSuitsTheWayItsScreenLaysItOut)
         for (const tal::campaign_row& row : tal::campaign_table) {
             if (row.kind != tal::campaign_cinematic)
                 continue;
-            const auto cutscene = mount({tal::cinematic_volume_name(row.name)});
+            const auto cutscene = testsupport::MountVolumes({tal::cinematic_volume_name(row.name)});
             const DataFile file = DataFile::Open("CinematicDialogs.text");
             for (const std::string& text : sheet_texts(file.Data(), file.Size(), row.name, "English"))
                 EXPECT_EQ(fault(text, true, fonts), "") << "cutscene " << row.name << ": \"" << text << "\"";
@@ -128,7 +116,7 @@ TEST(DemoTexts, EveryItemTheStoresSellHasAPlayersName)
 {
     ::setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
     {
-        const auto volumes = mount({"boot.vol"});
+        const auto volumes = testsupport::MountVolumes({"boot.vol"});
         ASSERT_FALSE(DataFile::IsLoading());
         const auto sheet = Ostrel::TextSheet::CreateByName("Talvenor.text");
         for (int category = 0; category < tal::item_category_count(); ++category) {

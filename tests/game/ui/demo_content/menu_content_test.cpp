@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "Gfx/Animation/Animation.h"
 #include "Gfx/Resource/Resource.h"
@@ -14,6 +12,7 @@
 #include "Ui/TextSheet/TextSheet.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
+#include "support/volumes/mounted_volumes.h"
 
 namespace {
 
@@ -23,12 +22,7 @@ TEST(MenuContent, TheMenusFindEverythingTheyOpenInTheGamesVolumes)
 {
     ::setenv("OSTREL_RESOURCE_PATH", DEMO_DATA_FOLDER, 1);
     {
-        const auto permanent = DataFile::LoadVolume("permanent.vol");
-        const auto boot = DataFile::LoadVolume("boot.vol");
-        const auto front_end = DataFile::LoadVolume("front_end.vol");
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto volumes = testsupport::MountVolumes({"permanent.vol", "boot.vol", "front_end.vol"});
         ASSERT_FALSE(DataFile::IsLoading());
 
         for (const char* name :

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "Win/DataFile/Manager.h"
 #include "services/campaign/campaign_table.h"
 #include "support/driver_environment.h"
+#include "support/volumes/mounted_volumes.h"
 #include "ui/cinematic_dialog/cinematic_rows.h"
 #include "ui/cinematic_dialog/cinematic_tables.h"
 #include "ui/frame_hooks/frame_hooks.h"
@@ -31,17 +30,6 @@ using Ostrel::DataFile;
 
 // The cinematic rows are read through the game's frame hooks, which bring up the video driver.
 testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
-
-std::vector<Ostrel::Reference<DataFile::Volume>> mount(const std::vector<std::string>& names)
-{
-    std::vector<Ostrel::Reference<DataFile::Volume>> volumes;
-    for (const std::string& name : names)
-        volumes.push_back(DataFile::LoadVolume(name.c_str()));
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (DataFile::IsLoading() && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return volumes;
-}
 
 class ScreenContent : public testing::Test {
 protected:
@@ -56,7 +44,7 @@ protected:
 TEST_F(ScreenContent, EachScreenFindsItsFilesAndTexts)
 {
     {
-        const auto volumes = mount({"boot.vol", "permanent.vol", "front_end.vol", "cin.vol"});
+        const auto volumes = testsupport::MountVolumes({"boot.vol", "permanent.vol", "front_end.vol", "cin.vol"});
         ASSERT_FALSE(DataFile::IsLoading());
         for (const char* name : {"Cinematic_Bar.image",
                                  "Cinematic_BG_default.image",
@@ -99,7 +87,7 @@ TEST_F(ScreenContent, EachScreenFindsItsFilesAndTexts)
 // The portraits stand on the same line, so they share one size, the blank one too.
 TEST_F(ScreenContent, EveryPortraitAndBackgroundOfTheTablesIsInTheCutscenesVolume)
 {
-    const auto volumes = mount({"boot.vol", "permanent.vol", "cin.vol"});
+    const auto volumes = testsupport::MountVolumes({"boot.vol", "permanent.vol", "cin.vol"});
     ASSERT_FALSE(DataFile::IsLoading());
     const auto size_of = [](const char* name) {
         const Ostrel::Reference<Ostrel::Image> image = Ostrel::Image::GetByName(name);
@@ -122,7 +110,7 @@ TEST_F(ScreenContent, EveryPortraitAndBackgroundOfTheTablesIsInTheCutscenesVolum
 // Each is an effect as the others: short, mono and at the sounds' rate.
 TEST_F(ScreenContent, EverySoundOfTheAnimationEventsIsInTheAlwaysMountedVolume)
 {
-    const auto volumes = mount({"boot.vol", "permanent.vol"});
+    const auto volumes = testsupport::MountVolumes({"boot.vol", "permanent.vol"});
     ASSERT_FALSE(DataFile::IsLoading());
     for (const auto& [event, entry] : tal::make_animation_event_table()) {
         if (entry.sound == nullptr)
@@ -149,7 +137,8 @@ TEST_F(ScreenContent, EveryCutsceneOfTheCampaignReadsItsRows)
         if (row.kind == tal::campaign_cinematic)
             names.push_back(row.name);
     for (const char* name : names) {
-        const auto volumes = mount({"boot.vol", "permanent.vol", "cin.vol", tal::cinematic_volume_name(name)});
+        const auto volumes =
+            testsupport::MountVolumes({"boot.vol", "permanent.vol", "cin.vol", tal::cinematic_volume_name(name)});
         ASSERT_FALSE(DataFile::IsLoading()) << name;
         try {
             EXPECT_GE(tal::load_cinematic_rows(name).size(), 2u) << name;
