@@ -2,12 +2,8 @@
 // a juicer that scatters coins and fruit, takes them back to full health, breaks the yard's crate
 // for its coins and takes the level coin.
 
-#include <cmath>
-#include <cstdio>
-#include <sstream>
-#include <string>
-
 #include "campaign_level.h"
+#include "walk_report.h"
 
 namespace talvenor_script {
 namespace {
@@ -32,41 +28,6 @@ walk_keys hoppel_house_two()
     return keys;
 }
 
-// What the run printed, line by line: the dog's health and coins as they changed, and where it was
-// when its coins last changed.
-struct walk_report {
-    int hurt = -1;        // the first step below full health
-    int healed = -1;      // the first step back at full health after that
-    int crate_coins = 0;  // coins taken within reach of the crate
-    bool level_coin = false;
-};
-
-walk_report read_report(const std::string& output)
-{
-    constexpr float crate_x = 12, crate_z = 33, reach = 3;
-    walk_report report;
-    float x = 0, z = 0;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        int step = 0, value = 0;
-        float y = 0;
-        if (std::sscanf(line.c_str(), "step %d: at %f %f %f", &step, &x, &y, &z) == 4)
-            continue;
-        if (std::sscanf(line.c_str(), "step %d: health %d", &step, &value) == 2) {
-            if (value < 100 && report.hurt < 0)
-                report.hurt = step;
-            if (value == 100 && report.hurt >= 0 && report.healed < 0)
-                report.healed = step;
-        } else if (std::sscanf(line.c_str(), "step %d: coins %d", &step, &value) == 2) {
-            if (std::abs(x - crate_x) < reach && std::abs(z - crate_z) < reach)
-                ++report.crate_coins;
-        } else if (line.find("level coin taken") != std::string::npos) {
-            report.level_coin = true;
-        }
-    }
-    return report;
-}
-
 TEST(CampaignLoot, AHurtDogTakesAJuicersFruitBreaksTheCrateAndEndsTheLevel)
 {
     const testsupport::ProgramResult result =
@@ -76,7 +37,8 @@ TEST(CampaignLoot, AHurtDogTakesAJuicersFruitBreaksTheCrateAndEndsTheLevel)
     EXPECT_GT(report.hurt, 0) << result.output;
     // Only the juicer's fruit heals here.
     EXPECT_GT(report.healed, report.hurt) << result.output;
-    EXPECT_EQ(report.crate_coins, 3) << result.output;
+    // The crate's three coins, taken beside it.
+    EXPECT_EQ(report.coin_changes_near(12, 33, 3), 3) << result.output;
     EXPECT_TRUE(report.level_coin) << result.output;
 }
 
