@@ -1,6 +1,7 @@
-// Loot in play, through the real level: in the Hoppel house's second level the dog is hurt, beats
+// Loot in play, through the real levels: in the Hoppel house's second level the dog is hurt, beats
 // a juicer that scatters coins and fruit, takes them back to full health, breaks the yard's crate
-// for its coins and takes the level coin.
+// for its coins and takes the level coin; in the worlds' levels that list themselves for it, the
+// dog is hurt and later healed by a beaten enemy's fruit.
 
 #include "campaign_level.h"
 #include "walk_report.h"
@@ -43,4 +44,15 @@ TEST(CampaignLoot, AHurtDogTakesAJuicersFruitBreaksTheCrateAndEndsTheLevel)
 }
 
 }  // namespace
+
+// Along these levels' scripts nothing but a beaten enemy's fruit heals the dog.
+TEST_P(CampaignLootLevel, HealsTheHurtDogWithABeatenEnemysFruit)
+{
+    const testsupport::ProgramResult result = walk_level(GetParam());
+    ASSERT_EQ(result.status, 0) << result.output;
+    const walk_report report = read_report(result.output);
+    EXPECT_GT(report.hurt, 0) << result.output;
+    EXPECT_GT(report.healed, report.hurt) << result.output;
+}
+
 }  // namespace talvenor_script
