@@ -2,7 +2,6 @@
 // beaten; in the cheese caverns the dog is hurt and then healed by the loot of a beaten enemy.
 
 #include "campaign_level.h"
-#include "loot_report.h"
 #include "world_2_scripts.h"
 
 namespace talvenor_script {
@@ -14,12 +13,8 @@ INSTANTIATE_TEST_SUITE_P(World2, CampaignLevel,
                                          walked_level{"25.vol", "Level_Area_91_Boss.lvl.scene", test_range()}),
                          campaign_test_name);
 
-TEST(CheeseCaverns, TheDogIsHurtThenHealedByAChompersFruitAndTakesTheCoin)
-{
-    const testsupport::ProgramResult result = walk_level({"22.vol", "Level_CheeseMine_02.lvl.scene", cheese_caverns()});
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
-    EXPECT_TRUE(healed_after_hurt(health_reports(result.output))) << result.output;
-}
+INSTANTIATE_TEST_SUITE_P(World2, CampaignLootLevel,
+                         testing::Values(walked_level{"22.vol", "Level_CheeseMine_02.lvl.scene", cheese_caverns()}),
+                         campaign_test_name);
 
 }  // namespace talvenor_script

@@ -29,8 +29,12 @@ inline walk_keys assembly_hall()
 }
 
 // 32.vol: up the stacks of crates in the loading yard, each a jump higher than the last (east,
-// north-east, east, north, then north-west onto the gantry), west along the gantry's belt past its
-// sentry robot, down onto the two stacks at its far end and down the ramp to the shipping floor.
+// north-east, east, north, then north-west onto the gantry), west along the gantry's belt into its
+// sentry robot, which knocks the dog back (health 99). While the dog flickers the robot stands
+// idle: round its north side and back south behind it, then, once the dog can be aimed at again
+// (a beaten enemy drops fruit only then), a blow from behind. Its fruit lands east of it, where
+// the dog takes it back to full health; then back west to the gantry's end, down onto the two
+// stacks there and down the ramp to the shipping floor.
 inline walk_keys assembly_towers()
 {
     return walk_keys()
@@ -45,7 +49,21 @@ inline walk_keys assembly_towers()
         .walk("wd", 5)
         .jump("w", 40, 70)
         .jump("wa", 40, 70)
-        .walk("wa", 160)
+        .walk("wa", 60)
+        .walk("wd", 12)
+        .walk("wa", 50)
+        .wait(75)
+        .walk("a", 6)
+        .walk("wa", 35)
+        .walk("wd", 11)
+        .walk("sd", 2)
+        .wait(20)
+        .walk("sd", 6)
+        .tap("p", 30)
+        .wait(30)
+        .walk("sd", 42)
+        .walk("a", 17)
+        .walk("wa", 46)
         .jump("a", 50, 70)
         .walk("sa", 10)
         .jump("sa", 40, 70)

@@ -68,8 +68,13 @@ inline walk_keys banshee_deck()
 }
 
 // 44.vol: north between the tombstones, west along the path, north over the open grave and the
-// slab beyond it to the checkpoint, east over the two raised graves, then north up the hill past
-// the purple juicer's round and over the step to the chapel, the coin at the middle of its floor.
+// slab beyond it to the checkpoint, where the dog waits in the red juicer's path: it knocks the dog
+// back south (health 90) and falls to the dog's paw as it does, dropping coins only, for a beaten
+// enemy drops fruit only for a dog it can aim at, and a hurt dog flickers out of its aim for a
+// while. Back north, east over the two raised graves, then north up the hill to the purple
+// juicer's round, where the dog stops and strikes the juicer as it comes by on the round's west
+// side; its fruit lands east of the dog, and a step east takes it back to full health. On north
+// over the step to the chapel, the coin at the middle of its floor.
 inline walk_keys graveyard()
 {
     return walk_keys()
@@ -79,11 +84,17 @@ inline walk_keys graveyard()
         .jump("wd", 40, 90)
         .jump("wd", 40, 90)
         .walk("wd", 28)
+        .wait(60)
+        .walk("wd", 45)
         .walk("sd", 30)
         .jump("sd", 40, 90)
         .jump("sd", 35, 90)
         .jump("sd", 40, 90)
-        .walk("wd", 220)
+        .walk("wd", 186)
+        .tap("p", 30)
+        .wait(60)
+        .walk("sd", 10)
+        .walk("wd", 34)
         .jump("wd", 40, 90)
         .jump("wd", 40, 90)
         .walk("wd", 32)
