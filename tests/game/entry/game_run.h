@@ -44,21 +44,33 @@ protected:
         std::string list;
         for (const auto& [name, number] : points)
             list += (list.empty() ? "" : ",") + std::to_string(number);
-        fs::remove_all(m_dir / "frames");
-        std::ofstream(m_dir / "script.txt") << "1 focus\n" << script;
-        const testsupport::ProgramResult result = testsupport::RunProgram(
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-            " OSTREL_CAPTURE_DIR=" +
-            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + list + " OSTREL_CLOSE_AFTER_FRAMES=" +
-            std::to_string(frames) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+        const testsupport::ProgramResult result = launch(frames, script, list);
         EXPECT_EQ(result.status, 0) << result.output;
         std::map<std::string, tools::RgbaImage> shown;
-        for (const auto& [name, number] : points) {
-            char file[32];
-            std::snprintf(file, sizeof file, "frame_%06d.png", number);
-            shown[name] = tools::ReadPng((m_dir / "frames" / file).string());
-        }
+        for (const auto& [name, number] : points)
+            shown[name] = tools::ReadPng(frame_file(number).string());
         return shown;
+    }
+
+    // Runs the game as run() does, under the script after its "1 focus", keeping the frames of the
+    // list (numbers joined by commas) in a folder emptied first.
+    testsupport::ProgramResult launch(int frames, const std::string& script, const std::string& kept)
+    {
+        fs::remove_all(m_dir / "frames");
+        std::ofstream(m_dir / "script.txt") << "1 focus\n" << script;
+        return testsupport::RunProgram(
+            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
+            " OSTREL_CAPTURE_DIR=" +
+            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept + " OSTREL_CLOSE_AFTER_FRAMES=" +
+            std::to_string(frames) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+    }
+
+    // Where launch() keeps the frame of that number.
+    fs::path frame_file(int number) const
+    {
+        char file[32];
+        std::snprintf(file, sizeof file, "frame_%06d.png", number);
+        return m_dir / "frames" / file;
     }
 
     // The save folder holds only the files of the folder given, as a fixture.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -74,7 +73,7 @@ std::vector<key_event> random_keys(unsigned seed)
 // the run's `length` frames.
 std::string script_from(const std::vector<key_event>& events, int from, int length)
 {
-    std::string script = "1 focus\n";
+    std::string script;
     for (const key_event& event : events)
         if (event.frame - from >= 2 && event.frame - from < length - last_press)
             script += std::to_string(event.frame - from) + (event.down ? " key down " : " key up ") + event.key + "\n";
@@ -96,25 +95,15 @@ protected:
         for (int frame = kept_every; frame <= length; frame += kept_every)
             list += "," + std::to_string(frame);
         list += "," + std::to_string(length);
-        fs::remove_all(m_dir / "frames");
-        std::ofstream(m_dir / "script.txt") << script;
-        const testsupport::ProgramResult result = testsupport::RunProgram(
-            "SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_CAPTURE_DIR=" +
-            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + list + " OSTREL_CLOSE_AFTER_FRAMES=" +
-            std::to_string(length) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+        const testsupport::ProgramResult result = launch(length, script, list);
         EXPECT_EQ(result.status, 0) << result.output;
+        if (fs::exists(frame_file(length)))
+            return length;
         int last = 0;
-        for (int frame = 1; frame <= length; ++frame)
+        for (int frame = kept_every; frame <= length; frame += kept_every)
             if (fs::exists(frame_file(frame)))
                 last = frame;
         return last;
-    }
-
-    fs::path frame_file(int frame) const
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
-        return m_dir / "frames" / name;
     }
 };
 
