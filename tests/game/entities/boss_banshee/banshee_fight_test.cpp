@@ -15,17 +15,11 @@
 
 namespace {
 
-using avatar_test::access;
 using boss_test::at;
 using boss_test::line;
 using boss_test::number;
 using boss_test::vec3;
 using tal::boss_banshee;
-
-boss_test::anchor_reading anchor_of(const tal::avatar& player)
-{
-    return {access::anchored(player), access::anchor(player), access::anchor_weight(player)};
-}
 
 const char* const clip_names[] = {"Idle", "Trap", "Captured"};
 
@@ -84,7 +78,7 @@ protected:
     avatar_test::avatar_world world;
     boost::shared_ptr<boss_banshee> boss;
     int first_frame = 0;
-    boss_test::boss_log log{{"Lock_Control", "Free_Control"}, {}, anchor_of};
+    boss_test::boss_log log{{"Lock_Control", "Free_Control"}, {}};
 
 private:
     boost::shared_ptr<tal::launched_coin> m_reward;

@@ -20,17 +20,11 @@
 
 namespace {
 
-using avatar_test::access;
 using boss_test::at;
 using boss_test::line;
 using boss_test::number;
 using boss_test::vec3;
 using tal::boss_gorvane_banshee;
-
-boss_test::anchor_reading anchor_of(const tal::avatar& player)
-{
-    return {access::anchored(player), access::anchor(player), access::anchor_weight(player)};
-}
 
 const char* const crystal_types[] = {"", "pickup_crystal_red", "pickup_crystal_green", "pickup_crystal_blue",
                                      "pickup_crystal_yellow"};
@@ -125,7 +119,7 @@ protected:
     int next_item = 100;
     boost::shared_ptr<boss_gorvane_banshee> boss;
     int first_frame = 0;
-    boss_test::boss_log log{{"kill_all_enemies"}, {"Drop_Cage"}, anchor_of};
+    boss_test::boss_log log{{"kill_all_enemies"}, {"Drop_Cage"}};
 
 private:
     bool m_rewarded = false;

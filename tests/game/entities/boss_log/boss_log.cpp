@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "avatar_world.h"
+
 namespace boss_test {
 
 void PrintTo(const line& l, std::ostream* out)
@@ -24,11 +26,9 @@ std::string number(float value)
     return text;
 }
 
-boss_log::boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events,
-                   boost::function<anchor_reading(const tal::avatar&)> anchor)
+boss_log::boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events)
     : m_plain(std::move(plain_events)),
-      m_flags(std::move(flag_events)),
-      m_anchor(std::move(anchor))
+      m_flags(std::move(flag_events))
 {
 }
 
@@ -38,14 +38,23 @@ void boss_log::record(int frame, const tal::avatar& player, const tal::event_sys
     if (player.objective_arrow_hidden() != m_arrow_hidden)
         add("arrow hidden");
     m_arrow_hidden = player.objective_arrow_hidden();
-    const anchor_reading anchor = m_anchor(player);
-    if (anchor.active != m_anchored) {
-        const vec3& a = anchor.position;
-        add(anchor.active
-                ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " + number(anchor.weight)
-                : "anchor cleared");
+    using access = avatar_test::access;
+    if (access::walk_targets(player) > m_walk_targets)
+        add("walk target");
+    m_walk_targets = access::walk_targets(player);
+    if (access::anchored(player) != m_anchored) {
+        const vec3 a = access::anchor(player);
+        add(access::anchored(player) ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " +
+                                           number(access::anchor_weight(player))
+                                     : "anchor cleared");
     }
-    m_anchored = anchor.active;
+    m_anchored = access::anchored(player);
+    if (player.boss_meter_shown() != m_meter_shown)
+        add(player.boss_meter_shown() ? "meter shown" : "meter hidden");
+    m_meter_shown = player.boss_meter_shown();
+    if (player.boss_meter() != m_meter)
+        add("meter " + number(player.boss_meter()));
+    m_meter = player.boss_meter();
     for (const std::string& name : m_plain) {
         const int value = events.value(re::name(name.c_str()));
         for (int i = m_values[name]; i < value; ++i)

@@ -1,10 +1,9 @@
 #pragma once
 // A boss fight's log for golden tests: one line for each change a frame brought, in the order the
-// log looks: the avatar's objective arrow and anchor, the counts of plain level events and the
-// set and cleared flags, then whatever the test notes of the boss itself. Anchors need the
-// avatar tests' access (avatar_world.h) and are read through the functions given.
+// log looks: what the avatar was asked for (its objective arrow, walk targets, anchor and boss
+// meter), the counts of plain level events and the set and cleared flags, then whatever the test
+// notes of the boss itself.
 
-#include <boost/function.hpp>
 #include <map>
 #include <ostream>
 #include <string>
@@ -32,17 +31,10 @@ Ostrel::Xfm<3, float> at(const vec3& position);
 // As printf's %g writes it.
 std::string number(float value);
 
-struct anchor_reading {
-    bool active;
-    vec3 position;
-    float weight;
-};
-
 class boss_log {
 public:
     // Plain events are logged once per unit they rose, flags as "+Name" and "-Name".
-    boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events,
-             boost::function<anchor_reading(const tal::avatar&)> anchor);
+    boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events);
 
     void record(int frame, const tal::avatar& player, const tal::event_system& events);
     // Logs the text when it differs from the one last noted under the key; the first is not logged.
@@ -53,9 +45,11 @@ public:
 private:
     std::vector<std::string> m_plain;
     std::vector<std::string> m_flags;
-    boost::function<anchor_reading(const tal::avatar&)> m_anchor;
     bool m_arrow_hidden = false;
+    std::size_t m_walk_targets = 0;
     bool m_anchored = false;
+    bool m_meter_shown = false;
+    float m_meter = -1.0f;
     std::map<std::string, int> m_values;
     std::map<std::string, std::string> m_notes;
 };
