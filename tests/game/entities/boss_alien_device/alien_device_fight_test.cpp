@@ -9,80 +9,36 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "avatar_world.h"
-#include "engine/Audio/Support/fake_output.h"
 #include "entities/agent/agent.h"
 #include "entities/alien_bomb/bomb.h"
 #include "entities/boss_alien_device/boss_alien_device.h"
-#include "services/sound/sound_engine.h"
+#include "game/entities/boss_arena/boss_arena.h"
 
 namespace {
 
-using avatar_test::access;
-using avatar_test::vec3;
+using boss_test::at;
+using boss_test::joined;
+using boss_test::line;
+using boss_test::vec3;
 using tal::boss_alien_device;
-
-struct line {
-    int frame;
-    std::string text;
-    bool operator==(const line&) const = default;
-};
-
-void PrintTo(const line& l, std::ostream* out)
-{
-    *out << l.frame << " " << l.text;
-}
-
-Ostrel::Xfm<3, float> at(const vec3& position)
-{
-    Ostrel::Xfm<3, float> placed = Ostrel::Xfm<3, float>().Identity();
-    placed.t = position;
-    return placed;
-}
-
-std::string number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-// Plain events count up; the tiles, the launcher and the wires are set and cleared.
-const char* const plain_events[] = {
-    "CAMERA_EnterZoomIn", "CAMERA_ExitZoomIn", "CAMERA_EnterZoomOut",
-    "CAMERA_ExitZoomOut", "Lock_Control",      "Free_Control",
-    "Start Shrink",       "Duct1_On",          "Duct2_On",
-    "Duct3_On",           "Duct4_On",          "Duct1_Off",
-    "Duct2_Off",          "Duct3_Off",         "Duct4_Off",
-};
-const char* const flag_events[] = {"Tile3", "TileB1", "TileA2", "TileC2", "Missile_Launcher",
-                                   "Wire1", "Wire2",  "Wire3"};
 
 const vec3 ground{16, 0, 0};
 const vec3 up_in_the_machine{16, 8, 0};
 
-class AlienDeviceFight : public testing::Test {
+class AlienDeviceFight : public testing::Test, protected boss_test::arena {
 protected:
     AlienDeviceFight()
+        : arena({"Alien_Machine.model", "Boss_Agent.model", "Bomb.model", "LevelCoin.model", "BossMusic.wave"})
     {
-        const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
-        for (const char* file :
-             {"Alien_Machine.model", "Boss_Agent.model", "Bomb.model", "LevelCoin.model", "BossMusic.wave"})
-            std::filesystem::copy_file(demo / file, world.data.Path() / file);
-        sound = tal::make_sound_engine();
         tal::animation_event_services services;
         services.frame_counter = [this] { return frame(); };
         services.sounds = sound;
         services.particles = world.level.particles;
         services.events = world.level.events;
         handler = boost::make_shared<tal::animation_events_handler>(services);
-        world.stand_at(ground);
     }
 
     ~AlienDeviceFight() override
@@ -90,7 +46,6 @@ protected:
         boss.reset();
         world.level.owner.start_frame();
         handler.reset();
-        sound.reset();
     }
 
     // The boss as its adapter makes it, the agents' spawners the given distance behind it.
@@ -106,23 +61,10 @@ protected:
         tal::subscribe_level_event(
             *world.level.events, tal::event("Shrink machine"),
             [this](const tal::event_subscription&) { boss->on_shrink_machine(); }, boss);
-        world.level.owner.add(boss);
-        world.level.locality->register_local(boss);
-        first_frame = int(world.level.frame());
-    }
-
-    int frame() const { return int(world.level.frame()) - first_frame; }
-
-    // A blow of the avatar as the boss's reaction spheres report it.
-    void blow()
-    {
-        Ostrel::Solid::CollideInfo3 info{};
-        info.bits = 0x48;
-        boss->on_contact(info);
+        place(boss);
     }
 
     struct script {
-        int start_after = 20;
         std::vector<int> blows;
         // The avatar is lifted after the first frame of each pair and set down after the second.
         std::vector<std::pair<int, int>> lifts;
@@ -131,93 +73,54 @@ protected:
         std::vector<int> second_agent_killed;
     };
 
-    static bool listed(const std::vector<int>& frames, int f)
-    {
-        return std::find(frames.begin(), frames.end(), f) != frames.end();
-    }
-
-    // Runs to the frame, logging what changed in each frame.
+    // Runs to the frame with "Start Alien" fired after frame 20, logging what changed in each frame.
     void run_to(int last, const script& s)
     {
-        while (frame() < last) {
-            if (frame() == s.start_after)
-                tal::fire_level_event(*world.level.events, tal::event("Start Alien"));
-            if (listed(s.shrink_machine, frame()))
-                tal::fire_level_event(*world.level.events, tal::event("Shrink machine"));
-            world.frame();
-            for (const auto& [lift, drop] : s.lifts) {
-                if (frame() == lift)
-                    m_up = true;
-                if (frame() == drop) {
-                    m_up = false;
-                    world.avatar->set_position(ground);
-                }
-            }
-            if (m_up)
-                world.avatar->set_position(up_in_the_machine);
-            if (listed(s.blows, frame()))
-                blow();
-            if (listed(s.second_agent_killed, frame()))
-                boss->released_agent(1)->die();
+        boss_test::fight_script fight{{{20, "Start Alien"}}, {}, s.blows};
+        for (int f : s.shrink_machine)
+            fight.events.emplace(f, "Shrink machine");
+        arena::run_to(last, fight, [&] {
+            carry(s);
             record();
+        });
+    }
+
+    // Where the ducts would have the avatar, and the agent struck down.
+    void carry(const script& s)
+    {
+        for (const auto& [lift, drop] : s.lifts) {
+            if (frame() == lift)
+                m_up = true;
+            if (frame() == drop) {
+                m_up = false;
+                world.avatar->set_position(ground);
+            }
         }
+        if (m_up)
+            world.avatar->set_position(up_in_the_machine);
+        if (std::find(s.second_agent_killed.begin(), s.second_agent_killed.end(), frame()) !=
+            s.second_agent_killed.end())
+            boss->released_agent(1)->die();
     }
 
     void record()
     {
-        const tal::avatar& player = *world.avatar;
-        auto add = [this](const std::string& text) { log.push_back({frame(), text}); };
-        if (player.objective_arrow_hidden() != m_arrow_hidden)
-            add("arrow hidden");
-        m_arrow_hidden = player.objective_arrow_hidden();
-        if (access::walk_targets(player) > m_walk_targets)
-            add("walk target");
-        m_walk_targets = access::walk_targets(player);
-        if (access::anchored(player) != m_anchored) {
-            const vec3 a = access::anchor(player);
-            add(access::anchored(player) ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " +
-                                               number(access::anchor_weight(player))
-                                         : "anchor cleared");
-        }
-        m_anchored = access::anchored(player);
-        if (player.boss_meter_shown() != m_meter_shown)
-            add(player.boss_meter_shown() ? "meter shown" : "meter hidden");
-        m_meter_shown = player.boss_meter_shown();
-        if (player.boss_meter() != m_meter)
-            add("meter " + number(player.boss_meter()));
-        m_meter = player.boss_meter();
-        for (const char* name : plain_events) {
-            const int value = world.level.events->value(re::name(name));
-            for (int i = m_values[name]; i < value; ++i)
-                add(name);
-            m_values[name] = value;
-        }
-        for (const char* name : flag_events) {
-            const int value = world.level.events->value(re::name(name));
-            if (value != m_values[name])
-                add((value ? "+" : "-") + std::string(name));
-            m_values[name] = value;
-        }
+        log.record(frame(), *world.avatar, *world.level.events);
         for (int slot = 0; slot < 2; ++slot) {
             const bool live = boss->released_agent(slot) != nullptr;
             if (live != m_agents[slot])
-                add("agent " + std::to_string(slot) + (live ? " released" : " gone"));
+                log.lines.push_back({frame(), "agent " + std::to_string(slot) + (live ? " released" : " gone")});
             m_agents[slot] = live;
         }
         if (boss->bomb() != m_bomb) {
             if (boss->bomb())
-                add("bomb " + std::to_string(velocity_index(*boss->bomb())));
+                log.lines.push_back({frame(), "bomb " + std::to_string(velocity_index(*boss->bomb()))});
             m_bomb = boss->bomb();
         }
         if (boss->graph().state() != m_graph_state)
-            add("graph " + std::to_string(boss->graph().state()));
+            log.lines.push_back({frame(), "graph " + std::to_string(boss->graph().state())});
         m_graph_state = boss->graph().state();
-        if (boss->fight().music_playing() != m_music)
-            add(boss->fight().music_playing() ? "music" : "music stopped");
-        m_music = boss->fight().music_playing();
-        if (boss->fight().reward() && !m_reward)
-            add("reward");
-        m_reward = boss->fight().reward() != nullptr;
+        log.record_fight(frame(), boss->fight());
     }
 
     // Which of the table's velocities the bomb flies with: gravity leaves the horizontal part.
@@ -232,36 +135,20 @@ protected:
         return -1;
     }
 
-    audiotest::FakeOutput output;
-    avatar_test::avatar_world world;
-    boost::shared_ptr<tal::sound_engine> sound;
     boost::shared_ptr<tal::animation_events_handler> handler;
     boost::shared_ptr<boss_alien_device> boss;
-    int first_frame = 0;
-    std::vector<line> log;
+    // Plain events count up; the tiles, the launcher and the wires are set and cleared.
+    boss_test::boss_log log{joined({boss_test::camera_and_control,
+                                    {"Start Shrink", "Duct1_On", "Duct2_On", "Duct3_On", "Duct4_On", "Duct1_Off",
+                                     "Duct2_Off", "Duct3_Off", "Duct4_Off"}}),
+                            joined({{"Tile3", "TileB1", "TileA2", "TileC2", "Missile_Launcher"}, boss_test::wires})};
 
 private:
     bool m_up = false;
-    bool m_arrow_hidden = false;
-    std::size_t m_walk_targets = 0;
-    bool m_anchored = false;
-    bool m_meter_shown = false;
-    float m_meter = -1.0f;
-    std::map<std::string, int> m_values;
     bool m_agents[2] = {};
     boost::shared_ptr<tal::bomb> m_bomb;
     int m_graph_state = 0;
-    bool m_music = false;
-    bool m_reward = false;
 };
-
-std::vector<line> joined(std::initializer_list<std::vector<line>> parts)
-{
-    std::vector<line> all;
-    for (const std::vector<line>& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 std::vector<line> ducts_off(int frame)
 {
@@ -415,7 +302,7 @@ TEST_F(AlienDeviceFight, ThreePhasesFromTheStartEventToTheReward)
     s.shrink_machine = {a1 + 550, s1 + 20, s2 + 20, s3 + 20};
     s.second_agent_killed = {a2 + 500};
     run_to(d3 + 370, s);
-    EXPECT_EQ(log, golden());
+    EXPECT_EQ(log.lines, golden());
     EXPECT_EQ(boss->fight().state, boss_alien_device::defeated);
     EXPECT_EQ(boss->attack_count(), 3);
     ASSERT_TRUE(boss->fight().reward());
@@ -464,20 +351,9 @@ TEST_F(AlienDeviceFight, TheAvatarsHitSpheresStrikeTheCore)
     make_boss();
     run_to(s1 + 6, {});
     ASSERT_FALSE(boss->fight().invulnerable);
-    struct shape {
-        const char* name;
-        std::uint32_t category, collide;
-        int hit_points;
-    };
-    for (const shape& each : {shape{"reaction", 0x1, 0x3780, 3}, shape{"hit", 0x8, 0x440, 2}}) {
-        SCOPED_TRACE(each.name);
-        Ostrel::Reference<Ostrel::Solid::Object3> sphere = Ostrel::Solid::Object3::CreateIn(
-            world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f), at({16, 6.05f, -9.5f}));
-        sphere->SetCategoryMask(each.category);
-        sphere->SetCollideMask(each.collide);
-        sphere->SetMass(0.0f);
-        world.frame();
-        sphere->SetSpace(nullptr);
-        EXPECT_EQ(boss->fight().hit_points, each.hit_points);
-    }
+    const vec3 core{16, 6.05f, -9.5f};
+    touch(core, boss_test::avatar_sphere::reaction);
+    EXPECT_EQ(boss->fight().hit_points, 3);
+    touch(core, boss_test::avatar_sphere::hit);
+    EXPECT_EQ(boss->fight().hit_points, 2);
 }

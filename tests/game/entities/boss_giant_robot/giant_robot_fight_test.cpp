@@ -6,71 +6,36 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "Win/Hash/Random.h"
-#include "avatar_world.h"
-#include "engine/Audio/Support/fake_output.h"
 #include "entities/boss_giant_robot/boss_giant_robot.h"
-#include "services/sound/sound_engine.h"
+#include "game/entities/boss_arena/boss_arena.h"
 #include "world/dynamic_collision/collision_shapes.h"
 #include "world/dynamic_collision/dynamic_collision.h"
 
 namespace {
 
-using avatar_test::access;
-using avatar_test::vec3;
+using boss_test::at;
+using boss_test::joined;
+using boss_test::line;
+using boss_test::vec3;
 using tal::boss_giant_robot;
 
-struct line {
-    int frame;
-    std::string text;
-    bool operator==(const line&) const = default;
-};
+const std::vector<std::string> hatch_names = {"A1", "B1", "C1", "A2", "B2", "C2"};
 
-void PrintTo(const line& l, std::ostream* out)
+std::vector<std::string> hatch_flags()
 {
-    *out << l.frame << " " << l.text;
+    std::vector<std::string> flags;
+    for (const std::string& name : hatch_names)
+        flags.push_back("Hatch" + name);
+    return flags;
 }
 
-Ostrel::Xfm<3, float> at(const vec3& position)
-{
-    Ostrel::Xfm<3, float> placed = Ostrel::Xfm<3, float>().Identity();
-    placed.t = position;
-    return placed;
-}
-
-// Plain events count up; the hatches and wires are set and cleared.
-const char* const plain_events[] = {
-    "CAMERA_EnterZoomIn", "CAMERA_ExitZoomIn", "CAMERA_EnterZoomOut", "CAMERA_ExitZoomOut", "Lock_Control",
-    "Free_Control",       "Normal_Speed",      "Increase_Speed",      "Stop_Speed",         "Enable_Cloud",
-    "Disable_Cloud",      "Enable Boss Cloud", "GLOBAL_Beam_End",
-};
-const char* const flag_events[] = {"HatchA1", "HatchB1", "HatchC1", "HatchA2", "HatchB2",
-                                   "HatchC2", "Wire1",   "Wire2",   "Wire3"};
-const char* const hatch_names[] = {"A1", "B1", "C1", "A2", "B2", "C2"};
-
-std::string number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-class GiantRobotFight : public testing::Test {
+class GiantRobotFight : public testing::Test, protected boss_test::arena {
 protected:
-    GiantRobotFight()
+    GiantRobotFight() : arena({"Giant_Robot_Worker.model", "Robot_Sentry.model", "LevelCoin.model", "BossMusic.wave"})
     {
-        const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
-        for (const char* file : {"Giant_Robot_Worker.model", "Robot_Sentry.model", "LevelCoin.model", "BossMusic.wave"})
-            std::filesystem::copy_file(demo / file, world.data.Path() / file);
-        sound = tal::make_sound_engine();
-        world.stand_at({16, 0, 0});
         const std::array<Ostrel::Xfm<3, float>, tal::hatch_count> spawns = {
             at({10, 0, -12}), at({16, 0, -14}), at({22, 0, -12}), at({10, 0, -6}), at({16, 0, -18}), at({22, 0, -6})};
         boss = boost::make_shared<boss_giant_robot>(world.handler, 40, world.avatar, at({16, 0, -10}),
@@ -81,127 +46,49 @@ protected:
         tal::subscribe_level_event(
             *world.level.events, tal::event("Start Giant Robot"),
             [this](const tal::event_subscription&) { boss->start(); }, boss);
-        world.level.owner.add(boss);
-        world.level.locality->register_local(boss);
-        first_frame = int(world.level.frame());
+        place(boss);
     }
 
-    ~GiantRobotFight() override
+    // Runs to the frame with "Start Giant Robot" fired after frame 20, blows after the frames
+    // listed and the random state set to 1 before the frame given.
+    void run_to(int last, const std::vector<int>& blows, int reseed_before = -1)
     {
-        boss.reset();
-        sound.reset();
-    }
-
-    int frame() const { return int(world.level.frame()) - first_frame; }
-
-    // A blow of the avatar as the boss's reaction spheres report it.
-    void blow()
-    {
-        Ostrel::Solid::CollideInfo3 info{};
-        info.bits = 0x48;
-        boss->on_contact(info);
-    }
-
-    // Runs to the frame, with blows after the frames listed, logging what changed in each frame.
-    void run_to(int last, const std::vector<int>& blows, int start_after, int reseed_before = -1)
-    {
-        while (frame() < last) {
-            if (frame() == start_after)
-                tal::fire_level_event(*world.level.events, tal::event("Start Giant Robot"));
-            if (frame() + 1 == reseed_before)
-                Ostrel::SetRandomState(1);
-            world.frame();
-            if (std::find(blows.begin(), blows.end(), frame()) != blows.end())
-                blow();
-            record();
-        }
+        boss_test::fight_script script{{{20, "Start Giant Robot"}}, {}, blows};
+        if (reseed_before >= 0)
+            script.seeds[reseed_before] = 1;
+        arena::run_to(last, script, [this] { record(); });
     }
 
     void record()
     {
-        const tal::avatar& player = *world.avatar;
-        auto add = [this](const std::string& text) { log.push_back({frame(), text}); };
-        if (player.objective_arrow_hidden() != m_arrow_hidden)
-            add("arrow hidden");
-        m_arrow_hidden = player.objective_arrow_hidden();
-        if (access::walk_targets(player) > m_walk_targets)
-            add("walk target");
-        m_walk_targets = access::walk_targets(player);
-        if (access::anchored(player) != m_anchored) {
-            const vec3 a = access::anchor(player);
-            add(access::anchored(player) ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " +
-                                               number(access::anchor_weight(player))
-                                         : "anchor cleared");
-        }
-        m_anchored = access::anchored(player);
-        if (player.boss_meter_shown() != m_meter_shown)
-            add(player.boss_meter_shown() ? "meter shown" : "meter hidden");
-        m_meter_shown = player.boss_meter_shown();
-        if (player.boss_meter() != m_meter)
-            add("meter " + number(player.boss_meter()));
-        m_meter = player.boss_meter();
-        for (const char* name : plain_events) {
-            const int value = world.level.events->value(re::name(name));
-            for (int i = m_values[name]; i < value; ++i)
-                add(name);
-            m_values[name] = value;
-        }
-        for (const char* name : flag_events) {
-            const int value = world.level.events->value(re::name(name));
-            if (value != m_values[name])
-                add((value ? "+" : "-") + std::string(name));
-            m_values[name] = value;
-        }
+        log.record(frame(), *world.avatar, *world.level.events);
         for (int hatch = 0; hatch < tal::hatch_count; ++hatch) {
             const bool live = boss->hatch_robot(hatch) != nullptr;
             if (live != m_robots[hatch])
-                add(std::string(live ? "robot at " : "robot gone from ") + hatch_names[hatch]);
+                log.lines.push_back({frame(), (live ? "robot at " : "robot gone from ") + hatch_names[hatch]});
             m_robots[hatch] = live;
         }
-        if (boss->fight().music_playing() != m_music)
-            add(boss->fight().music_playing() ? "music" : "music stopped");
-        m_music = boss->fight().music_playing();
-        if (boss->fight().reward() && !m_reward)
-            add("reward");
-        m_reward = boss->fight().reward() != nullptr;
+        log.record_fight(frame(), boss->fight());
     }
 
-    audiotest::FakeOutput output;
-    avatar_test::avatar_world world;
-    boost::shared_ptr<tal::sound_engine> sound;
     boost::shared_ptr<boss_giant_robot> boss;
-    int first_frame = 0;
-    std::vector<line> log;
+    // Plain events count up; the hatches and wires are set and cleared.
+    boss_test::boss_log log{joined({boss_test::camera_and_control,
+                                    {"Normal_Speed", "Increase_Speed", "Stop_Speed", "Enable_Cloud", "Disable_Cloud",
+                                     "Enable Boss Cloud", "GLOBAL_Beam_End"}}),
+                            joined({hatch_flags(), boss_test::wires})};
 
 private:
-    bool m_arrow_hidden = false;
-    std::size_t m_walk_targets = 0;
-    bool m_anchored = false;
-    bool m_meter_shown = false;
-    float m_meter = -1.0f;
-    std::map<std::string, int> m_values;
     bool m_robots[tal::hatch_count] = {};
-    bool m_music = false;
-    bool m_reward = false;
 };
 
-std::vector<line> hatches(int frame, const char* sign, const std::vector<const char*>& names)
+std::vector<line> hatches(int frame, const char* sign, const std::vector<std::string>& names)
 {
     std::vector<line> lines;
-    for (const char* name : names)
-        lines.push_back({frame, std::string(sign) + "Hatch" + name});
+    for (const std::string& name : names)
+        lines.push_back({frame, sign + ("Hatch" + name)});
     return lines;
 }
-
-std::vector<line> joined(std::initializer_list<std::vector<line>> parts)
-{
-    std::vector<line> all;
-    for (const std::vector<line>& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-const std::vector<const char*> all_hatches = {"A1", "B1", "C1", "A2", "B2", "C2"};
 
 // Frame 1 puts the boss in the level, frame 2 is its first step. "Start Giant Robot" is fired
 // after frame 20 and reaches the boss in frame 21's events. A clip played once is over N frames
@@ -225,7 +112,7 @@ const std::vector<line>& golden()
          {2, "Disable_Cloud"},
          {2, "Enable Boss Cloud"},
          {2, "GLOBAL_Beam_End"}},
-        hatches(2, "+", all_hatches),
+        hatches(2, "+", hatch_names),
         {{11, "CAMERA_EnterZoomIn"},
          {22, "CAMERA_ExitZoomIn"},
          {23, "walk target"},
@@ -248,7 +135,7 @@ const std::vector<line>& golden()
          {p0, "Enable_Cloud"}},
         hatches(p0, "-", {"A1", "B1", "C1", "A2", "B2"}),
         {{p0 + 65, "robot gone from C2"}, {p0 + 841, "Normal_Speed"}, {p0 + 841, "Disable_Cloud"}},
-        hatches(p0 + 872, "+", all_hatches),
+        hatches(p0 + 872, "+", hatch_names),
         {{v1, "meter shown"},
          {v1 + 40, "meter 0.555556"},
          {v1 + 70, "meter 0.444444"},
@@ -257,9 +144,9 @@ const std::vector<line>& golden()
          {p1, "meter hidden"},
          {p1, "Increase_Speed"},
          {p1, "Enable_Cloud"}},
-        hatches(p1, "-", all_hatches),
+        hatches(p1, "-", hatch_names),
         {{p1 + 841, "Normal_Speed"}, {p1 + 841, "Disable_Cloud"}},
-        hatches(p1 + 872, "+", all_hatches),
+        hatches(p1 + 872, "+", hatch_names),
         {{v2, "meter shown"},
          {v2 + 40, "meter 0.222222"},
          {v2 + 70, "meter 0.111111"},
@@ -279,9 +166,8 @@ TEST_F(GiantRobotFight, ThreePhasesFromTheStartEventToTheReward)
 {
     ASSERT_EQ(death_over, 2563) << "the timings above, added up";
     run_to(death_over + 40,
-           {100, v0 + 40, v0 + 70, v0 + 140, 500, v1 + 40, v1 + 70, v1 + 100, v2 + 40, v2 + 70, v2 + 100}, 20,
-           v0 + 120);
-    EXPECT_EQ(log, golden());
+           {100, v0 + 40, v0 + 70, v0 + 140, 500, v1 + 40, v1 + 70, v1 + 100, v2 + 40, v2 + 70, v2 + 100}, v0 + 120);
+    EXPECT_EQ(log.lines, golden());
     EXPECT_EQ(boss->fight().state, tal::boss_fight::defeated);
     ASSERT_TRUE(boss->fight().reward());
     EXPECT_EQ(boss->fight().reward()->kind(), re::name("LevelCoin"));
@@ -290,11 +176,11 @@ TEST_F(GiantRobotFight, ThreePhasesFromTheStartEventToTheReward)
 // The weak point opens when Resting_Up is over: blows before that, even three, end no phase.
 TEST_F(GiantRobotFight, BlowsWhileTheWeakPointRisesCountForNothing)
 {
-    run_to(v0 + 30, {v0 + 5, v0 + 10, v0 + 15, v0 + 30}, 20);
+    run_to(v0 + 30, {v0 + 5, v0 + 10, v0 + 15, v0 + 30});
     EXPECT_EQ(boss->graph()->state(), boss_giant_robot::resting_up);
     EXPECT_EQ(boss->fight().hit_points, 3);
     EXPECT_FLOAT_EQ(world.avatar->boss_meter(), 1.0f);
-    run_to(v0 + 31, {v0 + 31}, 20);
+    run_to(v0 + 31, {v0 + 31});
     EXPECT_EQ(boss->graph()->state(), boss_giant_robot::resting_idle);
     EXPECT_EQ(boss->fight().hit_points, 2);
 }
@@ -303,24 +189,12 @@ TEST_F(GiantRobotFight, BlowsWhileTheWeakPointRisesCountForNothing)
 // hit spheres (category 8) meet them, its reaction sphere alone does not count.
 TEST_F(GiantRobotFight, TheAvatarsHitSpheresStrikeTheWeakPoint)
 {
-    run_to(v0 + 31, {}, 20);
+    run_to(v0 + 31, {});
     const vec3 weak_point{16, 1.0f, -8.5f};
-    struct shape {
-        const char* name;
-        std::uint32_t category, collide;
-        int hit_points;
-    };
-    for (const shape& each : {shape{"reaction", 0x1, 0x3780, 3}, shape{"hit", 0x8, 0x440, 2}}) {
-        SCOPED_TRACE(each.name);
-        Ostrel::Reference<Ostrel::Solid::Object3> sphere = Ostrel::Solid::Object3::CreateIn(
-            world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f), at(weak_point));
-        sphere->SetCategoryMask(each.category);
-        sphere->SetCollideMask(each.collide);
-        sphere->SetMass(0.0f);
-        world.frame();
-        sphere->SetSpace(nullptr);
-        EXPECT_EQ(boss->fight().hit_points, each.hit_points);
-    }
+    touch(weak_point, boss_test::avatar_sphere::reaction);
+    EXPECT_EQ(boss->fight().hit_points, 3);
+    touch(weak_point, boss_test::avatar_sphere::hit);
+    EXPECT_EQ(boss->fight().hit_points, 2);
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ std::string number(float value)
     return text;
 }
 
+const std::vector<std::string> camera_and_control = {"CAMERA_EnterZoomIn", "CAMERA_ExitZoomIn", "CAMERA_EnterZoomOut",
+                                                     "CAMERA_ExitZoomOut", "Lock_Control",      "Free_Control"};
+const std::vector<std::string> wires = {"Wire1", "Wire2", "Wire3"};
+
 boss_log::boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events)
     : m_plain(std::move(plain_events)),
       m_flags(std::move(flag_events))
@@ -75,6 +79,16 @@ void boss_log::note(int frame, const std::string& key, const std::string& text)
     if (known != m_notes.end() && known->second != text)
         lines.push_back({frame, text});
     m_notes[key] = text;
+}
+
+void boss_log::record_fight(int frame, const tal::boss_fight& fight)
+{
+    if (fight.music_playing() != m_music)
+        lines.push_back({frame, fight.music_playing() ? "music" : "music stopped"});
+    m_music = fight.music_playing();
+    if (fight.reward() && !m_reward)
+        lines.push_back({frame, "reward"});
+    m_reward = fight.reward() != nullptr;
 }
 
 }  // namespace boss_test

@@ -2,8 +2,9 @@
 // A boss fight's log for golden tests: one line for each change a frame brought, in the order the
 // log looks: what the avatar was asked for (its objective arrow, walk targets, anchor and boss
 // meter), the counts of plain level events and the set and cleared flags, then whatever the test
-// notes of the boss itself.
+// notes of the boss itself, and last the fight's music and reward.
 
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Win/Math/Matrix.h"
 #include "Win/Math/Xfm.h"
+#include "entities/boss_fight/boss_fight.h"
 #include "player/avatar/avatar.h"
 #include "world/level_events/event_system.h"
 
@@ -31,6 +33,21 @@ Ostrel::Xfm<3, float> at(const vec3& position);
 // As printf's %g writes it.
 std::string number(float value);
 
+// The parts one after the other.
+template <class T>
+std::vector<T> joined(std::initializer_list<std::vector<T>> parts)
+{
+    std::vector<T> all;
+    for (const std::vector<T>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The camera's zooms and the player's control, which the fights beaten by hits fire.
+extern const std::vector<std::string> camera_and_control;
+// The flags that show a fight's damage, one at the end of each phase.
+extern const std::vector<std::string> wires;
+
 class boss_log {
 public:
     // Plain events are logged once per unit they rose, flags as "+Name" and "-Name".
@@ -39,6 +56,8 @@ public:
     void record(int frame, const tal::avatar& player, const tal::event_system& events);
     // Logs the text when it differs from the one last noted under the key; the first is not logged.
     void note(int frame, const std::string& key, const std::string& text);
+    // The fight's music starting and stopping, and its reward once it is thrown out.
+    void record_fight(int frame, const tal::boss_fight& fight);
 
     std::vector<line> lines;
 
@@ -52,6 +71,8 @@ private:
     float m_meter = -1.0f;
     std::map<std::string, int> m_values;
     std::map<std::string, std::string> m_notes;
+    bool m_music = false;
+    bool m_reward = false;
 };
 
 }  // namespace boss_test

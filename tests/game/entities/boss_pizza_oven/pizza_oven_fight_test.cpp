@@ -7,41 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "Win/Hash/Random.h"
 #include "pizza_oven_world.h"
 
 namespace {
 
-using avatar_test::access;
-using pizza_oven_test::vec3;
+using boss_test::line;
+using boss_test::vec3;
 using tal::boss_pizza_oven;
-
-struct line {
-    int frame;
-    std::string text;
-    bool operator==(const line&) const = default;
-};
-
-void PrintTo(const line& l, std::ostream* out)
-{
-    *out << l.frame << " " << l.text;
-}
-
-const char* const plain_events[] = {"CAMERA_EnterZoomIn", "CAMERA_EnterZoomOut", "CAMERA_ExitZoomIn",
-                                    "CAMERA_ExitZoomOut", "Lock_Control",        "Free_Control"};
-const char* const wires[] = {"Wire1", "Wire2", "Wire3"};
-
-std::string number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 // The direction a pizza flies, by its velocity.
 int direction_of(const tal::pizza& thrown)
@@ -56,69 +32,24 @@ int direction_of(const tal::pizza& thrown)
 
 class PizzaOvenFight : public testing::Test, protected pizza_oven_test::oven_world {
 protected:
-    // Runs to the frame with blows after the frames listed, "Start Pizza" fired after start_after
+    // Runs to the frame with blows after the frames listed, "Start Pizza" fired after frame 20
     // and the random state set to the seed before each frame given, logging what changed.
-    void run_to(int last, const std::vector<int>& blows, int start_after, const std::map<int, int>& seeds = {})
+    void run_to(int last, const std::vector<int>& blows, const std::map<int, unsigned>& seeds = {})
     {
-        while (frame() < last) {
-            if (frame() == start_after)
-                tal::fire_level_event(*world.level.events, tal::event("Start Pizza"));
-            if (const auto seed = seeds.find(frame() + 1); seed != seeds.end())
-                Ostrel::SetRandomState(unsigned(seed->second));
-            world.frame();
-            if (std::find(blows.begin(), blows.end(), frame()) != blows.end())
-                blow();
-            record();
-        }
+        arena::run_to(last, {{{20, "Start Pizza"}}, seeds, blows}, [this] { record(); });
     }
 
     void record()
     {
-        const tal::avatar& player = *world.avatar;
-        auto add = [this](const std::string& text) { log.push_back({frame(), text}); };
-        if (player.objective_arrow_hidden() != m_arrow_hidden)
-            add("arrow hidden");
-        m_arrow_hidden = player.objective_arrow_hidden();
-        if (access::walk_targets(player) > m_walk_targets)
-            add("walk target");
-        m_walk_targets = access::walk_targets(player);
-        if (access::anchored(player) != m_anchored) {
-            const vec3 a = access::anchor(player);
-            add(access::anchored(player) ? "anchor " + number(a.x) + " " + number(a.y) + " " + number(a.z) + " " +
-                                               number(access::anchor_weight(player))
-                                         : "anchor cleared");
-        }
-        m_anchored = access::anchored(player);
-        if (player.boss_meter_shown() != m_meter_shown)
-            add(player.boss_meter_shown() ? "meter shown" : "meter hidden");
-        m_meter_shown = player.boss_meter_shown();
-        if (player.boss_meter() != m_meter)
-            add("meter " + number(player.boss_meter()));
-        m_meter = player.boss_meter();
-        for (const char* name : plain_events) {
-            const int value = world.level.events->value(re::name(name));
-            for (int i = m_values[name]; i < value; ++i)
-                add(name);
-            m_values[name] = value;
-        }
-        for (const char* name : wires) {
-            const int value = world.level.events->value(re::name(name));
-            if (value != m_values[name])
-                add((value ? "+" : "-") + std::string(name));
-            m_values[name] = value;
-        }
+        log.record(frame(), *world.avatar, *world.level.events);
         record_tiles();
         record_throws();
         for (const std::string& wave : sounds)
-            add(wave == "boss_pizza_oven_pizza_barrage.wave" ? "barrage sound" : "sound " + wave);
+            log.lines.push_back(
+                {frame(), wave == "boss_pizza_oven_pizza_barrage.wave" ? "barrage sound" : "sound " + wave});
         sounds.clear();
         record_fans();
-        if (oven->fight().music_playing() != m_music)
-            add(oven->fight().music_playing() ? "music" : "music stopped");
-        m_music = oven->fight().music_playing();
-        if (oven->fight().reward() && !m_reward)
-            add("reward");
-        m_reward = oven->fight().reward() != nullptr;
+        log.record_fight(frame(), oven->fight());
     }
 
     // The grid row by row, columns A to D, 1 for a set tile.
@@ -131,7 +62,7 @@ protected:
                 tiles += world.level.events->value(re::name(std::string("Tile") + column + row)) ? '1' : '0';
         }
         if (tiles != m_tiles)
-            log.push_back({frame(), tiles});
+            log.lines.push_back({frame(), tiles});
         m_tiles = tiles;
     }
 
@@ -142,7 +73,7 @@ protected:
         for (int slot = m_ring_index; slot != oven->ring_index(); slot = (slot + 1) % boss_pizza_oven::ring_size)
             thrown += " " + std::to_string(direction_of(*oven->ring_slot(slot)));
         if (thrown != "throw")
-            log.push_back({frame(), thrown});
+            log.lines.push_back({frame(), thrown});
         m_ring_index = oven->ring_index();
     }
 
@@ -155,31 +86,23 @@ protected:
                 dismissed += fan->dismissed() ? 1 : 0;
             }
         if (live != m_fans)
-            log.push_back({frame(), live ? std::to_string(live) + " fans" : "fans gone"});
+            log.lines.push_back({frame(), live ? std::to_string(live) + " fans" : "fans gone"});
         if (dismissed > m_dismissed)
-            log.push_back({frame(), std::to_string(dismissed) + " fans dismissed"});
+            log.lines.push_back({frame(), std::to_string(dismissed) + " fans dismissed"});
         m_fans = live;
         m_dismissed = dismissed;
     }
 
-    std::vector<line> log;
+    boss_test::boss_log log{boss_test::camera_and_control, boss_test::wires};
 
 private:
-    bool m_arrow_hidden = false;
-    std::size_t m_walk_targets = 0;
-    bool m_anchored = false;
-    bool m_meter_shown = false;
-    float m_meter = -1.0f;
-    std::map<std::string, int> m_values;
     std::string m_tiles = "tiles 0000 0000 0000 0000";
     int m_ring_index = 0;
     int m_fans = 0;
     int m_dismissed = 0;
-    bool m_music = false;
-    bool m_reward = false;
 };
 
-// What the Part's timings give, written out: the frames at which each pattern throws, its
+// What the fight's timings give, written out: the frames at which each pattern throws, its
 // pizzas' directions, and the barrage sound of the next frame.
 void add(std::vector<line>& lines, int frame, const std::string& text)
 {
@@ -367,8 +290,8 @@ TEST_F(PizzaOvenFight, ThreePhasesFromTheStartEventToTheReward)
     run_to(t.kill + 50,
            {60, 400, t.v0 + 160, t.v0 + 170, t.v0 + 180, t.p0 + 100, t.v1 + 160, t.v1 + 170, t.v1 + 180, t.v2 + 160,
             t.v2 + 170, t.v2 + 180},
-           20, {{b0, 5}, {t.b1, 10}, {t.b2, 1}});
-    EXPECT_EQ(log, expected);
+           {{b0, 5}, {t.b1, 10}, {t.b2, 1}});
+    EXPECT_EQ(log.lines, expected);
     EXPECT_EQ(oven->fight().state, tal::boss_fight::defeated);
     ASSERT_TRUE(oven->fight().reward());
     EXPECT_EQ(oven->fight().reward()->kind(), re::name("LevelCoin"));
@@ -381,25 +304,13 @@ TEST_F(PizzaOvenFight, TheAvatarsHitSpheresStrikeTheWeakPoint)
     timeline t{};
     std::vector<line> ignored;
     t = timings(ignored);
-    run_to(t.v0 + 1, {}, 20, {{b0, 5}});
+    run_to(t.v0 + 1, {}, {{b0, 5}});
     ASSERT_EQ(oven->fight().state, tal::boss_fight::vulnerable);
     const vec3 weak_point{oven_x - 1.4f, 0.9f, oven_z + 1.5f};
-    struct shape {
-        const char* name;
-        std::uint32_t category, collide;
-        int hit_points;
-    };
-    for (const shape& each : {shape{"reaction", 0x1, 0x3780, 3}, shape{"hit", 0x8, 0x440, 2}}) {
-        SCOPED_TRACE(each.name);
-        Ostrel::Reference<Ostrel::Solid::Object3> sphere = Ostrel::Solid::Object3::CreateIn(
-            world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f), pizza_oven_test::at(weak_point));
-        sphere->SetCategoryMask(each.category);
-        sphere->SetCollideMask(each.collide);
-        sphere->SetMass(0.0f);
-        world.frame();
-        sphere->SetSpace(nullptr);
-        EXPECT_EQ(oven->fight().hit_points, each.hit_points);
-    }
+    touch(weak_point, boss_test::avatar_sphere::reaction);
+    EXPECT_EQ(oven->fight().hit_points, 3);
+    touch(weak_point, boss_test::avatar_sphere::hit);
+    EXPECT_EQ(oven->fight().hit_points, 2);
 }
 
 }  // namespace

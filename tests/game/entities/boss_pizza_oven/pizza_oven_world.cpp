@@ -1,13 +1,14 @@
 #include "pizza_oven_world.h"
 
-#include <filesystem>
-
 #include "world/dynamic_collision/collision_shapes.h"
 #include "world/dynamic_collision/dynamic_collision.h"
 
 namespace pizza_oven_test {
 
 namespace {
+
+using boss_test::at;
+using boss_test::vec3;
 
 Ostrel::Reference<Ostrel::Spline> route(std::vector<vec3> corners, bool closed)
 {
@@ -20,22 +21,11 @@ Ostrel::Reference<Ostrel::Spline> route(std::vector<vec3> corners, bool closed)
 
 }  // namespace
 
-Ostrel::Xfm<3, float> at(const vec3& position)
-{
-    Ostrel::Xfm<3, float> placed = Ostrel::Xfm<3, float>().Identity();
-    placed.t = position;
-    return placed;
-}
-
 oven_world::oven_world()
+    : arena({"Pizza_Oven.model", "Pizza.model", "MOVEX_Fan.model", "LevelCoin.model", "BossMusic.wave",
+             "fx_Boss_Pizza_Oven.pfb"})
 {
-    const std::filesystem::path demo = OSTREL_DEMO_DATA_FOLDER;
-    for (const char* file : {"Pizza_Oven.model", "Pizza.model", "MOVEX_Fan.model", "LevelCoin.model", "BossMusic.wave",
-                             "fx_Boss_Pizza_Oven.pfb"})
-        std::filesystem::copy_file(demo / file, world.data.Path() / file);
-    sound = tal::make_sound_engine();
     sound->play_recorder = [this](const char* wave) { sounds.push_back(wave); };
-    world.stand_at({16, 0, 0});
     const auto handler = tal::make_animation_events_handler([] { return 0; }, sound, world.level.uv_scroll,
                                                             world.level.particles, world.level.events);
     oven = tal::make_boss_pizza_oven(handler, 40, world.avatar, {oven_x, 0, oven_z}, world.level.events,
@@ -48,27 +38,7 @@ oven_world::oven_world()
     tal::subscribe_level_event(
         *world.level.events, tal::event("Start Pizza"), [this](const tal::event_subscription&) { oven->start(); },
         oven);
-    world.level.owner.add(oven);
-    world.level.locality->register_local(oven);
-    m_first_frame = int(world.level.frame());
-}
-
-oven_world::~oven_world()
-{
-    oven.reset();
-    sound.reset();
-}
-
-int oven_world::frame() const
-{
-    return int(world.level.frame()) - m_first_frame;
-}
-
-void oven_world::blow()
-{
-    Ostrel::Solid::CollideInfo3 info{};
-    info.bits = 0x48;
-    oven->on_contact(info);
+    place(oven);
 }
 
 }  // namespace pizza_oven_test

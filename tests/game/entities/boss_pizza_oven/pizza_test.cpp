@@ -12,7 +12,7 @@
 
 namespace {
 
-using pizza_oven_test::vec3;
+using boss_test::vec3;
 
 TEST(PizzaDirections, SixteenHorizontalDirectionsOfLengthFiveAndAHalf)
 {
@@ -114,7 +114,7 @@ TEST_F(OvenPizzas, APizzaThatStrikesPlaysItsHitEffectAndLeavesTheRing)
     const vec3 direction = tal::pizza_directions()[2];
     const vec3 target = start + direction * (2.0f / 5.5f);
     Ostrel::Reference<Ostrel::Solid::Object3> struck = Ostrel::Solid::Object3::CreateIn(
-        world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f), pizza_oven_test::at(target));
+        world.level.triggers, Ostrel::Solid::Shape::CreateSphere({0, 0, 0}, 0.3f), boss_test::at(target));
     struck->SetCategoryMask(0x1);
     struck->SetCollideMask(0);
     struck->SetMass(0.0f);
