@@ -26,10 +26,6 @@ std::string number(float value)
     return text;
 }
 
-const std::vector<std::string> camera_and_control = {"CAMERA_EnterZoomIn", "CAMERA_ExitZoomIn", "CAMERA_EnterZoomOut",
-                                                     "CAMERA_ExitZoomOut", "Lock_Control",      "Free_Control"};
-const std::vector<std::string> wires = {"Wire1", "Wire2", "Wire3"};
-
 boss_log::boss_log(std::vector<std::string> plain_events, std::vector<std::string> flag_events)
     : m_plain(std::move(plain_events)),
       m_flags(std::move(flag_events))

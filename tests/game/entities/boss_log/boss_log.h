@@ -44,9 +44,11 @@ std::vector<T> joined(std::initializer_list<std::vector<T>> parts)
 }
 
 // The camera's zooms and the player's control, which the fights beaten by hits fire.
-extern const std::vector<std::string> camera_and_control;
+inline const std::vector<std::string> camera_and_control = {"CAMERA_EnterZoomIn",  "CAMERA_ExitZoomIn",
+                                                            "CAMERA_EnterZoomOut", "CAMERA_ExitZoomOut",
+                                                            "Lock_Control",        "Free_Control"};
 // The flags that show a fight's damage, one at the end of each phase.
-extern const std::vector<std::string> wires;
+inline const std::vector<std::string> wires = {"Wire1", "Wire2", "Wire3"};
 
 class boss_log {
 public:
