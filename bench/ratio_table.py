@@ -7,6 +7,10 @@ both measured in the same iterations) or, with several references, one counter
 "ratio_<reference>" each; its label says what is compared. The table gives the minimum,
 median and maximum of each ratio over the repetitions. A benchmark without a ratio is listed
 too, with its median time, so that no program drops out of the table unseen.
+
+A benchmark that ended with an error (Google Benchmark's SkipWithError, which leaves the program's
+exit status at 0), and a file that cannot be read, are named on stderr with the message, and the
+exit status is then 1.
 """
 
 import json
@@ -26,22 +30,44 @@ def what_it_compares(label, counter):
     return f"{label} vs {reference}" if label else f"vs {reference}"
 
 
-def rows_of(path):
-    program = os.path.splitext(os.path.basename(path))[0]
+def document_of(path):
+    """The file's JSON and None, or None and why it could not be read."""
     try:
         with open(path) as file:
-            document = json.load(file)
+            return json.load(file), None
     except (OSError, ValueError) as error:
-        return [(program, "-", f"no results ({error})", None)]
+        return None, error
+
+
+def program_of(path):
+    return os.path.splitext(os.path.basename(path))[0]
+
+
+def repetitions_of(document):
+    """The iteration runs of each benchmark (not the aggregates), by run name, in the file's order."""
     runs = {}
     for run in document.get("benchmarks", []):
         if run.get("run_type", "iteration") == "iteration":
             runs.setdefault(run["run_name"], []).append(run)
+    return runs
+
+
+def error_of(repetitions):
+    """The message of the first repetition that ended with an error, or None."""
+    failed = [run for run in repetitions if run.get("error_occurred")]
+    return failed[0].get("error_message", "") if failed else None
+
+
+def rows_of(path):
+    program = program_of(path)
+    document, error = document_of(path)
+    if document is None:
+        return [(program, "-", f"no results ({error})", None)]
     rows = []
-    for name, repetitions in runs.items():
-        failed = [run for run in repetitions if run.get("error_occurred")]
-        if failed:
-            rows.append((program, name, "failed: " + failed[0].get("error_message", ""), None))
+    for name, repetitions in repetitions_of(document).items():
+        error = error_of(repetitions)
+        if error is not None:
+            rows.append((program, name, "failed: " + error, None))
             continue
         label = repetitions[0].get("label", "")
         counters = ratio_counters(repetitions[0])
@@ -60,10 +86,8 @@ FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "l
 
 def frame_rows_of(path):
     """Runs that time frames (a counter frame_p99_ms): the medians of their frame times."""
-    try:
-        with open(path) as file:
-            document = json.load(file)
-    except (OSError, ValueError):
+    document, _ = document_of(path)
+    if document is None:
         return []
     runs = {}
     for run in document.get("benchmarks", []):
@@ -91,6 +115,19 @@ def print_frame_table(paths):
         print(f"p99 in the window / p99 offscreen: {by_display['window'][2] / by_display['offscreen'][2]:.2f}")
 
 
+def failures_of(path):
+    """(program, benchmark, message) of each benchmark in the file that ended with an error."""
+    document, error = document_of(path)
+    if document is None:
+        return [(program_of(path), "-", f"no results ({error})")]
+    failures = []
+    for name, repetitions in repetitions_of(document).items():
+        error = error_of(repetitions)
+        if error is not None:
+            failures.append((program_of(path), name, error))
+    return failures
+
+
 def main(paths):
     rows = [row for path in paths for row in rows_of(path)]
     header = ("program", "benchmark", "compares", "min", "median", "max", "n")
@@ -109,7 +146,10 @@ def main(paths):
         if index == 0:
             print("  ".join("-" * width for width in widths))
     print_frame_table(paths)
-    return 0
+    failures = [failure for path in paths for failure in failures_of(path)]
+    for program, name, message in failures:
+        print(f"{program}: {name} failed: {message}", file=sys.stderr)
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
