@@ -8,6 +8,11 @@ both measured in the same iterations) or, with several references, one counter
 median and maximum of each ratio over the repetitions. A benchmark without a ratio is listed
 too, with its median time, so that no program drops out of the table unseen.
 
+Runs that time a level's frames (a counter frame_p99_ms, labelled "<level>, <display>") get a second
+table: the medians of their frame times, their share of frames held within budget, and their mean
+frame over the mean frame of the demo level (the run labelled "demo level") on the same display;
+then each level's 99th percentile in the window over the one offscreen.
+
 A benchmark that ended with an error (Google Benchmark's SkipWithError, which leaves the program's
 exit status at 0), and a file that cannot be read, are named on stderr with the message, and the
 exit status is then 1.
@@ -81,7 +86,8 @@ def rows_of(path):
     return rows
 
 
-FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "load_frame_ms_max")
+FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "load_frame_ms_max", "held")
+BASELINE_LEVEL = "demo level"
 
 
 def frame_rows_of(path):
@@ -97,22 +103,38 @@ def frame_rows_of(path):
             for (label, name), reps in runs.items()]
 
 
+def level_and_display(name):
+    level, _, display = name.rpartition(", ")
+    return level, display
+
+
+def over(value, baseline):
+    return f"{value / baseline:.2f}" if baseline else "-"
+
+
 def print_frame_table(paths):
     rows = [row for path in paths for row in frame_rows_of(path)]
     if not rows:
         return
-    header = ("frames of", "mean ms", "p95 ms", "p99 ms", "max ms", "loading max ms")
-    table = [header] + [(name,) + tuple(f"{value:.1f}" for value in values) for name, values in rows]
+    by_level = {level_and_display(name): values for name, values in rows}
+    header = ("frames of", "mean ms", "p95 ms", "p99 ms", "max ms", "loading max ms", "held", "mean / demo level")
+    table = [header]
+    for name, values in rows:
+        baseline = by_level.get((BASELINE_LEVEL, level_and_display(name)[1]))
+        times = tuple(f"{value:.1f}" for value in values[:-1])
+        table.append((name,) + times + (f"{values[-1]:.0%}", over(values[0], baseline[0] if baseline else 0)))
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]
     print()
-    print("frame times, medians over the repetitions (wall clock between the starts of frames)")
+    print("frame times, medians over the repetitions (wall clock between the starts of frames); held: the share")
+    print("of frames within 1.25 x 1/60 s")
     for index, row in enumerate(table):
         print("  ".join(cell.ljust(w) if i == 0 else cell.rjust(w) for i, (cell, w) in enumerate(zip(row, widths))))
         if index == 0:
             print("  ".join("-" * w for w in widths))
-    by_display = {name.rsplit(", ", 1)[-1]: values for name, values in rows}
-    if "window" in by_display and "offscreen" in by_display and by_display["offscreen"][2] > 0:
-        print(f"p99 in the window / p99 offscreen: {by_display['window'][2] / by_display['offscreen'][2]:.2f}")
+    levels = [level for level, display in by_level if display == "window" and (level, "offscreen") in by_level]
+    if levels:
+        ratios = (f"{level} {over(by_level[level, 'window'][2], by_level[level, 'offscreen'][2])}" for level in levels)
+        print("p99 in the window / p99 offscreen: " + ", ".join(ratios))
 
 
 def failures_of(path):
