@@ -6,7 +6,10 @@
 // no avatar. The enemies stand in for the enemy classes with their bodies alone: a walking sphere
 // each, circling its own spot, and its reaction, touch and hit spheres following it with those
 // kinds' categories and collide masks; they answer every contact with the "nothing" reaction, so
-// that the avatar keeps running rather than dying.
+// that the avatar keeps running rather than dying. Pushed by the enemies and by its landings, the
+// avatar's circle drifts and leaves the yard after some 3,000 frames; so every four laps the avatar
+// and the enemies of both worlds start over where they began (untimed), and a run of any length
+// stays in the yard.
 //
 // Counters: "avatar_us" is the avatar's cost per frame, the first world's time less the second's;
 // "frame_share_pct" is that share of a 60 Hz frame (16.67 ms) on one core (aim: under 10);
@@ -41,9 +44,12 @@ using Clock = bench::ThreadClock;
 
 constexpr int kEnemies = 50;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
-// The avatar runs one turn of its circle in this many frames and jumps once in every kJumpEvery.
+// The avatar runs one turn of its circle in this many frames and jumps once in every kJumpEvery;
+// everything starts over after kRoundFrames.
 constexpr int kLapFrames = 240;
 constexpr int kJumpEvery = 90;
+constexpr int kRoundFrames = 4 * kLapFrames;
+const vec3 kAvatarStart{0, 0.5f, -3.0f};
 constexpr float kEnemySpeed = 2.5f / 60.0f;
 constexpr float kEnemyCircle = 1.5f;
 
@@ -60,7 +66,6 @@ public:
           m_avatarContacts(avatarContacts)
     {
         m_walker = Sphere(space, 0.5f, 2, 3);
-        m_walker->SetPosition(m_home + vec3{kEnemyCircle, 0.5f, 0});
         m_walker->SetGravityEnabled(true);
         m_walker->SetSlopeLimit(0.7f);
         m_walker->SetCollideCallback({this, &Enemy::OnCollide});
@@ -71,7 +76,7 @@ public:
             follower->SetMass(0.0f);
             follower->SetGravityEnabled(false);
         }
-        Follow();
+        Restart();
     }
 
     ~Enemy()
@@ -85,6 +90,15 @@ public:
     }
 
     tal::reaction reaction() const override { return tal::nothing_reaction(); }
+
+    // Back where it began, at rest.
+    void Restart()
+    {
+        m_walker->SetPosition(m_home + vec3{kEnemyCircle, 0.5f, 0});
+        m_walker->SetVelocity({0, 0, 0});
+        m_walker->SetPendingMove({0, 0, 0});
+        Follow();
+    }
 
     // Walks a little further round its circle, its other spheres where its body stands.
     void Walk(int frame)
@@ -142,6 +156,12 @@ void WalkAll(const std::vector<std::unique_ptr<Enemy>>& enemies, int frame)
         enemy->Walk(frame);
 }
 
+void RestartAll(const std::vector<std::unique_ptr<Enemy>>& enemies)
+{
+    for (const auto& enemy : enemies)
+        enemy->Restart();
+}
+
 // Running round the yard's middle, jumping now and then.
 avatar_test::buttons ScriptedInput(int frame)
 {
@@ -159,7 +179,7 @@ void AvatarStepAmongEnemies(benchmark::State& state)
     avatar_test::avatar_world withAvatar;
     const tal::cast_base* avatarUser = static_cast<tal::cast_base*>(withAvatar.avatar.get());
     const auto withEnemies = Enemies(withAvatar.level.bodies, avatarUser, avatarContacts);
-    withAvatar.stand_at({0, 0.5f, -3.0f});
+    withAvatar.stand_at(kAvatarStart);
 
     level_rig withoutAvatar;
     player_test::scene_collision withoutCollision("demo.lvl.scene", withoutAvatar.bodies);
@@ -170,6 +190,15 @@ void AvatarStepAmongEnemies(benchmark::State& state)
     int frame = 0;
     avatarContacts = 0;
     for (auto _ : state) {
+        if (frame == kRoundFrames) {
+            frame = 0;
+            RestartAll(withEnemies);
+            RestartAll(withoutEnemies);
+            // The settling frames are not the run's: their contacts are not counted.
+            const long contacts = avatarContacts;
+            withAvatar.stand_at(kAvatarStart);
+            avatarContacts = contacts;
+        }
         const vec3 focus = withAvatar.avatar->focus_point();
         const vec3 before = withAvatar.avatar->body_position();
         const auto t0 = Clock::now();

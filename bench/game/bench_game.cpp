@@ -1,14 +1,16 @@
-// The game on two levels, the demo level and the boss arena of the robot hall: started as the game
-// starts (its window, frame rate, light and boot volume, its services and run-long volumes; not
-// the splashes and menus, which hold their frames by design), then each level played by the
-// game's own player under scripted keys for a fixed number of frames, each repetition a fresh run
-// of the level through the level runner. The player is the game's, wrapped only to time its
-// frames, to press the scripted keys and to leave the level at the end, so the run is the same
-// whichever player the game has. The keys are pushed as SDL events, as a person's keys arrive, not
+// The game on the demo level and on every boss arena of the campaign (the pizza oven, the alien
+// device, the giant robot, the banshee and the Gorvane banshee): started as the game starts (its
+// window, frame rate, light and boot volume, its services and run-long volumes; not the splashes
+// and menus, which hold their frames by design), then each level played by the game's own player
+// under scripted keys for a fixed number of frames, each repetition a fresh run of the level
+// through the level runner. An arena's keys start its fight and keep the dog in it, clear of the
+// level coin, for all of its frames. The player is the game's, wrapped only to time its frames, to
+// press the scripted keys and to leave the level at the end, so the run is the same whichever
+// player the game has. The keys are pushed as SDL events, as a person's keys arrive, not
 // through the test hooks: those would step the frames by fixed times and switch the pacing off,
 // which is what is measured here.
 //
-// The run is named after its display: "offscreen" (SDL's offscreen driver) or "window" (an X
+// The run is labelled with its level and its display: "offscreen" (SDL's offscreen driver) or "window" (an X
 // server, for example under xvfb-run with SDL_VIDEODRIVER=x11); bench/run runs both.
 //
 // Reported per repetition (times are wall-clock times between the starts of frames):
@@ -21,7 +23,7 @@
 //   start_s         from the program's start to the first level frame of its first run
 // Aim: 60 frames per second held, no loading frame over 100 ms, start to first level frame under 5 s.
 //
-// A third benchmark starts the whole game in a child process, splashes and all, with its saves in a
+// Another benchmark starts the whole game in a child process, splashes and all, with its saves in a
 // folder of its own, and reports title_s: from the start to the title screen's first frame.
 
 #include <benchmark/benchmark.h>
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,55 +67,148 @@ using Clock = std::chrono::steady_clock;
 
 const Clock::time_point g_program_start = Clock::now();
 
+// An input script for a level, its frames counted from the level's first step: the focus first,
+// then keys held from one frame up to another.
+class level_keys {
+public:
+    // The key of the name held.
+    level_keys& hold(const char* key, int first, int last)
+    {
+        m_lines.emplace(first, std::to_string(first) + " key down " + key);
+        m_lines.emplace(last, std::to_string(last) + " key up " + key);
+        return *this;
+    }
+    // Each of the letters held, as when walking diagonally with two of W, A, S and D.
+    level_keys& walk(const char* letters, int first, int last)
+    {
+        for (const char* letter = letters; *letter != '\0'; ++letter)
+            hold(std::string(1, *letter).c_str(), first, last);
+        return *this;
+    }
+    // A key held for ten frames, read as one press.
+    level_keys& press(const char* key, int frame) { return hold(key, frame, frame + 10); }
+    // A press every `every` frames from `first` until `last`.
+    level_keys& presses(const char* key, int first, int last, int every)
+    {
+        for (int frame = first; frame < last; frame += every)
+            press(key, frame);
+        return *this;
+    }
+    std::string text() const
+    {
+        std::string text = "1 focus\n";
+        for (const auto& [frame, line] : m_lines)
+            text += line + "\n";
+        return text;
+    }
+
+private:
+    std::multimap<int, std::string> m_lines;
+};
+
 // A level played for a number of frames under scripted keys (frame numbers from the level's start).
 struct level_run {
     const char* label;
     const char* volume;
     const char* scene;
     int frames;
-    const char* keys;
+    std::string keys;
 };
 
 // Ahead, right, ahead and left, with a few jumps and a turn of the camera, as a player might.
 const level_run demo_level = {"demo level", "11.vol", "Level_HoppelHouse_01.lvl.scene", 600,
-                              "1 focus\n"
-                              "20 key down up\n"
-                              "100 key down space\n"
-                              "105 key up space\n"
-                              "200 key up up\n"
-                              "200 key down right\n"
-                              "250 key down space\n"
-                              "255 key up space\n"
-                              "320 key up right\n"
-                              "320 key down up\n"
-                              "400 key down space\n"
-                              "405 key up space\n"
-                              "460 key up up\n"
-                              "460 key down left\n"
-                              "480 key down l\n"
-                              "540 key up l\n"
-                              "560 key up left\n"};
+                              level_keys()
+                                  .hold("up", 20, 200)
+                                  .hold("space", 100, 105)
+                                  .hold("right", 200, 320)
+                                  .hold("space", 250, 255)
+                                  .hold("up", 320, 460)
+                                  .hold("space", 400, 405)
+                                  .hold("left", 460, 560)
+                                  .hold("l", 480, 540)
+                                  .text()};
 
-// West to the left walkway, jumping onto it, which starts the fight; then up and down the hall while
-// the robot attacks, rests and panics under the anvil cloud.
-const level_run boss_arena = {"boss arena", "35.vol", "Level_VEXCO_Test_Boss.lvl.scene", 1200,
-                              "1 focus\n"
-                              "60 key down w\n"
-                              "60 key down a\n"
-                              "90 key down space\n"
-                              "95 key up space\n"
-                              "125 key down space\n"
-                              "130 key up space\n"
-                              "140 key up a\n"
-                              "300 key up w\n"
-                              "300 key down s\n"
-                              "500 key up s\n"
-                              "500 key down w\n"
-                              "700 key up w\n"
-                              "700 key down s\n"
-                              "900 key up s\n"
-                              "900 key down w\n"
-                              "1100 key up w\n"};
+// Up and right together walk toward -z, down and right toward +x, down and left toward +z (the
+// follow camera looks from +x, +z). Each fight runs well past its arena's frames.
+const level_run boss_arenas[] = {
+    // Up to the oven, which starts the fight and walks the dog to its waypoint; round its side and
+    // down its left to the glowing tray, out of the way of its pizzas, striking the tray as it
+    // opens: the oven throws and blasts fire, and the floor's tiles drop between its phases.
+    {"pizza oven", "15.vol", "Level_Mall_Boss.lvl.scene", 1200,
+     level_keys()
+         .walk("w", 20, 90)
+         .walk("wd", 345, 428)
+         .walk("wa", 428, 509)
+         .walk("sa", 509, 553)
+         .walk("sd", 553, 556)
+         .presses("p", 556, 1200, 36)
+         .text()},
+    // Onto the pad across from the alien device, which starts the fight; then into the shrink booth
+    // and to the first duct's vent while the device throws bombs and releases its agents.
+    {"alien device", "25.vol", "Level_Area_91_Boss.lvl.scene", 1200,
+     level_keys()
+         .walk("sa", 20, 125)
+         .press("space", 105)
+         .walk("d", 395, 525)
+         .walk("sd", 525, 560)
+         .walk("wa", 600, 620)
+         .walk("a", 920, 1041)
+         .walk("wa", 1041, 1145)
+         .text()},
+    // West to the left walkway, jumping onto it, which starts the fight; then up and down the hall
+    // while the robot attacks, rests and panics under the anvil cloud.
+    {"giant robot", "35.vol", "Level_VEXCO_Test_Boss.lvl.scene", 1200,
+     level_keys()
+         .walk("w", 60, 300)
+         .walk("a", 60, 140)
+         .hold("space", 90, 95)
+         .hold("space", 125, 130)
+         .walk("s", 300, 500)
+         .walk("w", 500, 700)
+         .walk("s", 700, 900)
+         .walk("w", 900, 1100)
+         .text()},
+    // Round the mast to the cannon ball, which is carried to the cannon's breech and loaded: the
+    // cannon closes and the banshee's trap plays out; then to and fro along the deck's east side.
+    {"banshee", "43.vol", "Level_Ghostship_Boss.lvl.scene", 1200,
+     level_keys()
+         .walk("sd", 5, 35)
+         .walk("sa", 35, 90)
+         .walk("sd", 90, 116)
+         .press("i", 116)
+         .walk("wd", 156, 236)
+         .press("i", 236)
+         .walk("sd", 516, 531)
+         .walk("wd", 531, 656)
+         .walk("sa", 656, 781)
+         .walk("wd", 781, 906)
+         .walk("sa", 906, 1031)
+         .walk("wd", 1031, 1156)
+         .text()},
+    // The fight runs from the start: the red and green crystals carried to their totems, which
+    // light, and the yellow one taken up.
+    {"Gorvane banshee", "46.vol", "Level_Graveyard_Boss.lvl.scene", 1200,
+     level_keys()
+         .walk("sa", 5, 97)
+         .walk("wa", 97, 122)
+         .press("i", 122)
+         .walk("wd", 162, 347)
+         .walk("wa", 347, 397)
+         .press("i", 397)
+         .walk("sd", 437, 505)
+         .walk("sa", 505, 644)
+         .walk("sd", 644, 669)
+         .press("i", 669)
+         .walk("wd", 709, 894)
+         .walk("sd", 894, 944)
+         .press("i", 944)
+         .walk("sa", 984, 1030)
+         .walk("sd", 1030, 1055)
+         .press("i", 1055)
+         .walk("sa", 1095, 1180)
+         .walk("wa", 1180, 1215)
+         .text()},
+};
 
 // The start of every frame of the thread, recorded by a begin-of-frame function.
 std::vector<Clock::time_point> g_frame_starts;
@@ -383,13 +479,24 @@ void BM_DemoLevel(benchmark::State& state)
     play_timed(state, demo_level);
 }
 
-void BM_BossArena(benchmark::State& state)
+void BM_BossArena(benchmark::State& state, const level_run* arena)
 {
-    play_timed(state, boss_arena);
+    play_timed(state, *arena);
 }
 
 BENCHMARK(BM_StartToTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoLevel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BossArena)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// One benchmark per arena, BM_BossArena/<its label>, after the others.
+const bool boss_arenas_registered = [] {
+    for (const level_run& arena : boss_arenas) {
+        std::string name = std::string("BM_BossArena/") + arena.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        benchmark::RegisterBenchmark(name.c_str(), BM_BossArena, &arena)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

@@ -3,6 +3,12 @@
 // the same iterations. The loader reads and inflates 1 MB chunks, checks the image and mounts
 // it; both sides free their image inside the timing. "ratio" is the loader's time over the
 // reference's and should stay under 1.10.
+//
+// Times are processor times, so that the ratio does not follow the machine's load. The load's work
+// is done on two threads: this one asks for the volume and frees it, and the loader thread reads,
+// inflates and mounts it. Each side is timed the same way: this thread's time, less what it spends
+// polling for the loader, plus the loader thread's time over the same span (nil for the reference,
+// while the loader waits for work). The benchmark's own time is the loader side's.
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -19,12 +25,14 @@
 
 #include "Win/DataFile/DataFile.h"
 #include "Win/DataFile/Manager.h"
+#include "thread_clock.h"
 #include "volume/VolumeWriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tools::Bytes;
+using Clock = bench::ThreadClock;
 
 struct Content {
     fs::path folder;
@@ -94,15 +102,37 @@ bool ReferenceLoad(const Content& content, std::vector<unsigned char>& stored)
     return inflated;
 }
 
-// Loads and mounts the volume, then drops it; the last holder frees it.
-void LoaderLoad()
+// Polls until the test holds; this thread's processor time spent on it.
+template <class Condition>
+Clock::duration Await(Condition condition)
+{
+    const auto start = Clock::now();
+    while (!condition())
+        std::this_thread::yield();
+    return Clock::now() - start;
+}
+
+// Loads and mounts the volume, then drops it; the last holder frees it. Returns this thread's
+// processor time spent waiting for the loader.
+Clock::duration LoaderLoad()
 {
     auto volume = Ostrel::DataFile::LoadVolume("bench.vol");
-    while (!volume->IsMounted())
-        std::this_thread::yield();
+    Clock::duration waited = Await([&] { return volume->IsMounted(); });
     volume.Reset();
-    while (Ostrel::DataFile::IsLoading())
-        std::this_thread::yield();
+    waited += Await([] { return !Ostrel::DataFile::IsLoading(); });
+    return waited;
+}
+
+// The Linux thread id of this process's thread of the name, or 0.
+pid_t ThreadNamed(const std::string& name)
+{
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
 }
 
 void LoadAndMountAgainstInflate(benchmark::State& state)
@@ -110,30 +140,51 @@ void LoadAndMountAgainstInflate(benchmark::State& state)
     const Content& content = TheContent();
     // The manager and its thread live across iterations, as in the game.
     const auto manager = Ostrel::DataFile::Manager::Get();
+    pid_t loaderThread = 0;
+    for (int tries = 0; tries < 1000 && loaderThread == 0;
+         ++tries, std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        loaderThread = ThreadNamed("VolumeLoader");
+    if (loaderThread == 0) {
+        state.SkipWithError("no thread named VolumeLoader");
+        return;
+    }
     std::vector<unsigned char> stored;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration loader{}, reference{};
-    auto timed = [](Clock::duration& total, auto&& load) {
-        const auto start = Clock::now();
-        load();
-        total += Clock::now() - start;
+    Clock::duration loader{}, reference{}, loaderThreadTime{};
+    // Returns the time added.
+    auto timed = [&](Clock::duration& total, auto&& load) {
+        const auto thisStart = Clock::now();
+        const auto loaderStart = Clock::now(loaderThread);
+        const Clock::duration waited = load();
+        const auto loaderTime = Clock::now(loaderThread) - loaderStart;
+        const auto time = Clock::now() - thisStart - waited + loaderTime;
+        total += time;
+        loaderThreadTime += loaderTime;
+        return time;
     };
     // Alternating which goes first keeps cache warmth from favouring either.
     bool loaderFirst = true;
     bool inflated = true;
-    auto referenceLoad = [&] { inflated = ReferenceLoad(content, stored) && inflated; };
+    auto referenceLoad = [&] {
+        inflated = ReferenceLoad(content, stored) && inflated;
+        return Clock::duration{};
+    };
     for (auto _ : state) {
+        Clock::duration loaderTime;
         if (loaderFirst) {
-            timed(loader, LoaderLoad);
+            loaderTime = timed(loader, LoaderLoad);
             timed(reference, referenceLoad);
         } else {
             timed(reference, referenceLoad);
-            timed(loader, LoaderLoad);
+            loaderTime = timed(loader, LoaderLoad);
         }
+        state.SetIterationTime(std::chrono::duration<double>(loaderTime).count());
         loaderFirst = !loaderFirst;
     }
     if (!inflated)
         state.SkipWithError("inflate failed");
+    // A thread clock that cannot be read reads as the epoch, and the loader's time as nil.
+    if (loaderThreadTime <= Clock::duration{})
+        state.SkipWithError("the loader thread's processor time could not be read");
     state.SetLabel("volume load and mount vs fread and one zlib inflate");
     state.counters["ratio"] =
         std::chrono::duration<double>(loader).count() / std::chrono::duration<double>(reference).count();
@@ -142,7 +193,7 @@ void LoadAndMountAgainstInflate(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(LoadAndMountAgainstInflate)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAndMountAgainstInflate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
