@@ -23,6 +23,14 @@ if(OSTREL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The sanitized builds exist to run the tests. Optimised less, with line tables as their only debug
+# information, they build in half the time, and a sanitizer's report still names file and line.
+# The tests' own sources, most of such a build's work and none of the game's, are not optimised.
+set(OSTREL_TEST_SOURCE_OPTIONS)
+if(OSTREL_SANITIZE OR OSTREL_TSAN)
+  add_compile_options(-O1 -g1)
+  set(OSTREL_TEST_SOURCE_OPTIONS -O0)
+endif()
 if(OSTREL_BUILD_FUZZ)
   # Fatal as in the test build: a recovered report would let a run that found undefined
   # behaviour still end as clean.
@@ -109,6 +117,7 @@ function(ostrel_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_OWN_PROGRAM)
     add_executable(${name} ${sources})
+    target_compile_options(${name} PRIVATE ${OSTREL_TEST_SOURCE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
     if(ARG_LABEL)
       ostrel_discover_tests(${name} LABELS ${ARG_LABEL})
@@ -118,6 +127,7 @@ function(ostrel_test name)
     return()
   endif()
   add_library(${name} OBJECT ${sources})
+  target_compile_options(${name} PRIVATE ${OSTREL_TEST_SOURCE_OPTIONS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
 
   cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${OSTREL_ROOT}/tests OUTPUT_VARIABLE relative)

@@ -31,6 +31,9 @@ public:
     virtual bool WantsPixels() = 0;
     // rgba: the back buffer as presented, rows top first; null unless wanted.
     virtual void Presented(HWND window, const std::uint8_t* rgba, UINT width, UINT height) = 0;
+    // Whether waits for the display's blank return at once: a run whose time steps by whole
+    // frames gains nothing from waiting for the wall clock, and a long one would only be slower.
+    virtual bool SkipsBlanks() = 0;
 };
 
 // One observer for the process (null: none).

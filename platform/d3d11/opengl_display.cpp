@@ -206,6 +206,9 @@ HRESULT OpenGlBackend::ClosestMode(HWND window, const DXGI_MODE_DESC& wanted, DX
 
 HRESULT OpenGlBackend::WaitForVBlank(HWND window)
 {
+    if (const std::shared_ptr<PresentObserver> observer = InstalledPresentObserver();
+        observer && observer->SkipsBlanks())
+        return S_OK;
     SDL_DisplayMode mode = {};
     const int rate =
         SDL_GetCurrentDisplayMode(DisplayOf(window), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;

@@ -19,6 +19,7 @@ public:
     {
         frame_capture::Presented(window, rgba, width, height);
     }
+    bool SkipsBlanks() override { return testhooks::Deterministic(); }
 };
 
 }  // namespace

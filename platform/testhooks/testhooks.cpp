@@ -16,6 +16,7 @@
 
 #include "testhooks/input_script.h"
 #include "user32/message.h"
+#include "user32/sdl_backing.h"
 #include "user32/sdl_window.h"
 
 namespace platform::testhooks {
@@ -152,6 +153,15 @@ void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, 
     }
 }
 
+// One to five digits as a number; 0 for anything else.
+int Dimension(const std::string& text)
+{
+    const bool digits = !text.empty() && text.size() <= 5 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    return digits ? std::stoi(text) : 0;
+}
+
 // Lock held. A bad variable ends the program at once: a headless run must not go on unchecked.
 void ConfigureFromEnvironment(Hooks& hooks)
 {
@@ -162,6 +172,13 @@ void ConfigureFromEnvironment(Hooks& hooks)
         if (*end != '\0' || !std::isdigit(static_cast<unsigned char>(count[0])) || value == 0 || value > 0xFFFFFFFFul)
             Fail("OSTREL_CLOSE_AFTER_FRAMES must be a frame count above 0, not \"" + count + "\"");
         closeAfter = static_cast<std::uint32_t>(value);
+    }
+    if (const std::string size = Variable("OSTREL_DISPLAY_SIZE"); !size.empty()) {
+        const int width = Dimension(size.substr(0, size.find('x')));
+        const int height = size.find('x') == std::string::npos ? 0 : Dimension(size.substr(size.find('x') + 1));
+        if (width == 0 || height == 0)
+            Fail("OSTREL_DISPLAY_SIZE must be a width and height above 0 such as 640x360, not \"" + size + "\"");
+        user32::ReportDisplaySize(width, height);
     }
     try {
         const std::string path = Variable("OSTREL_INPUT_SCRIPT");

@@ -9,6 +9,8 @@
 //   OSTREL_CLOSE_AFTER_FRAMES=N  after the N-th presented frame the window is closed as if its
 //                                user had clicked its close box; later frames are not captured
 //   OSTREL_INPUT_SCRIPT=<file>   timed input replayed into the windows (input_script.h)
+//   OSTREL_DISPLAY_SIZE=<W>x<H>  the display reads as one of this size, so that a program that
+//                                fits its window to the display draws fewer pixels in a long run
 // Every program that links this library reads them before main and ends at once, with a message
 // on stderr, when one is bad. Presents reach the hooks through frame_capture, which programs that
 // draw link as well.

@@ -23,6 +23,8 @@ struct Video {
     RECT screen = {0, 0, 1920, 1080};
     RECT work = {0, 0, 1920, 1080};
     RECT desktop = {0, 0, 1920, 1080};
+    int reportedWidth = 0;  // 0: the real display
+    int reportedHeight = 0;
 };
 
 Video g_video;  // guarded by the manager lock
@@ -69,6 +71,14 @@ struct BackingPlacement {
     int width;
     int height;
 };
+
+// Lock held.
+RECT Reported(const RECT& bounds)
+{
+    return g_video.reportedWidth > 0 && g_video.reportedHeight > 0
+               ? RECT{0, 0, g_video.reportedWidth, g_video.reportedHeight}
+               : bounds;
+}
 
 BackingPlacement PlacementOf(const Window& window)
 {
@@ -200,19 +210,26 @@ void ApplyBackingTitle(const Window& window)
 RECT ScreenBounds()
 {
     std::lock_guard<std::mutex> guard(TheManager().lock);
-    return g_video.screen;
+    return Reported(g_video.screen);
 }
 
 RECT WorkArea()
 {
     std::lock_guard<std::mutex> guard(TheManager().lock);
-    return g_video.work;
+    return Reported(g_video.work);
 }
 
 RECT DesktopBounds()
 {
     std::lock_guard<std::mutex> guard(TheManager().lock);
-    return g_video.desktop;
+    return Reported(g_video.desktop);
+}
+
+void ReportDisplaySize(int width, int height)
+{
+    std::lock_guard<std::mutex> guard(TheManager().lock);
+    g_video.reportedWidth = width;
+    g_video.reportedHeight = height;
 }
 
 bool BackingIsFullscreen(const Window& window)

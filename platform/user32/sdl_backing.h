@@ -36,6 +36,10 @@ RECT ScreenBounds();
 RECT WorkArea();
 RECT DesktopBounds();
 
+// For the test hooks: every display bound above reads as one display of this size (0 x 0: the
+// real ones again), so that a program that fits its window to the display draws fewer pixels.
+void ReportDisplaySize(int width, int height);
+
 // Whether the window's SDL window is full screen.
 bool BackingIsFullscreen(const Window& window);
 

@@ -53,12 +53,18 @@ protected:
     }
 
     // Runs the game as run() does, under the script after its "1 focus", keeping the frames of the
-    // list (numbers joined by commas) in a folder emptied first.
-    testsupport::ProgramResult launch(int frames, const std::string& script, const std::string& kept)
+    // list (numbers joined by commas) in a folder emptied first; on a display of that size
+    // ("640x360") when one is given.
+    testsupport::ProgramResult launch(int frames, const std::string& script, const std::string& kept,
+                                      const std::string& display_size = "")
     {
         fs::remove_all(m_dir / "frames");
         std::ofstream(m_dir / "script.txt") << "1 focus\n" << script;
+        std::string display;
+        if (!display_size.empty())
+            display.append("OSTREL_DISPLAY_SIZE=").append(display_size).append(" ");
         return testsupport::RunProgram(
+            display +
             "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
             " OSTREL_CAPTURE_DIR=" +
             (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept + " OSTREL_CLOSE_AFTER_FRAMES=" +

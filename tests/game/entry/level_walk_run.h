@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "small_display.h"
 #include "support/run_program.h"
 #include "support/saved_games_folder.h"
 #include "walk_keys.h"
@@ -32,7 +33,8 @@ inline std::string level_test_name(const walked_level& level)
     return scene.substr(6, scene.find('.') - 6);
 }
 
-// Plays the level to 100 frames past the script's last; the run ends 30 steps after the level coin.
+// Plays the level, on the small display, to 100 frames past the script's last; the run ends 30
+// steps after the level coin.
 inline testsupport::ProgramResult walk_level(const walked_level& level)
 {
     namespace fs = std::filesystem;
@@ -42,10 +44,10 @@ inline testsupport::ProgramResult walk_level(const walked_level& level)
     std::ofstream(dir / "keys.txt") << level.keys.text();
     const int frames = level.keys.frames() + 100;
     return testsupport::RunProgram(
-        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-        " OSTREL_INPUT_SCRIPT=" +
-        (dir / "focus.txt").string() + " " LEVEL_WALK " " + level.volume + " " + level.scene + " " +
-        (dir / "keys.txt").string() + " " + std::to_string(frames));
+        std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_DISPLAY_SIZE=") + small_display +
+        " OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_INPUT_SCRIPT=" + (dir / "focus.txt").string() +
+        " " LEVEL_WALK " " + level.volume + " " + level.scene + " " + (dir / "keys.txt").string() + " " +
+        std::to_string(frames));
 }
 
 }  // namespace talvenor_script

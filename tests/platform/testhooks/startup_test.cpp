@@ -12,6 +12,8 @@
 #include <string>
 
 #include "testhooks/testhooks.h"
+#include "user32/metrics.h"
+#include "user32/sdl_backing.h"
 
 namespace {
 
@@ -65,6 +67,12 @@ TEST_F(StartUp, RefusesABadValueNamingWhatIsWrong)
         {"OSTREL_CAPTURE_FRAMES", "3,,4", "must list frame numbers"},
         {"OSTREL_CAPTURE_FRAMES", "3;4", "must list frame numbers"},
         {"OSTREL_CAPTURE_FRAMES", "-1", "must list frame numbers"},
+        {"OSTREL_DISPLAY_SIZE", "640", "must be a width and height above 0 such as 640x360, not \"640\""},
+        {"OSTREL_DISPLAY_SIZE", "640x0", "must be a width and height above 0"},
+        {"OSTREL_DISPLAY_SIZE", "640x360x2", "must be a width and height above 0"},
+        {"OSTREL_DISPLAY_SIZE", "-640x360", "must be a width and height above 0"},
+        {"OSTREL_DISPLAY_SIZE", "640x 360", "must be a width and height above 0"},
+        {"OSTREL_DISPLAY_SIZE", "640x999999", "must be a width and height above 0"},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(StartWith(c.variable, c.value), testing::ExitedWithCode(1), c.message)
@@ -78,6 +86,17 @@ TEST_F(StartUp, MakesAMissingCaptureFolderWithItsParents)
     ::unsetenv("OSTREL_CAPTURE_DIR");
     EXPECT_TRUE(fs::is_directory(frames));
     EXPECT_TRUE(platform::testhooks::CapturesFrames());
+}
+
+TEST_F(StartUp, ADisplaySizeIsWhatTheProgramSeesOfTheDisplay)
+{
+    StartWith("OSTREL_DISPLAY_SIZE", "640x360");
+    ::unsetenv("OSTREL_DISPLAY_SIZE");
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 360);
+    EXPECT_EQ(GetSystemMetrics(SM_CXFULLSCREEN), 640);
+    EXPECT_LT(GetSystemMetrics(SM_CYFULLSCREEN), 360);
+    platform::user32::ReportDisplaySize(0, 0);
 }
 
 TEST_F(StartUp, EveryProgramRefusesABadValueWindowedOrNot)

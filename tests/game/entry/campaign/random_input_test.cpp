@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game_run.h"
+#include "small_display.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ protected:
         for (int frame = kept_every; frame <= length; frame += kept_every)
             list += "," + std::to_string(frame);
         list += "," + std::to_string(length);
-        const testsupport::ProgramResult result = launch(length, script, list);
+        const testsupport::ProgramResult result = launch(length, script, list, talvenor_script::small_display);
         EXPECT_EQ(result.status, 0) << result.output;
         if (fs::exists(frame_file(length)))
             return length;
