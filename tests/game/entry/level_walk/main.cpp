@@ -7,7 +7,7 @@
 // each frame's keys are taken in before the next, and two runs play alike; without the focus the
 // level would wait in its pause menu for good. Unless OSTREL_RESOURCE_PATH names one, the data
 // folder is the demo data beside the program's folder, wherever it is run from. Every 30 steps
-// the avatar's position is printed, and its health and coins each time they change. A capture
+// the avatar's position is printed, and its health, coins and boss meter each time they change. A capture
 // folder (and list of frames) of the hooks captures the level's frames, counted like the keys.
 // The level is left 30 steps after its level coin is taken, or after the frames if it never is;
 // the exit status is 0 when the coin was taken, 3 when not, 1 on an error.
@@ -104,6 +104,14 @@ private:
             std::printf("step %d: coins %d\n", m_steps, m_coins = avatar->coins());
         if (avatar->health() != m_health)
             std::printf("step %d: health %.0f\n", m_steps, double(m_health = avatar->health()));
+        const float meter = avatar->boss_meter_shown() ? avatar->boss_meter() : -1.0f;
+        if (meter != m_boss_meter) {
+            m_boss_meter = meter;
+            if (meter < 0)
+                std::printf("step %d: boss meter hidden\n", m_steps);
+            else
+                std::printf("step %d: boss meter %g\n", m_steps, double(meter));
+        }
         std::fflush(stdout);
     }
 
@@ -121,6 +129,7 @@ private:
     int m_steps = 0;
     int m_coins = 0;
     float m_health = -1;
+    float m_boss_meter = -1;  // -1: not shown
     int m_coin_step = 0;
 };
 
