@@ -1,6 +1,7 @@
 #include "d3d11/opengl_backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "d3d11/glsl.h"
 #include "diagnostics/diagnostics.h"
@@ -9,6 +10,18 @@
 namespace platform::d3d11 {
 
 namespace gl {
+
+namespace {
+
+// Mesa's software rasterisers decode a compressed texel at every read, which costs a textured
+// pixel more than the rest of its shading, so their compressed textures are kept decoded instead.
+bool DecodesTexelsAtEveryRead()
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer != nullptr && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+}  // namespace
 
 GlName& NameOf(Child& object)
 {
@@ -44,6 +57,7 @@ std::shared_ptr<OpenGlBackend> OpenGlBackend::Make()
     glBindVertexArray(backend->m_vertexArray);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    backend->m_decodeBlocks = DecodesTexelsAtEveryRead();
     return backend;
 }
 
@@ -192,7 +206,8 @@ GLuint OpenGlBackend::EnsureTexture(Texture2D& texture)
     if (gl.name)
         return gl.name;
     const D3D11_TEXTURE2D_DESC& d = texture.desc;
-    const TextureFormat f = TextureFormatOf(d.Format);
+    const TextureFormat f = StoredFormatOf(d.Format);
+    const bool decode = TextureFormatOf(d.Format).compressed && !f.compressed;
     glGenTextures(1, &gl.name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gl.name);
@@ -200,6 +215,12 @@ GLuint OpenGlBackend::EnsureTexture(Texture2D& texture)
         const GLsizei width = static_cast<GLsizei>(std::max(1u, d.Width >> mip));
         const GLsizei height = static_cast<GLsizei>(std::max(1u, d.Height >> mip));
         const void* data = mip < texture.initial.size() ? texture.initial[mip].data() : nullptr;
+        Bytes decoded;
+        if (decode && data) {
+            decoded = DecodedByTheDriver(d.Format, width, height, data);
+            glBindTexture(GL_TEXTURE_2D, gl.name);
+            data = decoded.data();
+        }
         if (f.compressed)
             glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(mip), f.internal, width, height, 0,
                                    static_cast<GLsizei>(RowPitch(d.Format, width) * RowCount(d.Format, height)), data);
@@ -218,6 +239,28 @@ GLuint OpenGlBackend::EnsureTexture(Texture2D& texture)
     texture.initial.shrink_to_fit();
     m_dirty = true;
     return gl.name;
+}
+
+Bytes DecodedByTheDriver(DXGI_FORMAT format, GLsizei width, GLsizei height, const void* blocks)
+{
+    // The driver's own decoding, so that the texels are those its sampler would have decoded.
+    GLuint scratch = 0;
+    glGenTextures(1, &scratch);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    const auto size =
+        static_cast<GLsizei>(RowPitch(format, static_cast<UINT>(width)) * RowCount(format, static_cast<UINT>(height)));
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, TextureFormatOf(format).internal, width, height, 0, size, blocks);
+    Bytes texels(static_cast<std::size_t>(width) * height * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glDeleteTextures(1, &scratch);
+    return texels;
+}
+
+TextureFormat OpenGlBackend::StoredFormatOf(DXGI_FORMAT format) const
+{
+    const TextureFormat f = TextureFormatOf(format);
+    return f.compressed && m_decodeBlocks ? TextureFormatOf(DXGI_FORMAT_R8G8B8A8_UNORM) : f;
 }
 
 GLuint OpenGlBackend::EnsureSampler(SamplerState& sampler)

@@ -28,6 +28,9 @@ struct GlName final : Native {
 
 GlName& NameOf(Child& object);
 
+// A compressed image's texels as RGBA bytes, decoded by the driver.
+Bytes DecodedByTheDriver(DXGI_FORMAT format, GLsizei width, GLsizei height, const void* blocks);
+
 class OpenGlBackend final : public Backend {
 public:
     static std::shared_ptr<OpenGlBackend> Make();
@@ -58,6 +61,8 @@ private:
 
     GLuint EnsureBuffer(Buffer& buffer);
     GLuint EnsureTexture(Texture2D& texture);
+    // How a texture of this format is kept: compressed ones decoded where m_decodeBlocks says so.
+    TextureFormat StoredFormatOf(DXGI_FORMAT format) const;
     GLuint EnsureSampler(SamplerState& sampler);
     GLuint EnsureShader(Child& shader, const std::string& source, bool vertexStage);
     GLuint Program();
@@ -79,6 +84,7 @@ private:
     SDL_GLContext m_context = nullptr;
     std::thread::id m_holder;
     GLuint m_vertexArray = 0;
+    bool m_decodeBlocks = false;
 
     std::mutex m_queueLock;
     std::vector<std::function<void()>> m_queue;

@@ -107,18 +107,22 @@ void OpenGlBackend::Upload(const command::WriteBuffer& write)
 void OpenGlBackend::Update(const command::UpdateTexture& update)
 {
     Texture2D& texture = *update.texture.Get();
-    const TextureFormat f = TextureFormatOf(texture.desc.Format);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, EnsureTexture(texture));
+    const TextureFormat f = StoredFormatOf(texture.desc.Format);
     const D3D11_BOX& b = update.box;
     const auto x = static_cast<GLint>(b.left), y = static_cast<GLint>(b.top);
     const auto width = static_cast<GLsizei>(b.right - b.left), height = static_cast<GLsizei>(b.bottom - b.top);
+    const GLuint name = EnsureTexture(texture);
+    const Bytes decoded = TextureFormatOf(texture.desc.Format).compressed && !f.compressed
+                              ? DecodedByTheDriver(texture.desc.Format, width, height, update.bytes.data())
+                              : Bytes();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
     if (f.compressed)
         glCompressedTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(update.mip), x, y, width, height, f.internal,
                                   static_cast<GLsizei>(update.bytes.size()), update.bytes.data());
     else
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(update.mip), x, y, width, height, f.format, f.type,
-                        update.bytes.data());
+                        decoded.empty() ? update.bytes.data() : decoded.data());
     m_dirty = true;
 }
 

@@ -422,6 +422,34 @@ TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel)
                        "texel " + std::to_string(x) + "," + std::to_string(y));
 }
 
+TEST_F(OpenGlTest, CompressedTextureUpdatedInPartDrawsItsNewBlock)
+{
+    // Two BC1 blocks a row of one colour each: colour0 red or blue, every index 0.
+    const std::vector<std::uint8_t> red = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> blue = {0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+    std::vector<std::uint8_t> reds;
+    for (int block = 0; block < 4; ++block)
+        reds.insert(reds.end(), red.begin(), red.end());
+    const D3D11_TEXTURE2D_DESC desc = {
+        8, 8, 1, 1, DXGI_FORMAT_BC1_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE};
+    const D3D11_SUBRESOURCE_DATA initial = {reds.data(), 16};
+    ComPtr<ID3D11Texture2D> texture;
+    ASSERT_EQ(S_OK, device->CreateTexture2D(&desc, &initial, texture.ReleaseAndGetAddressOf()));
+    ComPtr<ID3D11ShaderResourceView> view;
+    ASSERT_EQ(S_OK, device->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()));
+    const D3D11_BOX topRight = {4, 0, 0, 8, 4, 1};
+    immediate->UpdateSubresource(texture.Get(), 0, &topRight, blue.data(), 8, 0);
+    Begin({0, 0, 0, 1});
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    quad.texture = view.Get();
+    Draw(quad);
+    const auto pixels = Finish();
+    ExpectNear({0, 0, 255, 255}, At(pixels, 48, 16), 0, "updated block");
+    ExpectNear({255, 0, 0, 255}, At(pixels, 16, 16), 0, "block beside it");
+    ExpectNear({255, 0, 0, 255}, At(pixels, 48, 48), 0, "block below it");
+}
+
 TEST_F(OpenGlTest, InstancedDrawReadsPerInstanceElementsFromTheFirstInstanceOn)
 {
     const char vertexShader[] = R"(#version 330 core

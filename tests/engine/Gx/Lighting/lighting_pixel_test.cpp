@@ -1,14 +1,17 @@
 // Pixels of lit draws on the OpenGL backend (offscreen Mesa), read back from a 64x64 render
 // target and compared with the lighting formula evaluated on the CPU: ambient light and the
 // default inputs, one point light inside, at and beyond its radius, a light map with a diffuse
-// texture and colour, a vertex colour, and a two-bone strip bent by its second bone.
+// texture and colour, a vertex colour, empty layers against white textures, and a two-bone strip
+// bent by its second bone.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
@@ -144,9 +147,9 @@ protected:
         EXPECT_NEAR(got.b, expected.b, tolerance) << "at " << x << ", " << y;
     }
 
-    ID3D11ShaderResourceView* Texel(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    ID3D11ShaderResourceView* Texel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
     {
-        const std::uint8_t texel[4] = {r, g, b, 255};
+        const std::uint8_t texel[4] = {r, g, b, a};
         D3D11_TEXTURE2D_DESC desc = {};
         desc.Width = desc.Height = 1;
         desc.MipLevels = desc.ArraySize = 1;
@@ -267,6 +270,41 @@ TEST_F(LightingPixelTest, VertexColourScalesTheLight)
     SubmitDraw(Quad(32, kEverything, 255, 128, 64), Constants(), sizeof(Vertex), 6);
     Finish();
     ExpectPixel(32, 32, {Level(0.5f), Level(128.0f / 255), Level(64.0f / 255)});
+}
+
+TEST_F(LightingPixelTest, EmptyLayersDrawAsWhiteTexturesInThemDo)
+{
+    // A light near one corner and a vertex colour per corner shade every pixel differently, and
+    // a translucent diffuse texel and colour make the alpha count too.
+    Lighting lighting = AmbientOnly(0.2f, 0.1f, 0.3f);
+    lighting.lights[0] = {{-20, 10, 0, 15}, {0.9f, 0.7f, 0.5f, 0.5f}};
+    const auto draw = [&](ID3D11ShaderResourceView* diffuse, ID3D11ShaderResourceView* lightMap) {
+        Begin(lighting, 32);
+        StateKey key = Quad(32, kEverything, 250, 131, 77);
+        key.views[0] = diffuse;
+        key.views[4] = lightMap;
+        key.blend = kBlendAlpha;
+        DrawConstants c = Constants();
+        c.colour[0] = 0.7f, c.colour[1] = 0.45f, c.colour[3] = 0.6f;
+        SubmitDraw(key, c, sizeof(Vertex), 6);
+        Finish();
+        std::vector<std::array<int, 4>> pixels;
+        for (int y = 0; y < int(kSize); ++y)
+            for (int x = 0; x < int(kSize); ++x)
+                pixels.push_back(target->Pixel(x, y));
+        return pixels;
+    };
+    ID3D11ShaderResourceView* white = Texel(255, 255, 255);
+    ID3D11ShaderResourceView* diffuse = Texel(230, 140, 90, 180);
+    ID3D11ShaderResourceView* lightMap = Texel(210, 190, 120);
+    for (ID3D11ShaderResourceView* withDiffuse : {diffuse, white})
+        for (ID3D11ShaderResourceView* withLightMap : {lightMap, white}) {
+            SCOPED_TRACE(std::string(withDiffuse == white ? "no diffuse" : "diffuse") +
+                         (withLightMap == white ? ", no light map" : ", light map"));
+            EXPECT_EQ(
+                draw(withDiffuse == white ? nullptr : withDiffuse, withLightMap == white ? nullptr : withLightMap),
+                draw(withDiffuse, withLightMap));
+        }
 }
 
 // p through a bone, as the vertex stage applies it.

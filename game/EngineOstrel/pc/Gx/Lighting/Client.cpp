@@ -36,6 +36,12 @@ void BindViews(ThreadState& s, const std::uint32_t* keys)
             s.deferred->PSSetShaderResources(slot, 1, &view);
         }
     }
+    ID3D11ShaderResourceView* white = s.global->whiteView.Get();
+    const unsigned layers = (s.views[0] != white ? kDiffuseLayer : 0) | (s.views[4] != white ? kLightMapLayer : 0);
+    if (layers != s.pixelShader) {
+        s.pixelShader = layers;
+        s.deferred->PSSetShader(s.global->pixelShaders[layers].Get(), nullptr, 0);
+    }
 }
 
 void BindStates(ThreadState& s, std::uint32_t bytes, std::uint32_t depth)
@@ -98,7 +104,8 @@ void BeginRenderer(void* data)
         s.deferred = s.context->GetDeviceContext();
     ID3D11DeviceContext* context = s.deferred.Get();
     context->VSSetShader(g.vertexShader.Get(), nullptr, 0);
-    context->PSSetShader(g.pixelShader.Get(), nullptr, 0);
+    s.pixelShader = kDiffuseLayer | kLightMapLayer;
+    context->PSSetShader(g.pixelShaders[s.pixelShader].Get(), nullptr, 0);
     ID3D11Buffer* vertexConstants = s.vertexConstants.Get();
     context->VSSetConstantBuffers(0, 1, &vertexConstants);
     ID3D11Buffer* pixelConstants = s.pixelConstants.Get();

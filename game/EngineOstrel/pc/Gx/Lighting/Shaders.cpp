@@ -76,7 +76,11 @@ void main() {
 }
 )";
 
-constexpr char kPixelShader[] = R"(#version 330 core
+// The pixel stage, one variant for each of the layers a draw may leave empty. An empty layer
+// samples the white texture, exactly 1 everywhere, and multiplying by 1 changes no bit, so a
+// variant that leaves the multiplication out draws the same pixels for less: a software
+// rasteriser spends most of a pixel's time on its texture reads.
+constexpr char kPixelHead[] = R"(#version 330 core
 // Members of both stages' blocks share one namespace in a linked program, so the pixel
 // stage's copies of the light block are named apart.
 layout(std140) uniform PS_CB0 {
@@ -92,10 +96,26 @@ in vec3 texCoord1;
 in vec4 colour0;
 out vec4 target;
 void main() {
-    vec4 light = texture(PS_TEX4, texCoord1.xy);
+)";
+
+constexpr char kBothLayers[] = R"(    vec4 light = texture(PS_TEX4, texCoord1.xy);
     vec4 diffuse = texture(PS_TEX0, texCoord0.xy);
     target = vec4(light.rgb * diffuse.rgb * diffuseColorAlpha.rgb * colour0.rgb,
                   diffuse.a * diffuseColorAlpha.a * colour0.a);
+}
+)";
+
+constexpr char kDiffuseOnly[] = R"(    vec4 diffuse = texture(PS_TEX0, texCoord0.xy);
+    target = vec4(diffuse.rgb * diffuseColorAlpha.rgb * colour0.rgb, diffuse.a * diffuseColorAlpha.a * colour0.a);
+}
+)";
+
+constexpr char kLightMapOnly[] = R"(    vec4 light = texture(PS_TEX4, texCoord1.xy);
+    target = vec4(light.rgb * diffuseColorAlpha.rgb * colour0.rgb, diffuseColorAlpha.a * colour0.a);
+}
+)";
+
+constexpr char kNoLayers[] = R"(    target = vec4(diffuseColorAlpha.rgb * colour0.rgb, diffuseColorAlpha.a * colour0.a);
 }
 )";
 
@@ -106,9 +126,12 @@ ShaderBlob VertexShader()
     return {kVertexShader, sizeof kVertexShader - 1};
 }
 
-ShaderBlob PixelShader()
+const std::string& PixelShader(unsigned layers)
 {
-    return {kPixelShader, sizeof kPixelShader - 1};
+    static const std::string variants[kPixelVariants] = {
+        std::string(kPixelHead) + kNoLayers, std::string(kPixelHead) + kDiffuseOnly,
+        std::string(kPixelHead) + kLightMapOnly, std::string(kPixelHead) + kBothLayers};
+    return variants[layers];
 }
 
 }  // namespace Ostrel::GfxSubsystem

@@ -2,6 +2,7 @@
 // The lighting subsystem's process-wide and per-thread state, and its constant-buffer images.
 
 #include <cstdint>
+#include <string>
 
 #include "Gx/BasicDraw/ObjectTable.h"
 #include "Gx/Lighting/Lighting.h"
@@ -16,12 +17,17 @@ class ThreadContext;
 
 namespace Ostrel::GfxSubsystem {
 
+// Pixel-shader variants by the layers a draw samples: kDiffuseLayer | kLightMapLayer.
+inline constexpr unsigned kDiffuseLayer = 1;
+inline constexpr unsigned kLightMapLayer = 2;
+inline constexpr unsigned kPixelVariants = 4;
+
 // Members in creation order, so that they are released in reverse.
 struct GlobalState {
     unsigned clientIndex = 0;
     ComPtr<ID3D11Device> device;
     ComPtr<ID3D11VertexShader> vertexShader;
-    ComPtr<ID3D11PixelShader> pixelShader;
+    ComPtr<ID3D11PixelShader> pixelShaders[kPixelVariants];
     ComPtr<ID3D11Buffer> defaultAttributes;
     ComPtr<ID3D11Texture2D> whiteTexture;
     ComPtr<ID3D11ShaderResourceView> whiteView;
@@ -68,6 +74,7 @@ struct ThreadState {
 
     // What is bound since BeginRenderer: null views and -1 indices mean nothing known.
     ID3D11ShaderResourceView* views[5] = {};
+    unsigned pixelShader = 0;
     int uClamp = -1;
     int vClamp = -1;
     int rasterizer = -1;
@@ -115,6 +122,7 @@ struct ShaderBlob {
     std::size_t size;
 };
 ShaderBlob VertexShader();
-ShaderBlob PixelShader();
+
+const std::string& PixelShader(unsigned layers);
 
 }  // namespace Ostrel::GfxSubsystem

@@ -118,9 +118,11 @@ void* GlobalInit(unsigned)
             Gx::GpuClient{"Deep", BeginFrame, EndFrame, BeginRenderer, SetTransforms, Draw, EndRenderer});
         g->device = Gx::GlobalContext::Get()->GetDevice();
         const ShaderBlob vertex = VertexShader();
-        const ShaderBlob pixel = PixelShader();
         g->vertexShader = D3d::CreateVertexShader(g->device.Get(), vertex.data, vertex.size);
-        g->pixelShader = D3d::CreatePixelShader(g->device.Get(), pixel.data, pixel.size);
+        for (unsigned layers = 0; layers < kPixelVariants; ++layers) {
+            const std::string& pixel = PixelShader(layers);
+            g->pixelShaders[layers] = D3d::CreatePixelShader(g->device.Get(), pixel.data(), pixel.size());
+        }
         g->defaultAttributes = D3d::CreateVertexBuffer(g->device.Get(), kDefaultAttributes, sizeof kDefaultAttributes);
         MakeStates(*g);
     } catch (...) {
