@@ -5,12 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
 #include "ParticleSystem/Module/PropertyValueEvaluate.h"
 #include "ParticleSystem/Module/PropertyValueLayout.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
-#include "Win/Math/Select.h"
+#include "Win/Math/Lanes.h"
 
 namespace Ostrel {
 
@@ -40,6 +42,60 @@ bool IsIdentity(const Quaternion& q)
 {
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
+
+// One update's motion of four particles: the step (velocity + acceleration) x dt, cut by drag
+// and capped in length, moves the position and becomes the velocity (step / dt).
+class FourMotion {
+public:
+    using Vec3 = Matrix<1, 3, float>;
+
+    FourMotion(const Vec3& a, float dt, float k, float cap)
+        : m_accelerations{{a.x, a.y, a.z, a.x}, {a.y, a.z, a.x, a.y}, {a.z, a.x, a.y, a.z}},
+          m_dt{dt, dt, dt, dt},
+          m_k{k, k, k, k},
+          m_cap{cap, cap, cap, cap}
+    {
+    }
+
+    // Reads four velocities and positions, then writes the four moved; to may be from.
+    void Move(const Vec3* velocitiesFrom, const Vec3* positionsFrom, Vec3* velocitiesTo, Vec3* positionsTo) const
+    {
+        // Three vectors of x y z x | y z x y | z x y z, the layout of the four in memory.
+        Lanes steps[3], positions[3];
+        std::memcpy(steps, velocitiesFrom, sizeof steps);
+        std::memcpy(positions, positionsFrom, sizeof positions);
+        for (int j = 0; j < 3; ++j)
+            steps[j] = (steps[j] + m_accelerations[j]) * m_dt;
+        // The length of each step, from its components gathered lane by particle.
+        const Lanes yzxy = __builtin_shuffle(steps[1], steps[2], LaneIndices{2, 2, 5, 5});
+        const Lanes x = __builtin_shuffle(steps[0], yzxy, LaneIndices{0, 3, 4, 6});
+        const Lanes y =
+            __builtin_shuffle(__builtin_shuffle(steps[0], steps[1], LaneIndices{1, 1, 4, 4}),
+                              __builtin_shuffle(steps[1], steps[2], LaneIndices{3, 3, 6, 6}), LaneIndices{0, 2, 4, 6});
+        const Lanes z = __builtin_shuffle(__builtin_shuffle(steps[0], steps[1], LaneIndices{2, 2, 5, 5}), steps[2],
+                                          LaneIndices{0, 2, 4, 7});
+        const Lanes length = _mm_sqrt_ps(x * x + y * y + z * z);
+        const Lanes dragged = length - m_k * length;
+        const Lanes capped = m_cap < dragged ? m_cap : dragged;
+        // A step of length 0 keeps its components.
+        const Lanes scale = length != Lanes{} ? capped / length : Lanes{1, 1, 1, 1};
+        const Lanes scales[3] = {__builtin_shuffle(scale, LaneIndices{0, 0, 0, 1}),
+                                 __builtin_shuffle(scale, LaneIndices{1, 1, 2, 2}),
+                                 __builtin_shuffle(scale, LaneIndices{2, 3, 3, 3})};
+        Lanes velocities[3];
+        for (int j = 0; j < 3; ++j) {
+            steps[j] *= scales[j];
+            velocities[j] = steps[j] / m_dt;
+            positions[j] += steps[j];
+        }
+        std::memcpy(velocitiesTo, velocities, sizeof velocities);
+        std::memcpy(positionsTo, positions, sizeof positions);
+    }
+
+private:
+    Lanes m_accelerations[3];
+    Lanes m_dt, m_k, m_cap;
+};
 
 float& Component(Matrix<1, 3, float>& v, std::uint32_t axis)
 {
@@ -314,8 +370,7 @@ void qpParticleManager::Integrate(float dt)
     const float k = m_header.drag * dt;
     const int limit = m_capacity - m_capacity / 10;
     m_freed.clear();
-    // Who lives, and where each survivor comes from, before any of them moves: the motion then
-    // runs in blocks the compiler can vectorise.
+    // Who lives, and where each survivor comes from, before any of them moves.
     int w = 0;
     for (int r = 0; r < m_live; ++r) {
         const std::uint32_t id = m_ids[r];
@@ -338,31 +393,32 @@ void qpParticleManager::Integrate(float dt)
         ++w;
     }
     m_live = w;
-    // A survivor's source is never before its new position, so a block reads its sources before
-    // anything overwrites them.
-    constexpr int kBlock = 64;
-    for (int first = 0; first < m_live; first += kBlock) {
-        const int n = std::min(kBlock, m_live - first);
+    // Four survivors at a time, their velocities and positions taken as they lie in memory when
+    // their sources follow each other (they do up to the first death, and past each death the
+    // rest are moved down by the same distance), else gathered. A survivor's source is never
+    // before its new position, so four are read before anything overwrites them.
+    const FourMotion motion{a, dt, k, cap};
+    Vec3 velocities[4], positions[4];
+    int first = 0;
+    for (; first + 4 <= m_live; first += 4) {
         const int* sources = m_sources.data() + first;
-        // Velocities in; steps and new velocities out.
-        float x[kBlock], y[kBlock], z[kBlock], vx[kBlock], vy[kBlock], vz[kBlock];
-        for (int i = 0; i < n; ++i) {
-            const Vec3& v = m_velocities[sources[i]];
-            vx[i] = v.x, vy[i] = v.y, vz[i] = v.z;
+        if (sources[3] - sources[0] == 3) {
+            motion.Move(&m_velocities[sources[0]], &m_positions[sources[0]], &m_velocities[first], &m_positions[first]);
+            continue;
         }
-        for (int i = 0; i < n; ++i) {
-            const float sx = (vx[i] + a.x) * dt, sy = (vy[i] + a.y) * dt, sz = (vz[i] + a.z) * dt;
-            const float s = std::sqrt(sx * sx + sy * sy + sz * sz);
-            // A step of length 0 keeps its components.
-            const float scaled = SelectFloat(s != 0, std::min(s - k * s, cap) / s, 1.0f);
-            x[i] = sx * scaled, y[i] = sy * scaled, z[i] = sz * scaled;
-            vx[i] = x[i] / dt, vy[i] = y[i] / dt, vz[i] = z[i] / dt;
+        for (int i = 0; i < 4; ++i)
+            velocities[i] = m_velocities[sources[i]], positions[i] = m_positions[sources[i]];
+        motion.Move(velocities, positions, &m_velocities[first], &m_positions[first]);
+    }
+    if (first < m_live) {
+        const int n = m_live - first;
+        for (int i = 0; i < 4; ++i) {
+            const int source = m_sources[first + std::min(i, n - 1)];
+            velocities[i] = m_velocities[source], positions[i] = m_positions[source];
         }
-        for (int i = 0; i < n; ++i) {
-            const Vec3 p = m_positions[sources[i]];
-            m_positions[first + i] = {p.x + x[i], p.y + y[i], p.z + z[i]};
-            m_velocities[first + i] = {vx[i], vy[i], vz[i]};
-        }
+        motion.Move(velocities, positions, velocities, positions);
+        std::copy_n(velocities, n, &m_velocities[first]);
+        std::copy_n(positions, n, &m_positions[first]);
     }
     // Pushed only now: while the pass runs, the top of the array can still hold ids of a full
     // pool that it has not read yet.
