@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "Gx/RenderTarget/RenderTarget.h"
@@ -10,6 +11,7 @@
 #include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
+#include "Win/Math/Lanes.h"
 #include "Win/Math/Quaternion.h"
 #include "Win/Math/Select.h"
 
@@ -80,8 +82,8 @@ bool IsIdentity(const Quaternion& q)
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
 
-// Four floats worked on at once, each as it would be alone.
-using Lanes = float __attribute__((vector_size(16)));
+constexpr Lanes kNoLanes{0, 0, 0, 0};
+constexpr Lanes kOneLanes{1, 1, 1, 1};
 
 Lanes RowLanes(const Matrix<3, 3, float>& m, int row)
 {
@@ -90,10 +92,11 @@ Lanes RowLanes(const Matrix<3, 3, float>& m, int row)
 
 // The four vertices of a quad: top left, top right, bottom left, bottom right, each the centre
 // plus its side's half width and then its half height along the quad's axes (the bottom ones by
-// the lower half height). A vertex is written as its position with a spare float, then its
-// texture coordinates and first two colour channels over that spare one, then the last two.
+// the lower half height). uvs holds the corners' texture coordinates in pairs, (u0 v0 u1 v0) and
+// (u0 v1 u1 v1). A vertex is written as its position with a spare float, then its texture
+// coordinates over that spare one, then its colour: three stores, none of them built per vertex.
 void WriteQuad(TriMesh::Vertex* out, Lanes centre, Lanes xAxis, Lanes yAxis, float w, float h, float lower,
-               const float (&us)[2], const float (&vs)[2], const float (&colour)[4])
+               const Lanes (&uvs)[2], Lanes colour)
 {
     const Lanes left = centre + xAxis * -w, right = centre + xAxis * w;
     const Lanes up = yAxis * h, down = yAxis * -lower;
@@ -101,11 +104,21 @@ void WriteQuad(TriMesh::Vertex* out, Lanes centre, Lanes xAxis, Lanes yAxis, flo
     static_assert(sizeof(TriMesh::Vertex) == 36);
     auto* bytes = reinterpret_cast<unsigned char*>(out);
     for (int k = 0; k < 4; ++k, bytes += sizeof(TriMesh::Vertex)) {
-        const Lanes tail{us[k & 1], vs[k >> 1], colour[0], colour[1]};
         std::memcpy(bytes, &corners[k], 16);
-        std::memcpy(bytes + 12, &tail, 16);
-        std::memcpy(bytes + 28, &colour[2], 8);
+        std::memcpy(bytes + 12, reinterpret_cast<const float*>(&uvs[k >> 1]) + 2 * (k & 1), 8);
+        std::memcpy(bytes + 20, &colour, 16);
     }
+}
+
+// Whether any of a particle's rolled angles and rates is not 0 (a NaN counts, -0 does not): the
+// six floats' bits but the signs, or'ed.
+bool RollsTurn(const ParticleRandoms& randoms)
+{
+    static_assert(offsetof(ParticleRandoms, rates) == offsetof(ParticleRandoms, angles) + 12);
+    std::uint64_t words[3];
+    std::memcpy(words, reinterpret_cast<const unsigned char*>(&randoms) + offsetof(ParticleRandoms, angles),
+                sizeof words);
+    return ((words[0] | words[1] | words[2]) & 0x7FFFFFFF7FFFFFFFu) != 0;
 }
 
 // Particles of a record that is not relative but drawn in the emitter's frame or at its position
@@ -358,8 +371,9 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
     const bool stretch = s.sizeMode == 2 || s.sizeMode == 3;
     // Without curves that turn, only a particle's own angles and rates can.
     const bool curvesTurn = band.turns || m_rotationOffset != 0 || m_specialSpin;
+    // Only a quad turned to its step or stretched by it needs the point it stepped from.
+    const bool stepped = s.rotationMode == 2 || stretch;
     const float* fractions = ByteFractions().data();
-    static constexpr int kColourBytes[4] = {2, 1, 0, 3};
     // The record being built, whose next quad is counted here and stored when its run ends.
     Placement placement;
     std::uint32_t quad = 0;
@@ -424,9 +438,12 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
                 h *= row(1);
             }
 
-            float colour[4];
-            for (int c = 0; c < 4; ++c)
-                colour[c] = std::clamp(fractions[randoms.colour[kColourBytes[c]]] + row(8 + c), 0.0f, 1.0f);
+            // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0.
+            const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
+                                       fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
+                                 Lanes{row(8), row(9), row(10), row(11)};
+            const Lanes raised = tinted < kNoLanes ? kNoLanes : tinted;
+            const Lanes colour = kOneLanes < raised ? kOneLanes : raised;
 
             const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
             const std::uint32_t frame = clock.FrameAt(age, u, g);
@@ -434,19 +451,20 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
 
             const Vec3& p = pool.PositionAt(position);
             const Vec3& emitterOffset = placement.emitterOffset;
-            Vec3 reference;
-            if (s.referenceMode == 0)
-                reference = spawn.spawnPosition - emitterOffset;
-            else if (s.referenceMode == 1)
-                reference = p - pool.VelocityAt(position) * dt;
-            else
-                reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
-            const float dx = p.x - reference.x, dy = p.y - reference.y;
+            float dx = 0, dy = 0;
+            if (stepped) {
+                Vec3 reference;
+                if (s.referenceMode == 0)
+                    reference = spawn.spawnPosition - emitterOffset;
+                else if (s.referenceMode == 1)
+                    reference = p - pool.VelocityAt(position) * dt;
+                else
+                    reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+                dx = p.x - reference.x, dy = p.y - reference.y;
+            }
 
             float angles[3] = {0, 0, 0};
-            if (s.rotationMode == 1 &&
-                (curvesTurn || randoms.angles[0] != 0 || randoms.angles[1] != 0 || randoms.angles[2] != 0 ||
-                 randoms.rates[0] != 0 || randoms.rates[1] != 0 || randoms.rates[2] != 0)) {
+            if (s.rotationMode == 1 && (curvesTurn || RollsTurn(randoms))) {
                 float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
                 float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
                 if (spawnScaled && spawnScale.x < 0)
@@ -473,12 +491,13 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
             const bool mirrorU = spawnScaled && spawnScale.x < 0;
             const bool mirrorV = spawnScaled && spawnScale.y < 0;
             const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
-            const float cornerU[2] = {(m_cellU[column + mirrorU] + scrollU) * s.uRepeat,
-                                      (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat};
-            const float cornerV[2] = {(m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat,
-                                      (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat};
+            const float u0 = (m_cellU[column + mirrorU] + scrollU) * s.uRepeat;
+            const float u1 = (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat;
+            const float v0 = (m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat;
+            const float v1 = (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat;
+            const Lanes uvs[2] = {{u0, v0, u1, v0}, {u0, v1, u1, v1}};
             WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w, h,
-                      stretch ? std::fabs(dy) : h, cornerU, cornerV, colour);
+                      stretch ? std::fabs(dy) : h, uvs, colour);
         }
     }
     if (placement.record != nullptr)
