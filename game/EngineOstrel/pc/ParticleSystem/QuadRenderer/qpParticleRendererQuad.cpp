@@ -293,17 +293,16 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
     if (m_vertices.empty())
         MakeMesh();
     const std::size_t appended = m_drawList.size();
-    m_particleRecords.resize(static_cast<std::size_t>(n));
     // Particles come in runs of one record: each run's quads are counted before they are added.
-    EmitterRecord* run = nullptr;
-    std::uint32_t runQuads = 0;
+    m_runs.clear();
+    Run run{nullptr, 0, 0};
     const auto endRun = [&] {
-        if (run != nullptr && runQuads > 0) {
-            if (run->quadsThisFrame == 0)
-                m_drawList.push_back(run);
-            run->quadsThisFrame += runQuads;
+        if (run.record != nullptr) {
+            if (run.record->quadsThisFrame == 0)
+                m_drawList.push_back(run.record);
+            run.record->quadsThisFrame += static_cast<std::uint32_t>(run.count);
+            m_runs.push_back(run);
         }
-        runQuads = 0;
     };
     for (int position = 0; position < n; ++position) {
         EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
@@ -311,12 +310,11 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
             record->quadsThisFrame = 0;
             record = nullptr;
         }
-        m_particleRecords[position] = record;
-        if (record != run) {
+        if (record != run.record) {
             endRun();
-            run = record;
+            run = {record, position, 0};
         }
-        runQuads += record != nullptr;
+        ++run.count;
     }
     endRun();
     std::uint32_t first = m_quadsUsed;
@@ -326,7 +324,7 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
         first += record->quadsThisFrame;
         record->quadsThisFrame = 0;
     }
-    BuildQuads(pool, n, dt, band);
+    BuildQuads(pool, dt, band);
     m_quadsUsed = first;
 }
 
@@ -357,7 +355,7 @@ void qpParticleRendererQuad::Face(Matrix<3, 3, float>& basis, const Placement& p
         MatrixMultiply3x3(basis, basis, placement.look);
 }
 
-void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band)
+void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt, const Band& band)
 {
     const Settings s = m_settings;
     const std::uint32_t cells = std::uint32_t{s.atlasRows} * s.atlasColumns;
@@ -377,127 +375,123 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
     // The record being built, whose next quad is counted here and stored when its run ends.
     Placement placement;
     std::uint32_t quad = 0;
-    for (int position = 0; position < n;) {
-        EmitterRecord* found = m_particleRecords[position];
-        if (found == nullptr) {
-            ++position;
-            continue;
-        }
-        EmitterRecord& record = *found;
+    for (const Run& run : m_runs) {
+        EmitterRecord& record = *run.record;
         if (placement.record != &record) {
             if (placement.record != nullptr)
                 placement.record->quadsThisFrame = quad - placement.record->firstQuad;
             placement = PlacementOf(record);
             quad = record.firstQuad + record.quadsThisFrame;
         }
-        // A block of the record's particles: their ages first, in a loop that vectorises, so that
-        // no particle's quad waits on its own division.
         const Lanes unrotatedX = RowLanes(placement.unrotated, 0), unrotatedY = RowLanes(placement.unrotated, 1);
-        int count = 1;
-        while (count < kBlock && position + count < n && m_particleRecords[position + count] == found)
-            ++count;
-        std::uint32_t ids[kBlock];
-        float initials[kBlock], remaining[kBlock], ages[kBlock], us[kBlock];
-        int samples[kBlock];
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t id = pool.IdAt(position + i);
-            ids[i] = id;
-            initials[i] = pool.SpawnRecordOf(id).initialLife;
-            remaining[i] = pool.LifeAt(position + i);
-            ages[i] = aged ? pool.AgeOf(id) : 0.0f;
-        }
-        for (int i = 0; i < count; ++i) {
-            const float initial = initials[i];
-            // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and
-            // is as old as it has lived.
-            const bool limited = initial > 0;
-            ages[i] = SelectFloat(limited, std::min(std::max(initial - remaining[i], 0.0f), initial - 0.01f), ages[i]);
-            us[i] = SelectFloat(limited, ages[i] / initial, 0.0f);
-            // Clamped before the conversion: a tiny initial life makes u far below 0.
-            const float at = us[i] * kBakedSamples;
-            samples[i] = static_cast<int>(SelectFloat(at > 0, std::min(at, kBakedSamples - 1.0f), 0.0f));
-        }
-        for (int i = 0; i < count; ++i, ++position) {
-            const std::uint32_t id = ids[i];
-            const SpawnRecord& spawn = pool.SpawnRecordOf(id);
-            const float age = ages[i], u = us[i];
-            const float* rows = band.rows.data() + samples[i];
-            const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
-
-            const ParticleRandoms& randoms = spawn.randoms;
-            float w = s.sizeScale * randoms.factorA * m_sizeFactor;
-            float h = randoms.factorB;
-            Vec3 spawnScale{1, 1, 1};
-            if (spawnScaled) {
-                spawnScale = pool.SpawnScaleOf(id);
-                w *= std::fabs(spawnScale.x);
-                h *= std::fabs(spawnScale.y);
+        for (int position = run.first, end = run.first + run.count; position < end;) {
+            // A block of the record's particles: their ages first, in a loop that vectorises, so that
+            // no particle's quad waits on its own division.
+            const int count = std::min(kBlock, end - position);
+            std::uint32_t ids[kBlock];
+            float initials[kBlock], remaining[kBlock], ages[kBlock], us[kBlock];
+            int samples[kBlock];
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t id = pool.IdAt(position + i);
+                ids[i] = id;
+                initials[i] = pool.SpawnRecordOf(id).initialLife;
+                remaining[i] = pool.LifeAt(position + i);
+                ages[i] = aged ? pool.AgeOf(id) : 0.0f;
             }
-            if (sized) {
-                w *= row(0);
-                h *= row(1);
+            for (int i = 0; i < count; ++i) {
+                const float initial = initials[i];
+                // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and
+                // is as old as it has lived.
+                const bool limited = initial > 0;
+                ages[i] =
+                    SelectFloat(limited, std::min(std::max(initial - remaining[i], 0.0f), initial - 0.01f), ages[i]);
+                us[i] = SelectFloat(limited, ages[i] / initial, 0.0f);
+                // Clamped before the conversion: a tiny initial life makes u far below 0.
+                const float at = us[i] * kBakedSamples;
+                samples[i] = static_cast<int>(SelectFloat(at > 0, std::min(at, kBakedSamples - 1.0f), 0.0f));
             }
+            for (int i = 0; i < count; ++i, ++position) {
+                const std::uint32_t id = ids[i];
+                const SpawnRecord& spawn = pool.SpawnRecordOf(id);
+                const float age = ages[i], u = us[i];
+                const float* rows = band.rows.data() + samples[i];
+                const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
 
-            // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0.
-            const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
-                                       fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
-                                 Lanes{row(8), row(9), row(10), row(11)};
-            const Lanes raised = tinted < kNoLanes ? kNoLanes : tinted;
-            const Lanes colour = kOneLanes < raised ? kOneLanes : raised;
+                const ParticleRandoms& randoms = spawn.randoms;
+                float w = s.sizeScale * randoms.factorA * m_sizeFactor;
+                float h = randoms.factorB;
+                Vec3 spawnScale{1, 1, 1};
+                if (spawnScaled) {
+                    spawnScale = pool.SpawnScaleOf(id);
+                    w *= std::fabs(spawnScale.x);
+                    h *= std::fabs(spawnScale.y);
+                }
+                if (sized) {
+                    w *= row(0);
+                    h *= row(1);
+                }
 
-            const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
-            const std::uint32_t frame = clock.FrameAt(age, u, g);
-            const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
+                // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0.
+                const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
+                                           fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
+                                     Lanes{row(8), row(9), row(10), row(11)};
+                const Lanes raised = tinted < kNoLanes ? kNoLanes : tinted;
+                const Lanes colour = kOneLanes < raised ? kOneLanes : raised;
 
-            const Vec3& p = pool.PositionAt(position);
-            const Vec3& emitterOffset = placement.emitterOffset;
-            float dx = 0, dy = 0;
-            if (stepped) {
-                Vec3 reference;
-                if (s.referenceMode == 0)
-                    reference = spawn.spawnPosition - emitterOffset;
-                else if (s.referenceMode == 1)
-                    reference = p - pool.VelocityAt(position) * dt;
-                else
-                    reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
-                dx = p.x - reference.x, dy = p.y - reference.y;
+                const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
+                const std::uint32_t frame = clock.FrameAt(age, u, g);
+                const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
+
+                const Vec3& p = pool.PositionAt(position);
+                const Vec3& emitterOffset = placement.emitterOffset;
+                float dx = 0, dy = 0;
+                if (stepped) {
+                    Vec3 reference;
+                    if (s.referenceMode == 0)
+                        reference = spawn.spawnPosition - emitterOffset;
+                    else if (s.referenceMode == 1)
+                        reference = p - pool.VelocityAt(position) * dt;
+                    else
+                        reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+                    dx = p.x - reference.x, dy = p.y - reference.y;
+                }
+
+                float angles[3] = {0, 0, 0};
+                if (s.rotationMode == 1 && (curvesTurn || RollsTurn(randoms))) {
+                    float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
+                    float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+                    if (spawnScaled && spawnScale.x < 0)
+                        for (int axis = 0; axis < 3; ++axis)
+                            if ((randoms.axisMask & (1u << axis)) != 0)
+                                angle[axis] = -angle[axis], rate[axis] = -rate[axis];
+                    const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
+                    angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
+                    angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
+                    angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
+                } else if (s.rotationMode == 2) {
+                    angles[2] = std::atan2(dx, dy);
+                }
+                Lanes xAxis = unrotatedX, yAxis = unrotatedY;
+                if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
+                    Quaternion rotation;
+                    QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+                    Matrix<3, 3, float> rotated = QuaternionToMatrix(rotation);
+                    Face(rotated, placement);
+                    xAxis = RowLanes(rotated, 0), yAxis = RowLanes(rotated, 1);
+                }
+
+                const Vec3 centre = p - emitterOffset;
+                const bool mirrorU = spawnScaled && spawnScale.x < 0;
+                const bool mirrorV = spawnScaled && spawnScale.y < 0;
+                const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
+                const float u0 = (m_cellU[column + mirrorU] + scrollU) * s.uRepeat;
+                const float u1 = (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat;
+                const float v0 = (m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat;
+                const float v1 = (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat;
+                const Lanes uvs[2] = {{u0, v0, u1, v0}, {u0, v1, u1, v1}};
+                WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w,
+                          h, stretch ? std::fabs(dy) : h, uvs, colour);
             }
-
-            float angles[3] = {0, 0, 0};
-            if (s.rotationMode == 1 && (curvesTurn || RollsTurn(randoms))) {
-                float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
-                float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
-                if (spawnScaled && spawnScale.x < 0)
-                    for (int axis = 0; axis < 3; ++axis)
-                        if ((randoms.axisMask & (1u << axis)) != 0)
-                            angle[axis] = -angle[axis], rate[axis] = -rate[axis];
-                const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
-                angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
-                angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
-                angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
-            } else if (s.rotationMode == 2) {
-                angles[2] = std::atan2(dx, dy);
-            }
-            Lanes xAxis = unrotatedX, yAxis = unrotatedY;
-            if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
-                Quaternion rotation;
-                QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
-                Matrix<3, 3, float> rotated = QuaternionToMatrix(rotation);
-                Face(rotated, placement);
-                xAxis = RowLanes(rotated, 0), yAxis = RowLanes(rotated, 1);
-            }
-
-            const Vec3 centre = p - emitterOffset;
-            const bool mirrorU = spawnScaled && spawnScale.x < 0;
-            const bool mirrorV = spawnScaled && spawnScale.y < 0;
-            const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
-            const float u0 = (m_cellU[column + mirrorU] + scrollU) * s.uRepeat;
-            const float u1 = (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat;
-            const float v0 = (m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat;
-            const float v1 = (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat;
-            const Lanes uvs[2] = {{u0, v0, u1, v0}, {u0, v1, u1, v1}};
-            WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w, h,
-                      stretch ? std::fabs(dy) : h, uvs, colour);
         }
     }
     if (placement.record != nullptr)

@@ -85,8 +85,14 @@ private:
                          std::uint32_t columns, std::uint32_t count);
     Placement PlacementOf(EmitterRecord& record) const;
     void Face(Matrix<3, 3, float>& basis, const Placement& placement) const;
-    // The quads of the first n particles of the pool whose records m_particleRecords holds.
-    void BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band);
+    // A run of particles of one visible record, by position in the pool.
+    struct Run {
+        EmitterRecord* record;
+        int first, count;
+    };
+
+    // The quads of the pool's particles in m_runs.
+    void BuildQuads(const qpParticleManager& pool, float dt, const Band& band);
     void MakeMesh();
 
     std::array<std::uint8_t, kDefinitionSize> m_definition{};
@@ -107,8 +113,8 @@ private:
     std::array<std::uint8_t, 256> m_frameColumn{};
     std::array<std::uint8_t, 256> m_frameRow{};
     std::vector<TriMesh::Vertex> m_vertices;
-    // The record of each particle being built, or null for one that draws no quad.
-    std::vector<EmitterRecord*> m_particleRecords;
+    // The runs of the pool being built; particles of no record or of a hidden one are in none.
+    std::vector<Run> m_runs;
     Reference<TriMesh> m_mesh;
     // The view of the last draw: quads built in the next frame face it.
     Xfm<3, float> m_view;
