@@ -57,42 +57,46 @@ public:
     {
     }
 
-    // Reads four velocities and positions, then writes the four moved; to may be from.
+    // Reads four velocities and positions, then writes the four moved; to may be from. Each
+    // three vectors are the four in their layout in memory: x y z x | y z x y | z x y z.
     void Move(const Vec3* velocitiesFrom, const Vec3* positionsFrom, Vec3* velocitiesTo, Vec3* positionsTo) const
     {
-        // Three vectors of x y z x | y z x y | z x y z, the layout of the four in memory.
-        Lanes steps[3], positions[3];
-        std::memcpy(steps, velocitiesFrom, sizeof steps);
-        std::memcpy(positions, positionsFrom, sizeof positions);
-        for (int j = 0; j < 3; ++j)
-            steps[j] = (steps[j] + m_accelerations[j]) * m_dt;
+        const auto* velocities = reinterpret_cast<const unsigned char*>(velocitiesFrom);
+        const auto* positions = reinterpret_cast<const unsigned char*>(positionsFrom);
+        const Lanes p0 = Load(positions), p1 = Load(positions + 16), p2 = Load(positions + 32);
+        Lanes s0 = (Load(velocities) + m_accelerations[0]) * m_dt;
+        Lanes s1 = (Load(velocities + 16) + m_accelerations[1]) * m_dt;
+        Lanes s2 = (Load(velocities + 32) + m_accelerations[2]) * m_dt;
         // The length of each step, from its components gathered lane by particle.
-        const Lanes yzxy = __builtin_shuffle(steps[1], steps[2], LaneIndices{2, 2, 5, 5});
-        const Lanes x = __builtin_shuffle(steps[0], yzxy, LaneIndices{0, 3, 4, 6});
-        const Lanes y =
-            __builtin_shuffle(__builtin_shuffle(steps[0], steps[1], LaneIndices{1, 1, 4, 4}),
-                              __builtin_shuffle(steps[1], steps[2], LaneIndices{3, 3, 6, 6}), LaneIndices{0, 2, 4, 6});
-        const Lanes z = __builtin_shuffle(__builtin_shuffle(steps[0], steps[1], LaneIndices{2, 2, 5, 5}), steps[2],
-                                          LaneIndices{0, 2, 4, 7});
+        const Lanes x =
+            __builtin_shuffle(s0, __builtin_shuffle(s1, s2, LaneIndices{2, 2, 5, 5}), LaneIndices{0, 3, 4, 6});
+        const Lanes y = __builtin_shuffle(__builtin_shuffle(s0, s1, LaneIndices{1, 1, 4, 4}),
+                                          __builtin_shuffle(s1, s2, LaneIndices{3, 3, 6, 6}), LaneIndices{0, 2, 4, 6});
+        const Lanes z =
+            __builtin_shuffle(__builtin_shuffle(s0, s1, LaneIndices{2, 2, 5, 5}), s2, LaneIndices{0, 2, 4, 7});
         const Lanes length = _mm_sqrt_ps(x * x + y * y + z * z);
         const Lanes dragged = length - m_k * length;
         const Lanes capped = m_cap < dragged ? m_cap : dragged;
         // A step of length 0 keeps its components.
         const Lanes scale = length != Lanes{} ? capped / length : Lanes{1, 1, 1, 1};
-        const Lanes scales[3] = {__builtin_shuffle(scale, LaneIndices{0, 0, 0, 1}),
-                                 __builtin_shuffle(scale, LaneIndices{1, 1, 2, 2}),
-                                 __builtin_shuffle(scale, LaneIndices{2, 3, 3, 3})};
-        Lanes velocities[3];
-        for (int j = 0; j < 3; ++j) {
-            steps[j] *= scales[j];
-            velocities[j] = steps[j] / m_dt;
-            positions[j] += steps[j];
-        }
-        std::memcpy(velocitiesTo, velocities, sizeof velocities);
-        std::memcpy(positionsTo, positions, sizeof positions);
+        s0 *= __builtin_shuffle(scale, LaneIndices{0, 0, 0, 1});
+        s1 *= __builtin_shuffle(scale, LaneIndices{1, 1, 2, 2});
+        s2 *= __builtin_shuffle(scale, LaneIndices{2, 3, 3, 3});
+        auto* velocitiesOut = reinterpret_cast<unsigned char*>(velocitiesTo);
+        auto* positionsOut = reinterpret_cast<unsigned char*>(positionsTo);
+        Store(velocitiesOut, s0 / m_dt), Store(velocitiesOut + 16, s1 / m_dt), Store(velocitiesOut + 32, s2 / m_dt);
+        Store(positionsOut, p0 + s0), Store(positionsOut + 16, p1 + s1), Store(positionsOut + 32, p2 + s2);
     }
 
 private:
+    static Lanes Load(const unsigned char* at)
+    {
+        Lanes lanes;
+        std::memcpy(&lanes, at, sizeof lanes);
+        return lanes;
+    }
+    static void Store(unsigned char* at, Lanes lanes) { std::memcpy(at, &lanes, sizeof lanes); }
+
     Lanes m_accelerations[3];
     Lanes m_dt, m_k, m_cap;
 };
@@ -371,8 +375,26 @@ void qpParticleManager::Integrate(float dt)
     const int limit = m_capacity - m_capacity / 10;
     m_freed.clear();
     // Who lives, and where each survivor comes from, before any of them moves.
+    const Lanes step{dt, dt, dt, dt};
     int w = 0;
     for (int r = 0; r < m_live; ++r) {
+        // Four of limited life that all live on and stay within the limit, at once.
+        if (r + 4 <= m_live && w + 3 <= limit) {
+            Lanes lives;
+            std::memcpy(&lives, &m_lives[r], sizeof lives);
+            const Lanes left = lives - step;
+            if (_mm_movemask_ps(reinterpret_cast<__m128>((lives < Lanes{}) | (left <= Lanes{}))) == 0) {
+                std::uint32_t ids[4];
+                std::memcpy(ids, &m_ids[r], sizeof ids);
+                std::memcpy(&m_ids[w], ids, sizeof ids);
+                std::memcpy(&m_lives[w], &left, sizeof left);
+                const LaneIndices sources{r, r + 1, r + 2, r + 3};
+                std::memcpy(&m_sources[w], &sources, sizeof sources);
+                w += 4;
+                r += 3;
+                continue;
+            }
+        }
         const std::uint32_t id = m_ids[r];
         bool dies;
         if (Unlimited(r)) {

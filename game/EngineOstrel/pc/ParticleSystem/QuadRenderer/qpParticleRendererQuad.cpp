@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "ParticleSystem/Manager/qpParticleManager.h"
 #include "ParticleSystem/Module/PropertyValueLayout.h"
@@ -431,12 +433,12 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
                     h *= row(1);
                 }
 
-                // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0.
+                // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0 (max and min
+                // give their second operand unless the first is greater or less).
                 const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
                                            fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
                                      Lanes{row(8), row(9), row(10), row(11)};
-                const Lanes raised = tinted < kNoLanes ? kNoLanes : tinted;
-                const Lanes colour = kOneLanes < raised ? kOneLanes : raised;
+                const Lanes colour = _mm_min_ps(kOneLanes, _mm_max_ps(kNoLanes, tinted));
 
                 const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
                 const std::uint32_t frame = clock.FrameAt(age, u, g);
