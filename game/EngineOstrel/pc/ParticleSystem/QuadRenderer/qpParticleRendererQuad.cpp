@@ -174,13 +174,13 @@ void qpParticleRendererQuad::ReadSettings()
         s.uRepeat = 1;
     if (s.vRepeat == 0)
         s.vRepeat = 1;
-    for (std::size_t k = 0; k < m_cellU.size(); ++k)
-        m_cellU[k] = static_cast<float>(k) / static_cast<float>(s.atlasColumns);
-    for (std::size_t k = 0; k < m_cellV.size(); ++k)
-        m_cellV[k] = 1 - static_cast<float>(k) / static_cast<float>(s.atlasRows);
+    const auto u = [&](std::uint32_t column) {
+        return static_cast<float>(column) / static_cast<float>(s.atlasColumns);
+    };
+    const auto v = [&](std::uint32_t row) { return 1 - static_cast<float>(row) / static_cast<float>(s.atlasRows); };
     for (std::uint32_t frame = 0; frame < 256; ++frame) {
-        m_frameColumn[frame] = static_cast<std::uint8_t>(frame % s.atlasColumns);
-        m_frameRow[frame] = static_cast<std::uint8_t>(frame / s.atlasColumns);
+        const std::uint32_t column = frame % s.atlasColumns, row = frame / s.atlasColumns;
+        m_frameEdges[frame] = Lanes{u(column), u(column + 1), v(row), v(row + 1)};
     }
 }
 
@@ -240,6 +240,10 @@ qpParticleRendererQuad::Band qpParticleRendererQuad::BandOf(const std::int16_t* 
 {
     Band band;
     std::transform(samples, samples + kBakedBand, band.rows.begin(), FromFixedSample);
+    for (int k = 0; k < kBakedSamples; ++k) {
+        const float* tint = band.rows.data() + 8 * kBakedSamples + k;
+        band.tints[k] = Lanes{tint[0], tint[kBakedSamples], tint[2 * kBakedSamples], tint[3 * kBakedSamples]};
+    }
     band.turns = std::any_of(band.rows.begin() + 2 * kBakedSamples, band.rows.begin() + 8 * kBakedSamples,
                              [](float value) { return value != 0; });
     return band;
@@ -374,6 +378,8 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
     // Only a quad turned to its step or stretched by it needs the point it stepped from.
     const bool stepped = s.rotationMode == 2 || stretch;
     const float* fractions = ByteFractions().data();
+    const Lanes scroll{s.uScroll, s.uScroll, s.vScroll, s.vScroll};
+    const Lanes repeat{s.uRepeat, s.uRepeat, s.vRepeat, s.vRepeat};
     // The record being built, whose next quad is counted here and stored when its run ends.
     Placement placement;
     std::uint32_t quad = 0;
@@ -437,12 +443,11 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
                 // give their second operand unless the first is greater or less).
                 const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
                                            fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
-                                     Lanes{row(8), row(9), row(10), row(11)};
+                                     band.tints[samples[i]];
                 const Lanes colour = _mm_min_ps(kOneLanes, _mm_max_ps(kNoLanes, tinted));
 
                 const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
                 const std::uint32_t frame = clock.FrameAt(age, u, g);
-                const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
 
                 const Vec3& p = pool.PositionAt(position);
                 const Vec3& emitterOffset = placement.emitterOffset;
@@ -483,14 +488,15 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
                 }
 
                 const Vec3 centre = p - emitterOffset;
-                const bool mirrorU = spawnScaled && spawnScale.x < 0;
-                const bool mirrorV = spawnScaled && spawnScale.y < 0;
-                const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
-                const float u0 = (m_cellU[column + mirrorU] + scrollU) * s.uRepeat;
-                const float u1 = (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat;
-                const float v0 = (m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat;
-                const float v1 = (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat;
-                const Lanes uvs[2] = {{u0, v0, u1, v0}, {u0, v1, u1, v1}};
+                // The corners' u0 u1 v0 v1: a negative spawn scale mirrors u or v.
+                Lanes edges = m_frameEdges[frame];
+                if (spawnScaled && spawnScale.x < 0)
+                    edges = __builtin_shuffle(edges, LaneIndices{1, 0, 2, 3});
+                if (spawnScaled && spawnScale.y < 0)
+                    edges = __builtin_shuffle(edges, LaneIndices{0, 1, 3, 2});
+                const Lanes corners = (edges + age * scroll) * repeat;
+                const Lanes uvs[2] = {__builtin_shuffle(corners, LaneIndices{0, 2, 1, 2}),
+                                      __builtin_shuffle(corners, LaneIndices{0, 3, 1, 3})};
                 WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w,
                           h, stretch ? std::fabs(dy) : h, uvs, colour);
             }
