@@ -31,6 +31,12 @@ void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std:
     });
 }
 
+namespace {
+
+constexpr float kFewestRunPositions = 32.0f;
+
+}  // namespace
+
 std::uint32_t Resampler::StepPositions(float& position, float step, float limit, float* at, std::uint32_t most)
 {
     std::uint32_t n = 0;
@@ -49,7 +55,9 @@ std::uint32_t Resampler::StepPositions(float& position, float step, float limit,
             const double spacing = std::bit_cast<float>(exponent - (23u << 23));
             const float d = (position + step) - position;
             const double distance = std::fabs(static_cast<double>(step) - d);
-            if (d > 0.0f && distance != spacing / 2) {
+            // A run costs a chain of work of its own (this test, the division, the end), worth it
+            // only where the binade holds some tens of positions: below, plain sums are quicker.
+            if (d > 0.0f && distance != spacing / 2 && top - position >= kFewestRunPositions * step) {
                 // Sums from p + k d for k < runs stay below the binade's top with room to spare.
                 const double room = (static_cast<double>(top) - position - step) / d - 1.0;
                 const std::uint32_t runs = room >= 1.0 ? static_cast<std::uint32_t>(std::min(room, 4096.0)) : 0;
