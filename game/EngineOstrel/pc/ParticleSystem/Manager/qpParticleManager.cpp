@@ -68,20 +68,18 @@ public:
         Lanes s1 = (Load(velocities + 16) + m_accelerations[1]) * m_dt;
         Lanes s2 = (Load(velocities + 32) + m_accelerations[2]) * m_dt;
         // The length of each step, from its components gathered lane by particle.
-        const Lanes x =
-            __builtin_shuffle(s0, __builtin_shuffle(s1, s2, LaneIndices{2, 2, 5, 5}), LaneIndices{0, 3, 4, 6});
-        const Lanes y = __builtin_shuffle(__builtin_shuffle(s0, s1, LaneIndices{1, 1, 4, 4}),
-                                          __builtin_shuffle(s1, s2, LaneIndices{3, 3, 6, 6}), LaneIndices{0, 2, 4, 6});
-        const Lanes z =
-            __builtin_shuffle(__builtin_shuffle(s0, s1, LaneIndices{2, 2, 5, 5}), s2, LaneIndices{0, 2, 4, 7});
+        const Lanes x = __builtin_shufflevector(s0, __builtin_shufflevector(s1, s2, 2, 2, 5, 5), 0, 3, 4, 6);
+        const Lanes y = __builtin_shufflevector(__builtin_shufflevector(s0, s1, 1, 1, 4, 4),
+                                                __builtin_shufflevector(s1, s2, 3, 3, 6, 6), 0, 2, 4, 6);
+        const Lanes z = __builtin_shufflevector(__builtin_shufflevector(s0, s1, 2, 2, 5, 5), s2, 0, 2, 4, 7);
         const Lanes length = _mm_sqrt_ps(x * x + y * y + z * z);
         const Lanes dragged = length - m_k * length;
         const Lanes capped = m_cap < dragged ? m_cap : dragged;
         // A step of length 0 keeps its components.
         const Lanes scale = length != Lanes{} ? capped / length : Lanes{1, 1, 1, 1};
-        s0 *= __builtin_shuffle(scale, LaneIndices{0, 0, 0, 1});
-        s1 *= __builtin_shuffle(scale, LaneIndices{1, 1, 2, 2});
-        s2 *= __builtin_shuffle(scale, LaneIndices{2, 3, 3, 3});
+        s0 *= __builtin_shufflevector(scale, scale, 0, 0, 0, 1);
+        s1 *= __builtin_shufflevector(scale, scale, 1, 1, 2, 2);
+        s2 *= __builtin_shufflevector(scale, scale, 2, 3, 3, 3);
         auto* velocitiesOut = reinterpret_cast<unsigned char*>(velocitiesTo);
         auto* positionsOut = reinterpret_cast<unsigned char*>(positionsTo);
         Store(velocitiesOut, s0 / m_dt), Store(velocitiesOut + 16, s1 / m_dt), Store(velocitiesOut + 32, s2 / m_dt);
@@ -388,7 +386,7 @@ void qpParticleManager::Integrate(float dt)
                 std::memcpy(ids, &m_ids[r], sizeof ids);
                 std::memcpy(&m_ids[w], ids, sizeof ids);
                 std::memcpy(&m_lives[w], &left, sizeof left);
-                const LaneIndices sources{r, r + 1, r + 2, r + 3};
+                const IntLanes sources{r, r + 1, r + 2, r + 3};
                 std::memcpy(&m_sources[w], &sources, sizeof sources);
                 w += 4;
                 r += 3;

@@ -491,12 +491,12 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
                 // The corners' u0 u1 v0 v1: a negative spawn scale mirrors u or v.
                 Lanes edges = m_frameEdges[frame];
                 if (spawnScaled && spawnScale.x < 0)
-                    edges = __builtin_shuffle(edges, LaneIndices{1, 0, 2, 3});
+                    edges = __builtin_shufflevector(edges, edges, 1, 0, 2, 3);
                 if (spawnScaled && spawnScale.y < 0)
-                    edges = __builtin_shuffle(edges, LaneIndices{0, 1, 3, 2});
+                    edges = __builtin_shufflevector(edges, edges, 0, 1, 3, 2);
                 const Lanes corners = (edges + age * scroll) * repeat;
-                const Lanes uvs[2] = {__builtin_shuffle(corners, LaneIndices{0, 2, 1, 2}),
-                                      __builtin_shuffle(corners, LaneIndices{0, 3, 1, 3})};
+                const Lanes uvs[2] = {__builtin_shufflevector(corners, corners, 0, 2, 1, 2),
+                                      __builtin_shufflevector(corners, corners, 0, 3, 1, 3)};
                 WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w,
                           h, stretch ? std::fabs(dy) : h, uvs, colour);
             }

@@ -8,7 +8,9 @@
 namespace Ostrel {
 
 using Lanes = float __attribute__((vector_size(16)));
-// Lane selectors for __builtin_shuffle: 0 to 3 pick from the first vector, 4 to 7 from the second.
-using LaneIndices = std::int32_t __attribute__((vector_size(16)));
+// Four 32-bit integers at once; what a comparison of Lanes gives, lane by lane (all bits set
+// where it holds). __builtin_shufflevector(a, b, i, j, k, l) picks lanes of a by 0 to 3 and of b
+// by 4 to 7.
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
 
 }  // namespace Ostrel
