@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace Ostrel::Audio {
 
@@ -30,6 +31,12 @@ void Resampler::Process(const float* in, std::uint32_t inCount, float* out, std:
     });
 }
 
+namespace {
+
+constexpr float kFewestRunPositions = 32.0f;
+
+}  // namespace
+
 std::uint32_t Resampler::StepPositions(float& position, float step, float limit, float* at, std::uint32_t most)
 {
     std::uint32_t n = 0;
@@ -39,14 +46,18 @@ std::uint32_t Resampler::StepPositions(float& position, float step, float limit,
         // the same increment d for every p of the binade, unless step lies exactly halfway
         // between two multiples (then the rounding goes to even and alternates). There the
         // positions are p + k d, each exact, with no sum waiting on the one before.
-        const float next = position + step;
         const std::uint32_t exponent = std::bit_cast<std::uint32_t>(position) & 0x7F800000u;
+        // Where the plain sums below go up to: the top of the binade, or 1 from below it.
+        float end = position < 1.0f ? 1.0f : std::numeric_limits<float>::infinity();
         if (position >= 1.0f && exponent < 0x7F000000u) {
             const float top = std::bit_cast<float>(exponent + 0x00800000u);
+            end = top;
             const double spacing = std::bit_cast<float>(exponent - (23u << 23));
-            const float d = next - position;
+            const float d = (position + step) - position;
             const double distance = std::fabs(static_cast<double>(step) - d);
-            if (d > 0.0f && distance != spacing / 2) {
+            // A run costs a chain of work of its own (this test, the division, the end), worth it
+            // only where the binade holds some tens of positions: below, plain sums are quicker.
+            if (d > 0.0f && distance != spacing / 2 && top - position >= kFewestRunPositions * step) {
                 // Sums from p + k d for k < runs stay below the binade's top with room to spare.
                 const double room = (static_cast<double>(top) - position - step) / d - 1.0;
                 const std::uint32_t runs = room >= 1.0 ? static_cast<std::uint32_t>(std::min(room, 4096.0)) : 0;
@@ -54,20 +65,27 @@ std::uint32_t Resampler::StepPositions(float& position, float step, float limit,
                 if (count > 1) {
                     const float base = position;
                     float* const run = at + n;
-                    std::int32_t below = 0;
-                    for (std::int32_t k = 0; k < static_cast<std::int32_t>(count); ++k) {
+                    for (std::int32_t k = 0; k < static_cast<std::int32_t>(count); ++k)
                         run[k] = base + static_cast<float>(k) * d;
-                        below += run[k] < limit ? 1 : 0;
-                    }
                     // The positions rise, so those below the limit come first.
-                    n += static_cast<std::uint32_t>(below);
+                    std::uint32_t below = count;
+                    if (!(run[count - 1] < limit)) {
+                        below = 0;
+                        while (run[below] < limit)
+                            ++below;
+                    }
+                    n += below;
                     position = base + static_cast<float>(below) * d;
                     continue;
                 }
             }
         }
-        at[n++] = position;
-        position = next;
+        // No run from here to the end of the binade (the room only shrinks as the position
+        // rises): plain sums until the next one.
+        do {
+            at[n++] = position;
+            position += step;
+        } while (n < most && position < limit && position < end);
     }
     return n;
 }

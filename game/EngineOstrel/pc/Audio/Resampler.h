@@ -85,7 +85,8 @@ void Resampler::ProcessTogether(Resampler* resamplers, const float* const* in, s
     // The rest in blocks: the block's positions; from them each frame's first input sample and
     // its weight; each channel's input pairs gathered, the one step no vector unit takes; the
     // samples; then one emit. Every loop but the gather runs a vector of frames at a time.
-    constexpr std::uint32_t kBlock = 256;
+    // Large enough for a whole 10 ms call at 48 kHz, so that a call usually takes one block.
+    constexpr std::uint32_t kBlock = 512;
     alignas(16) float at[kBlock];
     alignas(16) float weight[kBlock];
     alignas(16) std::int32_t first[kBlock];

@@ -87,12 +87,16 @@ TEST(ParticlePool, GravityDragAndStepCap)
     EXPECT_FLOAT_EQ(pool.PositionAt(0).x, 10 * dt * (1 - 2 * dt));
 }
 
-// Many particles, some dying between others at each update, some at rest, some capped: each
-// survivor keeps its order and moves exactly as one particle moved alone by the update's rule.
+// Many particles, some dying between others at each update, some at rest, some capped, under an
+// acceleration of three different components and gravity: each survivor keeps its order and
+// moves exactly as one particle moved alone by the update's rule.
 TEST(ParticlePool, SurvivorsKeepTheirOrderAndEachMovesByTheRule)
 {
+    const float dt = 0.1f;
     ParticleHeaderFields header = Header(400);
-    header.acceleration = {0, 0, 0};
+    header.acceleration = {3, -5, 7};
+    header.gravityFlag = 1;
+    const Vec3 a{3 * dt, (-5 - kParticleGravity) * dt, 7 * dt};
     header.stepLimitNumerator = 6;
     header.drag = 0.5f;
     qpParticleManager pool;
@@ -109,7 +113,7 @@ TEST(ParticlePool, SurvivorsKeepTheirOrderAndEachMovesByTheRule)
     for (int i = 0; i < 300; ++i) {
         const float f = static_cast<float>(i);
         const Vec3 velocity =
-            i % 5 == 0 ? Vec3{0, 0, 0} : Vec3{std::sin(f) * (i % 3 == 0 ? 900 : 40), std::cos(f) * 30, f / 7};
+            i % 5 == 0 ? Vec3{-a.x, -a.y, -a.z} : Vec3{std::sin(f) * (i % 3 == 0 ? 900 : 40), std::cos(f) * 30, f / 7};
         const float life = i % 7 == 0 ? 0.01f : i % 11 == 0 ? 0.15f : 5;
         expected.push_back({{f, -f, 2 * f}, velocity, life});
         positions.push_back(expected.back().position);
@@ -117,7 +121,7 @@ TEST(ParticlePool, SurvivorsKeepTheirOrderAndEachMovesByTheRule)
         lives.push_back(life);
     }
     pool.Spawn(record, 300, 5, positions.data(), velocities.data(), lives.data(), positions.data());
-    const float dt = 0.1f, k = header.drag * dt;
+    const float k = header.drag * dt;
     for (int update = 0; update < 3; ++update) {
         pool.Update(dt);
         std::vector<Particle> survivors;
@@ -125,7 +129,7 @@ TEST(ParticlePool, SurvivorsKeepTheirOrderAndEachMovesByTheRule)
             p.life -= dt;
             if (p.life <= 0)
                 continue;
-            Vec3 step{p.velocity.x * dt, p.velocity.y * dt, p.velocity.z * dt};
+            Vec3 step{(p.velocity.x + a.x) * dt, (p.velocity.y + a.y) * dt, (p.velocity.z + a.z) * dt};
             const float s = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
             if (s != 0) {
                 const float scaled = std::min(s - k * s, header.stepLimitNumerator) / s;

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
 #include "ParticleSystem/Module/PropertyValueEvaluate.h"
 #include "ParticleSystem/Module/PropertyValueLayout.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
-#include "Win/Math/Select.h"
+#include "Win/Math/Lanes.h"
 
 namespace Ostrel {
 
@@ -40,6 +42,62 @@ bool IsIdentity(const Quaternion& q)
 {
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
+
+// One update's motion of four particles: the step (velocity + acceleration) x dt, cut by drag
+// and capped in length, moves the position and becomes the velocity (step / dt).
+class FourMotion {
+public:
+    using Vec3 = Matrix<1, 3, float>;
+
+    FourMotion(const Vec3& a, float dt, float k, float cap)
+        : m_accelerations{{a.x, a.y, a.z, a.x}, {a.y, a.z, a.x, a.y}, {a.z, a.x, a.y, a.z}},
+          m_dt{dt, dt, dt, dt},
+          m_k{k, k, k, k},
+          m_cap{cap, cap, cap, cap}
+    {
+    }
+
+    // Reads four velocities and positions, then writes the four moved; to may be from. Each
+    // three vectors are the four in their layout in memory: x y z x | y z x y | z x y z.
+    void Move(const Vec3* velocitiesFrom, const Vec3* positionsFrom, Vec3* velocitiesTo, Vec3* positionsTo) const
+    {
+        const auto* velocities = reinterpret_cast<const unsigned char*>(velocitiesFrom);
+        const auto* positions = reinterpret_cast<const unsigned char*>(positionsFrom);
+        const Lanes p0 = Load(positions), p1 = Load(positions + 16), p2 = Load(positions + 32);
+        Lanes s0 = (Load(velocities) + m_accelerations[0]) * m_dt;
+        Lanes s1 = (Load(velocities + 16) + m_accelerations[1]) * m_dt;
+        Lanes s2 = (Load(velocities + 32) + m_accelerations[2]) * m_dt;
+        // The length of each step, from its components gathered lane by particle.
+        const Lanes x = __builtin_shufflevector(s0, __builtin_shufflevector(s1, s2, 2, 2, 5, 5), 0, 3, 4, 6);
+        const Lanes y = __builtin_shufflevector(__builtin_shufflevector(s0, s1, 1, 1, 4, 4),
+                                                __builtin_shufflevector(s1, s2, 3, 3, 6, 6), 0, 2, 4, 6);
+        const Lanes z = __builtin_shufflevector(__builtin_shufflevector(s0, s1, 2, 2, 5, 5), s2, 0, 2, 4, 7);
+        const Lanes length = _mm_sqrt_ps(x * x + y * y + z * z);
+        const Lanes dragged = length - m_k * length;
+        const Lanes capped = m_cap < dragged ? m_cap : dragged;
+        // A step of length 0 keeps its components.
+        const Lanes scale = length != Lanes{} ? capped / length : Lanes{1, 1, 1, 1};
+        s0 *= __builtin_shufflevector(scale, scale, 0, 0, 0, 1);
+        s1 *= __builtin_shufflevector(scale, scale, 1, 1, 2, 2);
+        s2 *= __builtin_shufflevector(scale, scale, 2, 3, 3, 3);
+        auto* velocitiesOut = reinterpret_cast<unsigned char*>(velocitiesTo);
+        auto* positionsOut = reinterpret_cast<unsigned char*>(positionsTo);
+        Store(velocitiesOut, s0 / m_dt), Store(velocitiesOut + 16, s1 / m_dt), Store(velocitiesOut + 32, s2 / m_dt);
+        Store(positionsOut, p0 + s0), Store(positionsOut + 16, p1 + s1), Store(positionsOut + 32, p2 + s2);
+    }
+
+private:
+    static Lanes Load(const unsigned char* at)
+    {
+        Lanes lanes;
+        std::memcpy(&lanes, at, sizeof lanes);
+        return lanes;
+    }
+    static void Store(unsigned char* at, Lanes lanes) { std::memcpy(at, &lanes, sizeof lanes); }
+
+    Lanes m_accelerations[3];
+    Lanes m_dt, m_k, m_cap;
+};
 
 float& Component(Matrix<1, 3, float>& v, std::uint32_t axis)
 {
@@ -314,10 +372,27 @@ void qpParticleManager::Integrate(float dt)
     const float k = m_header.drag * dt;
     const int limit = m_capacity - m_capacity / 10;
     m_freed.clear();
-    // Who lives, and where each survivor comes from, before any of them moves: the motion then
-    // runs in blocks the compiler can vectorise.
+    // Who lives, and where each survivor comes from, before any of them moves.
+    const Lanes step{dt, dt, dt, dt};
     int w = 0;
     for (int r = 0; r < m_live; ++r) {
+        // Four of limited life that all live on and stay within the limit, at once.
+        if (r + 4 <= m_live && w + 3 <= limit) {
+            Lanes lives;
+            std::memcpy(&lives, &m_lives[r], sizeof lives);
+            const Lanes left = lives - step;
+            if (_mm_movemask_ps(reinterpret_cast<__m128>((lives < Lanes{}) | (left <= Lanes{}))) == 0) {
+                std::uint32_t ids[4];
+                std::memcpy(ids, &m_ids[r], sizeof ids);
+                std::memcpy(&m_ids[w], ids, sizeof ids);
+                std::memcpy(&m_lives[w], &left, sizeof left);
+                const IntLanes sources{r, r + 1, r + 2, r + 3};
+                std::memcpy(&m_sources[w], &sources, sizeof sources);
+                w += 4;
+                r += 3;
+                continue;
+            }
+        }
         const std::uint32_t id = m_ids[r];
         bool dies;
         if (Unlimited(r)) {
@@ -338,31 +413,32 @@ void qpParticleManager::Integrate(float dt)
         ++w;
     }
     m_live = w;
-    // A survivor's source is never before its new position, so a block reads its sources before
-    // anything overwrites them.
-    constexpr int kBlock = 64;
-    for (int first = 0; first < m_live; first += kBlock) {
-        const int n = std::min(kBlock, m_live - first);
+    // Four survivors at a time, their velocities and positions taken as they lie in memory when
+    // their sources follow each other (they do up to the first death, and past each death the
+    // rest are moved down by the same distance), else gathered. A survivor's source is never
+    // before its new position, so four are read before anything overwrites them.
+    const FourMotion motion{a, dt, k, cap};
+    Vec3 velocities[4], positions[4];
+    int first = 0;
+    for (; first + 4 <= m_live; first += 4) {
         const int* sources = m_sources.data() + first;
-        // Velocities in; steps and new velocities out.
-        float x[kBlock], y[kBlock], z[kBlock], vx[kBlock], vy[kBlock], vz[kBlock];
-        for (int i = 0; i < n; ++i) {
-            const Vec3& v = m_velocities[sources[i]];
-            vx[i] = v.x, vy[i] = v.y, vz[i] = v.z;
+        if (sources[3] - sources[0] == 3) {
+            motion.Move(&m_velocities[sources[0]], &m_positions[sources[0]], &m_velocities[first], &m_positions[first]);
+            continue;
         }
-        for (int i = 0; i < n; ++i) {
-            const float sx = (vx[i] + a.x) * dt, sy = (vy[i] + a.y) * dt, sz = (vz[i] + a.z) * dt;
-            const float s = std::sqrt(sx * sx + sy * sy + sz * sz);
-            // A step of length 0 keeps its components.
-            const float scaled = SelectFloat(s != 0, std::min(s - k * s, cap) / s, 1.0f);
-            x[i] = sx * scaled, y[i] = sy * scaled, z[i] = sz * scaled;
-            vx[i] = x[i] / dt, vy[i] = y[i] / dt, vz[i] = z[i] / dt;
+        for (int i = 0; i < 4; ++i)
+            velocities[i] = m_velocities[sources[i]], positions[i] = m_positions[sources[i]];
+        motion.Move(velocities, positions, &m_velocities[first], &m_positions[first]);
+    }
+    if (first < m_live) {
+        const int n = m_live - first;
+        for (int i = 0; i < 4; ++i) {
+            const int source = m_sources[first + std::min(i, n - 1)];
+            velocities[i] = m_velocities[source], positions[i] = m_positions[source];
         }
-        for (int i = 0; i < n; ++i) {
-            const Vec3 p = m_positions[sources[i]];
-            m_positions[first + i] = {p.x + x[i], p.y + y[i], p.z + z[i]};
-            m_velocities[first + i] = {vx[i], vy[i], vz[i]};
-        }
+        motion.Move(velocities, positions, velocities, positions);
+        std::copy_n(velocities, n, &m_velocities[first]);
+        std::copy_n(positions, n, &m_positions[first]);
     }
     // Pushed only now: while the pass runs, the top of the array can still hold ids of a full
     // pool that it has not read yet.

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#include <xmmintrin.h>
 
 #include "Gx/RenderTarget/RenderTarget.h"
 #include "ParticleSystem/Manager/qpParticleManager.h"
@@ -10,6 +13,7 @@
 #include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
 #include "Win/Hash/Random.h"
+#include "Win/Math/Lanes.h"
 #include "Win/Math/Quaternion.h"
 #include "Win/Math/Select.h"
 
@@ -80,8 +84,8 @@ bool IsIdentity(const Quaternion& q)
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
 
-// Four floats worked on at once, each as it would be alone.
-using Lanes = float __attribute__((vector_size(16)));
+constexpr Lanes kNoLanes{0, 0, 0, 0};
+constexpr Lanes kOneLanes{1, 1, 1, 1};
 
 Lanes RowLanes(const Matrix<3, 3, float>& m, int row)
 {
@@ -90,10 +94,11 @@ Lanes RowLanes(const Matrix<3, 3, float>& m, int row)
 
 // The four vertices of a quad: top left, top right, bottom left, bottom right, each the centre
 // plus its side's half width and then its half height along the quad's axes (the bottom ones by
-// the lower half height). A vertex is written as its position with a spare float, then its
-// texture coordinates and first two colour channels over that spare one, then the last two.
+// the lower half height). uvs holds the corners' texture coordinates in pairs, (u0 v0 u1 v0) and
+// (u0 v1 u1 v1). A vertex is written as its position with a spare float, then its texture
+// coordinates over that spare one, then its colour: three stores, none of them built per vertex.
 void WriteQuad(TriMesh::Vertex* out, Lanes centre, Lanes xAxis, Lanes yAxis, float w, float h, float lower,
-               const float (&us)[2], const float (&vs)[2], const float (&colour)[4])
+               const Lanes (&uvs)[2], Lanes colour)
 {
     const Lanes left = centre + xAxis * -w, right = centre + xAxis * w;
     const Lanes up = yAxis * h, down = yAxis * -lower;
@@ -101,11 +106,21 @@ void WriteQuad(TriMesh::Vertex* out, Lanes centre, Lanes xAxis, Lanes yAxis, flo
     static_assert(sizeof(TriMesh::Vertex) == 36);
     auto* bytes = reinterpret_cast<unsigned char*>(out);
     for (int k = 0; k < 4; ++k, bytes += sizeof(TriMesh::Vertex)) {
-        const Lanes tail{us[k & 1], vs[k >> 1], colour[0], colour[1]};
         std::memcpy(bytes, &corners[k], 16);
-        std::memcpy(bytes + 12, &tail, 16);
-        std::memcpy(bytes + 28, &colour[2], 8);
+        std::memcpy(bytes + 12, reinterpret_cast<const float*>(&uvs[k >> 1]) + 2 * (k & 1), 8);
+        std::memcpy(bytes + 20, &colour, 16);
     }
+}
+
+// Whether any of a particle's rolled angles and rates is not 0 (a NaN counts, -0 does not): the
+// six floats' bits but the signs, or'ed.
+bool RollsTurn(const ParticleRandoms& randoms)
+{
+    static_assert(offsetof(ParticleRandoms, rates) == offsetof(ParticleRandoms, angles) + 12);
+    std::uint64_t words[3];
+    std::memcpy(words, reinterpret_cast<const unsigned char*>(&randoms) + offsetof(ParticleRandoms, angles),
+                sizeof words);
+    return ((words[0] | words[1] | words[2]) & 0x7FFFFFFF7FFFFFFFu) != 0;
 }
 
 // Particles of a record that is not relative but drawn in the emitter's frame or at its position
@@ -159,13 +174,13 @@ void qpParticleRendererQuad::ReadSettings()
         s.uRepeat = 1;
     if (s.vRepeat == 0)
         s.vRepeat = 1;
-    for (std::size_t k = 0; k < m_cellU.size(); ++k)
-        m_cellU[k] = static_cast<float>(k) / static_cast<float>(s.atlasColumns);
-    for (std::size_t k = 0; k < m_cellV.size(); ++k)
-        m_cellV[k] = 1 - static_cast<float>(k) / static_cast<float>(s.atlasRows);
+    const auto u = [&](std::uint32_t column) {
+        return static_cast<float>(column) / static_cast<float>(s.atlasColumns);
+    };
+    const auto v = [&](std::uint32_t row) { return 1 - static_cast<float>(row) / static_cast<float>(s.atlasRows); };
     for (std::uint32_t frame = 0; frame < 256; ++frame) {
-        m_frameColumn[frame] = static_cast<std::uint8_t>(frame % s.atlasColumns);
-        m_frameRow[frame] = static_cast<std::uint8_t>(frame / s.atlasColumns);
+        const std::uint32_t column = frame % s.atlasColumns, row = frame / s.atlasColumns;
+        m_frameEdges[frame] = Lanes{u(column), u(column + 1), v(row), v(row + 1)};
     }
 }
 
@@ -225,6 +240,10 @@ qpParticleRendererQuad::Band qpParticleRendererQuad::BandOf(const std::int16_t* 
 {
     Band band;
     std::transform(samples, samples + kBakedBand, band.rows.begin(), FromFixedSample);
+    for (int k = 0; k < kBakedSamples; ++k) {
+        const float* tint = band.rows.data() + 8 * kBakedSamples + k;
+        band.tints[k] = Lanes{tint[0], tint[kBakedSamples], tint[2 * kBakedSamples], tint[3 * kBakedSamples]};
+    }
     band.turns = std::any_of(band.rows.begin() + 2 * kBakedSamples, band.rows.begin() + 8 * kBakedSamples,
                              [](float value) { return value != 0; });
     return band;
@@ -280,17 +299,16 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
     if (m_vertices.empty())
         MakeMesh();
     const std::size_t appended = m_drawList.size();
-    m_particleRecords.resize(static_cast<std::size_t>(n));
     // Particles come in runs of one record: each run's quads are counted before they are added.
-    EmitterRecord* run = nullptr;
-    std::uint32_t runQuads = 0;
+    m_runs.clear();
+    Run run{nullptr, 0, 0};
     const auto endRun = [&] {
-        if (run != nullptr && runQuads > 0) {
-            if (run->quadsThisFrame == 0)
-                m_drawList.push_back(run);
-            run->quadsThisFrame += runQuads;
+        if (run.record != nullptr) {
+            if (run.record->quadsThisFrame == 0)
+                m_drawList.push_back(run.record);
+            run.record->quadsThisFrame += static_cast<std::uint32_t>(run.count);
+            m_runs.push_back(run);
         }
-        runQuads = 0;
     };
     for (int position = 0; position < n; ++position) {
         EmitterRecord* record = pool.RecordOf(pool.IdAt(position));
@@ -298,12 +316,11 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
             record->quadsThisFrame = 0;
             record = nullptr;
         }
-        m_particleRecords[position] = record;
-        if (record != run) {
+        if (record != run.record) {
             endRun();
-            run = record;
+            run = {record, position, 0};
         }
-        runQuads += record != nullptr;
+        ++run.count;
     }
     endRun();
     std::uint32_t first = m_quadsUsed;
@@ -313,7 +330,7 @@ void qpParticleRendererQuad::AcceptParticles(float dt, const qpParticleManager& 
         first += record->quadsThisFrame;
         record->quadsThisFrame = 0;
     }
-    BuildQuads(pool, n, dt, band);
+    BuildQuads(pool, dt, band);
     m_quadsUsed = first;
 }
 
@@ -344,7 +361,7 @@ void qpParticleRendererQuad::Face(Matrix<3, 3, float>& basis, const Placement& p
         MatrixMultiply3x3(basis, basis, placement.look);
 }
 
-void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band)
+void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt, const Band& band)
 {
     const Settings s = m_settings;
     const std::uint32_t cells = std::uint32_t{s.atlasRows} * s.atlasColumns;
@@ -358,127 +375,131 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, int n, fl
     const bool stretch = s.sizeMode == 2 || s.sizeMode == 3;
     // Without curves that turn, only a particle's own angles and rates can.
     const bool curvesTurn = band.turns || m_rotationOffset != 0 || m_specialSpin;
+    // Only a quad turned to its step or stretched by it needs the point it stepped from.
+    const bool stepped = s.rotationMode == 2 || stretch;
     const float* fractions = ByteFractions().data();
-    static constexpr int kColourBytes[4] = {2, 1, 0, 3};
+    const Lanes scroll{s.uScroll, s.uScroll, s.vScroll, s.vScroll};
+    const Lanes repeat{s.uRepeat, s.uRepeat, s.vRepeat, s.vRepeat};
     // The record being built, whose next quad is counted here and stored when its run ends.
     Placement placement;
     std::uint32_t quad = 0;
-    for (int position = 0; position < n;) {
-        EmitterRecord* found = m_particleRecords[position];
-        if (found == nullptr) {
-            ++position;
-            continue;
-        }
-        EmitterRecord& record = *found;
+    for (const Run& run : m_runs) {
+        EmitterRecord& record = *run.record;
         if (placement.record != &record) {
             if (placement.record != nullptr)
                 placement.record->quadsThisFrame = quad - placement.record->firstQuad;
             placement = PlacementOf(record);
             quad = record.firstQuad + record.quadsThisFrame;
         }
-        // A block of the record's particles: their ages first, in a loop that vectorises, so that
-        // no particle's quad waits on its own division.
         const Lanes unrotatedX = RowLanes(placement.unrotated, 0), unrotatedY = RowLanes(placement.unrotated, 1);
-        int count = 1;
-        while (count < kBlock && position + count < n && m_particleRecords[position + count] == found)
-            ++count;
-        std::uint32_t ids[kBlock];
-        float initials[kBlock], remaining[kBlock], ages[kBlock], us[kBlock];
-        int samples[kBlock];
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t id = pool.IdAt(position + i);
-            ids[i] = id;
-            initials[i] = pool.SpawnRecordOf(id).initialLife;
-            remaining[i] = pool.LifeAt(position + i);
-            ages[i] = aged ? pool.AgeOf(id) : 0.0f;
-        }
-        for (int i = 0; i < count; ++i) {
-            const float initial = initials[i];
-            // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and
-            // is as old as it has lived.
-            const bool limited = initial > 0;
-            ages[i] = SelectFloat(limited, std::min(std::max(initial - remaining[i], 0.0f), initial - 0.01f), ages[i]);
-            us[i] = SelectFloat(limited, ages[i] / initial, 0.0f);
-            // Clamped before the conversion: a tiny initial life makes u far below 0.
-            const float at = us[i] * kBakedSamples;
-            samples[i] = static_cast<int>(SelectFloat(at > 0, std::min(at, kBakedSamples - 1.0f), 0.0f));
-        }
-        for (int i = 0; i < count; ++i, ++position) {
-            const std::uint32_t id = ids[i];
-            const SpawnRecord& spawn = pool.SpawnRecordOf(id);
-            const float age = ages[i], u = us[i];
-            const float* rows = band.rows.data() + samples[i];
-            const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
-
-            const ParticleRandoms& randoms = spawn.randoms;
-            float w = s.sizeScale * randoms.factorA * m_sizeFactor;
-            float h = randoms.factorB;
-            Vec3 spawnScale{1, 1, 1};
-            if (spawnScaled) {
-                spawnScale = pool.SpawnScaleOf(id);
-                w *= std::fabs(spawnScale.x);
-                h *= std::fabs(spawnScale.y);
+        for (int position = run.first, end = run.first + run.count; position < end;) {
+            // A block of the record's particles: their ages first, in a loop that vectorises, so that
+            // no particle's quad waits on its own division.
+            const int count = std::min(kBlock, end - position);
+            std::uint32_t ids[kBlock];
+            float initials[kBlock], remaining[kBlock], ages[kBlock], us[kBlock];
+            int samples[kBlock];
+            for (int i = 0; i < count; ++i) {
+                const std::uint32_t id = pool.IdAt(position + i);
+                ids[i] = id;
+                initials[i] = pool.SpawnRecordOf(id).initialLife;
+                remaining[i] = pool.LifeAt(position + i);
+                ages[i] = aged ? pool.AgeOf(id) : 0.0f;
             }
-            if (sized) {
-                w *= row(0);
-                h *= row(1);
+            for (int i = 0; i < count; ++i) {
+                const float initial = initials[i];
+                // A particle of unlimited life (initial life 0 or less) stays at normalised age 0 and
+                // is as old as it has lived.
+                const bool limited = initial > 0;
+                ages[i] =
+                    SelectFloat(limited, std::min(std::max(initial - remaining[i], 0.0f), initial - 0.01f), ages[i]);
+                us[i] = SelectFloat(limited, ages[i] / initial, 0.0f);
+                // Clamped before the conversion: a tiny initial life makes u far below 0.
+                const float at = us[i] * kBakedSamples;
+                samples[i] = static_cast<int>(SelectFloat(at > 0, std::min(at, kBakedSamples - 1.0f), 0.0f));
             }
+            for (int i = 0; i < count; ++i, ++position) {
+                const std::uint32_t id = ids[i];
+                const SpawnRecord& spawn = pool.SpawnRecordOf(id);
+                const float age = ages[i], u = us[i];
+                const float* rows = band.rows.data() + samples[i];
+                const auto row = [rows](int r) { return rows[r * kBakedSamples]; };
 
-            float colour[4];
-            for (int c = 0; c < 4; ++c)
-                colour[c] = std::clamp(fractions[randoms.colour[kColourBytes[c]]] + row(8 + c), 0.0f, 1.0f);
+                const ParticleRandoms& randoms = spawn.randoms;
+                float w = s.sizeScale * randoms.factorA * m_sizeFactor;
+                float h = randoms.factorB;
+                Vec3 spawnScale{1, 1, 1};
+                if (spawnScaled) {
+                    spawnScale = pool.SpawnScaleOf(id);
+                    w *= std::fabs(spawnScale.x);
+                    h *= std::fabs(spawnScale.y);
+                }
+                if (sized) {
+                    w *= row(0);
+                    h *= row(1);
+                }
 
-            const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
-            const std::uint32_t frame = clock.FrameAt(age, u, g);
-            const std::uint32_t column = m_frameColumn[frame], atlasRow = m_frameRow[frame];
+                // Clamped to [0, 1] as std::clamp does: a NaN stays, and so does -0 (max and min
+                // give their second operand unless the first is greater or less).
+                const Lanes tinted = Lanes{fractions[randoms.colour[2]], fractions[randoms.colour[1]],
+                                           fractions[randoms.colour[0]], fractions[randoms.colour[3]]} +
+                                     band.tints[samples[i]];
+                const Lanes colour = _mm_min_ps(kOneLanes, _mm_max_ps(kNoLanes, tinted));
 
-            const Vec3& p = pool.PositionAt(position);
-            const Vec3& emitterOffset = placement.emitterOffset;
-            Vec3 reference;
-            if (s.referenceMode == 0)
-                reference = spawn.spawnPosition - emitterOffset;
-            else if (s.referenceMode == 1)
-                reference = p - pool.VelocityAt(position) * dt;
-            else
-                reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
-            const float dx = p.x - reference.x, dy = p.y - reference.y;
+                const std::uint8_t g = m_randomFrames[s.randomFrameSource == 2 ? record.randomByte : id % 256];
+                const std::uint32_t frame = clock.FrameAt(age, u, g);
 
-            float angles[3] = {0, 0, 0};
-            if (s.rotationMode == 1 &&
-                (curvesTurn || randoms.angles[0] != 0 || randoms.angles[1] != 0 || randoms.angles[2] != 0 ||
-                 randoms.rates[0] != 0 || randoms.rates[1] != 0 || randoms.rates[2] != 0)) {
-                float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
-                float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+                const Vec3& p = pool.PositionAt(position);
+                const Vec3& emitterOffset = placement.emitterOffset;
+                float dx = 0, dy = 0;
+                if (stepped) {
+                    Vec3 reference;
+                    if (s.referenceMode == 0)
+                        reference = spawn.spawnPosition - emitterOffset;
+                    else if (s.referenceMode == 1)
+                        reference = p - pool.VelocityAt(position) * dt;
+                    else
+                        reference = (previous ? pool.PreviousPositionOf(id) : p) - emitterOffset;
+                    dx = p.x - reference.x, dy = p.y - reference.y;
+                }
+
+                float angles[3] = {0, 0, 0};
+                if (s.rotationMode == 1 && (curvesTurn || RollsTurn(randoms))) {
+                    float angle[3] = {randoms.angles[0], randoms.angles[1], randoms.angles[2]};
+                    float rate[3] = {randoms.rates[0], randoms.rates[1], randoms.rates[2]};
+                    if (spawnScaled && spawnScale.x < 0)
+                        for (int axis = 0; axis < 3; ++axis)
+                            if ((randoms.axisMask & (1u << axis)) != 0)
+                                angle[axis] = -angle[axis], rate[axis] = -rate[axis];
+                    const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
+                    angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
+                    angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
+                    angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
+                } else if (s.rotationMode == 2) {
+                    angles[2] = std::atan2(dx, dy);
+                }
+                Lanes xAxis = unrotatedX, yAxis = unrotatedY;
+                if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
+                    Quaternion rotation;
+                    QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
+                    Matrix<3, 3, float> rotated = QuaternionToMatrix(rotation);
+                    Face(rotated, placement);
+                    xAxis = RowLanes(rotated, 0), yAxis = RowLanes(rotated, 1);
+                }
+
+                const Vec3 centre = p - emitterOffset;
+                // The corners' u0 u1 v0 v1: a negative spawn scale mirrors u or v.
+                Lanes edges = m_frameEdges[frame];
                 if (spawnScaled && spawnScale.x < 0)
-                    for (int axis = 0; axis < 3; ++axis)
-                        if ((randoms.axisMask & (1u << axis)) != 0)
-                            angle[axis] = -angle[axis], rate[axis] = -rate[axis];
-                const float spin = m_specialSpin ? std::trunc(256 * u) * 23.5f / 1024.0f : row(7);
-                angles[0] = angle[0] + rate[0] * u + row(2) + row(5);
-                angles[1] = angle[1] + rate[1] * u + row(3) + row(6);
-                angles[2] = angle[2] + m_rotationOffset + row(4) + rate[2] * spin;
-            } else if (s.rotationMode == 2) {
-                angles[2] = std::atan2(dx, dy);
+                    edges = __builtin_shufflevector(edges, edges, 1, 0, 2, 3);
+                if (spawnScaled && spawnScale.y < 0)
+                    edges = __builtin_shufflevector(edges, edges, 0, 1, 3, 2);
+                const Lanes corners = (edges + age * scroll) * repeat;
+                const Lanes uvs[2] = {__builtin_shufflevector(corners, corners, 0, 2, 1, 2),
+                                      __builtin_shufflevector(corners, corners, 0, 3, 1, 3)};
+                WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w,
+                          h, stretch ? std::fabs(dy) : h, uvs, colour);
             }
-            Lanes xAxis = unrotatedX, yAxis = unrotatedY;
-            if (angles[0] != 0 || angles[1] != 0 || angles[2] != 0) {
-                Quaternion rotation;
-                QuaternionFromAngles(rotation, angles[0], angles[1], angles[2]);
-                Matrix<3, 3, float> rotated = QuaternionToMatrix(rotation);
-                Face(rotated, placement);
-                xAxis = RowLanes(rotated, 0), yAxis = RowLanes(rotated, 1);
-            }
-
-            const Vec3 centre = p - emitterOffset;
-            const bool mirrorU = spawnScaled && spawnScale.x < 0;
-            const bool mirrorV = spawnScaled && spawnScale.y < 0;
-            const float scrollU = age * s.uScroll, scrollV = age * s.vScroll;
-            const float cornerU[2] = {(m_cellU[column + mirrorU] + scrollU) * s.uRepeat,
-                                      (m_cellU[column + !mirrorU] + scrollU) * s.uRepeat};
-            const float cornerV[2] = {(m_cellV[atlasRow + mirrorV] + scrollV) * s.vRepeat,
-                                      (m_cellV[atlasRow + !mirrorV] + scrollV) * s.vRepeat};
-            WriteQuad(&m_vertices[std::size_t{quad++} * 4], Lanes{centre.x, centre.y, centre.z, 0}, xAxis, yAxis, w, h,
-                      stretch ? std::fabs(dy) : h, cornerU, cornerV, colour);
         }
     }
     if (placement.record != nullptr)

@@ -14,6 +14,7 @@
 #include "ParticleSystem/BezierTexture/qpBezierTexture.h"
 #include "ParticleSystem/QuadRenderer/BakePropertyBlock.h"
 #include "ParticleSystem/Renderer/qpParticleRendererBase.h"
+#include "Win/Math/Lanes.h"
 #include "Win/Math/Xfm.h"
 
 namespace Ostrel {
@@ -63,6 +64,8 @@ private:
     // A slot's twelve rows of curves as floats; turns when an angle or rate row is not 0 throughout.
     struct Band {
         std::array<float, kBakedBand> rows;
+        // Rows 8 to 11 (the colour channels' tints) side by side, by sample.
+        std::array<Lanes, kBakedSamples> tints;
         bool turns;
     };
     static Band BandOf(const std::int16_t* samples);
@@ -85,8 +88,14 @@ private:
                          std::uint32_t columns, std::uint32_t count);
     Placement PlacementOf(EmitterRecord& record) const;
     void Face(Matrix<3, 3, float>& basis, const Placement& placement) const;
-    // The quads of the first n particles of the pool whose records m_particleRecords holds.
-    void BuildQuads(const qpParticleManager& pool, int n, float dt, const Band& band);
+    // A run of particles of one visible record, by position in the pool.
+    struct Run {
+        EmitterRecord* record;
+        int first, count;
+    };
+
+    // The quads of the pool's particles in m_runs.
+    void BuildQuads(const qpParticleManager& pool, float dt, const Band& band);
     void MakeMesh();
 
     std::array<std::uint8_t, kDefinitionSize> m_definition{};
@@ -99,16 +108,13 @@ private:
     int m_boundCount = 0;
     std::array<std::uint8_t, 256> m_randomFrames{};
     std::array<std::uint8_t, 256> m_secondRandomFrames{};
-    // k / columns and 1 - k / rows: a corner's atlas coordinates before scroll and repeat, by the
-    // cell's column or row plus the corner's 0 or 1 (a frame's row can pass the last one).
-    std::array<float, 256> m_cellU{};
-    std::array<float, 257> m_cellV{};
-    // A frame's column and row in the atlas.
-    std::array<std::uint8_t, 256> m_frameColumn{};
-    std::array<std::uint8_t, 256> m_frameRow{};
+    // By frame: the atlas coordinates of its cell's left and right edges, k / columns for column
+    // k and k + 1, then of its top and bottom, 1 - k / rows for row k and k + 1 (a frame's row can
+    // pass the last one): a corner's coordinates before scroll and repeat.
+    std::array<Lanes, 256> m_frameEdges{};
     std::vector<TriMesh::Vertex> m_vertices;
-    // The record of each particle being built, or null for one that draws no quad.
-    std::vector<EmitterRecord*> m_particleRecords;
+    // The runs of the pool being built; particles of no record or of a hidden one are in none.
+    std::vector<Run> m_runs;
     Reference<TriMesh> m_mesh;
     // The view of the last draw: quads built in the next frame face it.
     Xfm<3, float> m_view;
