@@ -74,6 +74,7 @@ private:
     void BindAttributes(GLuint program, UINT startInstance);
     void Upload(const command::WriteBuffer& write);
     void Update(const command::UpdateTexture& update);
+    GLuint ClearFramebuffer(Texture2D* color, Texture2D* depth);
     void Clear(const command::ClearRenderTarget& clear);
     void Clear(const command::ClearDepthStencil& clear);
     void PresentNow(SwapChain& swapChain, UINT syncInterval);

@@ -126,11 +126,25 @@ void OpenGlBackend::Update(const command::UpdateTexture& update)
     m_dirty = true;
 }
 
+GLuint OpenGlBackend::ClearFramebuffer(Texture2D* color, Texture2D* depth)
+{
+    // A software rasteriser starts a new pass over the target at every change of framebuffer,
+    // so a view bound for the draws is cleared through their framebuffer: the clears and the
+    // draws after them then make one pass. A partner of another size would narrow the clear.
+    Texture2D* boundColor = m_state.target ? m_state.target->texture.Get() : nullptr;
+    Texture2D* boundDepth = m_state.depth ? m_state.depth->texture.Get() : nullptr;
+    const bool bound = color ? color == boundColor : depth == boundDepth;
+    if (bound && boundColor && boundDepth && boundColor->desc.Width == boundDepth->desc.Width &&
+        boundColor->desc.Height == boundDepth->desc.Height)
+        return Framebuffer(boundColor, boundDepth);
+    return Framebuffer(color, depth);
+}
+
 void OpenGlBackend::Clear(const command::ClearRenderTarget& clear)
 {
     if (!clear.target)
         return;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffer(clear.target->texture.Get(), nullptr));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ClearFramebuffer(clear.target->texture.Get(), nullptr));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearBufferfv(GL_COLOR, 0, clear.color.data());
     m_dirty = true;
@@ -140,7 +154,7 @@ void OpenGlBackend::Clear(const command::ClearDepthStencil& clear)
 {
     if (!clear.depth)
         return;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Framebuffer(nullptr, clear.depth->texture.Get()));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ClearFramebuffer(nullptr, clear.depth->texture.Get()));
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     const bool depth = clear.flags & D3D11_CLEAR_DEPTH, stencil = clear.flags & D3D11_CLEAR_STENCIL;

@@ -402,6 +402,54 @@ TEST_F(OpenGlTest, DepthLessWithAndWithoutWrites)
     }
 }
 
+// A bound view is cleared through the framebuffer its draws use: the clear must still reach its
+// own view alone, and all of it.
+TEST_F(OpenGlTest, ClearingABoundViewLeavesItsPartnerAndCoversTheWholeView)
+{
+    const Rgba red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255};
+    const auto writes = Depth(TRUE, D3D11_DEPTH_WRITE_MASK_ALL);
+    const std::array<float, 4> blueClear = {0, 0, 1, 1};
+    Quad nearRed;
+    nearRed.vertices = Rectangle(-1, 1, 1, -1, 0.3f);
+    nearRed.colour = {255, 0, 0, 255};
+    nearRed.depth = writes.Get();
+    Quad farGreen = nearRed;
+    farGreen.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    farGreen.colour = {0, 255, 0, 255};
+
+    Begin({0, 0, 0, 1});
+    Draw(nearRed);
+    deferred->ClearRenderTargetView(target.Get(), blueClear.data());
+    Draw(farGreen);
+    ExpectNear(blue, At(Finish(), 32, 32), 0, "a colour clear keeps the depth");
+
+    Begin({0, 0, 0, 1});
+    Draw(nearRed);
+    deferred->ClearDepthStencilView(depth.Get(), D3D11_CLEAR_DEPTH, 1, 0);
+    farGreen.vertices = Rectangle(0, 1, 1, -1, 0.5f);
+    Draw(farGreen);
+    const auto pixels = Finish();
+    ExpectNear(red, At(pixels, 16, 32), 0, "a depth clear keeps the colour");
+    ExpectNear(green, At(pixels, 48, 32), 0, "a depth clear reaches the depth");
+
+    const D3D11_TEXTURE2D_DESC smallDesc = {kSize / 2,
+                                            kSize / 2,
+                                            1,
+                                            1,
+                                            DXGI_FORMAT_D24_UNORM_S8_UINT,
+                                            {1, 0},
+                                            D3D11_USAGE_DEFAULT,
+                                            D3D11_BIND_DEPTH_STENCIL};
+    ComPtr<ID3D11Texture2D> smallTexture;
+    ASSERT_EQ(S_OK, device->CreateTexture2D(&smallDesc, nullptr, smallTexture.ReleaseAndGetAddressOf()));
+    ComPtr<ID3D11DepthStencilView> smallDepth;
+    ASSERT_EQ(S_OK, device->CreateDepthStencilView(smallTexture.Get(), nullptr, smallDepth.ReleaseAndGetAddressOf()));
+    ID3D11RenderTargetView* targets[] = {target.Get()};
+    deferred->OMSetRenderTargets(1, targets, smallDepth.Get());
+    deferred->ClearRenderTargetView(target.Get(), blueClear.data());
+    ExpectNear(blue, At(Finish(), kSize - 1, kSize - 1), 0, "beside a smaller depth");
+}
+
 TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel)
 {
     // colour0 pure red and colour1 pure blue (RGB565), colour0 > colour1: four-colour mode.

@@ -13,7 +13,7 @@ namespace {
 
 ThreadState& CallerState(const char* caller)
 {
-    ThreadContextRecord* record = ThreadContextRecord::Find();
+    ThreadContextRecord* record = ThreadContextRecord::Current();
     if (record == nullptr || record->basicDrawState == nullptr || record->graphicsContext == nullptr)
         ThrowFormat("%s - no Gx::ThreadContext!", caller);
     return *static_cast<ThreadState*>(record->basicDrawState);
