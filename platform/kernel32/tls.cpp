@@ -1,16 +1,15 @@
 #include "kernel32/tls.h"
 
 #include <atomic>
-#include <mutex>
 
 #include "kernel32/error.h"
 
 namespace {
 
 // Each slot counts its allocations: odd while allocated. A thread's value belongs to the
-// allocation it was stored under, so a new owner of the index never sees an old value.
+// allocation it was stored under, so a new owner of the index never sees an old value. Taking
+// and freeing a slot are one compare-exchange of its count, so racing callers never both win.
 std::atomic<std::uint32_t> g_generations[kTlsSlotCount];
-std::mutex g_allocationLock;
 
 struct Entry {
     LPVOID value;
@@ -39,11 +38,12 @@ std::uint32_t LiveGeneration(DWORD index)
 
 DWORD TlsAlloc()
 {
-    std::lock_guard guard(g_allocationLock);
     for (DWORD index = 0; index < kTlsSlotCount; ++index) {
-        if (!IsAllocated(g_generations[index].load(std::memory_order_relaxed))) {
-            g_generations[index].fetch_add(1, std::memory_order_release);
-            return index;
+        std::uint32_t generation = g_generations[index].load(std::memory_order_relaxed);
+        while (!IsAllocated(generation)) {
+            if (g_generations[index].compare_exchange_weak(generation, generation + 1, std::memory_order_acq_rel)) {
+                return index;
+            }
         }
     }
     SetLastError(ERROR_NO_MORE_ITEMS);
@@ -52,12 +52,18 @@ DWORD TlsAlloc()
 
 BOOL TlsFree(DWORD index)
 {
-    std::lock_guard guard(g_allocationLock);
-    if (LiveGeneration(index) == 0) {
-        return FALSE;
+    std::uint32_t generation = LiveGeneration(index);
+    while (generation != 0) {
+        if (g_generations[index].compare_exchange_weak(generation, generation + 1, std::memory_order_acq_rel)) {
+            return TRUE;
+        }
+        if (!IsAllocated(generation)) {
+            // Freed meanwhile by another caller.
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
     }
-    g_generations[index].fetch_add(1, std::memory_order_release);
-    return TRUE;
+    return FALSE;
 }
 
 LPVOID TlsGetValue(DWORD index)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,36 @@ TEST(Tls, RunsOutOfIndexesAndRecovers)
     EXPECT_EQ(TlsAlloc(), taken.back());
     for (DWORD index : taken) {
         EXPECT_TRUE(TlsFree(index));
+    }
+}
+
+TEST(Tls, RacingThreadsNeverShareAnIndexNorFreeOneTwice)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<std::vector<DWORD>> taken(kThreads);
+    std::vector<int> failedFrees(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const DWORD index = TlsAlloc();
+                taken[t].push_back(index);
+                // An index handed to two threads at once would be freed or handed out again
+                // under one of them: its value would read null, or a free would fail.
+                EXPECT_TRUE(TlsSetValue(index, Marker(t)));
+                std::this_thread::yield();
+                EXPECT_EQ(TlsGetValue(index), Marker(t));
+                failedFrees[t] += !TlsFree(index);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failedFrees[t], 0);
+        EXPECT_EQ(std::count(taken[t].begin(), taken[t].end(), TLS_OUT_OF_INDEXES), 0);
     }
 }
 

@@ -166,6 +166,49 @@ TEST(DisplayList, CommandsSortByKeyWordsAsUnsignedAndEqualOnesBatch)
     EXPECT_EQ(last, "ad");
 }
 
+// Equal commands keep the order std::sort gives them over the commands as recorded, also when
+// key words past the fifth decide or every key word is equal.
+TEST(DisplayList, SortOrdersAsStdSortOverTheRecordedCommands)
+{
+    struct Recorded {
+        std::vector<std::uint32_t> keys;
+        int index;
+    };
+    std::vector<Recorded> recorded;
+    std::uint32_t state = 7;
+    const auto next = [&state](std::uint32_t range) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    DisplayList list;
+    const int kCommands = 3000;
+    for (int i = 0; i < kCommands; ++i) {
+        // Few values per word, so that long equal prefixes and equal commands are common.
+        std::vector<std::uint32_t> keys(1 + next(8));
+        for (std::uint32_t& key : keys) {
+            key = next(2) == 0 ? 0 : 0xFFFFFFF0u + next(3);
+        }
+        std::memcpy(list.AddCommand(i == 1000, 1, keys.data(), unsigned(keys.size()), sizeof i), &i, sizeof i);
+        recorded.push_back({std::move(keys), i});
+    }
+    list.Sort();
+
+    // The header orders by key count before the key words.
+    const auto less = [](const Recorded& a, const Recorded& b) {
+        return a.keys.size() != b.keys.size() ? a.keys.size() < b.keys.size() : a.keys < b.keys;
+    };
+    std::sort(recorded.begin(), recorded.begin() + 1000, less);
+    std::sort(recorded.begin() + 1001, recorded.end(), less);
+    std::vector<int> expected, sorted;
+    for (const Recorded& r : recorded) {
+        expected.push_back(r.index);
+    }
+    for (void* payload : list.SortedPayloads()) {
+        sorted.push_back(*static_cast<const int*>(payload));
+    }
+    EXPECT_EQ(sorted, expected);
+}
+
 TEST(DisplayList, ViewsSplitBatchesAndTransformsAreSetOnlyOnChange)
 {
     DisplayList list;

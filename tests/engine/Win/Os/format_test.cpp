@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "Win/Os/Format.h"
 
@@ -98,6 +100,41 @@ TEST(Formatter, FloatsAreSinglePrecisionWithTrailingZerosTrimmed)
         // Wider than the usual 100-byte buffer: printed whole.
         {"-340282346638528859811704183484516925440.0", FormatString("%.70f", -static_cast<double>(FLT_MAX))},
     });
+}
+
+// The C library's text for the single-precision value, the fraction's trailing zeros trimmed to one.
+std::string LibraryFixed(const char* pattern, int precision, float value)
+{
+    char text[128];
+    const int length = std::snprintf(text, sizeof text, pattern, precision, static_cast<double>(value));
+    std::string printed(text, static_cast<std::size_t>(length));
+    const std::size_t point = printed.find('.');
+    if (point != std::string::npos) {
+        while (printed.size() > point + 2 && printed.back() == '0')
+            printed.pop_back();
+    }
+    return printed;
+}
+
+TEST(Formatter, FloatsPrintAsTheCLibraryDoes)
+{
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -2.5f, 0.125f, 0.375f, 0.05f, 1e-7f, -4e-7f, 5e-7f,
+                                 999999.5f, 0.9999995f, 1.0e-45f, FLT_MIN, 16777216.0f, 4294967296.0f,
+                                 // the largest below 2^63, 2^63 and beyond
+                                 9223371487098961920.0f, 9223372036854775808.0f, FLT_MAX};
+    // A spread of bit patterns over every exponent, both signs, with NaNs and infinities.
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 0x3B9ACA07u / 2048)
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+    for (float value : values) {
+        SCOPED_TRACE(std::bit_cast<std::uint32_t>(value));
+        ASSERT_EQ(FormatString("%f", static_cast<double>(value)), LibraryFixed("%.*f", 6, value));
+        ASSERT_EQ(FormatString("%+F", static_cast<double>(value)), LibraryFixed("%+.*F", 6, value));
+        for (int precision : {0, 1, 2, 3, 9, 10}) {
+            ASSERT_EQ(FormatString("%.*f", precision, static_cast<double>(value)),
+                      LibraryFixed("%.*f", precision, value))
+                << precision;
+        }
+    }
 }
 
 TEST(Formatter, UnsupportedConversionsPrintNothingAndTakeNoArgument)

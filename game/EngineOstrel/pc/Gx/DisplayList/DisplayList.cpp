@@ -11,6 +11,16 @@
 
 namespace Ostrel::Gx {
 
+// A command's header and first key words copied out of the arena for sorting, so that
+// comparisons read neighbouring memory.
+struct DisplayListSortEntry {
+    std::uint64_t header;
+    std::uint64_t keys01;  // key word 0 above key word 1
+    std::uint64_t keys23;
+    std::uint32_t key4;
+    std::uint32_t offset;  // of the payload
+};
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 8;
@@ -66,6 +76,50 @@ bool KeysLess(const std::uint32_t* a, const std::uint32_t* b, unsigned count)
 bool KeysEqual(const std::uint32_t* a, const std::uint32_t* b, unsigned count)
 {
     return std::memcmp(a, b, count * sizeof(std::uint32_t)) == 0;
+}
+
+// The key words a sort entry holds; those past them are compared in the arena.
+constexpr unsigned kEntryKeys = 5;
+
+DisplayListSortEntry MakeSortEntry(const std::byte* arena, std::uint32_t offset)
+{
+    const std::byte* payload = arena + offset;
+    const std::uint64_t header = HeaderAt(payload);
+    const unsigned keyCount = KeyCountOf(header);
+    std::uint32_t keys[kEntryKeys] = {};
+    std::memcpy(keys, KeysAt(payload, keyCount), std::min(keyCount, kEntryKeys) * sizeof(std::uint32_t));
+    return {header, std::uint64_t(keys[0]) << 32 | keys[1], std::uint64_t(keys[2]) << 32 | keys[3], keys[4], offset};
+}
+
+// As comparing the headers, then the key words in order. Key words an entry does not have are
+// zero in both, since equal headers have equal key counts.
+bool EntryLess(const std::byte* arena, const DisplayListSortEntry& a, const DisplayListSortEntry& b)
+{
+    if (a.header != b.header) {
+        return a.header < b.header;
+    }
+    if (a.keys01 != b.keys01) {
+        return a.keys01 < b.keys01;
+    }
+    if (a.keys23 != b.keys23) {
+        return a.keys23 < b.keys23;
+    }
+    if (a.key4 != b.key4) {
+        return a.key4 < b.key4;
+    }
+    const unsigned keyCount = KeyCountOf(a.header);
+    return keyCount > kEntryKeys && KeysLess(KeysAt(arena + a.offset, keyCount) + kEntryKeys,
+                                             KeysAt(arena + b.offset, keyCount) + kEntryKeys, keyCount - kEntryKeys);
+}
+
+bool EntryEqual(const std::byte* arena, const DisplayListSortEntry& a, const DisplayListSortEntry& b)
+{
+    if (a.header != b.header || a.keys01 != b.keys01 || a.keys23 != b.keys23 || a.key4 != b.key4) {
+        return false;
+    }
+    const unsigned keyCount = KeyCountOf(a.header);
+    return keyCount <= kEntryKeys || KeysEqual(KeysAt(arena + a.offset, keyCount) + kEntryKeys,
+                                               KeysAt(arena + b.offset, keyCount) + kEntryKeys, keyCount - kEntryKeys);
 }
 
 bool SameView(const DisplayList::View& a, const DisplayList::View& b)
@@ -222,18 +276,17 @@ void DisplayList::Sort()
     CloseGroup();
     const std::byte* arena = reinterpret_cast<const std::byte*>(m_arena.get());
 
-    auto less = [arena](std::uint32_t a, std::uint32_t b) {
-        const std::byte* pa = arena + a;
-        const std::byte* pb = arena + b;
-        const std::uint64_t ha = HeaderAt(pa);
-        const std::uint64_t hb = HeaderAt(pb);
-        if (ha != hb) {
-            return ha < hb;
-        }
-        const unsigned keyCount = KeyCountOf(ha);
-        return KeysLess(KeysAt(pa, keyCount), KeysAt(pb, keyCount), keyCount);
+    m_sortEntries.clear();
+    m_sortEntries.reserve(m_commands.size());
+    for (std::uint32_t offset : m_commands) {
+        m_sortEntries.push_back(MakeSortEntry(arena, offset));
+    }
+    // The entries compare exactly as the commands in the arena do, so std::sort arranges them,
+    // equal ones included, as it would arrange the commands themselves.
+    auto less = [arena](const DisplayListSortEntry& a, const DisplayListSortEntry& b) {
+        return EntryLess(arena, a, b);
     };
-    auto first = m_commands.begin();
+    auto first = m_sortEntries.begin();
     for (std::uint32_t size : m_groupSizes) {
         // Runs of equal commands (many instances of one mesh) are common and already in order.
         if (!std::is_sorted(first, first + size, less)) {
@@ -245,21 +298,17 @@ void DisplayList::Sort()
     m_batchSizes.clear();
     m_payloads.clear();
     m_payloads.reserve(m_commands.size());
-    const std::byte* batchPayload = nullptr;
-    std::uint64_t batchHeader = 0;
-    for (std::uint32_t offset : m_commands) {
-        const std::byte* payload = arena + offset;
-        const std::uint64_t header = HeaderAt(payload);
-        const unsigned keyCount = KeyCountOf(header);
-        if (batchPayload != nullptr && header == batchHeader &&
-            KeysEqual(KeysAt(payload, keyCount), KeysAt(batchPayload, keyCount), keyCount)) {
+    const DisplayListSortEntry* batch = nullptr;
+    for (std::size_t i = 0; i < m_sortEntries.size(); ++i) {
+        const DisplayListSortEntry& entry = m_sortEntries[i];
+        if (batch != nullptr && EntryEqual(arena, entry, *batch)) {
             ++m_batchSizes.back();
         } else {
             m_batchSizes.push_back(1);
-            batchPayload = payload;
-            batchHeader = header;
+            batch = &entry;
         }
-        m_payloads.push_back(const_cast<std::byte*>(payload));
+        m_commands[i] = entry.offset;
+        m_payloads.push_back(const_cast<std::byte*>(arena + entry.offset));
     }
     m_sorted = true;
 }

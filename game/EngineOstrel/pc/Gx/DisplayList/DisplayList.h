@@ -25,6 +25,7 @@
 namespace Ostrel::Gx {
 
 struct GpuClient;
+struct DisplayListSortEntry;
 
 class DisplayList {
 public:
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<std::max_align_t[]> m_arena;
     std::size_t m_arenaSize = 0;
     std::size_t m_arenaCapacity = 0;
+    // Sort's working copy, kept to reuse its storage.
+    std::vector<DisplayListSortEntry> m_sortEntries;
     std::vector<std::uint32_t> m_batchSizes;
     std::vector<void*> m_payloads;
     std::uint32_t m_generation = 0;

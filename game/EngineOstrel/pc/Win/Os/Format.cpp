@@ -1,5 +1,6 @@
 #include "Win/Os/Format.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -97,9 +98,90 @@ void AppendInteger(std::string& out, std::uint64_t value, bool isSigned, unsigne
     }
 }
 
+// Appends the decimal digits of value.
+void AppendDecimal(std::string& out, std::uint64_t value)
+{
+    char digits[20];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(first, digits + sizeof digits);
+}
+
+// Prints the value as the C library's "%.<precision>f" does, rounding the exact binary value half
+// to even, where 64-bit arithmetic holds it: a finite value below 2^63 at precision 9 at most.
+// Returns false, having appended nothing, otherwise.
+bool AppendFixed(std::string& out, float value, int precision, bool plusSign)
+{
+    constexpr int kMaxPrecision = 9;
+    constexpr std::uint32_t kPowersOfTen[kMaxPrecision + 1] = {1,      10,      100,      1000,      10000,
+                                                               100000, 1000000, 10000000, 100000000, 1000000000};
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const unsigned biasedExponent = bits >> 23 & 0xFF;
+    if (biasedExponent == 0xFF || precision > kMaxPrecision) {
+        return false;
+    }
+    // value = mantissa * 2^exponent exactly.
+    const std::uint64_t mantissa = biasedExponent == 0 ? bits & 0x7FFFFF : (bits & 0x7FFFFF) | 0x800000;
+    const int exponent = biasedExponent == 0 ? -149 : static_cast<int>(biasedExponent) - 150;
+    if (exponent > 39) {
+        return false;
+    }
+    const std::uint32_t scale = kPowersOfTen[precision];
+    std::uint64_t whole;
+    std::uint32_t fraction = 0;
+    if (exponent >= 0) {
+        whole = mantissa << exponent;
+    } else {
+        // value * 10^precision, below 2^54, rounded to an integer.
+        const std::uint64_t scaled = mantissa * scale;
+        const int shift = -exponent;
+        std::uint64_t rounded = 0;
+        if (shift < 64) {
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            const std::uint64_t rest = scaled & ((half << 1) - 1);
+            rounded = scaled >> shift;
+            rounded += rest > half || (rest == half && (rounded & 1) != 0);
+        }
+        whole = rounded / scale;
+        fraction = static_cast<std::uint32_t>(rounded % scale);
+    }
+
+    if (bits >> 31) {
+        out += '-';
+    } else if (plusSign) {
+        out += '+';
+    }
+    AppendDecimal(out, whole);
+    if (precision == 0) {
+        return true;
+    }
+    // The fraction's digits without its trailing zeros, keeping one.
+    int digits = precision;
+    while (digits > 1 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    out += '.';
+    const std::size_t end = out.size() + static_cast<std::size_t>(digits);
+    out.resize(end);
+    for (std::size_t at = end; at-- > end - static_cast<std::size_t>(digits);) {
+        out[at] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return true;
+}
+
 void AppendFloat(std::string& out, double argument, bool upper, const Conversion& conversion)
 {
-    const double value = static_cast<float>(argument);
+    const float narrowed = static_cast<float>(argument);
+    if (AppendFixed(out, narrowed, conversion.precision >= 0 ? conversion.precision : 6,
+                    (conversion.flags & kPlusSign) != 0)) {
+        return;
+    }
+    const double value = narrowed;
     char pattern[8];
     char* p = pattern;
     *p++ = '%';

@@ -5,17 +5,6 @@
 
 namespace Ostrel {
 
-const char* SourceBaseName(const char* path)
-{
-    const char* end = path + std::strlen(path);
-    for (const char* p = end; p != path; --p) {
-        const char c = p[-1];
-        if (c == '/' || c == '\\' || c == ':')
-            return p;
-    }
-    return path;
-}
-
 void* TaggedNew(std::size_t size, const char*)
 {
     // The nothrow form so that a sanitizer build may hand back null instead of aborting;

@@ -9,7 +9,21 @@
 namespace Ostrel {
 
 // The part of the path after its last '/', '\\' or ':'; the whole path when it has none.
-const char* SourceBaseName(const char* path);
+constexpr const char* SourceBaseName(const char* path)
+{
+    const char* base = path;
+    for (const char* p = path; *p != 0; ++p) {
+        if (*p == '/' || *p == '\\' || *p == ':')
+            base = p + 1;
+    }
+    return base;
+}
+
+// SourceBaseName of a source file's own path, worked out while compiling.
+consteval const char* SourceBaseNameOfFile(const char* path)
+{
+    return SourceBaseName(path);
+}
 
 void* TaggedNew(std::size_t size, const char* tag);
 // Frees a block from TaggedNew whose construction threw.
@@ -34,5 +48,5 @@ void operator delete[](void* block, Ostrel::AllocTag tag) noexcept;
 
 // An allocation tagged with the calling source file: `OSTREL_NEW Thing(args)`,
 // `OSTREL_ALLOC(bytes)` for raw blocks (given back with Ostrel::Free).
-#define OSTREL_NEW new (Ostrel::AllocTag{Ostrel::SourceBaseName(__FILE__)})
-#define OSTREL_ALLOC(size) Ostrel::TaggedNew((size), Ostrel::SourceBaseName(__FILE__))
+#define OSTREL_NEW new (Ostrel::AllocTag{Ostrel::SourceBaseNameOfFile(__FILE__)})
+#define OSTREL_ALLOC(size) Ostrel::TaggedNew((size), Ostrel::SourceBaseNameOfFile(__FILE__))

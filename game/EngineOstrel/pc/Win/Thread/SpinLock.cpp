@@ -5,28 +5,16 @@
 
 namespace Ostrel {
 
-SpinLock::Guard::Guard(SpinLock& lock) : m_word(&lock.word)
+void SpinLock::Guard::WaitForLock()
 {
-    for (;;) {
-        for (int attempts = 0; attempts < 50; ++attempts) {
+    // The first attempt of the burst was made by the constructor.
+    for (int attempts = 1;; attempts = 0) {
+        for (; attempts < 50; ++attempts) {
             if (InterlockedExchange(m_word, 1) == 0) {
                 return;
             }
         }
         Sleep(0);
-    }
-}
-
-SpinLock::Guard::~Guard()
-{
-    Unlock();
-}
-
-void SpinLock::Guard::Unlock()
-{
-    if (m_word != nullptr) {
-        InterlockedExchange(m_word, 0);
-        m_word = nullptr;
     }
 }
 

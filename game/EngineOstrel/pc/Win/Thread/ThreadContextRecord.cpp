@@ -62,7 +62,8 @@ ThreadContextRecord::ThreadContextRecord()
     : counterFrequency(PerformanceFrequency()),
       counterFrequencyDouble(static_cast<double>(counterFrequency)),
       lastFrameCounter(PerformanceCounter()),
-      rateAverageStartTick(GetTickCount())
+      // The tick count is the performance counter in milliseconds: one clock read serves both.
+      rateAverageStartTick(CounterMilliseconds(lastFrameCounter))
 {
 }
 

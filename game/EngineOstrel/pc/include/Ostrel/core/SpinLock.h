@@ -3,6 +3,7 @@
 // a pointer test, a singleton's construction. Zero-initialised storage is a free lock, so a
 // static lock needs no constructor to run. Not re-entrant.
 
+#include "kernel32/interlocked.h"
 #include "wintypes/wintypes.h"
 
 namespace Ostrel {
@@ -15,15 +16,30 @@ struct SpinLock {
     public:
         // Tries InterlockedExchange up to 50 times, then gives up the time slice with Sleep(0)
         // and tries again; there is no time-out.
-        explicit Guard(SpinLock& lock);
-        ~Guard();
+        explicit Guard(SpinLock& lock) : m_word(&lock.word)
+        {
+            if (InterlockedExchange(m_word, 1) != 0) {
+                WaitForLock();
+            }
+        }
+        ~Guard() { Unlock(); }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
         // Releases early; the destructor then does nothing.
-        void Unlock();
+        void Unlock()
+        {
+            if (m_word != nullptr) {
+                InterlockedExchange(m_word, 0);
+                m_word = nullptr;
+            }
+        }
 
     private:
+        // The attempts after a failed first one, out of line: an uncontended lock costs one
+        // exchange where it is taken.
+        void WaitForLock();
+
         LONG* m_word;
     };
 };
