@@ -23,10 +23,11 @@ if(OSTREL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-# The sanitized builds exist to run the tests. Optimised less, with line tables as their only debug
-# information, they build in half the time, and a sanitizer's report still names file and line.
-# The tests' own sources, most of such a build's work and none of the game's, are not optimised.
-set(OSTREL_TEST_SOURCE_OPTIONS)
+# The tests' own sources are most of a test tree's work and hold none of the game, which is built
+# as its players get it: they are optimised little, and not at all in the sanitized builds. Those
+# exist to run the tests: optimised less, with line tables as their only debug information, they
+# build in half the time, and a sanitizer's report still names file and line.
+set(OSTREL_TEST_SOURCE_OPTIONS -O1)
 if(OSTREL_SANITIZE OR OSTREL_TSAN)
   add_compile_options(-O1 -g1)
   set(OSTREL_TEST_SOURCE_OPTIONS -O0)
