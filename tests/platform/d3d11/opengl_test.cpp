@@ -244,6 +244,17 @@ protected:
         deferred->DrawIndexed(quad.vertices.size() == 3 ? 3 : 6, 0, 0);
     }
 
+    // The texture drawn over the whole target, on black.
+    std::vector<std::uint8_t> TextureOverTheTarget(ID3D11ShaderResourceView* texture)
+    {
+        Begin({0, 0, 0, 1});
+        Quad quad;
+        quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+        quad.texture = texture;
+        Draw(quad);
+        return Finish();
+    }
+
     std::vector<std::uint8_t> Finish()
     {
         ComPtr<ID3D11CommandList> list;
@@ -458,12 +469,7 @@ TEST_F(OpenGlTest, Bc1BlockDecodesItsFourColoursPerTexel)
     const int indices[4][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}, {0, 0, 1, 1}, {2, 2, 3, 3}};
     const Rgba palette[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}};
     const auto texture = Texture(DXGI_FORMAT_BC1_UNORM, 4, block, 8);
-    Begin({0, 0, 0, 1});
-    Quad quad;
-    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
-    quad.texture = texture.Get();
-    Draw(quad);
-    const auto pixels = Finish();
+    const auto pixels = TextureOverTheTarget(texture.Get());
     for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 4; ++x)
             ExpectNear(palette[indices[y][x]], At(pixels, x * 16 + 8, y * 16 + 8), 1,
@@ -487,12 +493,7 @@ TEST_F(OpenGlTest, CompressedTextureUpdatedInPartDrawsItsNewBlock)
     ASSERT_EQ(S_OK, device->CreateShaderResourceView(texture.Get(), nullptr, view.ReleaseAndGetAddressOf()));
     const D3D11_BOX topRight = {4, 0, 0, 8, 4, 1};
     immediate->UpdateSubresource(texture.Get(), 0, &topRight, blue.data(), 8, 0);
-    Begin({0, 0, 0, 1});
-    Quad quad;
-    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
-    quad.texture = view.Get();
-    Draw(quad);
-    const auto pixels = Finish();
+    const auto pixels = TextureOverTheTarget(view.Get());
     ExpectNear({0, 0, 255, 255}, At(pixels, 48, 16), 0, "updated block");
     ExpectNear({255, 0, 0, 255}, At(pixels, 16, 16), 0, "block beside it");
     ExpectNear({255, 0, 0, 255}, At(pixels, 48, 48), 0, "block below it");
@@ -607,12 +608,7 @@ TEST_F(OpenGlTest, TextureMadeAndUploadedOnAnotherThreadIsReadyForTheNextReplay)
     });
     loader.join();
     ASSERT_TRUE(view);
-    Begin({0, 0, 0, 1});
-    Quad quad;
-    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
-    quad.texture = view.Get();
-    Draw(quad);
-    const auto pixels = Finish();
+    const auto pixels = TextureOverTheTarget(view.Get());
     ExpectNear({255, 255, 0, 255}, At(pixels, 40, 40), 0, "uploaded half");
     ExpectNear({0, 0, 255, 255}, At(pixels, 56, 8), 0, "uploaded corner");
 }
