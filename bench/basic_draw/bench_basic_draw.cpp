@@ -2,9 +2,10 @@
 // backend (offscreen Mesa): recorded with AddInstancedCommand, then submitted, which sorts the
 // display list, packs the instance records in chunks of 2048 and replays the command list. The
 // reference draws the same quads with hand-written OpenGL in the same iterations: one program,
-// one instance buffer refilled per frame and one instanced draw. Both end each frame with
-// glFinish outside the timed part, so the times are the CPU cost of issuing a frame.
-// "ratio" is the engine's time over the reference's.
+// one instance buffer refilled per frame and one instanced draw. Both are timed in the calling
+// thread's processor time and end each frame with glFinish outside the timed part, so the times
+// are the CPU cost of issuing a frame, whatever else the machine runs. "ratio" is the engine's
+// time over the reference's.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -22,6 +23,7 @@
 #include "Gx/Device/D3d.h"
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -240,7 +242,7 @@ void BasicDrawInstancedQuads(benchmark::State& state)
     EngineFrame engine;
     ReferenceFrame reference;
     double engineSeconds = 0, referenceSeconds = 0;
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     for (auto _ : state) {
         auto start = Clock::now();
         engine.Run();

@@ -4,7 +4,7 @@
 // and hands each batch to a GPU client whose draw sums the payloads. The reference does the
 // same work by hand in the same iterations: the same keys (with the header word and the
 // command's index) filled into a plain array, one std::sort over it and a loop summing the
-// payloads. "ratio" is the display list's time over
+// payloads. Both are timed in the thread's processor time; "ratio" is the display list's time over
 // the reference's.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include "Gx/Context/ThreadContext.h"
 #include "Gx/DisplayList/DisplayList.h"
 #include "d3d11/recording.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void DisplayListFrame(benchmark::State& state)
     std::vector<Reference> reference;
     reference.reserve(kCommands);
 
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     Clock::duration listTime{}, referenceTime{};
     std::uint64_t listSum = 0, referenceSum = 0;
     for (auto _ : state) {

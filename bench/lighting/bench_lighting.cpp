@@ -4,8 +4,9 @@
 // written per draw, one indexed draw each) and the command list replayed. The reference draws
 // the same vertices with hand-written OpenGL in the same iterations: one program with the same
 // uniform block layout, the same bones composed, the block rewritten and one indexed draw per
-// instance. Both end each frame with glFinish outside the timed part, so the times are the CPU
-// cost of issuing a frame. "ratio" is the engine's time over the reference's.
+// instance. Both are timed in the calling thread's processor time and end each frame with glFinish
+// outside the timed part, so the times are the CPU cost of issuing a frame, whatever else the
+// machine runs. "ratio" is the engine's time over the reference's.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -25,6 +26,7 @@
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Lighting/Lighting.h"
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -308,7 +310,7 @@ void LightingSkinnedInstances(benchmark::State& state)
     EngineFrame engine;
     ReferenceFrame reference;
     double engineSeconds = 0, referenceSeconds = 0;
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     for (auto _ : state) {
         auto start = Clock::now();
         engine.Run();
