@@ -1,8 +1,9 @@
 // Scratch-stack pushes and pops against the heap doing the same work: eight nested buffers of
 // mixed sizes and alignments, taken and given back in LIFO order. Both sides run in
-// alternating batches of rounds in the same iterations; "ratio" is the scratch stack's time
-// over the heap's. With a live outer push the stack's block stays made (the steady state of a
-// thread that keeps one allocation); without one every round makes and frees the block.
+// alternating batches of rounds in the same iterations, timed in the thread's processor time;
+// "ratio" is the scratch stack's time over the heap's. With a live outer push the stack's block
+// stays made (the steady state of a thread that keeps one allocation); without one every round
+// makes and frees the block.
 
 #include "Win/Thread/DataStack.h"
 
@@ -12,12 +13,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "thread_clock.h"
+
 namespace {
 
 constexpr std::size_t kSizes[8] = {24, 512, 96, 2048, 16, 320, 1024, 64};
 constexpr std::size_t kAlignments[8] = {4, 16, 8, 16, 4, 8, 16, 4};
-// Rounds per batch: enough that reading the clock costs nothing next to them.
-constexpr int kRounds = 32;
+// Rounds per batch: enough that reading the clock, a system call of a few hundred nanoseconds,
+// costs nothing next to them (the faster side's batch takes tens of microseconds).
+constexpr int kRounds = 2048;
 
 void StackRounds()
 {
@@ -55,7 +59,7 @@ void NestedScratch(benchmark::State& state)
     if (keepBlock) {
         outer = std::make_unique<Ostrel::DataStack::Allocation>(16, 16);
     }
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     Clock::duration stack{}, heap{};
     auto timed = [](Clock::duration& total, void (*rounds)()) {
         const auto start = Clock::now();

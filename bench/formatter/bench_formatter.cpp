@@ -1,6 +1,7 @@
 // The engine's formatter against the C library's snprintf on the same formats and arguments,
 // each building a std::string that is destroyed inside the timing. Both sides run in
-// alternating batches of the same iterations; "ratio" is the formatter's time over snprintf's.
+// alternating batches of the same iterations, timed in the thread's processor time; "ratio" is
+// the formatter's time over snprintf's.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Win/Os/Format.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -26,8 +28,9 @@ std::string Reference(const char* format, ...)
 
 const char* const kCaseNames[] = {"error_message", "window_class", "integers", "floats", "mixed"};
 
-// Long enough that reading the clock costs nothing next to it.
-constexpr int kBatch = 64;
+// Long enough that reading the clock, a system call of a few hundred nanoseconds, costs nothing
+// next to it (the shortest batch takes tens of microseconds).
+constexpr int kBatch = 2048;
 
 // One batch of a case, both sides through the same call shape; i makes the arguments vary.
 template <typename Format>
@@ -58,7 +61,7 @@ void FormatBatch(Format format, int which, int i)
 
 void FormatterAgainstSnprintf(benchmark::State& state, int which)
 {
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     Clock::duration engine{}, reference{};
     auto timeEngine = [&](int i) {
         const auto start = Clock::now();

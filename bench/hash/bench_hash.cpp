@@ -1,6 +1,7 @@
 // HashFileName folds every byte through a table while hashing; the reference is plain lookup2
 // over names folded beforehand, the best a case-insensitive hash could do. "ratio" is the time
-// of the first over the second, measured side by side in the same iterations.
+// of the first over the second, measured side by side in the same iterations in the thread's
+// processor time.
 
 #include "Win/Hash/Hash.h"
 
@@ -11,7 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "thread_clock.h"
+
 namespace {
+
+// Passes over the 1,024 names per timed batch: enough that reading the clock, a system call of a
+// few hundred nanoseconds, costs nothing next to them (the shortest batch takes tens of
+// microseconds).
+constexpr int kPasses = 16;
 
 struct Names {
     std::vector<std::string> mixed, folded;
@@ -40,15 +48,17 @@ Names MakeNames(std::size_t length)
 void HashFileNameAgainstPrefolded(benchmark::State& state)
 {
     const Names names = MakeNames(static_cast<std::size_t>(state.range(0)));
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     Clock::duration fileName{}, reference{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        for (const std::string& n : names.mixed)
-            benchmark::DoNotOptimize(Ostrel::HashFileName(n.c_str()));
+        for (int pass = 0; pass < kPasses; ++pass)
+            for (const std::string& n : names.mixed)
+                benchmark::DoNotOptimize(Ostrel::HashFileName(n.c_str()));
         const auto t1 = Clock::now();
-        for (const std::string& n : names.folded)
-            benchmark::DoNotOptimize(Ostrel::HashLookup2(n.data(), n.size()));
+        for (int pass = 0; pass < kPasses; ++pass)
+            for (const std::string& n : names.folded)
+                benchmark::DoNotOptimize(Ostrel::HashLookup2(n.data(), n.size()));
         const auto t2 = Clock::now();
         fileName += t1 - t0;
         reference += t2 - t1;
@@ -56,7 +66,7 @@ void HashFileNameAgainstPrefolded(benchmark::State& state)
     state.SetLabel("HashFileName vs lookup2 of pre-folded names");
     state.counters["ratio"] =
         std::chrono::duration<double>(fileName).count() / std::chrono::duration<double>(reference).count();
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(names.mixed.size()));
+    state.SetItemsProcessed(state.iterations() * kPasses * static_cast<std::int64_t>(names.mixed.size()));
 }
 
 }  // namespace
