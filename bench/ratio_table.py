@@ -9,9 +9,9 @@ median and maximum of each ratio over the repetitions. A benchmark without a rat
 too, with its median time, so that no program drops out of the table unseen.
 
 Runs that time a level's frames (a counter frame_p99_ms, labelled "<level>, <display>") get a second
-table: the medians of their frame times, their share of frames held within budget, and their mean
-frame over the mean frame of the demo level (the run labelled "demo level") on the same display;
-then each level's 99th percentile in the window over the one offscreen.
+table: the medians of their frame times, their share of frames held within budget, the process's
+processor time per frame (cpu_frame_ms) and that over the demo level's (the run labelled "demo
+level") on the same display; then each level's 99th percentile in the window over the one offscreen.
 
 A benchmark that ended with an error (Google Benchmark's SkipWithError, which leaves the program's
 exit status at 0), and a file that cannot be read, are named on stderr with the message, and the
@@ -86,7 +86,8 @@ def rows_of(path):
     return rows
 
 
-FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "load_frame_ms_max", "held")
+FRAME_COUNTERS = ("frame_ms", "frame_p95_ms", "frame_p99_ms", "frame_ms_max", "load_frame_ms_max", "held",
+                  "cpu_frame_ms")
 BASELINE_LEVEL = "demo level"
 
 
@@ -117,16 +118,21 @@ def print_frame_table(paths):
     if not rows:
         return
     by_level = {level_and_display(name): values for name, values in rows}
-    header = ("frames of", "mean ms", "p95 ms", "p99 ms", "max ms", "loading max ms", "held", "mean / demo level")
+    header = ("frames of", "mean ms", "p95 ms", "p99 ms", "max ms", "loading max ms", "held", "CPU ms/frame",
+              "CPU / demo level")
     table = [header]
     for name, values in rows:
+        *times, held, processor = values
         baseline = by_level.get((BASELINE_LEVEL, level_and_display(name)[1]))
-        times = tuple(f"{value:.1f}" for value in values[:-1])
-        table.append((name,) + times + (f"{values[-1]:.0%}", over(values[0], baseline[0] if baseline else 0)))
+        table.append((name,) + tuple(f"{value:.1f}" for value in times) +
+                     (f"{held:.0%}", f"{processor:.2f}", over(processor, baseline[-1] if baseline else 0)))
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]
     print()
     print("frame times, medians over the repetitions (wall clock between the starts of frames); held: the share")
-    print("of frames within 1.25 x 1/60 s")
+    print("of frames within 1.25 x 1/60 s; CPU ms/frame: the game process's processor time over the level's frames")
+    print("(all its threads: the game's, Mesa's rasterizer's, the mixer's), per frame; CPU / demo level: that over")
+    print("the demo level's on the same display. In a window the X server (Xvfb) is another process: its time is")
+    print("not counted.")
     for index, row in enumerate(table):
         print("  ".join(cell.ljust(w) if i == 0 else cell.rjust(w) for i, (cell, w) in enumerate(zip(row, widths))))
         if index == 0:

@@ -17,6 +17,9 @@
 //   fps             level frames per second of wall time
 //   frame_ms        mean level frame; frame_p95_ms, frame_p99_ms, frame_ms_max its percentiles
 //   held            the share of level frames within 1.25 x 1/60 s
+//   cpu_frame_ms    the processor time of the whole process (every thread: the game's, Mesa's
+//                   rasterizer's, the mixer's) over the level frames, per frame; in a window the X
+//                   server is another process, and its time is not counted
 //   engine_fps      the engine's own rate average at the end of the level
 //   load_s          from asking for the level to its first frame
 //   load_frame_ms_max  the longest frame of the loading screen in that time
@@ -58,6 +61,7 @@
 #include "services/volumes/data_volume.h"
 #include "services/volumes/global_volumes.h"
 #include "testhooks/input_script.h"
+#include "thread_clock.h"
 #include "ui/frame_hooks/frame_hooks.h"
 #include "world/level_runner/run_level.h"
 
@@ -210,12 +214,17 @@ const level_run boss_arenas[] = {
          .text()},
 };
 
-// The start of every frame of the thread, recorded by a begin-of-frame function.
-std::vector<Clock::time_point> g_frame_starts;
+// The start of every frame of the thread, recorded by a begin-of-frame function: its wall-clock time
+// and the processor time the process had taken by then.
+struct frame_start {
+    Clock::time_point wall;
+    bench::ProcessClock::time_point processor;
+};
+std::vector<frame_start> g_frame_starts;
 
 void record_frame_start()
 {
-    g_frame_starts.push_back(Clock::now());
+    g_frame_starts.push_back({Clock::now(), bench::ProcessClock::now()});
 }
 
 // The game's window: the shown one of SDL's windows (the GL device keeps a hidden one of its own).
@@ -350,7 +359,8 @@ level_timing play_level(game& g, const level_run& run)
     return timing;
 }
 
-double seconds(Clock::duration d)
+template <typename Duration>
+double seconds(Duration d)
 {
     return std::chrono::duration<double>(d).count();
 }
@@ -360,7 +370,7 @@ std::vector<double> frame_times_ms(std::size_t first, std::size_t last)
 {
     std::vector<double> times;
     for (std::size_t i = first + 1; i <= last && i < g_frame_starts.size(); ++i)
-        times.push_back(1000.0 * seconds(g_frame_starts[i] - g_frame_starts[i - 1]));
+        times.push_back(1000.0 * seconds(g_frame_starts[i].wall - g_frame_starts[i - 1].wall));
     return times;
 }
 
@@ -388,12 +398,16 @@ void play_timed(benchmark::State& state, const level_run& run)
     static double start_seconds = -1;
     for (auto _ : state) {
         const level_timing timing = play_level(g, run);
-        const Clock::time_point first = g_frame_starts.at(timing.first_frame);
+        const frame_start& first_start = g_frame_starts.at(timing.first_frame);
+        const frame_start& last_start = g_frame_starts.at(timing.last_frame);
+        const Clock::time_point first = first_start.wall;
         if (start_seconds < 0)
             start_seconds = seconds(first - g_program_start);
         const std::vector<double> level = frame_times_ms(timing.first_frame, timing.last_frame);
         const std::vector<double> load = frame_times_ms(timing.asked_frame, timing.first_frame);
-        const double wall = seconds(g_frame_starts.at(timing.last_frame) - first);
+        const double wall = seconds(last_start.wall - first);
+        const double processor_ms =
+            1000.0 * seconds(last_start.processor - first_start.processor) / double(level.size());
         double sum = 0;
         int held = 0;
         for (const double t : level) {
@@ -410,17 +424,18 @@ void play_timed(benchmark::State& state, const level_run& run)
         state.counters["frame_p99_ms"] = percentile(level, 0.99);
         state.counters["frame_ms_max"] = percentile(level, 1.0);
         state.counters["held"] = double(held) / double(level.size());
+        state.counters["cpu_frame_ms"] = processor_ms;
         state.counters["engine_fps"] = timing.engine_average_rate;
         state.counters["load_s"] = seconds(first - timing.asked);
         state.counters["load_frame_ms_max"] = load_longest;
         state.counters["start_s"] = start_seconds;
         std::fprintf(stderr,
                      "%s (%s): %.1f fps over %zu frames, frame mean %.2f ms p95 %.2f p99 %.2f max %.2f, "
-                     "%.0f%% held, engine average %.1f fps; level load %.2f s (%zu frames, longest %.1f ms), "
-                     "start to first level frame %.2f s\n",
+                     "%.0f%% held, processor %.2f ms a frame, engine average %.1f fps; level load %.2f s "
+                     "(%zu frames, longest %.1f ms), start to first level frame %.2f s\n",
                      run.label, display_name(), double(level.size()) / wall, level.size(), mean,
                      percentile(level, 0.95), percentile(level, 0.99), percentile(level, 1.0),
-                     100.0 * double(held) / double(level.size()), double(timing.engine_average_rate),
+                     100.0 * double(held) / double(level.size()), processor_ms, double(timing.engine_average_rate),
                      seconds(first - timing.asked), load.size(), load_longest, start_seconds);
     }
 }
