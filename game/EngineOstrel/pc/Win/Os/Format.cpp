@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace Ostrel {
 namespace {
@@ -235,9 +236,10 @@ void FormatAppend(std::string& out, const char* format, va_list arguments)
 
     while (*p != 0) {
         if (*p != '%') {
+            // The C library's scan reads a vector at a time, and its speed does not depend on
+            // where the linker happens to place a loop of our own.
             const char* run = p;
-            while (*p != 0 && *p != '%')
-                ++p;
+            p = strchrnul(p, '%');
             out.append(run, static_cast<std::size_t>(p - run));
             continue;
         }
