@@ -76,11 +76,10 @@ BOOL SetEventState(HANDLE event, bool signalled)
 
 void InitializeCriticalSection(CRITICAL_SECTION* section)
 {
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&section->mutex, &attributes);
-    pthread_mutexattr_destroy(&attributes);
+    // The same recursive mutex that pthread_mutex_init makes from a recursive attribute, set
+    // without its four library calls: a thread's context record makes one with every push of
+    // a fresh scratch stack.
+    section->mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 }
 
 void DeleteCriticalSection(CRITICAL_SECTION* section)

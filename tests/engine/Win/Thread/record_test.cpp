@@ -51,26 +51,52 @@ TEST(ThreadContextRecord, IsMadeOnFirstUseCountedPerThreadAndGoneAfterTheLastRel
     });
 }
 
+// The record is not zeroed before its constructor runs, so every member is checked: the
+// sanitized build hands out new blocks filled with a non-zero byte, which a member left
+// without its initial value would show.
 TEST(ThreadContextRecord, StartsWithItsInitialValues)
 {
     OnFreshThread([] {
         Ostrel::ThreadContextRecordRef reference;
         const Ostrel::ThreadContextRecord& record = *reference.Get();
         EXPECT_EQ(record.dataStack, nullptr);
+        EXPECT_EQ(record.dataStackPushes, 0u);
         EXPECT_EQ(record.frameNumber, 0u);
+        for (const auto& list : record.frameCallbacks) {
+            EXPECT_EQ(list.head, nullptr);
+            EXPECT_EQ(list.tail, nullptr);
+        }
+        EXPECT_TRUE(record.beginFrameFunctions.empty());
+        EXPECT_TRUE(record.endFrameFunctions.empty());
+        EXPECT_TRUE(record.lateFrameFunctions.empty());
         EXPECT_NE(record.counterFrequency, 0);
         EXPECT_EQ(record.counterFrequencyDouble, static_cast<double>(record.counterFrequency));
         EXPECT_NE(record.lastFrameCounter, 0);
+        EXPECT_EQ(record.rateAverageStartTick, record.CounterMilliseconds(record.lastFrameCounter));
+        EXPECT_EQ(record.carriedLateness, 0);
         EXPECT_EQ(record.frameRate, 0.0);
         EXPECT_EQ(record.frameTime, 0.0);
         EXPECT_EQ(record.frameRateFloat, 0.0f);
+        EXPECT_EQ(record.frameTimeFloat, 0.0f);
+        EXPECT_EQ(record.rateSum, 0.0f);
+        EXPECT_EQ(record.ratesSummed, 0u);
         EXPECT_EQ(record.averageFrameRate, 0.0f);
-        EXPECT_EQ(record.mouseInside, 1);
-        EXPECT_EQ(record.frameCallbacks[2].head, nullptr);
-        EXPECT_TRUE(record.beginFrameFunctions.empty());
         EXPECT_FALSE(record.inputThreadData);
+        EXPECT_FALSE(record.xinputThreadData);
+        EXPECT_TRUE(record.inputThreadDataWeak.expired());
+        EXPECT_EQ(record.mouseX, 0.0f);
+        EXPECT_EQ(record.mouseY, 0.0f);
+        EXPECT_EQ(record.mouseInside, 1);
         EXPECT_TRUE(record.graphicsContextWeak.expired());
-        EXPECT_EQ(record.lightingState, nullptr);
+        EXPECT_EQ(record.graphicsContext, nullptr);
+        for (const auto& list : {record.windows, record.hostedWindows}) {
+            EXPECT_EQ(list.head, nullptr);
+            EXPECT_EQ(list.tail, nullptr);
+        }
+        for (void* state : {record.renderTargetState, record.basicDrawState, record.developerTextState,
+                            record.transitionState, record.lightingState}) {
+            EXPECT_EQ(state, nullptr);
+        }
     });
 }
 

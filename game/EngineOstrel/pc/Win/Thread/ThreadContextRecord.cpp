@@ -82,7 +82,9 @@ ThreadContextRecord* ThreadContextRecord::Acquire()
     }
     CountedRecord* counted = nullptr;
     try {
-        counted = OSTREL_NEW CountedRecord();
+        // Every member has its initial value from the constructor or its initialiser: value
+        // initialisation would only zero the whole record first.
+        counted = OSTREL_NEW CountedRecord;
     } catch (...) {
         DropUser();
         throw;

@@ -26,11 +26,13 @@ struct SpinLock {
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
 
-        // Releases early; the destructor then does nothing.
+        // Releases early; the destructor then does nothing. Freeing needs only a release store:
+        // what was written under the lock is seen by the next holder, whose exchange acquires.
+        // An exchange here would cost a second locked instruction on every use.
         void Unlock()
         {
             if (m_word != nullptr) {
-                InterlockedExchange(m_word, 0);
+                __atomic_store_n(m_word, 0, __ATOMIC_RELEASE);
                 m_word = nullptr;
             }
         }
