@@ -17,6 +17,7 @@
 namespace platform::d3d11 {
 
 class Backend;
+class ListStorage;
 
 using Bytes = std::vector<std::uint8_t>;
 using SharedBytes = std::shared_ptr<Bytes>;
@@ -320,7 +321,10 @@ using Command =
 class CommandList final : public ChildObject<ID3D11CommandList, Kind::CommandList> {
 public:
     using ChildObject::ChildObject;
+    // Hands what the list is made of back to the storage it came from.
+    ~CommandList() override;
     std::vector<Command> commands;
+    std::shared_ptr<ListStorage> storage;
 };
 
 // The pipeline state a context's setters build; a fresh state is the cleared state.
