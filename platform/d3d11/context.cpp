@@ -181,7 +181,7 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP mapTy
         return DXGI_ERROR_INVALID_CALL;
     SharedBytes block;
     if (mapType == D3D11_MAP_WRITE_DISCARD) {
-        block = std::make_shared<Bytes>(buffer->desc.ByteWidth);
+        block = m_storage->TakeBlock(buffer->desc.ByteWidth);
     } else if (!immediate) {
         // A deferred context sees no contents of the buffer until it has discarded them.
         if (!mapping)
@@ -197,10 +197,10 @@ HRESULT Context::Map(ID3D11Resource* resource, UINT subresource, D3D11_MAP mapTy
         buffer->written = block;
     if (!mapping)
         mapping = &m_mappings.emplace_back(Mapping{buffer, nullptr, false, false});
-    mapping->block = block;
+    mapping->block = std::move(block);
     mapping->discarded = mapType == D3D11_MAP_WRITE_DISCARD;
     mapping->open = true;
-    mapped->pData = block->data();
+    mapped->pData = mapping->block->data();
     mapped->RowPitch = buffer->desc.ByteWidth;
     mapped->DepthPitch = buffer->desc.ByteWidth;
     return S_OK;
@@ -294,7 +294,8 @@ HRESULT Context::FinishCommandList(BOOL restoreDeferredContextState, ID3D11Comma
         return hr;
     auto* list = new CommandList(backend);
     list->commands = std::move(m_recorded);
-    m_recorded.clear();
+    list->storage = m_storage;
+    m_recorded = m_storage->TakeCommands();
     m_mappings.clear();
     m_state = {};
     *commandList = list;

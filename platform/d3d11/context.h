@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "d3d11/list_storage.h"
 #include "d3d11/objects.h"
 
 namespace platform::d3d11 {
@@ -60,6 +61,7 @@ private:
     Mapping* FindMapping(const Buffer* buffer);
 
     PipelineState m_state;
+    const std::shared_ptr<ListStorage> m_storage = std::make_shared<ListStorage>();
     std::vector<Command> m_recorded;
     // Deferred: the block of each buffer mapped since the list began. Immediate: open maps.
     std::vector<Mapping> m_mappings;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "d3d11/backend.h"
+#include "d3d11/list_storage.h"
 
 namespace platform::d3d11 {
 
@@ -51,6 +52,12 @@ Child::Child(std::shared_ptr<Backend> owner, Kind childKind)
 Child::~Child()
 {
     backend->Destroyed(*this);
+}
+
+CommandList::~CommandList()
+{
+    if (storage)
+        storage->GiveBack(std::move(commands));
 }
 
 Child* ChildOf(IUnknown* object)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -17,6 +19,7 @@
 namespace platform::d3d11 {
 
 class Backend;
+class ListStorage;
 
 using Bytes = std::vector<std::uint8_t>;
 using SharedBytes = std::shared_ptr<Bytes>;
@@ -94,10 +97,16 @@ public:
 
 // Finds the stand-in object behind an interface pointer (null for null or a foreign object).
 Child* ChildOf(IUnknown* object);
+// The stand-in object of class T behind an interface pointer, null for null, a foreign object
+// or another class. The classes are final, so their type identifies them without a search of
+// the class graph.
 template <class T>
 T* As(IUnknown* object)
 {
-    return dynamic_cast<T*>(ChildOf(object));
+    static_assert(std::is_final_v<T>);
+    if (!object || typeid(*object) != typeid(T))
+        return nullptr;
+    return static_cast<T*>(object);
 }
 
 template <class Interface, Kind K>
@@ -320,7 +329,10 @@ using Command =
 class CommandList final : public ChildObject<ID3D11CommandList, Kind::CommandList> {
 public:
     using ChildObject::ChildObject;
+    // Hands what the list is made of back to the storage it came from.
+    ~CommandList() override;
     std::vector<Command> commands;
+    std::shared_ptr<ListStorage> storage;
 };
 
 // The pipeline state a context's setters build; a fresh state is the cleared state.

@@ -143,6 +143,28 @@ TEST_F(RecordingTest, MapRejectsWhatADeferredContextCannotWrite)
     EXPECT_EQ(E_INVALIDARG, Write(buffer.Get(), D3D11_MAP_WRITE_NO_OVERWRITE, 1, {2}));
 }
 
+TEST_F(RecordingTest, DiscardHandsOutZeroedBytesThatNothingElseHolds)
+{
+    // The blocks of a gone list are handed out again, but the backend still holds the last
+    // block written to each buffer.
+    const auto first = DynamicVertexBuffer(4), second = DynamicVertexBuffer(4);
+    ASSERT_EQ(S_OK, Write(first.Get(), D3D11_MAP_WRITE_DISCARD, 0, {1, 2, 3, 4}));
+    ASSERT_EQ(S_OK, Write(first.Get(), D3D11_MAP_WRITE_DISCARD, 0, {5, 6, 7, 8}));
+    Execute();
+    for (ID3D11Buffer* buffer : {first.Get(), second.Get()}) {
+        D3D11_MAPPED_SUBRESOURCE mapped;
+        ASSERT_EQ(S_OK, deferred->Map(buffer, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped));
+        const auto* bytes = static_cast<const std::uint8_t*>(mapped.pData);
+        EXPECT_THAT(std::vector<std::uint8_t>(bytes, bytes + 4), ElementsAre(0, 0, 0, 0));
+        std::memset(mapped.pData, 9, 4);
+        deferred->Unmap(buffer, 0);
+    }
+    EXPECT_THAT(recorder->Contents(first.Get()), ElementsAre(5, 6, 7, 8));
+    Execute();
+    EXPECT_THAT(recorder->Contents(first.Get()), ElementsAre(9, 9, 9, 9));
+    EXPECT_THAT(recorder->Contents(second.Get()), ElementsAre(9, 9, 9, 9));
+}
+
 TEST_F(RecordingTest, OMGetRenderTargetsReadsWhatTheDeferredContextRecorded)
 {
     D3D11_TEXTURE2D_DESC desc = {
