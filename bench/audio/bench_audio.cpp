@@ -19,7 +19,8 @@
 // changes the work. "realtime_fraction" is the engine's time for that second over one second.
 // Vorbis: the decoder glue (locked library scope, memory callbacks, the library's copy
 // allocating from the decoder's arena) against a plain ov_read loop of the system's Tremor over
-// the same Ogg stream in the same iterations; "ratio" is glue over plain.
+// the same Ogg stream in the same iterations; "ratio" is glue over plain, in the thread's processor
+// time.
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -498,19 +499,19 @@ void VorbisGlueAgainstPlainOvRead(benchmark::State& state)
     double glue = 0.0;
     double plain = 0.0;
     auto timePlain = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::ThreadClock::now();
         PlainDecode(ogg, out);
-        plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        plain += std::chrono::duration<double>(bench::ThreadClock::now() - start).count();
         benchmark::DoNotOptimize(out.data());
     };
     auto timeGlue = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = bench::ThreadClock::now();
         decoder->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 2);
         // In the pieces the decoder thread asks for.
         for (std::uint32_t at = 0; at < frames; at += 2000)
             decoder->Read(out.data() + static_cast<std::size_t>(at) * 2, std::min<std::uint32_t>(2000, frames - at));
         decoder->Clear();
-        glue += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        glue += std::chrono::duration<double>(bench::ThreadClock::now() - start).count();
         benchmark::DoNotOptimize(out.data());
     };
     // Alternating which goes first keeps cache warmth from favouring either.

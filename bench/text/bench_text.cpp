@@ -3,7 +3,7 @@
 // submitted. The reference, in the same iterations, is a plain loop over the same characters
 // with their fonts known in advance: it looks each glyph up, places it at a running pen with
 // fixed line wraps and emits the same glyph-texture quads, then submits. "ratio" is the layout's
-// frame time over the plain loop's.
+// frame time over the plain loop's, both in the thread's processor time.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -24,6 +24,7 @@
 #include "Ui/TextLayout/DrawText.h"
 #include "font/FontBuilder.h"
 #include "font/FontWriter.h"
+#include "thread_clock.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void TextLayoutAndDraw(benchmark::State& state)
 {
     TextFrames frames;
     double layoutSeconds = 0, plainSeconds = 0;
-    using Clock = std::chrono::steady_clock;
+    using Clock = bench::ThreadClock;
     for (auto _ : state) {
         auto start = Clock::now();
         frames.Layout();
