@@ -92,8 +92,17 @@ void remove_stale_temporaries(const std::string& path)
     ::closedir(entries);
 }
 
-// With a path to keep the old file at, the old file is moved there just before the new one
-// takes its place; when it cannot be kept, nothing is replaced.
+// The old file is linked, not moved, to where it is kept: the save's name holds the old file or
+// the new one at every instant of a replacement, whenever the process is killed.
+bool keep_old_file(const std::string& path, const std::string& keep_as)
+{
+    if (::unlink(keep_as.c_str()) != 0 && errno != ENOENT)
+        return false;
+    return ::link(path.c_str(), keep_as.c_str()) == 0 || errno == ENOENT;
+}
+
+// With a path to keep the old file at, the old file is kept there before the new one takes its
+// place; when it cannot be kept, nothing is replaced.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& image, const std::string& keep_as)
 {
     std::string temporary = path + temporary_infix + "XXXXXX";
@@ -105,7 +114,7 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& image,
         if (::fchmod(out.get(), 0644) != 0 || !write_all(out.get(), image.data(), image.size()) ||
             ::fsync(out.get()) != 0 || !out.close())
             return false;
-        if (!keep_as.empty() && ::rename(path.c_str(), keep_as.c_str()) != 0 && errno != ENOENT)
+        if (!keep_as.empty() && !keep_old_file(path, keep_as))
             return false;
         return ::rename(temporary.c_str(), path.c_str()) == 0;
     };

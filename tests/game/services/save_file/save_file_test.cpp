@@ -1,6 +1,9 @@
 #include "services/save_file/save_file.h"
 
+#include "Win/CardSave/CardSave.h"
 #include "game/services/support/other_game_instance.h"
+#include "kill_at_system_call.h"
+#include "services/save/save_slots.h"
 #include "support/saved_games_folder.h"
 #include "wintypes/wide.h"
 
@@ -200,6 +203,70 @@ TEST(SaveFileKill, AWriterKilledMidWriteLeavesAWholeSave)
         ASSERT_EQ(tal::card_image_load(*backend), tal::save_file_ok) << "round " << round;
         ASSERT_TRUE(backend->image == old_save || backend->image == new_save) << "round " << round;
     }
+}
+
+// The slots' image, with progress in every slot, and the same image with slot 1 damaged.
+struct slots_with_progress {
+    slots_with_progress()
+    {
+        for (int index = 0; index < tal::save_slot_count; ++index)
+            tal::get_save_slot(index)->coins = 10 + index;
+        Ostrel::CardSave::Image written;
+        Ostrel::CardSave::WriteAll(written);
+        image.assign(written.Data(), written.Data() + written.Size());
+        damaged = image;
+        damaged[4 + 10903 + 4 + 11 + 28] = 31;  // slot 1 with one level record too few
+        tal::drop_save_slots();
+    }
+    // The coins of each slot read from the image, 4200 (a new slot's) for one that does not read.
+    static std::vector<int> coins(const bytes& image)
+    {
+        Ostrel::CardSave::Image read;
+        read.Assign(image.data(), image.size());
+        try {
+            Ostrel::CardSave::ReadAll(read);
+        } catch (const tal::damaged_save_slots&) {
+        }
+        std::vector<int> coins;
+        for (int index = 0; index < tal::save_slot_count; ++index)
+            coins.push_back(tal::slot_coins(tal::get_save_slot(index)));
+        return coins;
+    }
+
+    bytes image, damaged;
+};
+
+// A damaged save's replacement, killed as it enters each of its system calls in turn: the save's
+// name always holds the damaged file or its whole replacement, so the next start reads the slots
+// that were intact either way.
+TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
+{
+    const slots_with_progress slots;
+    const bytes salvaged = [&] {
+        bytes image = slots.image;
+        std::copy_n(defaults.begin() + 4 + 10903, 10903, image.begin() + 4 + 10903);
+        return image;
+    }();
+    ASSERT_EQ(slots_with_progress::coins(slots.damaged), (std::vector<int>{10, 4200, 12}));
+    ASSERT_EQ(slots_with_progress::coins(salvaged), (std::vector<int>{10, 4200, 12}));
+    fs::create_directories(folder.SavedGames());
+    int call = 0;
+    for (bool killed = true; killed; ++call) {
+        SCOPED_TRACE(testing::Message() << "killed entering system call " << call);
+        put(file, slots.damaged);
+        auto backend = tal::make_save_file(slots.image, hash);
+        backend->image = salvaged;
+        killed = savefiletest::KillAtSystemCall([&] { tal::card_image_replace_damaged(*backend); }, call);
+
+        const auto next = tal::make_save_file(slots.image, hash);
+        EXPECT_EQ(next->status, tal::save_file_ok);
+        EXPECT_TRUE(next->image == salvaged || next->image == slots.damaged);
+        EXPECT_EQ(slots_with_progress::coins(next->image), (std::vector<int>{10, 4200, 12}));
+        if (!killed) {
+            EXPECT_EQ(contents(file.string() + ".bad"), slots.damaged);
+        }
+    }
+    EXPECT_GT(call, 6) << "a replacement takes more steps than that";
 }
 
 // A write that fails part way (here the file size limit stands in for a full disk) leaves the
