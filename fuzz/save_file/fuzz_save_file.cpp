@@ -1,7 +1,7 @@
 // The save file as the game reads it: the back end takes only a file of the image's size, so the
 // input is cut or padded to that size, and the participants read it. Whatever the bytes, every
-// slot then holds values in range with the default counts, and the image a commit would write
-// of them reads back to itself.
+// slot then holds values in range with the default counts and only its own species' body parts
+// worn, and the image a commit would write of them reads back to itself.
 
 #include <cmath>
 #include <cstddef>
@@ -44,6 +44,9 @@ bool in_range(const tal::save_game_data& slot)
                 slot.items.size() == fresh.items.size();
     for (const tal::level_record& record : slot.levels)
         good = good && record.best_coins >= 0;
+    for (int part = 0; good && part < tal::item_count(tal::body_category); ++part)
+        good =
+            part / 10 == slot.species || (tal::slot_item_state(&slot, tal::body_category, part) & tal::item_worn) == 0;
     return good;
 }
 

@@ -5,7 +5,7 @@
 //                                        claimed level record and the worn items
 //   ostrel_save create <out.svd> [edits] three default slots, edited in order:
 //     --slot N           the slot the following edits change (0 to 2; 0 at first)
-//     --species N, --skin N, --coins N, --play-time N
+//     --species N, --skin N, --coins N, --play-time N (the body parts worn become the species' own)
 //     --unlock SCENE     the level's record, claimed and unlocked
 //     --wear C/ID        the item ID of category C (its name, as "hats/bandana") owned and worn;
 //                        a body part ("body/head") is the slot's species' own
@@ -139,6 +139,7 @@ int create(const std::vector<std::string>& args)
         } else if (option == "--species") {
             tal::set_slot_species(slot,
                                   whole_number(option, tools::OptionValue(args, at), 0, tal::species_count() - 1));
+            tal::limit_body_parts(*slot);
         } else if (option == "--skin") {
             tal::set_skin(slot, whole_number(option, tools::OptionValue(args, at), 0, 9));
         } else if (option == "--coins") {

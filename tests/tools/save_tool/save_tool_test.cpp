@@ -74,7 +74,8 @@ TEST_F(SaveTool, DumpsWhatCreateEdited)
     EXPECT_NE(listing.find("slot 2\n  species 0 (Ch_M_Bird.model), skin 4 (Ch_M_Bird_4D_ShD.texture)\n"
                            "  coins 5, play time 90, value 0\n  sound volume 1, music volume 1\n"
                            "  level w2.scene: best coins 0, second 0, best time 0, unlocked\n"
-                           "  worn: hats/bandana body/0/tail body/3/ears"),
+                           "  worn: hats/bandana body/0/ears body/0/feet body/0/hand_l body/0/hand_r body/0/head "
+                           "body/0/legs body/0/torso body/0/arms body/0/neck body/0/tail\n"),
               std::string::npos)
         << listing;
 }

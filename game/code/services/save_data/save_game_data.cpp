@@ -61,6 +61,21 @@ void limit_species_and_skin(save_game_data& slot)
     slot.skin = slot_skin(&slot);
 }
 
+void limit_body_parts(save_game_data& slot)
+{
+    const int parts = item_count(body_category) / species_count();
+    const int own = slot_species(&slot);
+    for (int item = 0; item < item_count(body_category); ++item) {
+        const int state = slot_item_state(&slot, body_category, item);
+        if (item / parts == own || (state & item_worn) == 0)
+            continue;
+        set_slot_item_state(&slot, body_category, item, state & ~item_worn);
+        const int own_part = own * parts + item % parts;
+        set_slot_item_state(&slot, body_category, own_part,
+                            slot_item_state(&slot, body_category, own_part) | item_worn);
+    }
+}
+
 bool slot_is_new(const save_game_data* slot)
 {
     return slot->play_time == -1;

@@ -61,6 +61,9 @@ int slot_skin(const save_game_data* slot);
 void set_skin(save_game_data* slot, int skin);
 // Brings stored values into range, so that they always name a species and one of its skins.
 void limit_species_and_skin(save_game_data& slot);
+// A body part worn from another species is worn as the same part of the slot's own species, so
+// that the avatar's body always fits its species' rig.
+void limit_body_parts(save_game_data& slot);
 bool slot_is_new(const save_game_data* slot);
 void mark_slot_started(save_game_data* slot);
 // 0 for a slot never started.
@@ -88,7 +91,8 @@ void erase_slot(save_game_data* slot);
 // than a default one; a stream that ends early throws re::xstream_error. Values a damaged file
 // may hold are brought into range as they are read: species and skin are limited, a volume that
 // is not a number is the default and others are clamped to [0, 1], negative coins (the slot's and
-// a record's best) read as 0, and a play time below -1 (never started) reads as 0.
+// a record's best) read as 0, a play time below -1 (never started) reads as 0, and body parts are
+// limited to the slot's species.
 void write_save_game_data(re::binary_writer& writer, const save_game_data& slot);
 void read_save_game_data(re::binary_reader& reader, save_game_data& slot);
 

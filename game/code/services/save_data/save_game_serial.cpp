@@ -151,6 +151,9 @@ void read_save_game_data(re::binary_reader& reader, save_game_data& slot)
         record.locked = get_u32(reader) != 0;
     });
     read_vector(reader, slot.items, [&reader](std::int32_t& cell) { cell = get_i32(reader); });
+    // A grid of other counts is the caller's to refuse; the parts are found in the default grid only.
+    if (slot.items.size() == static_cast<std::size_t>(item_category_count() * largest_item_count()))
+        limit_body_parts(slot);
 }
 
 }  // namespace tal

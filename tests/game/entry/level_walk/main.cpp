@@ -1,6 +1,8 @@
 // One level of the demo data played by the game's own player under scripted keys, as the game
 // plays it but without the splashes and menus before it:
-//   level_walk <volume> <scene> <keys file> <frames>
+//   level_walk <volume> <scene> <keys file> <frames> [<save file>]
+// The level is played by a new slot's dog, or by the first slot of the save file, read as the game
+// reads its save.
 // The keys file is an input script (the test hooks' format) whose frame numbers count the level's
 // frames from its first step, when the hooks take it over. Before that the program runs under a
 // script of its own that gives its window the focus, so that every frame lasts its exact time,
@@ -17,11 +19,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Gx/Frame/AdvanceFrame.h"
 #include "Gx/Window/Window.h"
+#include "Win/CardSave/CardSave.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/Os/Runner.h"
 #include "game_main.h"
@@ -45,6 +51,7 @@ constexpr int steps_after_the_coin = 30;
 
 const char* g_volume = nullptr;
 const char* g_scene = nullptr;
+const char* g_save = nullptr;
 std::string g_keys;
 int g_frames = 0;
 bool g_coin_taken = false;
@@ -145,6 +152,17 @@ void use_the_build_data()
         setenv("OSTREL_RESOURCE_PATH", (program.parent_path().parent_path() / "Build" / "DataPc").c_str(), 1);
 }
 
+void read_save(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("cannot read the save file \"") + path + "\"");
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ostrel::CardSave::Image image;
+    image.Assign(bytes.data(), bytes.size());
+    Ostrel::CardSave::ReadAll(image);
+}
+
 void walk()
 {
     platform::testhooks::Configure("", 0, "1 focus\n");
@@ -165,11 +183,10 @@ void walk()
     services.make_player = [&](const tal::player_services& player) {
         return boost::make_shared<walked_player>(game_player(player));
     };
-    // The dog a new slot plays.
     tal::set_current_save_slot(0);
+    if (g_save != nullptr)
+        read_save(g_save);
     tal::save_game_data* slot = tal::current_save_slot();
-    tal::set_slot_species(slot, 3);
-    tal::set_skin(slot, 0);
     tal::run_level(services, tal::make_save_game_level_data(slot->shared_from_this(), g_scene), g_scene);
     std::printf(g_coin_taken ? "completed\n" : "not completed\n");
 }
@@ -178,10 +195,12 @@ void walk()
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: level_walk <volume> <scene> <keys file> <frames>\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: level_walk <volume> <scene> <keys file> <frames> [<save file>]\n");
         return 2;
     }
+    if (argc == 6)
+        g_save = argv[5];
     g_volume = argv[1];
     g_scene = argv[2];
     std::ifstream keys(argv[3]);

@@ -1,5 +1,6 @@
 #include "services/save_data/save_game_data.h"
 
+#include "services/items/items.h"
 #include "services/re/iterator_reader.h"
 #include "services/re/iterator_writer.h"
 
@@ -77,6 +78,11 @@ TEST(SaveGameData, EveryFieldRoundTripsAndTheVersionTextsAreNotCompared)
     slot->reserved = 0x7EADBEEF;
     for (std::size_t i = 0; i < slot->items.size(); ++i)
         slot->items[i] = static_cast<std::int32_t>(i * 3 % 8);
+    // Only the slot's own species' body parts can be worn (below).
+    for (int part = 0; part < tal::item_count(tal::body_category); ++part)
+        if (part / 10 != 1)
+            tal::set_slot_item_state(slot.get(), tal::body_category, part,
+                                     tal::slot_item_state(slot.get(), tal::body_category, part) & ~tal::item_worn);
     for (int i = 0; i < tal::level_record_count; ++i) {
         tal::level_record& r = slot->levels[static_cast<std::size_t>(i)];
         std::snprintf(r.scene_name, sizeof r.scene_name, "world%d/level%d.scene", i / 8, i);
@@ -109,6 +115,38 @@ TEST(SaveGameData, StoredSpeciesAndSkinAreLimited)
         const auto slot = read_slot(form);
         EXPECT_EQ(slot->species, c.read_species) << c.species << "," << c.skin;
         EXPECT_EQ(slot->skin, c.read_skin) << c.species << "," << c.skin;
+    }
+}
+
+// A part of another species' body does not fit the slot's rig: it reads as the same part of the
+// slot's own species, whatever else is stored.
+TEST(SaveGameData, StoredBodyPartsAreTheSlotsOwnSpecies)
+{
+    constexpr int ears = 0, head = 4, tail = 9;
+    for (int species = 0; species < tal::species_count(); ++species) {
+        for (int other = 0; other < tal::species_count(); ++other) {
+            if (other == species)
+                continue;
+            SCOPED_TRACE(testing::Message() << "species " << species << " wearing the parts of " << other);
+            auto stored = tal::make_save_game_data();
+            stored->species = species;
+            for (int part = 0; part < tal::item_count(tal::body_category); ++part)
+                tal::set_slot_item_state(stored.get(), tal::body_category, part, 0);
+            for (int part : {ears, head, tail})
+                tal::set_slot_item_state(stored.get(), tal::body_category, other * 10 + part,
+                                         tal::item_owned | tal::item_worn);
+            tal::set_slot_item_state(stored.get(), tal::body_category, species * 10 + head, tal::item_worn);
+
+            const auto slot = read_slot(serial_form(*stored));
+            for (int part = 0; part < tal::item_count(tal::body_category); ++part) {
+                const bool own = part / 10 == species;
+                const bool worn_part = part % 10 == ears || part % 10 == head || part % 10 == tail;
+                const int expected = part / 10 == other && worn_part ? tal::item_owned
+                                     : own && worn_part              ? tal::item_worn
+                                                                     : 0;
+                EXPECT_EQ(tal::slot_item_state(slot.get(), tal::body_category, part), expected) << part;
+            }
+        }
     }
 }
 
