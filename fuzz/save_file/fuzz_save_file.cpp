@@ -1,7 +1,7 @@
-// The save file as the game reads it: the back end takes only a file of the image's size, so the
-// input is cut or padded to that size, and the participants read it. Whatever the bytes, every
-// slot then holds values in range with the default counts and only its own species' body parts
-// worn, and the image a commit would write of them reads back to itself.
+// The save file as the game reads it: the back end reads a file as far as the image's size, so
+// the input is cut to that size, and the participants read it. Whatever the bytes, every slot then
+// holds values in range with the default counts and only its own species' body parts worn, and
+// the image a commit would write of them reads back to itself.
 
 #include <cmath>
 #include <cstddef>
@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> file(data, data + std::min(size, g_image_size));
-    file.resize(g_image_size, 0);
+    const std::vector<std::uint8_t> file(data, data + std::min(size, g_image_size));
     try {
         read_image(file);
     } catch (const tal::damaged_save_slots&) {

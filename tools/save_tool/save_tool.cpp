@@ -2,7 +2,8 @@
 //
 //   ostrel_save name                     the save file's name in the saved-games folder
 //   ostrel_save dump <file.svd>          every slot: animal, coins, play time, volumes, each
-//                                        claimed level record and the worn items
+//                                        claimed level record and the worn items; the slots
+//                                        the game could not read are named, and end it with 1
 //   ostrel_save create <out.svd> [edits] three default slots, edited in order:
 //     --slot N           the slot the following edits change (0 to 2; 0 at first)
 //     --species N, --skin N, --coins N, --play-time N (the body parts worn become the species' own)
@@ -12,6 +13,7 @@
 //
 // dump shows a worn body part with its species, as "body/3/head".
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -75,6 +77,8 @@ void print_slot(int index, const tal::save_game_data& slot)
     std::printf("\n");
 }
 
+// Lists what the game keeps of the file: the slots that read, and what is damaged, which ends
+// the dump with an error as the game answers it with "save_corrupt".
 int dump(const std::string& path)
 {
     const bytes defaults = default_image();
@@ -82,19 +86,33 @@ int dump(const std::string& path)
     if (!in)
         throw std::runtime_error("cannot read \"" + path + "\"");
     const bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string damage;
     if (stored.size() != defaults.size())
-        throw std::runtime_error("\"" + path + "\" is " + std::to_string(stored.size()) + " bytes; a save file is " +
-                                 std::to_string(defaults.size()) + " bytes");
+        damage = "it is " + std::to_string(stored.size()) + " bytes; a save file is " +
+                 std::to_string(defaults.size()) + " bytes";
+    // The game reads a file of another length as far as the image's size.
     Ostrel::CardSave::Image image;
-    image.Assign(stored.data(), stored.size());
+    image.Assign(stored.data(), std::min(stored.size(), defaults.size()));
+    bool lost[tal::save_slot_count] = {};
     try {
         Ostrel::CardSave::ReadAll(image);
+    } catch (const tal::damaged_save_slots& error) {
+        damage += (damage.empty() ? "" : "; ") + std::string(error.what());
+        for (int index = 0; index < tal::save_slot_count; ++index)
+            lost[index] = error.slot_damaged(index);
     } catch (const std::exception& error) {
         throw std::runtime_error("\"" + path + "\" is damaged: " + error.what());
     }
     std::printf("%s: %zu bytes, layout %08X\n", path.c_str(), stored.size(), Ostrel::CardSave::GetLayoutHash());
-    for (int index = 0; index < tal::save_slot_count; ++index)
-        print_slot(index, *tal::get_save_slot(index));
+    for (int index = 0; index < tal::save_slot_count; ++index) {
+        if (lost[index])
+            std::printf("slot %d: damaged\n", index);
+        else
+            print_slot(index, *tal::get_save_slot(index));
+    }
+    std::fflush(stdout);
+    if (!damage.empty())
+        throw std::runtime_error("\"" + path + "\" is damaged: " + damage);
     return 0;
 }
 

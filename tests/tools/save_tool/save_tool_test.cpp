@@ -80,22 +80,59 @@ TEST_F(SaveTool, DumpsWhatCreateEdited)
         << listing;
 }
 
+// A damaged file is listed as the game reads it: the slots it keeps, and the damage named, which
+// ends the dump with 1.
+TEST_F(SaveTool, DumpsTheSlotsTheGameKeepsOfADamagedFile)
+{
+    ASSERT_EQ(run_tool("create " + path("s.svd") + " --coins 10 --slot 1 --coins 11 --slot 2 --coins 12").first, 0);
+    const bytes good = contents(path("s.svd"));
+    constexpr std::size_t slot_size = 10903;
+    bytes slot_1_damaged = good;
+    slot_1_damaged[4 + slot_size + 11 + 28] = 31;
+    bytes length_damaged = good;
+    length_damaged[1] = 0;
+    const struct {
+        const char* name;
+        bytes stored;
+        std::string listing;  // what follows the file's line
+        std::string error;
+    } cases[] = {
+        {"slot1.svd", slot_1_damaged, "slot 1: damaged\nslot 2 (never started)\n", "save slot 1: 31 level records"},
+        {"length.svd", length_damaged, "slot 2 (never started)\n", "the slots' length reads 197, not 32709\n"},
+        {"cut.svd", bytes(good.begin(), good.begin() + 4 + 2 * slot_size), "slot 1 (never started)\n  species 3",
+         "it is 21810 bytes; a save file is 32713 bytes; save slot 2: "},
+        {"zeros.svd", bytes(32712, 0), "slot 0: damaged\nslot 1: damaged\nslot 2: damaged\n",
+         "it is 32712 bytes; a save file is 32713 bytes; the slots' length reads 0, not 32709; save slot 0: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(root / c.name, c.stored);
+        const auto [status, output] = run_tool("dump " + path(c.name));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(output.rfind(path(c.name) + ": " + std::to_string(c.stored.size()) + " bytes, layout 5917EC80\n", 0),
+                  0u)
+            << output;
+        EXPECT_NE(output.find(c.listing), std::string::npos) << output;
+        EXPECT_NE(output.find("ostrel_save: \"" + path(c.name) + "\" is damaged: " + c.error), std::string::npos)
+            << output;
+    }
+    // The slots that read keep their progress; the damaged one is named in place of its listing.
+    const std::string listing = run_tool("dump " + path("slot1.svd")).second;
+    EXPECT_NE(listing.find("coins 10,"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("coins 12,"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("coins 11,"), std::string::npos) << listing;
+}
+
 TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
 {
-    put(root / "short.svd", bytes(32712, 0));
-    bytes damaged(32713, 0);
-    damaged[0] = 0xC5;
-    damaged[1] = 0x7F;
-    put(root / "damaged.svd", damaged);
+    put(root / "tiny.svd", bytes(3, 0));
     const struct {
         std::string arguments;
         int status;
         std::string message;
     } cases[] = {
-        {"dump " + path("short.svd"), 1,
-         "ostrel_save: \"" + path("short.svd") + "\" is 32712 bytes; a save file is 32713 bytes\n"},
         {"dump " + path("none.svd"), 1, "ostrel_save: cannot read \"" + path("none.svd") + "\"\n"},
-        {"dump " + path("damaged.svd"), 1, "ostrel_save: \"" + path("damaged.svd") + "\" is damaged: "},
+        {"dump " + path("tiny.svd"), 1, "ostrel_save: \"" + path("tiny.svd") + "\" is damaged: "},
         {"create " + path("x.svd") + " --species 4", 2, "ostrel_save: --species needs a whole number from 0 to 3"},
         {"create " + path("x.svd") + " --coins -5", 2,
          "ostrel_save: --coins needs a whole number from 0 to 2147483647"},

@@ -26,12 +26,16 @@ void save_game_initializing::load()
 {
     if (m_loaded)
         return;
-    if (m_file->status != save_file_ok)
+    // A file that does not fit is replaced only once its slots have been read out of it.
+    const bool damaged = m_file->status == save_file_corrupt;
+    if (m_file->status != save_file_ok && !damaged)
         run_save_status_messages(*m_file, m_controls.get(), m_sound.get(), m_texts.get());
     Ostrel::CardSave::Image image;
     image.Assign(m_file->image.data(), m_file->image.size());
     try {
         Ostrel::CardSave::ReadAll(image);
+        if (damaged)
+            replace_damaged_file(slots_image());
     } catch (const damaged_save_slots&) {
         // The slots that read are kept: the file is replaced by them and the defaults of the others.
         replace_damaged_file(slots_image());

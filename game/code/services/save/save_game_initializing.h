@@ -21,11 +21,10 @@ public:
     save_game_initializing(const boost::shared_ptr<game_controls>& controls,
                            const boost::shared_ptr<sound_engine>& sound, const boost::shared_ptr<localization>& texts);
 
-    // Once per run: unless the file was read as it is, runs the status messages (writing a
-    // missing file, replacing a damaged one, telling why the game cannot save), then rebuilds the
-    // slots from the image. A damaged blob of the right size is treated as a file that does not
-    // fit, and the file is replaced after the answer: by the slots that read and the defaults of
-    // the damaged ones, or by every default when the blob's length is past the image.
+    // Once per run: rebuilds the slots from the file's image and, unless the file was read as it
+    // is, runs the status messages (writing a missing file, replacing a damaged one, telling why
+    // the game cannot save). A damaged file, of the wrong length or with damaged slots, is
+    // replaced after the answer by the slots that read and the defaults of the others.
     void load();
     // Writes the slots' image to the file when it differs from the one last read or written, and
     // then runs the status messages.

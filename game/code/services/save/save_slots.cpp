@@ -82,13 +82,20 @@ void save_slots_read(Ostrel::CardSave::Image& image)
     const std::uint8_t* length_bytes = image.Read(4, 1);
     const std::uint32_t length = length_bytes[0] | length_bytes[1] << 8 | length_bytes[2] << 16 |
                                  static_cast<std::uint32_t>(length_bytes[3]) << 24;
-    const std::uint8_t* blob = image.Read(length, 1);
-    drop_save_slots();
+    // The slots are read at their fixed offsets whatever the length says: a damaged length, or a
+    // file cut short, costs only the slots whose bytes are not there.
     const std::size_t size = slot_serial_size();
+    const std::size_t written = save_slot_count * size;
+    const std::size_t present = std::min(image.Remaining(), written);
+    const std::uint8_t* blob = image.Read(present, 1);
+    drop_save_slots();
     std::string damaged;
+    unsigned damaged_slots = 0;
+    if (length != written)
+        damaged = "the slots' length reads " + std::to_string(length) + ", not " + std::to_string(written);
     for (int index = 0; index < save_slot_count; ++index) {
-        const std::size_t begin = std::min<std::size_t>(index * size, length);
-        const std::size_t end = std::min<std::size_t>(begin + size, length);
+        const std::size_t begin = std::min<std::size_t>(index * size, present);
+        const std::size_t end = std::min<std::size_t>(begin + size, present);
         try {
             g_slots[index] = make_save_game_data(re::make_iterator_reader(blob + begin, end - begin).get());
             if (!has_default_counts(*g_slots[index]))
@@ -96,11 +103,12 @@ void save_slots_read(Ostrel::CardSave::Image& image)
                                         std::to_string(g_slots[index]->items.size()) + " item cells");
         } catch (const re::xstream_error& error) {
             g_slots[index] = make_save_game_data();
+            damaged_slots |= 1u << index;
             damaged += (damaged.empty() ? "" : "; ") + ("save slot " + std::to_string(index) + ": ") + error.what();
         }
     }
     if (!damaged.empty())
-        throw damaged_save_slots(damaged);
+        throw damaged_save_slots(damaged, damaged_slots);
 }
 
 }  // namespace tal

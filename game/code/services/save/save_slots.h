@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <stdexcept>
+#include <string>
 
 #include "Win/CardSave/CardSave.h"
 #include "services/save_data/save_game_data.h"
@@ -23,19 +24,26 @@ int current_save_slot_index();
 // Empties the table: each slot is made anew with the defaults on its next use.
 void drop_save_slots();
 
-// Thrown by save_slots_read when some slots did not read; the message names them.
+// Thrown by save_slots_read when some slots did not read, or the slots' length is damaged; the
+// message names what is wrong.
 class damaged_save_slots : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    damaged_save_slots(const std::string& message, unsigned slots) : std::runtime_error(message), m_slots(slots) {}
+    // True for a slot that did not read and was made with the defaults.
+    bool slot_damaged(int index) const { return ((m_slots >> index) & 1) != 0; }
+
+private:
+    unsigned m_slots;
 };
 
 void save_slots_write(Ostrel::CardSave::Image& image);
 // Rebuilds all three slots from the image. Every slot this game writes has the default slot's
 // record and cell counts and so its serial size, so slot n is read from the n-th run of that many
-// bytes of the blob, and damage to one slot cannot shift the others. A slot whose bytes end early
-// or give other counts (a commit could not write it back in the image's size) is made with the
-// defaults while the others keep what they read, and then damaged_save_slots is thrown. An image
-// too short for the blob's length throws before any slot changes.
+// bytes after the blob's length, whatever the length says, and damage to one slot cannot shift
+// the others. A slot whose bytes are missing, end early or give other counts (a commit could not
+// write it back in the image's size) is made with the defaults while the others keep what they
+// read, and then damaged_save_slots is thrown; so it is when the length is not the three slots'.
+// An image too short for the length itself throws before any slot changes.
 void save_slots_read(Ostrel::CardSave::Image& image);
 
 }  // namespace tal

@@ -41,22 +41,21 @@ private:
     int m_fd;
 };
 
-enum read_result { read_whole, read_short, read_error };
-
-read_result read_all(int fd, std::uint8_t* bytes, std::size_t count)
+// The number of bytes read before the end of the file, or -1 on an error.
+ssize_t read_up_to(int fd, std::uint8_t* bytes, std::size_t count)
 {
-    while (count > 0) {
-        const ssize_t n = ::read(fd, bytes, count);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(fd, bytes + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return read_error;
+            return -1;
         if (n == 0)
-            return read_short;
-        bytes += n;
-        count -= static_cast<std::size_t>(n);
+            break;
+        done += static_cast<std::size_t>(n);
     }
-    return read_whole;
+    return static_cast<ssize_t>(done);
 }
 
 bool write_all(int fd, const std::uint8_t* bytes, std::size_t count)
@@ -170,19 +169,17 @@ std::int32_t card_image_load(save_file& file)
         return file.status = save_file_fatal;
     if (!S_ISREG(status.st_mode))
         return file.status = save_file_unreadable;
-    if (static_cast<std::uint64_t>(status.st_size) != file.image.size())
-        return file.status = save_file_corrupt;
+    // A file of another length is still read, as far as the image's size, so that the slots whose
+    // bytes lie whole in it can be salvaged.
     std::vector<std::uint8_t> bytes(file.image.size());
-    switch (read_all(in.get(), bytes.data(), bytes.size())) {
-    case read_error:
+    const ssize_t read = read_up_to(in.get(), bytes.data(), bytes.size());
+    if (read < 0)
         return file.status = save_file_unreadable;
-    case read_short:
-        return file.status = save_file_corrupt;
-    case read_whole:
-        break;
-    }
+    bytes.resize(static_cast<std::size_t>(read));
+    const bool fits =
+        static_cast<std::uint64_t>(status.st_size) == file.image.size() && bytes.size() == file.image.size();
     file.image.swap(bytes);
-    return file.status = save_file_ok;
+    return file.status = fits ? save_file_ok : save_file_corrupt;
 }
 
 void card_image_store(save_file& file)

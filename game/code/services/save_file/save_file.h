@@ -1,9 +1,9 @@
 #pragma once
 // The desktop back end of the save image: one file in the user's saved-games folder holding
 // exactly the image's bytes. The back end's image always mirrors the file as last read or
-// written. A write goes to a temporary file of its own beside the save file, which then replaces
-// it, so an interrupted write leaves the old save or the new one, never a mixture. Only the game
-// instance that holds the folder's lock writes; another one reads the save but leaves it alone.
+// written (a damaged file's bytes, until it is replaced). A write goes to a temporary file of its own beside the save
+// file, which then replaces it, so an interrupted write leaves the old save or the new one, never a mixture. Only the
+// game instance that holds the folder's lock writes; another one reads the save but leaves it alone.
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -37,8 +37,9 @@ struct save_file {
 // "<saved-games folder>\Talvenor_<layout hash as %08X>.svd"; empty when there is no folder.
 std::u16string save_file_path(std::uint32_t layout_hash);
 
-// Reads the file into the image when its length is the image size; the image stays otherwise.
-// Returns the new status.
+// Reads the file into the image, as far as the image's size: a file of another length becomes an
+// image of its bytes, corrupt, from which the slots that lie whole in it can still be read. The
+// image stays when the file cannot be read. Returns the new status.
 std::int32_t card_image_load(save_file& file);
 // Writes the image to the file and sets the status. In use and unreadable stay as they are, and
 // nothing is written. Without the folder's lock it is taken first; in use when another instance

@@ -19,6 +19,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -250,37 +251,54 @@ TEST_F(SaveService, AFileThatDoesNotFitIsReplacedAfterTheAnswer)
     });
 }
 
-TEST_F(SaveService, ADamagedSlotIsReplacedAndTheOthersKept)
+// Whatever is damaged, in a slot, in the slots' length or in the file's length, the file is
+// replaced after the answer and every slot whose bytes lie whole in it is kept.
+TEST_F(SaveService, EverySlotWhoseBytesAreWholeIsKeptFromADamagedFile)
 {
     constexpr std::size_t slot_size = 10903, levels_at = 4 + 11 + 28, cells_at = levels_at + 4 + 32 * 283;
     for (int index = 0; index < tal::save_slot_count; ++index)
         tal::get_save_slot(index)->coins = 10 + index;
     const bytes progress = image_of_slots();
+    const auto changed = [&](std::size_t at, std::vector<std::uint8_t> values) {
+        bytes stored = progress;
+        std::copy(values.begin(), values.end(), stored.begin() + std::ptrdiff_t(at));
+        return stored;
+    };
+    const auto cut = [&](std::size_t size) { return bytes(progress.begin(), progress.begin() + std::ptrdiff_t(size)); };
+    bytes longer = progress;
+    longer.insert(longer.end(), 4, 0);
     const struct {
-        int slot;
-        std::size_t at;
-        std::uint8_t value;
-    } damages[] = {
-        {1, levels_at, 31},    // one level record too few
-        {1, cells_at + 1, 2},  // 706 item cells
-        {0, 4, 8},             // a longer version text, which would shift the slots after it
-        {2, 4 + 3, 0x7F},      // a version text longer than the slot
+        const char* damage;
+        bytes stored;
+        std::vector<int> lost;
+    } cases[] = {
+        {"one level record too few in slot 1", changed(slot_size + levels_at, {31}), {1}},
+        {"706 item cells in slot 1", changed(slot_size + cells_at + 1, {2}), {1}},
+        {"a longer version text in slot 0, which would shift the slots after it", changed(4, {8}), {0}},
+        {"a version text longer than slot 2", changed(2 * slot_size + 4 + 3, {0x7F}), {2}},
+        {"the slots' length 0", changed(0, {0, 0, 0, 0}), {}},
+        {"the slots' length 0xFFFFFFFF", changed(0, {0xFF, 0xFF, 0xFF, 0xFF}), {}},
+        {"the slots' length 20000", changed(0, {0x20, 0x4E, 0, 0}), {}},
+        {"4 bytes too long", longer, {}},
+        {"cut after slot 1", cut(4 + 2 * slot_size), {2}},
+        {"cut inside slot 1", cut(4 + slot_size + 100), {1, 2}},
     };
     fs::create_directories(folder.SavedGames());
     in_game_window([&] {
-        for (const auto& damage : damages) {
-            SCOPED_TRACE(damage.slot);
-            bytes stored = progress;
-            stored[damage.slot * slot_size + damage.at] = damage.value;
-            put(file, stored);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.damage);
+            put(file, c.stored);
+            fs::remove(file.string() + ".bad");
             answer_at({40});
             auto service = make_service();
             tal::load_save(service.get());
             EXPECT_GT(platform::testhooks::PresentedFrames(), 40u) << "the box waited for its answer";
-            for (int index = 0; index < tal::save_slot_count; ++index)
-                EXPECT_EQ(tal::slot_coins(tal::get_save_slot(index)), index == damage.slot ? 4200 : 10 + index);
+            for (int index = 0; index < tal::save_slot_count; ++index) {
+                const bool lost = std::find(c.lost.begin(), c.lost.end(), index) != c.lost.end();
+                EXPECT_EQ(tal::slot_coins(tal::get_save_slot(index)), lost ? 4200 : 10 + index) << index;
+            }
             EXPECT_EQ(contents(file), image_of_slots()) << "the file holds the slots kept";
-            EXPECT_EQ(contents(file.string() + ".bad"), stored) << "the damaged file is kept";
+            EXPECT_EQ(contents(file.string() + ".bad"), c.stored) << "the damaged file is kept";
             EXPECT_EQ(service->file().status, tal::save_file_ok);
         }
     });

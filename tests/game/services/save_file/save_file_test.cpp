@@ -70,13 +70,14 @@ TEST_F(SaveFile, Statuses)
     EXPECT_EQ(backend->status, tal::save_file_ok);
     EXPECT_EQ(backend->image, stored);
 
-    // Another length: corrupt, and nothing is touched.
+    // Another length: corrupt, read as far as the image's size for what can be salvaged, and the
+    // file is not touched.
     for (std::size_t size : {std::size_t{0}, defaults.size() - 1, defaults.size() + 1}) {
         const std::vector<std::uint8_t> other(size, 0x11);
         put(file, other);
         backend = tal::make_save_file(defaults, hash);
         EXPECT_EQ(backend->status, tal::save_file_corrupt) << size;
-        EXPECT_EQ(backend->image, defaults);
+        EXPECT_EQ(backend->image, bytes(std::min(size, defaults.size()), 0x11));
         EXPECT_EQ(contents(file), other);
     }
 
@@ -139,6 +140,7 @@ TEST_F(SaveFile, ADamagedSaveIsKeptBesideItsReplacement)
         put(file, damaged);
         auto backend = tal::make_save_file(defaults, hash);
         ASSERT_EQ(backend->status, tal::save_file_corrupt);
+        backend->image = defaults;
         tal::card_image_replace_damaged(*backend);
         EXPECT_EQ(backend->status, tal::save_file_ok);
         EXPECT_EQ(contents(file), defaults);

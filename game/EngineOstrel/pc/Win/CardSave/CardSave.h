@@ -35,6 +35,8 @@ public:
     // The n bytes at the cursor rounded up to the alignment; the cursor moves past them. A read
     // that would pass the end of the image throws Ostrel::Exception and leaves the cursor.
     const std::uint8_t* Read(std::size_t n, std::size_t alignment);
+    // The bytes from the cursor to the end of the image.
+    std::size_t Remaining() const { return m_bytes.size() - static_cast<std::size_t>(m_cursorBits / 8); }
 
 private:
     friend void ComputeLayout(std::uint32_t, Image&);
