@@ -1,8 +1,8 @@
 // The game run headless on copies of the demo data, each damaged as a player might find it: a
 // cut-off or scrambled volume, an empty one, a missing one, a level whose property names are
-// misspelt, a level scene whose header is zeroed, a level without its start. Each ends with its
-// error line and exit code 1, where a launcher or script sees it; the same game on sound data,
-// closed by its window, ends with 0.
+// misspelt, a level scene or a font whose header is zeroed, a level without its start. Each ends
+// with its error line and exit code 1, where a launcher or script sees it; the same game on sound
+// data, closed by its window, ends with 0.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                "for the "},
         Damage{"FirstLevelWithoutItsStart",
                [](const fs::path& data) { misspell(data / "11.vol", "PlayerStart", "PlayerStarT"); },
-               "Error: Level scene \"Level_HoppelHouse_01.lvl.scene\" has no \"PlayerStart\" node"}),
+               "Error: Level scene \"Level_HoppelHouse_01.lvl.scene\" has no \"PlayerStart\" node"},
+        Damage{"FontHeaderZeroedInThePermanentVolume",
+               [](const fs::path& data) { zero_start(data / "permanent.vol", "DedorivIvodor_BTN_Wide_XXS.font", 48); },
+               "Error: Font file \"DedorivIvodor_BTN_Wide_XXS.font\" has no glyphs"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(BadContent, ASoundGameClosedByItsWindowEndsWithExitCodeZero)
