@@ -1,12 +1,14 @@
 // The game run headless on copies of the demo data, each damaged as a player might find it: a
 // cut-off or scrambled volume, an empty one, a missing one, a level whose property names are
-// misspelt. Each ends with its error line and exit code 1, where a launcher or script sees it;
-// the same game on sound data, closed by its window, ends with 0.
+// misspelt, a level scene or a font whose header is zeroed, a level without its start. Each ends
+// with its error line and exit code 1, where a launcher or script sees it; the same game on sound
+// data, closed by its window, ends with 0.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Win/DataFile/VolumeIndex.h"
 #include "support/run_program.h"
 #include "support/saved_games_folder.h"
 #include "volume/VolumeWriter.h"
@@ -71,6 +74,23 @@ void misspell(const fs::path& volume, const std::string& name, const std::string
     if (replaced == 0)
         throw std::runtime_error("no \"" + name + "\" in " + volume.string());
     write_file(volume, tools::LooseVolume(image));
+}
+
+// The first `length` bytes of one of the volume's files set to zero.
+void zero_start(const fs::path& volume, const std::string& name, std::size_t length)
+{
+    bytes image = volume_image(read_file(volume));
+    Ostrel::VolumeIndex index;
+    index.Mount(image.data(), image.size(), volume.c_str());
+    for (std::uint32_t i = 0; i < index.Count(); ++i) {
+        const Ostrel::DataFileEntry& entry = index.At(i);
+        if (name != entry.name)
+            continue;
+        std::fill_n(image.begin() + (static_cast<const std::uint8_t*>(entry.data) - image.data()), length, 0);
+        write_file(volume, tools::LooseVolume(image));
+        return;
+    }
+    throw std::runtime_error("no \"" + name + "\" in " + volume.string());
 }
 
 // Enter held for ten frames, read as one press.
@@ -166,7 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FirstLevelPropertyNamesMisspelt",
                [](const fs::path& data) { misspell(data / "11.vol", "collisionMesh3", "CollisionMesh3"); },
                "Error: Shape::CreateMesh() - no collision mesh\n"
-               "in \"Level_HoppelHouse_01.lvl.scene\", node 2 \"yard_collision\" of class \"StaticWorldCollision\""}),
+               "in \"Level_HoppelHouse_01.lvl.scene\", node 2 \"yard_collision\" of class \"StaticWorldCollision\""},
+        Damage{"FirstLevelSceneHeaderZeroed",
+               [](const fs::path& data) { zero_start(data / "11.vol", "Level_HoppelHouse_01.lvl.scene", 128); },
+               "Error: Scene file \"Level_HoppelHouse_01.lvl.scene\" has a 128-byte header that does not account "
+               "for the "},
+        Damage{"FirstLevelWithoutItsStart",
+               [](const fs::path& data) { misspell(data / "11.vol", "PlayerStart", "PlayerStarT"); },
+               "Error: Level scene \"Level_HoppelHouse_01.lvl.scene\" has no \"PlayerStart\" node"},
+        Damage{"FontHeaderZeroedInThePermanentVolume",
+               [](const fs::path& data) { zero_start(data / "permanent.vol", "DedorivIvodor_BTN_Wide_XXS.font", 48); },
+               "Error: Font file \"DedorivIvodor_BTN_Wide_XXS.font\" has no glyphs"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(BadContent, ASoundGameClosedByItsWindowEndsWithExitCodeZero)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,14 @@ TEST_F(SceneListTest, BadFileGivesTheLoadersMessage)
     EXPECT_EQ(status, 1);
     EXPECT_THAT(listing, HasSubstr("Scene file \"" + file + "\" has spline 0 whose 500 control points at "));
     EXPECT_THAT(listing, testing::Not(HasSubstr("entity 0")));
+
+    bytes = Sample();
+    std::fill_n(bytes.begin(), 128, 0);
+    const std::string zeroed = Write("zeroed.lvl.scene", bytes);
+    const auto [refused, message] = List(zeroed);
+    EXPECT_EQ(refused, 1);
+    EXPECT_THAT(message,
+                HasSubstr("Scene file \"" + zeroed + "\" has a 128-byte header that does not account for the "));
 
     const auto [missing, text] = List((m_root / "none.lvl.scene").string());
     EXPECT_EQ(missing, 1);

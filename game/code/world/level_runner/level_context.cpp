@@ -1,6 +1,7 @@
 #include "world/level_runner/level_context.h"
 
 #include "Gx/RenderTarget/RenderTarget.h"
+#include "Win/Os/Exception.h"
 #include "services/front_end/reference_view.h"
 #include "services/volumes/loading_screen.h"
 #include "world/level_events/event_system.h"
@@ -39,8 +40,13 @@ level_context::level_context(const level_services& services, Ostrel::Ui::Scene& 
 
     Ostrel::Reference<Ostrel::Scene> scene_file = Ostrel::Scene::GetByName(scene_name);
     progress();
-    m_player->set_position(m_world->load_level_scene(m_player->roles(), scene_file, progress));
+    const Ostrel::Matrix<1, 3, float> start = m_world->load_level_scene(m_player->roles(), scene_file, progress);
     scene_file.Reset();
+    // Started at the origin, the avatar would fall through an empty or unknown level.
+    if (!m_world->has_player_start())
+        Ostrel::ThrowFormat("Level scene \"%s\" has no \"PlayerStart\" node: the avatar has nowhere to start",
+                            scene_name);
+    m_player->set_position(start);
     m_player->enter_world(m_spaces);
     progress();
 }

@@ -28,7 +28,8 @@ struct level_services {
 
 class level_context {
 public:
-    // Builds the world from the scene, places the player at the level's start and enters it.
+    // Builds the world from the scene, places the player at the level's start and enters it. A
+    // scene without a start throws Ostrel::Exception naming it.
     level_context(const level_services& services, Ostrel::Ui::Scene& ui_scene,
                   const boost::shared_ptr<save_game_level_data>& level, const char* scene_name);
     level_context(const level_context&) = delete;

@@ -176,6 +176,7 @@ entity_create_function world::handler(void (world::*on_node)(const Ostrel::Entit
 void world::on_player_start(const Ostrel::EntityData& node)
 {
     m_transform.t = node.GetVector("pos", {});
+    m_has_player_start = true;
 }
 
 void world::on_static_world_collision(const Ostrel::EntityData& node)

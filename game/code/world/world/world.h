@@ -41,7 +41,8 @@ public:
     // The entity factory's post-create hook: records breakable pieces and spawners.
     void after_create(const boost::shared_ptr<const void>& entity, const Ostrel::EntityData& node);
 
-    // Builds the level from the scene and returns the player start (the origin without one).
+    // Builds the level from the scene and returns the player start (the origin without one:
+    // has_player_start tells).
     // show_progress is called at most once each loading_redraw_interval while the nodes are created.
     // An error raised while a node is built names the scene file and the node.
     Ostrel::Matrix<1, 3, float> load_level_scene(const level_player& player,
@@ -56,6 +57,8 @@ public:
     const Ostrel::Reference<Ostrel::FragmentSorter>& sorter() const { return m_sorter; }
     const Ostrel::Reference<Ostrel::Model>& sky_model() const { return m_sky_model; }
     const Ostrel::Xfm<3, float>& transform() const { return m_transform; }
+    // Whether the scene loaded had a "PlayerStart" node.
+    bool has_player_start() const { return m_has_player_start; }
 
 private:
     boost::shared_ptr<entity_factory_data> factory_data() const;
@@ -80,6 +83,7 @@ private:
     Ostrel::Reference<Ostrel::FragmentSorter> m_sorter;
     Ostrel::Reference<Ostrel::Model> m_sky_model;
     Ostrel::Xfm<3, float> m_transform;
+    bool m_has_player_start = false;
 };
 
 boost::shared_ptr<world> make_world(const boost::shared_ptr<sound_engine>& sounds,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,10 @@ TEST_F(SceneTest, SceneWithoutModelsOrSplines)
     EXPECT_FALSE(scene->GetResource());
     EXPECT_EQ(scene->GetSplineCount(), 0u);
     EXPECT_EQ(scene->GetEntity(0).GetInt("id", 0), 4);
+
+    // A header and nothing past it is a scene of nothing, not a damaged one.
+    Write("empty.lvl.scene", tools::SceneWriter().Write());
+    EXPECT_EQ(Scene::GetByName("empty.lvl.scene")->GetEntityCount(), 0u);
 }
 
 TEST_F(SceneTest, BadFilesAreRefusedNamingFileAndFault)
@@ -297,6 +302,12 @@ TEST_F(SceneTest, BadFilesAreRefusedNamingFileAndFault)
     };
     const Case cases[] = {
         {[](auto& b) { b.resize(100); }, file + "has no room for a 128-byte header in its 100 bytes"},
+        {[](auto& b) { std::fill(b.begin(), b.begin() + 128, 0); },
+         file + "has a 128-byte header that does not account for the " + std::to_string(size - 128) + " bytes past it"},
+        {[](auto& b) { Put32(b, 12, 0); },
+         file + "counts no entity entries but has a table for them at " + std::to_string(entities)},
+        {[](auto& b) { Put32(b, 20, 0); },
+         file + "counts no spline entries but has a table for them at " + std::to_string(splines)},
         {[](auto& b) { Put32(b, 12, 1000000); }, file + "has a entity table of 1000000 entries at " +
                                                      std::to_string(entities) + " outside its " + std::to_string(size) +
                                                      " bytes"},

@@ -1,9 +1,11 @@
 // Fonts read from kit-made files: glyph and kerning lookup through the hashed buckets, metrics,
-// the shared font per file, and the checks that refuse a file whose tables do not fit.
+// the shared font per file, and the checks that refuse a file whose tables do not fit or whose
+// buckets find no glyph.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -156,9 +158,16 @@ TEST_F(FontTest, OneSharedFontPerFileAndTheBytesStayAsLoaded)
     EXPECT_EQ(file.UseCount(), uses - 1);
 }
 
-TEST_F(FontTest, FilesWhoseTablesDoNotFitAreRefusedByName)
+TEST_F(FontTest, BadFilesAreRefusedByName)
 {
     const std::vector<std::uint8_t> good = tools::WriteFont(SmallFont());
+    std::vector<std::uint8_t> zeroedHeader = good;
+    std::fill_n(zeroedHeader.begin(), kFontHeaderSize, 0);
+    // Every bucket index entry 0: no bucket's range rises.
+    std::vector<std::uint8_t> emptyBuckets = good;
+    std::uint32_t bucketIndex;
+    std::memcpy(&bucketIndex, &good[16], 4);
+    std::fill_n(emptyBuckets.begin() + bucketIndex, ((1u << good[12]) + 1) * 2, 0);
     const auto patched = [&](std::size_t at, std::uint32_t value, std::size_t width) {
         std::vector<std::uint8_t> file = good;
         std::memcpy(&file[at], &value, width);
@@ -182,6 +191,9 @@ TEST_F(FontTest, FilesWhoseTablesDoNotFitAreRefusedByName)
         {"kerning records outside", patched(kernings + 2 * ((1u << good[13]) - 1), 60000, 2), "kerning records"},
         {"variants without records", patched(38, 1, 1), "no variant records"},
         {"too many bucket bits", patched(12, 17, 1), "bucket bits"},
+        {"zeroed header", zeroedHeader, "has no glyphs"},
+        {"no glyph bucket index", patched(16, 0, 4), "has 4 glyphs but no glyph bucket that finds any of them"},
+        {"every bucket empty", emptyBuckets, "has 4 glyphs but no glyph bucket that finds any of them"},
     };
     for (const Case& c : cases) {
         folder.Write("bad.font", c.file);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
+#include "Win/Os/Exception.h"
 #include "Win/Thread/FrameCallback.h"
 #include "particle/ParticleBankWriter.h"
 #include "scene/SceneWriter.h"
@@ -91,6 +92,9 @@ protected:
         for (const char* bank : tal::global_particle_banks())
             m_folder.Write(bank, tools::particle::WriteParticleBank({}));
         m_folder.Write("test.lvl.scene", test_scene());
+        tools::SceneWriter startless;
+        startless.AddEntity("Speaker").String("nodeName", "Speaker1");
+        m_folder.Write("startless.lvl.scene", startless.Write());
         services.classes.register_factories = [this](tal::entity_factory& factory) {
             factory.register_type("Speaker", [this](const Ostrel::EntityData&, tal::entity_factory_data& level) {
                 log.push_back("created Speaker");
@@ -136,6 +140,18 @@ TEST_F(LevelContextTest, ThePlayerIsMadeWithTheLevelsServicesPlacedAtTheStartAnd
     EXPECT_EQ(player->entered.visibles, loader.visible_space());
     EXPECT_EQ(player->entered.bodies, loader.body_space());
     EXPECT_EQ(player->entered.triggers, loader.trigger_space());
+}
+
+TEST_F(LevelContextTest, ALevelWithoutAPlayerStartIsRefusedByName)
+{
+    try {
+        tal::level_context level(services, ui_scene, nullptr, "startless.lvl.scene");
+        ADD_FAILURE() << "a level without a start was played";
+    } catch (const Ostrel::Exception& error) {
+        EXPECT_STREQ(error.what(), "Level scene \"startless.lvl.scene\" has no \"PlayerStart\" node: the avatar has "
+                                   "nowhere to start");
+    }
+    EXPECT_EQ(log, (strings{"made player", "created Speaker"}));
 }
 
 TEST_F(LevelContextTest, TheStepAnswersFromThePlayer)

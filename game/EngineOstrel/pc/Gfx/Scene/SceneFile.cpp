@@ -47,6 +47,8 @@ public:
         const std::uint32_t count = Field(countField), offset = Field(offsetField);
         if (count != 0 && offset == 0)
             Fail("has %u %s entries but no table for them", count, what);
+        if (count == 0 && offset != 0)
+            Fail("counts no %s entries but has a table for them at %u", what, offset);
         if (count != 0 && !Within(offset, std::uint64_t(count) * recordSize, m_size))
             Fail("has a %s table of %u entries at %u outside its %u bytes", what, count, offset, m_size);
         return offset;
@@ -143,6 +145,19 @@ public:
             Fail("has spline %u whose %u control points at %u lie outside its %u bytes", index, count, points, m_size);
         if (reinterpret_cast<std::uintptr_t>(m_base + points) % alignof(BezierPoint) != 0)
             Fail("has spline %u whose control points at %u are not 4-byte aligned", index, points);
+    }
+
+    // A header whose every count and offset is zero locates nothing; bytes past it are then data
+    // the header has lost track of (a zeroed header would otherwise open as an empty scene).
+    void CheckSomethingLocated() const
+    {
+        if (m_size == SceneFile::kHeaderSize)
+            return;
+        for (const std::uint32_t at : {12u, 16u, 20u, 24u, 28u, 32u, 36u, 40u, 44u, 48u, 52u, 56u, 120u, 124u})
+            if (Field(at) != 0)
+                return;
+        Fail("has a %u-byte header that does not account for the %u bytes past it", SceneFile::kHeaderSize,
+             m_size - SceneFile::kHeaderSize);
     }
 
     // Tables A and B: only their offsets are checked, as nothing reads them.
@@ -242,6 +257,7 @@ SceneFile SceneFile::Open(const void* data, std::size_t size, const char* name)
         check.Fail("has no room for a %u-byte header in its %llu bytes", kHeaderSize,
                    static_cast<unsigned long long>(size));
     file.m_size = std::uint32_t(size);
+    check.CheckSomethingLocated();
 
     ResourceFile models;
     const bool hasModels = file.ModelBlockOffset() != 0;

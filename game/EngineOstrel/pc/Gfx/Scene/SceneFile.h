@@ -75,7 +75,9 @@ public:
 
     // Bad content throws Ostrel::Exception "Scene file \"<name>\" ..." naming what is wrong (a
     // bad model block gives the resource block's own message, a bad collision mesh is named
-    // with the collision mesh's message).
+    // with the collision mesh's message). The header must account for the data: a table has
+    // both a count and an offset or neither, and a file longer than its header locates
+    // something past it.
     static SceneFile Open(const void* data, std::size_t size, const char* name);
 
     const std::uint8_t* Base() const { return m_base; }

@@ -89,15 +89,23 @@ FontFile::FontFile(const void* data, std::size_t size, const char* name)
     m_variantCount = m_bytes[38];
     m_variants = Offset(44);
 
+    // Text is laid out only with glyphs its buckets find: a font without any would draw nothing.
+    if (m_glyphCount == 0)
+        ThrowFormat("Font file \"%s\" has no glyphs", name);
     const std::uint32_t glyphBuckets = m_glyphMask + 1;
+    bool anyGlyphFound = false;
     if (m_glyphIndex != 0) {
         check.Range(m_glyphIndex, (glyphBuckets + 1) * 2ull, "glyph bucket index");
         for (std::uint32_t b = 0; b <= glyphBuckets; ++b)
             if (IndexEntry(m_glyphIndex, b) > m_glyphCount)
                 ThrowFormat("Font file \"%s\": glyph bucket index entry %u (%u) reaches past its %u glyphs", name, b,
                             IndexEntry(m_glyphIndex, b), m_glyphCount);
+        for (std::uint32_t b = 0; b < glyphBuckets && !anyGlyphFound; ++b)
+            anyGlyphFound = IndexEntry(m_glyphIndex, b + 1) > IndexEntry(m_glyphIndex, b);
     }
-    if (m_glyphCount != 0 && m_glyphs == 0)
+    if (!anyGlyphFound)
+        ThrowFormat("Font file \"%s\" has %u glyphs but no glyph bucket that finds any of them", name, m_glyphCount);
+    if (m_glyphs == 0)
         ThrowFormat("Font file \"%s\" has %u glyphs but no glyph records", name, m_glyphCount);
     check.Range(m_glyphs, std::uint64_t(m_glyphCount) * kFontGlyphRecordSize, "glyph records");
     for (std::uint32_t g = 0; g < m_glyphCount; ++g) {

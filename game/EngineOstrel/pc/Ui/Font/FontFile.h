@@ -58,7 +58,8 @@ public:
     FontFile() = default;
     // Checks every table, record and bitmap against the file's size and every bucket range
     // against its record count (a range that does not rise is an empty bucket). Throws
-    // Ostrel::Exception naming the file for anything that does not fit.
+    // Ostrel::Exception naming the file for anything that does not fit, and for a font whose
+    // buckets find no glyph at all (none, no bucket index, or every bucket empty).
     FontFile(const void* data, std::size_t size, const char* name);
 
     std::uint32_t GlyphCount() const { return m_glyphCount; }
