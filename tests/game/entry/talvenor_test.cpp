@@ -115,6 +115,20 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
     EXPECT_EQ(tal::slot_coins(slot), 4200 - 800);
 }
 
+// Keys let go within the frame they went down in, as quick taps on a fast keyboard are: Enter
+// tapped on the title, the save slots, the animals and the coats starts a new game on the first
+// slot, which is saved.
+TEST_F(Talvenor, KeysTappedWithinOneFrameStartANewGame)
+{
+    std::string script;
+    for (int answer = 0; answer < 4; ++answer)
+        script += std::to_string(answered(answer)) + " key down enter\n" + std::to_string(answered(answer)) +
+                  " key up enter\n";
+    run(answered(4), script, {{"hub", answered(4)}});
+    ASSERT_NO_FATAL_FAILURE(read_the_save());
+    EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
+}
+
 TEST_F(Talvenor, TwoRunsOfOneScriptShowTheSameFrames)
 {
     // Points where loading, input and the first level's own motion have each had their say.
