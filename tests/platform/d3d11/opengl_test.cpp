@@ -632,6 +632,26 @@ TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported)
     EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no index buffer"));
 }
 
+// A draw lacking state is said once for each thing it lacks, however many frames repeat it; the
+// draws after a ClearState, which leaves nothing to draw into (as a window's buffers resized
+// within a frame do), are not said at all.
+TEST_F(OpenGlTest, EachReasonForSkippingADrawIsSaidOnceAndDrawsIntoNothingNotAtAll)
+{
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    for (int frame = 0; frame < 3; ++frame) {
+        Begin({0, 0, 0, 1});
+        deferred->RSSetViewports(0, nullptr);
+        Draw(quad);
+        Draw(quad);
+        Begin({0, 0, 0, 1});
+        deferred->ClearState();
+        Draw(quad);
+        Finish();
+    }
+    EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no viewport"));
+}
+
 TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers)
 {
     ComPtr<IDXGIOutput> output;
