@@ -85,9 +85,7 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
 {
     // A new game to the hub, then its store button (right of "levels"), the hats, the first hat
     // (800 coins of the 4,200 a new slot has), "yes", and back out to the hub, which saves.
-    std::string script;
-    for (int answer = 0; answer < 4; ++answer)
-        script += press_enter(answered(answer));
+    std::string script = into_the_hub();
     const int hub = answered(4);
     const int store = hub + 2 * step;
     const int hats = store + step;
@@ -137,9 +135,7 @@ TEST_F(Talvenor, KeysTappedWithinOneFrameStartANewGame)
 TEST_F(Talvenor, TheOptionsSwitchToFullScreenOverTheDisplayAndBackQuietly)
 {
     // A new game to the hub, then down to its options, down to "full screen", and Enter twice.
-    std::string script;
-    for (int answer = 0; answer < 4; ++answer)
-        script += press_enter(answered(answer));
+    std::string script = into_the_hub();
     const int hub = answered(4);
     const int options = hub + 2 * step;
     const int full = options + 3 * 20 + 10;
