@@ -5,6 +5,7 @@
 
 #include "d3d11/glsl.h"
 #include "diagnostics/diagnostics.h"
+#include "user32/sdl_video.h"
 #include "user32/sdl_window.h"
 
 namespace platform::d3d11 {
@@ -32,7 +33,7 @@ GlName& NameOf(Child& object)
 
 std::shared_ptr<OpenGlBackend> OpenGlBackend::Make()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!platform::StartSdlVideo())
         return nullptr;
     // Windows made from now on must be able to show what the context draws.
     platform::SetOpenGlWindows(true);

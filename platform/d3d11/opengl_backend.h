@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,6 +72,8 @@ private:
 
     void Execute(const Command& command);
     void Draw(const command::Draw& draw);
+    // Says why a draw was skipped, the first time for each reason.
+    void SkipDraw(const std::string& reason);
     bool Bind(UINT startInstance);
     void BindAttributes(GLuint program, UINT startInstance);
     void Upload(const command::WriteBuffer& write);
@@ -99,6 +103,7 @@ private:
     std::map<std::pair<GLuint, unsigned>, std::vector<GLint>> m_locations;  // program, layout id
     std::map<std::pair<GLuint, GLuint>, GLuint> m_framebuffers;             // colour, depth texture
     int m_swapInterval = -1;
+    std::set<std::string> m_skipReasonsSaid;
 };
 
 // The observer SetPresentObserver installed, if any.

@@ -11,7 +11,15 @@ namespace {
 // An instance divisor no draw reaches, so every vertex and instance reads element 0.
 constexpr GLuint kConstantDivisor = 1u << 30;
 
-// What a draw lacks to be carried out; null when it has all it needs.
+// Whether a draw has anything to draw into. The draws after a ClearState have not, as those of
+// a frame whose window had its buffers resized midway (a switch to or from full screen): they
+// draw nothing, as Direct3D's do, and are not worth a word.
+bool HasOutput(const PipelineState& s)
+{
+    return s.target || s.depth || s.hasViewport;
+}
+
+// What a draw with an output lacks to be carried out; null when it has all it needs.
 const char* MissingForDraw(const PipelineState& s)
 {
     if (!s.vertexShader || !s.pixelShader)
@@ -170,17 +178,17 @@ void OpenGlBackend::Clear(const command::ClearDepthStencil& clear)
 
 void OpenGlBackend::Draw(const command::Draw& draw)
 {
-    if (draw.indexCount == 0 || draw.instanceCount == 0)
+    if (draw.indexCount == 0 || draw.instanceCount == 0 || !HasOutput(m_state))
         return;
     if (const char* missing = MissingForDraw(m_state)) {
-        Diagnose(std::string("d3d11: draw skipped: ") + missing);
+        SkipDraw(missing);
         return;
     }
     const PipelineState& s = m_state;
     const GLenum mode = s.topology == D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST ? GL_TRIANGLES : GL_LINES;
     if (m_dirty || draw.startInstance != m_startInstance) {
         if (!Bind(draw.startInstance)) {
-            Diagnose("d3d11: draw skipped: its shaders do not compile or link");
+            SkipDraw("its shaders do not compile or link");
             return;
         }
         m_dirty = false;
@@ -190,6 +198,13 @@ void OpenGlBackend::Draw(const command::Draw& draw)
     glDrawElementsInstancedBaseVertex(mode, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(first), static_cast<GLsizei>(draw.instanceCount),
                                       draw.baseVertex);
+}
+
+void OpenGlBackend::SkipDraw(const std::string& reason)
+{
+    // A draw skipped once is mostly skipped every frame after; a line each time would bury the rest.
+    if (m_skipReasonsSaid.insert(reason).second)
+        Diagnose("d3d11: draw skipped: " + reason);
 }
 
 bool OpenGlBackend::Bind(UINT startInstance)

@@ -17,6 +17,7 @@
 #include "testhooks/input_script.h"
 #include "user32/message.h"
 #include "user32/sdl_backing.h"
+#include "user32/sdl_video.h"
 #include "user32/sdl_window.h"
 
 namespace platform::testhooks {
@@ -165,6 +166,10 @@ int Dimension(const std::string& text)
 // Lock held. A bad variable ends the program at once: a headless run must not go on unchecked.
 void ConfigureFromEnvironment(Hooks& hooks)
 {
+    for (const char* hook : {"OSTREL_CAPTURE_DIR", "OSTREL_CAPTURE_FRAMES", "OSTREL_CLOSE_AFTER_FRAMES",
+                             "OSTREL_INPUT_SCRIPT", "OSTREL_DISPLAY_SIZE"})
+        if (!Variable(hook).empty())
+            AllowRunWithoutDisplay();
     std::uint32_t closeAfter = 0;
     if (const std::string count = Variable("OSTREL_CLOSE_AFTER_FRAMES"); !count.empty()) {
         char* end = nullptr;

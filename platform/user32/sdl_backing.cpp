@@ -7,6 +7,7 @@
 #include "user32/geometry.h"
 #include "user32/message.h"
 #include "user32/sdl_events.h"
+#include "user32/sdl_video.h"
 #include "user32/sdl_window.h"
 #include "wintypes/wide.h"
 
@@ -44,7 +45,7 @@ bool InitialiseVideo(RECT& screen, RECT& work, RECT& desktop)
 {
     // A quit request means a signal; closing the last window is already its own close.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartSdlVideo())
         return false;
     // Game controllers (xinput) are started here too: SDL's event pump, on this thread, updates
     // them, and SDL must not be started or pumped on two threads at once. Without them there are

@@ -30,6 +30,38 @@ HWND WindowOfId(Uint32 id)
     return it == TheManager().sdlWindows.end() ? nullptr : it->second;
 }
 
+}  // namespace
+
+void FollowBacking(HWND handle, SDL_Window* sdl)
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    SDL_GetWindowSize(sdl, &width, &height);
+    RECT place = {};
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        auto window = FindWindowLocked(handle);
+        if (!window || window->iconic)
+            return;
+        const RECT frame = FrameInsets(window->style);
+        place = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
+        if (place.left == window->rect.left && place.top == window->rect.top && place.right == window->rect.right &&
+            place.bottom == window->rect.bottom)
+            return;
+    }
+    // Position and size in one change: taking one at a time would give the other back to the SDL
+    // window as it was.
+    ChangePosition(handle, PositionChange{nullptr,
+                                          place.left,
+                                          place.top,
+                                          place.right - place.left,
+                                          place.bottom - place.top,
+                                          SWP_NOZORDER | SWP_NOACTIVATE,
+                                          {}});
+}
+
+namespace {
+
 WPARAM MouseKeys()
 {
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
@@ -55,9 +87,14 @@ WPARAM MouseKeyOf(UINT downMessage)
 
 // The SDL window's size is the client size the user dragged to: it becomes a size-move loop
 // of one step, held within the window's size limits, so that the procedure may shape the frame
-// as it would on a real drag.
+// as it would on a real drag. A full-screen window has the display's size: no drag, nothing
+// for the procedure to shape.
 void OnBackingResized(HWND handle, SDL_Window* sdl)
 {
+    if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) {
+        FollowBacking(handle, sdl);
+        return;
+    }
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdl, &width, &height);

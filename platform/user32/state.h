@@ -49,6 +49,9 @@ struct Window {
     unsigned sdlId = 0;
     bool mouseInside = false;  // as its SDL window last reported
     bool trackingLeave = false;
+    // Where the SDL window's client area was (origin and size) before it went full screen;
+    // empty while it is not.
+    RECT windowedPlace = {};
 };
 
 // A message sent from another thread, on the sender's stack until it is done. A task runs

@@ -50,6 +50,16 @@ constexpr int level = 1310 + step + save_fade;
 // The first level's level coin is reached.
 constexpr int level_walked = level + 110;
 
+// A new game on the first slot, from the title to the hub (answered(4)): the slot, the species and
+// the skin, which saves.
+inline std::string into_the_hub()
+{
+    std::string script;
+    for (int answer = 0; answer < 4; ++answer)
+        script += press_enter(answered(answer));
+    return script;
+}
+
 // From the start to the level coin: the menus answered, the cinematic skipped, then north up the
 // yard through the coins and the checkpoint (up and right walk away from the camera), then east.
 inline std::string into_the_first_level()

@@ -2,8 +2,10 @@
 // the title screen, a new game on the first slot through the menus to the first cinematic, which
 // is skipped, then the first level walked to its level coin, on into the second level, where the
 // pause menu's options lower the music, and out of it through the pause menu; a second run finds
-// the save, music volume and all. Two runs of one script show the same frames, however fast the
-// machine.
+// the save, music volume and all. Keys tapped within one frame, and the hub's options switching to
+// full screen and back. Two runs of one script show the same frames, however fast the machine.
+
+#include <SDL.h>
 
 #include <map>
 #include <string>
@@ -83,9 +85,7 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
 {
     // A new game to the hub, then its store button (right of "levels"), the hats, the first hat
     // (800 coins of the 4,200 a new slot has), "yes", and back out to the hub, which saves.
-    std::string script;
-    for (int answer = 0; answer < 4; ++answer)
-        script += press_enter(answered(answer));
+    std::string script = into_the_hub();
     const int hub = answered(4);
     const int store = hub + 2 * step;
     const int hats = store + step;
@@ -113,6 +113,54 @@ TEST_F(Talvenor, BuysAHatInTheStoreAndTheSaveKeepsIt)
     const tal::save_game_data* slot = tal::get_save_slot(0);
     EXPECT_EQ(tal::slot_item_state(slot, 0, 0), tal::item_owned | tal::item_seen | tal::item_worn);
     EXPECT_EQ(tal::slot_coins(slot), 4200 - 800);
+}
+
+// Keys let go within the frame they went down in, as quick taps on a fast keyboard are: Enter
+// tapped on the title, the save slots, the animals and the coats starts a new game on the first
+// slot, which is saved.
+TEST_F(Talvenor, KeysTappedWithinOneFrameStartANewGame)
+{
+    std::string script;
+    for (int answer = 0; answer < 4; ++answer)
+        script += std::to_string(answered(answer)) + " key down enter\n" + std::to_string(answered(answer)) +
+                  " key up enter\n";
+    run(answered(4), script, {{"hub", answered(4)}});
+    ASSERT_NO_FATAL_FAILURE(read_the_save());
+    EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
+}
+
+// The hub's options switch to full screen and back. Full screen covers the whole display (the
+// picture kept at 16:9 by bars); the frame drawn while the switch happens loses its draws, without
+// a word about it; and the window comes back at its size.
+TEST_F(Talvenor, TheOptionsSwitchToFullScreenOverTheDisplayAndBackQuietly)
+{
+    // A new game to the hub, then down to its options, down to "full screen", and Enter twice.
+    std::string script = into_the_hub();
+    const int hub = answered(4);
+    const int options = hub + 2 * step;
+    const int full = options + 3 * 20 + 10;
+    const int back = full + 70;
+    script += press("down", hub) + press_enter(hub + step) + press("down", options) + press("down", options + 20) +
+              press("down", options + 40) + press_enter(full) + press_enter(back);
+    const int end = back + 60;
+    const testsupport::ProgramResult result =
+        launch(end, script, std::to_string(full - 5) + "," + std::to_string(back - 5) + "," + std::to_string(end));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.find("d3d11:"), std::string::npos) << result.output;
+
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Rect display = {};
+    EXPECT_EQ(0, SDL_GetDisplayBounds(0, &display));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const tools::RgbaImage windowed = tools::ReadPng(frame_file(full - 5).string());
+    const tools::RgbaImage full_screen = tools::ReadPng(frame_file(back - 5).string());
+    const tools::RgbaImage windowed_again = tools::ReadPng(frame_file(end).string());
+    EXPECT_EQ(full_screen.width, unsigned(display.w));
+    EXPECT_EQ(full_screen.height, unsigned(display.h));
+    EXPECT_FALSE(black(full_screen));
+    EXPECT_LT(windowed.width, full_screen.width);
+    EXPECT_EQ(windowed_again.width, windowed.width);
+    EXPECT_EQ(windowed_again.height, windowed.height);
 }
 
 TEST_F(Talvenor, TwoRunsOfOneScriptShowTheSameFrames)

@@ -5,9 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +22,10 @@
 #include "diagnostics/diagnostics.h"
 #include "support/driver_environment.h"
 #include "swap_chain.h"
+#include "user32/message.h"
 #include "user32/sdl_window.h"
 #include "user32/window.h"
-#include "x_window_pixel.h"
+#include "x_window.h"
 
 using platform::ComPtr;
 
@@ -632,6 +637,26 @@ TEST_F(OpenGlTest, ShaderThatDoesNotCompileAndDrawWithoutIndicesAreReported)
     EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no index buffer"));
 }
 
+// A draw lacking state is said once for each thing it lacks, however many frames repeat it; the
+// draws after a ClearState, which leaves nothing to draw into (as a window's buffers resized
+// within a frame do), are not said at all.
+TEST_F(OpenGlTest, EachReasonForSkippingADrawIsSaidOnceAndDrawsIntoNothingNotAtAll)
+{
+    Quad quad;
+    quad.vertices = Rectangle(-1, 1, 1, -1, 0.5f);
+    for (int frame = 0; frame < 3; ++frame) {
+        Begin({0, 0, 0, 1});
+        deferred->RSSetViewports(0, nullptr);
+        Draw(quad);
+        Draw(quad);
+        Begin({0, 0, 0, 1});
+        deferred->ClearState();
+        Draw(quad);
+        Finish();
+    }
+    EXPECT_THAT(diagnostics, testing::ElementsAre("d3d11: draw skipped: no viewport"));
+}
+
 TEST_F(OpenGlTest, OutputReportsTheDisplayModeAndResizedTargetsResizeTheBuffers)
 {
     ComPtr<IDXGIOutput> output;
@@ -684,6 +709,99 @@ TEST(OpenGlWindowTest, SwapChainPresentsIntoAWindowOfTheWindowManager)
     chain.Reset();
     DestroyWindow(window);
     UnregisterClassW(u"d3d11 test window", nullptr);
+}
+
+// As the game's window does, it keeps its shape when dragged: the height follows the width at 16:9.
+LRESULT KeepsItsShapeOnDrags(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZING) {
+        auto* drag = reinterpret_cast<RECT*>(lParam);
+        drag->bottom = drag->top + (drag->right - drag->left) * 9 / 16;
+        return TRUE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Serves the thread's messages, SDL's events among them, until the check holds; false when it
+// does not within ten seconds (a hang guard, never a condition on speed).
+bool ServeUntil(const std::function<bool()>& done)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct Place {
+    int x, y, width, height;
+    bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& place, std::ostream* out)
+{
+    *out << place.width << "x" << place.height << " at " << place.x << "," << place.y;
+}
+
+// The client area's place as the window manager has it.
+Place ClientPlace(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    MapWindowPoints(window, nullptr, &origin, 1);
+    return {origin.x, origin.y, client.right, client.bottom};
+}
+
+// Without a window manager (under xvfb-run) only the platform moves a window: full screen must
+// still cover the display, and a window that shapes its drags must not shape it.
+TEST(OpenGlWindowTest, FullScreenCoversTheDisplayAndLeavingItPutsTheWindowBack)
+{
+    ComPtr<ID3D11Device> device;
+    ASSERT_EQ(S_OK, D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION,
+                                      device.ReleaseAndGetAddressOf(), nullptr, nullptr));
+    platform::d3d11::SetWindowResolver(platform::SdlWindowOf);
+    WNDCLASSEXW windowClass = {sizeof windowClass};
+    windowClass.lpfnWndProc = KeepsItsShapeOnDrags;
+    windowClass.lpszClassName = u"d3d11 full-screen window";
+    ASSERT_NE(0, RegisterClassExW(&windowClass));
+    const HWND window = CreateWindowExW(0, u"d3d11 full-screen window", u"d3d11", WS_OVERLAPPEDWINDOW, 66, 216, 336,
+                                        189, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | 0x3);
+    SDL_Window* sdl = platform::SdlWindowOf(window);
+    ASSERT_NE(nullptr, sdl);
+    ComPtr<IDXGISwapChain> chain;
+    ASSERT_EQ(S_OK, CreateEngineSwapChain(device.Get(), window, 0, 0, chain));
+    const Place windowed = ClientPlace(window);
+    const std::optional<SDL_Rect> xWindowed = XWindowPlace(sdl);
+    SDL_Rect bounds = {};
+    ASSERT_EQ(0, SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &bounds));
+    const Place display = {bounds.x, bounds.y, bounds.w, bounds.h};
+
+    ASSERT_EQ(S_OK, chain->SetFullscreenState(TRUE, nullptr));
+    EXPECT_TRUE(ServeUntil([&] { return ClientPlace(window) == display; })) << testing::PrintToString(display);
+    EXPECT_EQ(ClientPlace(window), display);
+    if (const std::optional<SDL_Rect> shown = XWindowPlace(sdl)) {
+        EXPECT_EQ((Place{shown->x, shown->y, shown->w, shown->h}), display) << "on the X server";
+    }
+
+    ASSERT_EQ(S_OK, chain->SetFullscreenState(FALSE, nullptr));
+    EXPECT_TRUE(ServeUntil([&] { return ClientPlace(window) == windowed; }));
+    EXPECT_EQ(ClientPlace(window), windowed);
+    if (const std::optional<SDL_Rect> shown = XWindowPlace(sdl)) {
+        EXPECT_EQ((Place{shown->x, shown->y, shown->w, shown->h}),
+                  (Place{xWindowed->x, xWindowed->y, xWindowed->w, xWindowed->h}))
+            << "on the X server";
+    }
+    chain.Reset();
+    DestroyWindow(window);
+    UnregisterClassW(u"d3d11 full-screen window", nullptr);
 }
 
 }  // namespace

@@ -287,6 +287,79 @@ TEST_F(GxWindowTest, ScriptedInputReachesTheQueueAsLiveInputDoes)
     platform::user32::ReleaseAllKeys();
 }
 
+// The scripted frame's input taken in, then the frame step's poll.
+void NextFrame(HWND window)
+{
+    platform::testhooks::FramePresented(window);
+    platform::testhooks::TakeInReplayedInput();
+    Ostrel::Input::UpdateKeyboardMouse();
+}
+
+// A key and a click released within the frame they went down in still reach the game, as one
+// press each; a key held over several frames is one press too.
+TEST_F(GxWindowTest, TapsShorterThanAFrameAreOnePressEach)
+{
+    platform::testhooks::Configure("", 0,
+                                   "1 focus\n"
+                                   "1 key down a\n"
+                                   "1 key up a\n"
+                                   "1 mouse down left 74 60\n"
+                                   "1 mouse up left 74 60\n"
+                                   "3 key down b\n"
+                                   "5 key up b\n");
+    struct Frame {
+        bool aPressed, aHeld;
+        std::uint32_t mousePressed;
+        bool bPressed, bHeld;
+    };
+    const Frame expected[] = {
+        {true, true, 1, false, false},  {false, false, 0, false, false}, {false, false, 0, true, true},
+        {false, false, 0, false, true}, {false, false, 0, false, false},
+    };
+    for (std::size_t frame = 0; frame < std::size(expected); ++frame) {
+        NextFrame(Impl().Handle());
+        const Frame& want = expected[frame];
+        SCOPED_TRACE("after frame " + std::to_string(frame + 1));
+        EXPECT_EQ(Ostrel::Input::KeyPressed('A'), want.aPressed);
+        EXPECT_EQ(Ostrel::Input::KeyHeld('A'), want.aHeld);
+        EXPECT_EQ(Ostrel::Input::MousePressed(), want.mousePressed);
+        EXPECT_EQ(Ostrel::Input::KeyPressed('B'), want.bPressed);
+        EXPECT_EQ(Ostrel::Input::KeyHeld('B'), want.bHeld);
+    }
+    platform::testhooks::Configure("", 0, "");
+    platform::user32::ReleaseAllKeys();
+}
+
+// Live keys reach the key state when the window's thread reads them and the queue when their
+// messages are dispatched, which may fall on either side of a frame's poll: a key the poll
+// already saw down is not pressed again by its late event, and an auto-repeat is no press.
+TEST_F(GxWindowTest, AnEventArrivingAfterThePollSawItsKeyIsNoSecondPress)
+{
+    platform::testhooks::Configure("", 0, "1 focus\n");
+    NextFrame(Impl().Handle());
+    const std::shared_ptr<Ostrel::Input::Queue>& queue = Impl().InputQueue();
+
+    platform::user32::NoteScancode(SDL_SCANCODE_A, true);
+    Ostrel::Input::UpdateKeyboardMouse();
+    EXPECT_TRUE(Ostrel::Input::KeyPressed('A'));
+    queue->PushKey(true, false, 0, 'A');
+    queue->PushKey(true, true, 0, 'A');
+    platform::user32::NoteScancode(SDL_SCANCODE_A, false);
+    queue->PushKey(false, false, 0, 'A');
+    Ostrel::Input::UpdateKeyboardMouse();
+    EXPECT_FALSE(Ostrel::Input::KeyPressed('A'));
+    EXPECT_TRUE(Ostrel::Input::KeyHeld('A'));
+    Ostrel::Input::UpdateKeyboardMouse();
+    EXPECT_FALSE(Ostrel::Input::KeyHeld('A'));
+
+    // An auto-repeat of a key already let go.
+    queue->PushKey(true, true, 0, 'A');
+    Ostrel::Input::UpdateKeyboardMouse();
+    EXPECT_FALSE(Ostrel::Input::KeyHeld('A'));
+    platform::testhooks::Configure("", 0, "");
+    platform::user32::ReleaseAllKeys();
+}
+
 }  // namespace
 
 namespace {

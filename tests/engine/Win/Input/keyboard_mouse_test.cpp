@@ -29,6 +29,7 @@ TEST(KeyboardMouse, KeysAreNotReadWithoutFocus)
     auto queue = Queue::Create();
     platform::user32::NoteScancode(SDL_SCANCODE_A, true);
     platform::user32::NoteMouseButton(0x01, true);
+    queue->PushKey(true, false, 0, 'A');
     UpdateKeyboardMouse();
     EXPECT_FALSE(KeyHeld('A'));
     EXPECT_EQ(MousePressed(), 0u);

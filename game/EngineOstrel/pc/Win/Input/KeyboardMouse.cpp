@@ -29,6 +29,31 @@ bool HasFocus(HWND window)
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == window;
 }
 
+// Keys and mouse buttons that went down in the events just swapped in. A key pressed and
+// released again between two updates is up when polled; it still counts as held for this one
+// update, so that a tap shorter than a frame is a press. A key that was already held reads as
+// held anyway, so an event that arrives a frame after the poll saw its key never makes a second
+// press; an auto-repeat is no new press at all.
+struct WentDown {
+    std::uint32_t keys[8] = {};
+    std::uint32_t buttons = 0;  // as the mouse state: 1 left, 2 middle, 4 right
+};
+
+WentDown WentDownSinceLastUpdate(const ThreadData& data)
+{
+    WentDown down;
+    for (const Queue_impl* queue = data.head; queue != nullptr; queue = queue->next) {
+        for (const Event& event : queue->buffers[queue->front]) {
+            if (event.kind == kEventKey && event.action == 1 && event.flag == 0 && event.virtualKey < 256) {
+                down.keys[event.virtualKey / 32] |= 1u << (event.virtualKey % 32);
+            } else if (event.kind == kEventMouseButton && event.action != 0) {
+                down.buttons |= event.button & 7u;
+            }
+        }
+    }
+    return down;
+}
+
 ButtonState* KeyState(unsigned key)
 {
     ThreadData* data = GetThreadData();
@@ -141,8 +166,9 @@ void UpdateKeyboardMouse()
         focused = focused || HasFocus(queue->window.load());
     }
     const bool polling = focused && data->cursorReleased == 0;
+    const WentDown down = polling ? WentDownSinceLastUpdate(*data) : WentDown{};
     for (unsigned word = 0; word < 8; ++word) {
-        std::uint32_t bits = 0;
+        std::uint32_t bits = down.keys[word];
         for (unsigned bit = 0; polling && bit < 32; ++bit) {
             if (GetAsyncKeyState(static_cast<int>(word * 32 + bit)) & 0x8000) {
                 bits |= 1u << bit;
@@ -150,7 +176,7 @@ void UpdateKeyboardMouse()
         }
         data->keys[word].Update(bits);
     }
-    std::uint32_t buttons = 0;
+    std::uint32_t buttons = down.buttons;
     if (polling) {
         buttons |= (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ? 1u : 0u;
         buttons |= (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ? 2u : 0u;

@@ -116,7 +116,8 @@ ThreadData* GetThreadData();
 // The calling thread's input state, made on first use. Throws when the thread has no engine
 // record.
 ThreadData& GetOrCreateThreadData();
-// The phase-0 frame callback: swap every queue, poll keys and buttons, copy the mouse.
+// The phase-0 frame callback: swap every queue, poll keys and buttons (those that went down in
+// the events swapped in count as held for this frame, even when already let go), copy the mouse.
 void UpdateKeyboardMouse();
 
 bool KeyHeld(unsigned key);

@@ -1,0 +1,17 @@
+#pragma once
+// Starting SDL video for the windows and the drawing behind them. Where no display can be
+// opened, SDL falls back on its offscreen driver by itself, and a program would then run on
+// unseen for as long as it is left; so a program that nobody asked to run without a display
+// ends at once instead, saying why and how to run it.
+
+namespace platform {
+
+// SDL_InitSubSystem(SDL_INIT_VIDEO); false when SDL fails. When SDL found no display, and
+// neither SDL_VIDEODRIVER nor a test hook asked for a run without one, the program ends here
+// with exit code 1 and a message box (on stderr, as every box is without a display).
+bool StartSdlVideo();
+
+// For the test hooks: a run under them needs no display.
+void AllowRunWithoutDisplay();
+
+}  // namespace platform
