@@ -35,7 +35,7 @@ TEST(WorldModeTest, TheDemoLevelRunsThreeHundredFrames)
          {"class \"PlayerStart\": 1 node, made", "class \"StaticWorldCollision\": 1 node, made",
           "class \"StaticObject\": 4 nodes, made", "class \"Route\": 4 nodes, made",
           "class \"DynamicCollisionMesh\": 1 node, made", "class \"Coin\": 2 nodes, made",
-          "class \"CoinSpline\": 1 node, made", "class \"Pickup\": 1 node, made", "class \"Checkpoint\": 1 node, made",
+          "class \"CoinSpline\": 1 node, made", "class \"Pickup\": 1 node, made", "class \"Checkpoint\": 2 nodes, made",
           "class \"Trigger Zone\": 1 node, made", "class \"Tutorial Point\": 1 node, made",
           "class \"DeathZone\": 1 node, made", "class \"Sound Source\": 1 node, made", "class \"Rigid\": 1 node, made",
           "class \"Emitter\": 1 node, made", "class \"Camera Control Sphere\": 1 node, made"})

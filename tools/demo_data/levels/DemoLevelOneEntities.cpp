@@ -2,12 +2,16 @@
 // y = 0, x and z within +-10, walls to the north, east and west, open to the south). A walk
 // with the keys meets them in this order:
 // - north (-z) along x = 0: "coin" pickups at z = 2.5 and 1.5 ("Coin"), a "CoinSpline" row from
-//   z = 0.5 to -3.5 a unit apart, the checkpoint "cp_yard" across the yard at z = -4.5 (its
-//   respawn point (0, 0.5, -4.5)), the trigger zone at z = -6.5 firing "Yard_Bell", and the
-//   tutorial point at z = -8.5 showing "TUT_PIT" ("TUT_PIT_title", "TUT_PIT_text");
+//   z = 0.5 to -3.5 a unit apart, the checkpoint "cp_yard" across the yard at z = -4.5 from the
+//   west wall to x = 4 (its respawn point (0, 0.5, -4.5)), the trigger zone at z = -6.5 firing
+//   "Yard_Bell", and the tutorial point at z = -8.5 showing "TUT_PIT" ("TUT_PIT_title",
+//   "TUT_PIT_text");
 // - back south past the start and off the open edge at z = 10: the "Pit" death zone lies below
 //   it (y from -9 to -3, z from 10 to 20); the player dies there and respawns at the checkpoint;
-// - from the checkpoint east (+x): the "LevelCoin" at (6, 0.5, -4.5), which ends the level.
+// - from the checkpoint east (+x): the checkpoint "cp_coin" round the "LevelCoin" at (6, 0.5, -4.5)
+//   (x from 4.5 to 7.5, z from -6 to -3, respawning at the coin), and the coin, which ends the
+//   level. "cp_yard" links to the start and "cp_coin" to "cp_yard": they are the level's objectives
+//   0 and 1.
 // The ambient hum plays round (-7, 1, -7), full within 3 units and fading out by 14; within 3 units
 // of it the camera zooms in. A crate stands at (-6, 0, 6) with a glow above it.
 
@@ -59,9 +63,10 @@ void AddDemoEntityNodes(tools::SceneWriter& scene, std::int32_t crateModel)
         .Spline("spline", row)
         .Float("spacing", 1.0f);
 
-    Placed(scene, "Checkpoint", {0, 0, -4.5f})
+    Placed(scene, "Checkpoint", {-2.75f, 0, -4.5f})
         .String("nodeName", "cp_yard")
-        .CollisionMesh("collisionMesh3", Volume(scene, {9.5f, 1.5f, 0.5f}))
+        .String("parentNodeName", "start")
+        .CollisionMesh("collisionMesh3", Volume(scene, {6.75f, 1.5f, 0.5f}))
         .Matrix("pivotBasis", kIdentity)
         .Vector("pivotPos", {0, 0.5f, -4.5f});
     Placed(scene, "Trigger Zone", {0, 0, -6.5f})
@@ -84,6 +89,13 @@ void AddDemoEntityNodes(tools::SceneWriter& scene, std::int32_t crateModel)
         .CollisionMesh("collisionMesh3", Volume(scene, {12, 3, 5}))
         .String("Death Type", "Pit");
 
+    // Apart from "cp_yard", so that only one tells the avatar where to respawn at a time.
+    Placed(scene, "Checkpoint", {6, 0, -4.5f})
+        .String("nodeName", "cp_coin")
+        .String("parentNodeName", "cp_yard")
+        .CollisionMesh("collisionMesh3", Volume(scene, {1.5f, 1.5f, 1.5f}))
+        .Matrix("pivotBasis", kIdentity)
+        .Vector("pivotPos", {6, 0.5f, -4.5f});
     AddCoin(scene, "Pickup", "LevelCoin", {6, 0.5f, -4.5f});
 
     Placed(scene, "Rigid", {-6, 0, 6})

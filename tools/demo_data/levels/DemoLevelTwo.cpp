@@ -8,6 +8,7 @@
 #include "levels/DemoLevelTwoEnemies.h"
 #include "levels/DemoLevelTwoMechanisms.h"
 #include "model/ResourceWriter.h"
+#include "models/DemoModel.h"
 #include "models/DemoMonsterModels.h"
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
@@ -50,6 +51,21 @@ struct Enemy {
 const Enemy kEnemies[] = {
     {"Agent", "agent_1", {2.5f, 0, 9}}, {"Robot", "robot_1", {3, 0.4f, 18}}, {"Cop", "cop_1", {-2.5f, 0, 27}}};
 const std::vector<const char*> kEnemyModels = {"FBI_Agent.model", "Mall_Cop.model", "Robot_Sentry.model"};
+
+// Across the hallway, each linked to the one before it from the start, so that they are the
+// level's objectives in this order: the landing, then the level coin's end. Both lie past the
+// agent, so a dog caught in its hug still comes back at the start.
+struct Checkpoint {
+    const char* name;
+    const char* after;
+    DemoPoint at;
+    DemoPoint half;  // of the box standing on `at`
+    DemoPoint respawn;
+};
+const Checkpoint kCheckpoints[] = {
+    {"cp_landing", "start", {0, 0.4f, 18}, {4, 1.5f, 4}, {0, 0.9f, 15}},
+    {"cp_chest", "cp_landing", {0, 0, 32}, {4, 1.5f, 2}, {0, 0.5f, 32}},
+};
 
 }  // namespace
 
@@ -98,6 +114,18 @@ void WriteDemoLevelTwo(const std::string& folder)
         .String("Model name", "LevelCoin")
         .Vector("pos", {kLevelCoin[0], kLevelCoin[1], kLevelCoin[2]})
         .Matrix("basis", identity);
+    for (const Checkpoint& checkpoint : kCheckpoints) {
+        const tools::MeshInput box = DemoBox({0, checkpoint.half[1], 0}, checkpoint.half);
+        scene.AddEntity("Checkpoint")
+            .String("nodeName", checkpoint.name)
+            .String("parentNodeName", checkpoint.after)
+            .Vector("pos", checkpoint.at)
+            .Matrix("basis", identity)
+            .CollisionMesh("collisionMesh3",
+                           std::int32_t(scene.AddCollisionMesh(tools::WriteCollisionMesh(CollisionFaces(box)))))
+            .Matrix("pivotBasis", identity)
+            .Vector("pivotPos", checkpoint.respawn);
+    }
     const std::array<float, 9> facing_back = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
     for (const Enemy& enemy : kEnemies)
         scene.AddEntity(enemy.node_class)

@@ -31,9 +31,9 @@ public:
     hud(const hud&) = delete;
     hud& operator=(const hud&) = delete;
 
-    // direction: from the next objective to the avatar, (1, 0, 1) when there is none, not finite
-    // while the first objective slot is empty (no arrow then). ability: 1 shoes, 2 spring,
-    // 3 magnet, 4 heart, 5 explosion; any other value shows no icon.
+    // direction: from the next objective to the avatar, not finite when there is none (no arrow
+    // then). ability: 1 shoes, 2 spring, 3 magnet, 4 heart, 5 explosion; any other value shows no
+    // icon.
     void draw_level(float health, float max_health, int coins, const vec3& direction, int ability);
     // The ability is not shown. A boss value below 0 shows no boss meter.
     void draw_boss_level(float health, float max_health, int coins, const vec3& direction, bool hide_arrow, int ability,

@@ -15,7 +15,7 @@ constexpr int boss_meter_slide_frames = 100;
 // The arrow's yaw (0 to 2 pi) for direction d, the vector from the objective to the avatar: the
 // target is atan2(d.x, d.z) + pi, approached along the shorter side.
 float turn_arrow(float yaw, const Ostrel::Matrix<1, 3, float>& direction);
-// An empty first objective slot gives a direction that is not finite; no arrow shows then.
+// Without a next objective the direction is not finite; no arrow shows then.
 bool arrow_shown(const Ostrel::Matrix<1, 3, float>& direction);
 // One frame of the slide, counted in frames from 0 (hidden) to boss_meter_slide_frames (in place).
 int slide_boss_meter(int frames, bool shown);

@@ -132,12 +132,12 @@ const Ostrel::View& player::update_camera()
     return m_camera->view();
 }
 
+// With no objective left an arrow would point a fixed way at nothing, so it hides, as it does
+// for an empty first slot.
 player_avatar::vec3 player::objective_direction() const
 {
     const auto& goals = m_objectives->positions();
-    if (goals.empty())
-        return no_objective_direction;
-    return m_avatar->position() - goals.front();
+    return m_avatar->position() - (goals.empty() ? objectives::empty_slot() : goals.front());
 }
 
 void player::draw_hud()

@@ -29,8 +29,6 @@ public:
     // Pickups are taken around this point above the avatar's body position.
     static constexpr float collect_height = 0.5f;
     static constexpr float max_health = 100.0f;
-    // Where the HUD's arrow points while the level has no objective.
-    static constexpr player_avatar::vec3 no_objective_direction = {1.0f, 0.0f, 1.0f};
 
     player(const player_services& services, const boost::shared_ptr<player_avatar>& avatar);
     player(const player&) = delete;
@@ -49,7 +47,8 @@ public:
     bool leave_requested() override { return m_avatar->leave_requested(); }
     void quit_level() override { m_avatar->finish_level(false); }
 
-    // From the first objective to the avatar.
+    // From the first objective to the avatar; not finite, so that the HUD shows no arrow, while the
+    // first slot is empty and once no objective is left.
     player_avatar::vec3 objective_direction() const;
 
     player_avatar& avatar() const { return *m_avatar; }

@@ -13,6 +13,26 @@ inline walk_keys hoppel_house()
     return walk_keys().walk("wd", 86).walk("sd", 80);
 }
 
+// From the start up the hallway into the agent's hug (the dog comes back with half its health),
+// back to the doorway of the annex and into the red juicer's path; three blows knock it down.
+// The loot lands behind the dog: a sweep round it takes two fruits and some coins. Then along
+// the annex's near side, through the doorway into the yard and up its left side to the crate,
+// struck from the side nearest the start; its coins fall behind the dog. Last, down the yard and
+// through its doorway, up the hallway with a jump onto the landing, to the level coin.
+inline walk_keys hoppel_house_two()
+{
+    walk_keys keys;
+    keys.walk("sa", 90).wait(75).walk("wd", 90).walk("wa", 70).walk("sa", 35).wait(30).walk("wa", 40);
+    for (int blow = 0; blow < 3; ++blow)
+        keys.tap("p", 20);
+    keys.wait(30).walk("s", 30).walk("sd", 25).walk("d", 20).walk("w", 25).walk("wa", 25);
+    keys.walk("wd", 48).walk("sd", 160).walk("sa", 340).walk("sd", 60).walk("sa", 18).walk("s", 3);
+    for (int blow = 0; blow < 3; ++blow)
+        keys.tap("p", 30);
+    keys.walk("s", 15).walk("w", 60).walk("wd", 330).walk("wa", 82).walk("sa", 150).jump("sa", 30, 50).walk("sa", 200);
+    return keys;
+}
+
 // West to the line of the first stand, north and up the zig-zag of stands (the second lies east,
 // the third back west) onto the ramp, up it to the upper floor and its checkpoint. The mall cop
 // there catches the dog in a hug, which costs it its health: it comes back at the checkpoint with

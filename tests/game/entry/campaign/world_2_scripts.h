@@ -60,9 +60,9 @@ inline walk_keys cheese_caverns()
         .walk("s", 15);
 }
 
-// North along the runway past its checkpoint, over the low wall onto the first hangar roof, up
-// onto the second, then east over the three roofs and down the ramp to the landing pad, keeping
-// to its south side and turning onto the coin out of the agent's reach.
+// North along the runway, over the low wall onto the first hangar roof, up onto the second, then
+// east over the three roofs (the middle one's checkpoint) and down the ramp to the landing pad,
+// keeping to its south side and turning onto the coin out of the agent's reach.
 inline walk_keys area_91_airfield()
 {
     return walk_keys()

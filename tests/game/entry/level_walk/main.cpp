@@ -9,7 +9,8 @@
 // each frame's keys are taken in before the next, and two runs play alike; without the focus the
 // level would wait in its pause menu for good. Unless OSTREL_RESOURCE_PATH names one, the data
 // folder is the demo data beside the program's folder, wherever it is run from. Every 30 steps
-// the avatar's position is printed, and its health, coins and boss meter each time they change. A capture
+// the avatar's position is printed, and its health, coins, boss meter, respawn point and the
+// objective the HUD's arrow points at (or that no arrow shows) each time they change. A capture
 // folder (and list of frames) of the hooks captures the level's frames, counted like the keys.
 // The level is left 30 steps after its level coin is taken, or after the frames if it never is;
 // the exit status is 0 when the coin was taken, 3 when not, 1 on an error.
@@ -32,6 +33,8 @@
 #include "Win/Os/Runner.h"
 #include "game_main.h"
 #include "player/avatar/avatar.h"
+#include "player/hud/hud_motion.h"
+#include "player/player/player.h"
 #include "services/boot/debug_options.h"
 #include "services/controls/game_controls.h"
 #include "services/level_data/save_game_level_data.h"
@@ -65,7 +68,7 @@ std::string environment(const char* name)
 // The game's player, given the scripted keys step by step and watched for the level coin.
 class walked_player final : public tal::runner_player {
 public:
-    explicit walked_player(const boost::shared_ptr<tal::runner_player>& player) : m_player(player) {}
+    explicit walked_player(const boost::shared_ptr<tal::player>& player) : m_player(player) {}
 
     tal::level_player roles() override { return m_player->roles(); }
     void set_position(const Ostrel::Matrix<1, 3, float>& start) override { m_player->set_position(start); }
@@ -119,7 +122,31 @@ private:
             else
                 std::printf("step %d: boss meter %g\n", m_steps, double(meter));
         }
+        report_if_changed(m_respawn, "respawn " + text(avatar->respawn_point()));
+        report_if_changed(m_arrow, arrow(*avatar));
         std::fflush(stdout);
+    }
+
+    // The objective the HUD's arrow points at, as the HUD is given it, or that it shows none.
+    std::string arrow(const tal::avatar& avatar) const
+    {
+        const tal::player_avatar::vec3 direction = m_player->objective_direction();
+        if (avatar.objective_arrow_hidden() || !tal::arrow_shown(direction))
+            return "arrow hidden";
+        return "arrow to " + text(m_player->avatar().position() - direction);
+    }
+
+    void report_if_changed(std::string& last, const std::string& now) const
+    {
+        if (now != last)
+            std::printf("step %d: %s\n", m_steps, (last = now).c_str());
+    }
+
+    static std::string text(const Ostrel::Matrix<1, 3, float>& at)
+    {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.2f %.2f %.2f", double(at.x), double(at.y), double(at.z));
+        return line;
     }
 
     void report(const char* what) const
@@ -132,11 +159,13 @@ private:
         std::fflush(stdout);
     }
 
-    boost::shared_ptr<tal::runner_player> m_player;
+    boost::shared_ptr<tal::player> m_player;
     int m_steps = 0;
     int m_coins = 0;
     float m_health = -1;
     float m_boss_meter = -1;  // -1: not shown
+    std::string m_respawn;
+    std::string m_arrow;
     int m_coin_step = 0;
 };
 
@@ -181,7 +210,10 @@ void walk()
     tal::level_services services = tal::game_level_services(debug, controls, sound, texts);
     const tal::player_maker game_player = services.make_player;
     services.make_player = [&](const tal::player_services& player) {
-        return boost::make_shared<walked_player>(game_player(player));
+        const auto made = boost::dynamic_pointer_cast<tal::player>(game_player(player));
+        if (!made)
+            throw std::logic_error("the game's player maker made no tal::player");
+        return boost::make_shared<walked_player>(made);
     };
     tal::set_current_save_slot(0);
     if (g_save != nullptr)

@@ -228,9 +228,13 @@ TEST_F(Player, TheHudShowsTheMetersWhilePlayingAndTheResultsOnceFinished)
         player->draw_hud();
         window.Finish();
     };
+    objectives->set(0, {5, 0, 5});
     draw();
     EXPECT_EQ(window.At(-565, 318), (colour{255, 0, 0})) << "the heart meter";
     EXPECT_NE(window.At(0, 279), (colour{0, 0, 0})) << "the objective arrow";
+    objectives->remove({5, 0, 5});
+    draw();
+    EXPECT_EQ(window.At(0, 279), (colour{0, 0, 0})) << "no objective left to point at";
     avatar->has_finished = true;
     frame();
     draw();
@@ -238,14 +242,19 @@ TEST_F(Player, TheHudShowsTheMetersWhilePlayingAndTheResultsOnceFinished)
     EXPECT_EQ(window.At(0, 279), (colour{0, 0, 0}));
 }
 
+// Not finite, which hides the arrow, whenever there is no first objective to point at.
 TEST_F(Player, TheObjectiveDirectionPointsFromTheFirstObjectiveToTheBody)
 {
-    EXPECT_EQ(player->objective_direction(), (vec3{1, 0, 1})) << "no objective";
+    EXPECT_FALSE(std::isfinite(player->objective_direction().x)) << "no objective";
     avatar->body->at = {4, 4, 4};
     objectives->set(1, {1, 2, 3});
     EXPECT_FALSE(std::isfinite(player->objective_direction().x)) << "the first slot is empty";
     objectives->set(0, {3, 3, 3});
     EXPECT_EQ(player->objective_direction(), (vec3{1, 1, 1}));
+    objectives->remove({3, 3, 3});
+    EXPECT_EQ(player->objective_direction(), (vec3{3, 2, 1})) << "the next one moves up";
+    objectives->remove({1, 2, 3});
+    EXPECT_FALSE(std::isfinite(player->objective_direction().x)) << "none left";
 }
 
 }  // namespace

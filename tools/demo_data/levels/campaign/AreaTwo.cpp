@@ -20,6 +20,7 @@ const Course kAreaTwo = {
      CheckpointOn(5),
      CoinArc(5),
      CoinArc(6),
+     CheckpointOn(7),
      CoinArc(7),
      CoinArc(8),
      CoinArc(9),

@@ -21,6 +21,7 @@ const Course kAssemblyOne = {
      CoinArc(3),
      CoinRow(4),
      CoinArc(4),
+     CheckpointOn(5),
      CoinArc(5),
      CoinRow(7),
      CoinRow(8, 4),

@@ -23,6 +23,7 @@ const Course kCheeseMineTwo = {
      CoinArc(4),
      CoinArc(5),
      CoinArc(6),
+     CheckpointOn(8),
      CoinRow(9),
      CoinRow(10),
      CoinAt({0, 11.5f, -3}, "gold coin"),

@@ -274,16 +274,28 @@ CourseLine CoinArc(std::size_t piece)
     };
 }
 
+void CourseBuild::Checkpoint(std::size_t piece)
+{
+    // The avatar would start inside one on the first piece.
+    if (piece <= m_lastCheckpointPiece)
+        throw std::runtime_error(std::string(course.scene) + ": the checkpoint on piece " + std::to_string(piece) +
+                                 " is not further along the path than the start or the checkpoint before it");
+    const DemoPoint top = Top(piece), size = Size(piece);
+    const std::int32_t volume = Volume({size[0] / 2, 1.5f, size[2] / 2});
+    const std::string name = "checkpoint_" + std::to_string(++m_checkpoints);
+    // The number of links above a checkpoint, less one, is its objective's number.
+    Add("Checkpoint", top, name)
+        .String("parentNodeName", m_lastCheckpoint)
+        .CollisionMesh("collisionMesh3", volume)
+        .Matrix("pivotBasis", kIdentity)
+        .Vector("pivotPos", {top[0], top[1] + 0.5f, top[2]});
+    m_lastCheckpoint = name;
+    m_lastCheckpointPiece = piece;
+}
+
 CourseLine CheckpointOn(std::size_t piece)
 {
-    return [=](CourseBuild& build) {
-        const DemoPoint top = build.Top(piece), size = build.Size(piece);
-        const std::int32_t volume = build.Volume({size[0] / 2, 1.5f, size[2] / 2});
-        build.Add("Checkpoint", top)
-            .CollisionMesh("collisionMesh3", volume)
-            .Matrix("pivotBasis", kIdentity)
-            .Vector("pivotPos", {top[0], top[1] + 0.5f, top[2]});
-    };
+    return [=](CourseBuild& build) { build.Checkpoint(piece); };
 }
 
 CourseLine TriggerOn(std::size_t piece, const char* event)
@@ -477,6 +489,8 @@ CourseContent CourseScene(const Course& course)
     }
     for (const CourseLine& line : course.lines)
         line(build);
+    if (!course.arena)
+        build.Checkpoint(course.path.size() - 1);
     scene.SetModelBlock(models.Write());
     return {scene.Write(), build.packed};
 }

@@ -2,7 +2,8 @@
 // A level of the campaign as a short description: its theme, the pieces of its path from the
 // start (on the first) to the level coin (on the last), scenery around them, and its entities, one
 // line each. WriteCourse builds it into a scene and packs that into the level's volume, after
-// making sure the avatar can go the whole path (CourseReach.h).
+// making sure the avatar can go the whole path (CourseReach.h). A level with a level coin gets a
+// last checkpoint on the coin's piece, after those its lines place.
 //
 // A new entity in a level is one more line in its list; a class without a helper below is placed
 // with Entity(Placed("Class name", {x, y, z}).String("property", "value")...).
@@ -79,6 +80,10 @@ public:
     // A model of the scene's model block, all of it in a material of its own named `material` (a
     // name may carry a texture scroll tag) over the theme's texture; its index.
     std::int32_t Model(const std::string& name, const tools::MeshInput& mesh, const std::string& material);
+    // A checkpoint across a piece's top, respawning in its middle. Each one links to the one before
+    // it (the first to the start), so that they are the level's objectives in the order they are
+    // added, which must be the order of their pieces along the path, after the start's.
+    void Checkpoint(std::size_t piece);
 
     tools::SceneWriter& scene;
     const Course& course;
@@ -88,6 +93,10 @@ public:
 private:
     tools::ResourceWriter& m_models;
     int m_nodes = 0;
+    // The start on the first piece roots the chain.
+    std::string m_lastCheckpoint = "start";
+    std::size_t m_lastCheckpointPiece = 0;
+    int m_checkpoints = 0;
 };
 
 constexpr float kQuarterTurn = 1.5707964f;
@@ -106,7 +115,7 @@ CourseLine Entity(tools::SceneEntity node);
 CourseLine CoinRow(std::size_t piece, int count = 3);
 CourseLine CoinArc(std::size_t piece);
 CourseLine CoinAt(const DemoPoint& at, const char* kind = "coin");
-// A checkpoint across a piece's top, respawning in its middle.
+// A checkpoint across a piece's top, respawning in its middle, the level's next objective.
 CourseLine CheckpointOn(std::size_t piece);
 // A zone across a piece's top that fires the event as the avatar enters it.
 CourseLine TriggerOn(std::size_t piece, const char* event);

@@ -20,6 +20,7 @@ const Course kGhostShipOne = {
      CoinArc(3),
      CoinArc(4),
      CoinArc(5),
+     CheckpointOn(6),
      CoinRow(6),
      CoinRow(7),
      CoinRow(8, 4),

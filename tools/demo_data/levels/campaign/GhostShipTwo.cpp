@@ -22,6 +22,7 @@ const Course kGhostShipTwo = {
      CoinArc(6),
      CoinArc(7),
      CoinArc(8),
+     CheckpointOn(9),
      CoinRow(9),
      CoinArc(9),
      CoinArc(10),

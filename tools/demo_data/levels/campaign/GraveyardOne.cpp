@@ -21,6 +21,7 @@ const Course kGraveyardOne = {
      CoinArc(3),
      CoinArc(4),
      CoinArc(5),
+     CheckpointOn(6),
      CoinRow(7),
      CoinRow(8, 4),
      CoinArc(8),

@@ -24,6 +24,7 @@ const Course kGraveyardTwo = {
      CoinArc(5),
      CoinArc(6),
      CoinArc(7),
+     CheckpointOn(8),
      CoinRow(9),
      CoinRow(10),
      CoinAt({-10, 4.5f, -27}, "gold coin"),
