@@ -106,7 +106,7 @@ struct VorbisDecoder::Impl {
     MemorySource source;
     OggVorbis_File file{};
     bool open = false;    // ov_open_callbacks was called and ov_clear is owed
-    bool usable = false;  // the stream opened with the expected channel count
+    bool usable = false;  // the stream opened with the expected channel count and has not ended
     std::uint32_t channels = 0;
 
     void Forget()
@@ -174,11 +174,14 @@ std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
                 int bitstream = 0;
                 const long got = ov_read(&impl.file, reinterpret_cast<char*>(out + delivered * channels),
                                          static_cast<int>(bytes), &bitstream);
-                // A hole is skipped; an error or the end of the data ends the stream.
+                // A hole is skipped; an error or the end of the data ends the stream for good: after
+                // an error the library's next call may use tables the failed one freed.
                 if (got == OV_HOLE)
                     continue;
-                if (got <= 0)
+                if (got <= 0) {
+                    impl.usable = false;
                     break;
+                }
                 delivered += static_cast<std::uint32_t>(got) / 2 / channels;
             }
         });
