@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Audio/Tremor/TremorLibrary.h"
+#include "Audio/Tremor/VorbisSetupCheck.h"
 #include "Win/Os/Memory.h"
 #include "Win/Os/Trace.h"
 #include "Win/Thread/CriticalSection.h"
@@ -149,8 +150,12 @@ void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint
 {
     Clear();
     Impl& impl = *m_impl;
-    impl.source = MemorySource{data, size, 0};
     impl.channels = channels;
+    if (const char* problem = CheckVorbisSetups(data, size)) {
+        Trace("Vorbis stream not decoded (%s); it plays as silence", problem);
+        return;
+    }
+    impl.source = MemorySource{data, size, 0};
     impl.open = true;
     const bool completed = CallLibrary(impl.arena, [&impl] {
         const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
