@@ -48,6 +48,6 @@ void WriteDemoMusic(const std::string& folder)
         std::vector<float> notes;
         for (const int step : cue.melody)
             notes.push_back(step < 0 ? 0.0f : Pitch(cue.root, step));
-        SaveFile(folder + "/" + cue.name + ".wave", DemoTune(notes, cue.secondsPerNote, 0.4f));
+        SaveFile(folder + "/" + cue.name + ".wave", DemoTune(notes, cue.secondsPerNote, 0.4f, wavekit::Codec::Vorbis));
     }
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wave/WaveWriter.h"
+#include "wave_vorbis/VorbisEncoder.h"
 
 namespace {
 
@@ -12,7 +12,8 @@ constexpr std::uint32_t kRate = 22050;
 
 }  // namespace
 
-std::vector<std::uint8_t> DemoTune(const std::vector<float>& notes, float seconds_per_note, float loudness)
+std::vector<std::uint8_t> DemoTune(const std::vector<float>& notes, float seconds_per_note, float loudness,
+                                   wavekit::Codec codec)
 {
     const std::size_t note_frames = std::size_t(kRate * seconds_per_note);
     std::vector<std::int16_t> frames;
@@ -24,7 +25,5 @@ std::vector<std::uint8_t> DemoTune(const std::vector<float>& notes, float second
             frames.push_back(static_cast<std::int16_t>(12000 * loudness * envelope * wave));
         }
     }
-    wavekit::WaveWriter writer(1, kRate);
-    writer.AddAdpcm(frames);
-    return writer.Build();
+    return wavekit::EncodeWave(frames, 1, kRate, codec, 0);
 }

@@ -34,8 +34,6 @@ struct AsyncDecoder {
 
 namespace {
 
-constexpr std::uint32_t kDecoderStackBytes = 0x8000;
-
 constinit SingletonHolder<AsyncDecoder> s_decoder;
 std::atomic<DecodeStream::TurnHook> g_turnHook{nullptr};
 
@@ -43,7 +41,7 @@ std::atomic<DecodeStream::TurnHook> g_turnHook{nullptr};
 
 AsyncDecoder::AsyncDecoder()
 {
-    thread.Start(&AsyncDecoder::Run, this, {THREAD_PRIORITY_NORMAL, kDecoderStackBytes});
+    thread.Start(&AsyncDecoder::Run, this, {THREAD_PRIORITY_NORMAL, DecodeStream::kThreadStackBytes});
 }
 
 AsyncDecoder::~AsyncDecoder()

@@ -18,6 +18,8 @@ struct AsyncDecoder;
 class DecodeStream : public CountedHeader {
 public:
     static constexpr std::uint32_t kTurnBudget = 2000;
+    // What the decoder thread asks for its stack.
+    static constexpr std::uint32_t kThreadStackBytes = 0x8000;
 
     static Reference<DecodeStream> Create(std::uint32_t channels, std::uint32_t packetCapacity,
                                           std::uint32_t ringFrames);

@@ -5,6 +5,7 @@
 
 #include "Audio/Tremor/VorbisDecoder.h"
 #include "engine/Audio/Support/audio_fixtures.h"
+#include "engine/Audio/Support/handmade_vorbis.h"
 
 using Ostrel::Audio::DecoderArena;
 using Ostrel::Audio::VorbisDecoder;
@@ -95,6 +96,35 @@ TEST(VorbisDecoder, UnreadableOrMismatchedStreamsDecodeAsSilence)
         EXPECT_LT(got, 40000u) << c.name;
         for (std::size_t i = got * c.channels; i < out.size(); ++i)
             ASSERT_EQ(out[i], 0) << c.name;
+    }
+}
+
+TEST(VorbisDecoder, AStreamThatFailsStaysSilentWithoutCallingTheLibraryAgain)
+{
+    // Three codes of length 1 make no prefix code: the library takes the setup, then fails to
+    // build its tables as decoding starts, and called again it would decode with what it freed.
+    // The same stream with a sound book decodes, read after read.
+    audiotest::HandmadeVorbis broken;
+    broken.classbookLengths = {1, 1, 1};
+    for (const bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "sound book" : "broken book");
+        const std::vector<std::uint8_t> ogg =
+            audiotest::HandmadeVorbisStream(sound ? audiotest::HandmadeVorbis{} : broken);
+        Decoder decoder;
+        decoder.d->Open(ogg.data(), static_cast<std::uint32_t>(ogg.size()), 1);
+        for (int read = 0; read < 3; ++read) {
+            std::vector<std::int16_t> out(300, 0x5555);
+            const std::uint32_t got = decoder.d->Read(out.data(), 300);
+            if (sound) {
+                EXPECT_EQ(got, 300u);
+                EXPECT_GT(audiotest::Rms(out.data(), out.size()), 100.0);
+            } else {
+                EXPECT_EQ(got, 0u);
+                EXPECT_EQ(audiotest::Rms(out.data(), out.size()), 0.0);
+            }
+        }
+        decoder.d->Clear();
+        ExpectFreshArena(decoder.d->Arena());
     }
 }
 

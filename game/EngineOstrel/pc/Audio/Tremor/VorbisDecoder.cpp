@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Audio/Tremor/TremorLibrary.h"
+#include "Audio/Tremor/VorbisSetupCheck.h"
 #include "Win/Os/Memory.h"
 #include "Win/Os/Trace.h"
 #include "Win/Thread/CriticalSection.h"
@@ -106,7 +107,7 @@ struct VorbisDecoder::Impl {
     MemorySource source;
     OggVorbis_File file{};
     bool open = false;    // ov_open_callbacks was called and ov_clear is owed
-    bool usable = false;  // the stream opened with the expected channel count
+    bool usable = false;  // the stream opened with the expected channel count and has not ended
     std::uint32_t channels = 0;
 
     void Forget()
@@ -149,8 +150,12 @@ void VorbisDecoder::Open(const std::uint8_t* data, std::uint32_t size, std::uint
 {
     Clear();
     Impl& impl = *m_impl;
-    impl.source = MemorySource{data, size, 0};
     impl.channels = channels;
+    if (const char* problem = CheckVorbisSetups(data, size)) {
+        Trace("Vorbis stream not decoded (%s); it plays as silence", problem);
+        return;
+    }
+    impl.source = MemorySource{data, size, 0};
     impl.open = true;
     const bool completed = CallLibrary(impl.arena, [&impl] {
         const ov_callbacks callbacks = {ReadCallback, SeekCallback, CloseCallback, TellCallback};
@@ -174,11 +179,14 @@ std::uint32_t VorbisDecoder::Read(std::int16_t* out, std::uint32_t frames)
                 int bitstream = 0;
                 const long got = ov_read(&impl.file, reinterpret_cast<char*>(out + delivered * channels),
                                          static_cast<int>(bytes), &bitstream);
-                // A hole is skipped; an error or the end of the data ends the stream.
+                // A hole is skipped; an error or the end of the data ends the stream for good: after
+                // an error the library's next call may use tables the failed one freed.
                 if (got == OV_HOLE)
                     continue;
-                if (got <= 0)
+                if (got <= 0) {
+                    impl.usable = false;
                     break;
+                }
                 delivered += static_cast<std::uint32_t>(got) / 2 / channels;
             }
         });

@@ -23,10 +23,11 @@ public:
 
     // Opens the decoder on an Ogg Vorbis stream held in memory (closing the previous one). The
     // bytes must stay valid until Clear. A stream that cannot be opened, whose channel count is
-    // not `channels`, or that needs more memory than the arena has, decodes as silence.
+    // not `channels`, whose setup the library cannot be given (VorbisSetupCheck.h), or that
+    // needs more memory than the arena has, decodes as silence.
     void Open(const std::uint8_t* data, std::uint32_t size, std::uint32_t channels);
     // Decodes `frames` interleaved 16-bit frames into out. Returns the frames the stream
-    // delivered; when it ends early or fails, the rest of the request is silence.
+    // delivered; once it has ended or failed, the rest is silence until the next Open.
     std::uint32_t Read(std::int16_t* out, std::uint32_t frames);
     void Clear();
     // Drops the one reference; the last one closes and frees the decoder.
