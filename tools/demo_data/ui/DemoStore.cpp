@@ -123,10 +123,10 @@ std::vector<DemoFile> StorePictures()
     const Colour cloth = {0.55f, 0.75f, 0.95f};
     std::vector<DemoFile> files = {
         Centred("itemBox.image", Box(120, 120, kNight, kGold)),
-        // From a box's place the stores set the name 140 in from the left, the category icon 100
-        // left and 40 down, the price and its coin 25 down and the lock or a mark 140 right and
-        // 35 down (the chips' names from 25 up): within the rim of 320 x 106 all, the rows of
-        // boxes 110 apart.
+        // The stores set, from an item box's place: the name 140 in from its left edge, the
+        // category icon 100 left and 40 down, the price and its coin 25 down, the lock or a mark
+        // 140 right and 35 down, and a chip's name hanging from 25 up. A box of 320 x 106 holds
+        // them all within its rim, its rows 110 apart.
         Centred("itemBoxLong_normal.image", Box(320, 106, kNight, kGold)),
         Centred("itemBoxLong_locked.image", Box(320, 106, {0.12f, 0.12f, 0.14f}, kGrey)),
         Centred("itemHat.image", Icon(80, cloth, hat)),
