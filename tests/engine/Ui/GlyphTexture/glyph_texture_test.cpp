@@ -1,7 +1,7 @@
 // Glyph textures on the recording Direct3D backend: the expansion of 4-bit coverage and its
 // reduction to smaller scales, the texture sizes, one shared texture per glyph and one kept
-// reduction, and two threads getting and releasing the same glyph while the cache builds and
-// destroys it.
+// reduction, and two threads getting, reducing and releasing the same glyph while the cache
+// builds and destroys it.
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST_F(GlyphTextureTest, AReductionSitsOnThePixelGridOfItsGlyphAndIsKeptForItsSc
     EXPECT_THROW(glyph->Reduced(0.0f), Exception);
 }
 
-TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
+TEST_F(GlyphTextureTest, TwoThreadsGetReduceAndReleaseTheSameGlyph)
 {
     const std::uint32_t a = font->FindGlyph('a', 0);
     std::atomic<bool> wrong{false};
@@ -187,6 +187,10 @@ TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
             const Reference<GlyphTexture> texture = GlyphTexture::Get(*font, a, i % 2 - 1);
             // Its count is not read here: the other thread changes it at the same time.
             if (texture->GlyphIndex() != a || texture->Variant() != i % 2 - 1)
+                wrong = true;
+            // Each thread swaps the kept reduction for one of its own scale.
+            const float scale = i % 3 == 0 ? 0.5f : 0.25f;
+            if (texture->Reduced(scale)->Scale() != scale)
                 wrong = true;
         }
     };
