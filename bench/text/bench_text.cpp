@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
@@ -160,19 +161,28 @@ private:
     ComPtr<ID3D11DepthStencilView> m_depthView;
 };
 
-void TextLayoutAndDraw(benchmark::State& state)
+// The processor time of each of the two frames, summed over the iterations, drawn in turn.
+template <class First, class Second>
+std::pair<double, double> TimeInTurn(benchmark::State& state, First first, Second second)
 {
-    TextFrames frames;
-    double layoutSeconds = 0, plainSeconds = 0;
+    double firstSeconds = 0, secondSeconds = 0;
     using Clock = bench::ThreadClock;
     for (auto _ : state) {
         auto start = Clock::now();
-        frames.Layout();
-        layoutSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        first();
+        firstSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
-        frames.PlainLoop();
-        plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        second();
+        secondSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    return {firstSeconds, secondSeconds};
+}
+
+void TextLayoutAndDraw(benchmark::State& state)
+{
+    TextFrames frames;
+    const auto [layoutSeconds, plainSeconds] = TimeInTurn(
+        state, [&] { frames.Layout(); }, [&] { frames.PlainLoop(); });
     const double count = double(state.iterations());
     state.counters["characters"] = double(frames.CharacterCount());
     state.counters["layout_ms"] = layoutSeconds / count * 1000;
@@ -184,16 +194,8 @@ BENCHMARK(TextLayoutAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void TextDrawnSmaller(benchmark::State& state)
 {
     TextFrames frames;
-    double smallerSeconds = 0, fullSeconds = 0;
-    using Clock = bench::ThreadClock;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        frames.DrawAt(0.725f);
-        smallerSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        frames.DrawAt(1.0f);
-        fullSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
+    const auto [smallerSeconds, fullSeconds] = TimeInTurn(
+        state, [&] { frames.DrawAt(0.725f); }, [&] { frames.DrawAt(1.0f); });
     const double count = double(state.iterations());
     state.counters["smaller_ms"] = smallerSeconds / count * 1000;
     state.counters["full_ms"] = fullSeconds / count * 1000;

@@ -6,13 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
-#include "Gx/Context/ThreadContext.h"
-#include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "engine/Gx/Support/offscreen_target.h"
-#include "engine/Ui/Support/ui_fixtures.h"
+#include "drawn_text_test.h"
 #include "support/driver_environment.h"
 
 namespace Ostrel {
@@ -20,7 +16,6 @@ namespace {
 
 testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
-constexpr UINT kSize = 64;
 // "E" as a bitmap font draws it: a stem two texels wide and three bars one texel high, on the
 // rows 0, 5 and 10 counted from the bottom.
 constexpr unsigned kWidth = 8;
@@ -46,28 +41,20 @@ tools::FontSource BarredFont()
     return font;
 }
 
-class ScaledTextTest : public testing::Test {
+class ScaledTextTest : public Testing::DrawnTextTest {
 protected:
     void SetUp() override
     {
-        folder.Write("barred.font", tools::WriteFont(BarredFont()));
-        font = Font::CreateByName("barred.font");
-        context = Gx::ThreadContext::MakeRef();
-        target.emplace(*context, kSize, kSize);
-    }
-    void TearDown() override
-    {
-        context.reset();
-        font.Reset();
-        EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
+        DrawnTextTest::SetUp();
+        OpenFont("barred.font", BarredFont());
     }
 
-    // The brightest red of the pixels of column x (from the centre) whose rows overlap [y0, y1).
+    // The brightest red of the pixels of column x whose rows overlap [y0, y1).
     int BrightestIn(int x, float y0, float y1) const
     {
         int brightest = 0;
         for (int y = int(std::floor(y0)); float(y) < y1; ++y)
-            brightest = std::max(brightest, target->Pixel(int(kSize / 2) + x, int(kSize / 2) - 1 - y)[0]);
+            brightest = std::max(brightest, At(x, y)[0]);
         return brightest;
     }
 
@@ -75,16 +62,11 @@ protected:
     float Ink() const
     {
         float ink = 0.0f;
-        for (int y = 0; y < int(kSize); ++y)
-            for (int x = 0; x < int(kSize); ++x)
-                ink += float(target->Pixel(x, y)[0]) / 255.0f;
+        for (int y = -int(kSize / 2); y < int(kSize / 2); ++y)
+            for (int x = -int(kSize / 2); x < int(kSize / 2); ++x)
+                ink += float(At(x, y)[0]) / 255.0f;
         return ink;
     }
-
-    Testing::DataFolder folder;
-    Reference<Font> font;
-    std::shared_ptr<Gx::ThreadContext> context;
-    std::optional<Testing::OffscreenTarget> target;
 };
 
 TEST_F(ScaledTextTest, EveryBarOfAGlyphShowsAtSmallScales)
