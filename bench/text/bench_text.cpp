@@ -4,6 +4,10 @@
 // with their fonts known in advance: it looks each glyph up, places it at a running pen with
 // fixed line wraps and emits the same glyph-texture quads, then submits. "ratio" is the layout's
 // frame time over the plain loop's, both in the thread's processor time.
+//
+// TextDrawnSmaller draws the same laid-out text as a UI scaled to a 930 x 522 window draws it,
+// at 0.725, where each glyph is drawn from a reduction of its bitmap, and at its own size, in the
+// same iterations: "ratio" is the smaller frame's time over the full-size one's.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Gx/Context/ThreadContext.h"
@@ -98,6 +103,19 @@ public:
         m_context->Submit();
     }
 
+    // The text laid out once, then drawn at the scale and submitted.
+    void DrawAt(float scale)
+    {
+        if (m_laidOut.GlyphCount() == 0)
+            LayoutMarkupText(m_text.c_str(), kNoLimit, kNoLimit, m_set, 1200, Format::kAlignCentre, 0, m_laidOut);
+        Begin();
+        Xfm<2, float> placement;
+        placement.Identity();
+        placement.basis.m[0][0] = placement.basis.m[1][1] = scale;
+        DrawText2D(placement, m_laidOut, std::uint32_t(-1), 0xFFFFFF, 255);
+        m_context->Submit();
+    }
+
     void PlainLoop()
     {
         Begin();
@@ -135,6 +153,7 @@ private:
     Reference<Font> m_fonts[3];
     FontSet m_set;
     std::string m_text;
+    TextLayout m_laidOut;
     std::vector<Character> m_characters;
     std::shared_ptr<Gx::ThreadContext> m_context;
     ComPtr<ID3D11Texture2D> m_target, m_depth;
@@ -142,19 +161,28 @@ private:
     ComPtr<ID3D11DepthStencilView> m_depthView;
 };
 
-void TextLayoutAndDraw(benchmark::State& state)
+// The processor time of each of the two frames, summed over the iterations, drawn in turn.
+template <class First, class Second>
+std::pair<double, double> TimeInTurn(benchmark::State& state, First first, Second second)
 {
-    TextFrames frames;
-    double layoutSeconds = 0, plainSeconds = 0;
+    double firstSeconds = 0, secondSeconds = 0;
     using Clock = bench::ThreadClock;
     for (auto _ : state) {
         auto start = Clock::now();
-        frames.Layout();
-        layoutSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        first();
+        firstSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
-        frames.PlainLoop();
-        plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        second();
+        secondSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    return {firstSeconds, secondSeconds};
+}
+
+void TextLayoutAndDraw(benchmark::State& state)
+{
+    TextFrames frames;
+    const auto [layoutSeconds, plainSeconds] = TimeInTurn(
+        state, [&] { frames.Layout(); }, [&] { frames.PlainLoop(); });
     const double count = double(state.iterations());
     state.counters["characters"] = double(frames.CharacterCount());
     state.counters["layout_ms"] = layoutSeconds / count * 1000;
@@ -162,5 +190,18 @@ void TextLayoutAndDraw(benchmark::State& state)
     state.counters["ratio"] = layoutSeconds / plainSeconds;
 }
 BENCHMARK(TextLayoutAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void TextDrawnSmaller(benchmark::State& state)
+{
+    TextFrames frames;
+    const auto [smallerSeconds, fullSeconds] = TimeInTurn(
+        state, [&] { frames.DrawAt(0.725f); }, [&] { frames.DrawAt(1.0f); });
+    const double count = double(state.iterations());
+    state.counters["smaller_ms"] = smallerSeconds / count * 1000;
+    state.counters["full_ms"] = fullSeconds / count * 1000;
+    state.counters["ratio"] = smallerSeconds / fullSeconds;
+    state.SetLabel("text at 0.725 over text at its size");
+}
+BENCHMARK(TextDrawnSmaller)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -197,6 +197,18 @@ void Recorder::SetDrawObserver(std::function<void()> observer)
     m_observer = std::move(observer);
 }
 
+command::Draw Recorder::CurrentDraw() const
+{
+    std::lock_guard lock(m_lock);
+    return m_draw;
+}
+
+PipelineState Recorder::CurrentState() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
 HRESULT Recorder::Check(std::string_view call)
 {
     std::lock_guard lock(m_lock);
@@ -260,7 +272,8 @@ void Recorder::Run(const Command& command, const char* prefix)
             auto patched = std::make_shared<Bytes>(contents ? *contents : Bytes(update->buffer->desc.ByteWidth));
             std::memcpy(patched->data() + update->offset, update->bytes.data(), update->bytes.size());
             contents = patched;
-        } else if (std::holds_alternative<command::Draw>(command)) {
+        } else if (const auto* draw = std::get_if<command::Draw>(&command)) {
+            m_draw = *draw;
             observer = m_observer;
         }
     }

@@ -37,6 +37,9 @@ public:
     Bytes Contents(IUnknown* buffer) const;
     // Called at every draw the immediate context carries out, replayed or direct.
     void SetDrawObserver(std::function<void()> observer);
+    // Inside a draw observer: the draw carried out and the pipeline state it reads.
+    command::Draw CurrentDraw() const;
+    PipelineState CurrentState() const;
 
     // What the swap chain's window and output report.
     UINT windowWidth = 1280;
@@ -68,6 +71,7 @@ private:
     std::unordered_map<unsigned, SharedBytes> m_contents;
     std::function<void()> m_observer;
     PipelineState m_state;
+    command::Draw m_draw = {};
 };
 
 // Describes a command as the log shows it.

@@ -109,6 +109,25 @@ TEST_F(RecordingTest, MapDiscardGivesEachDrawTheBytesWrittenForIt)
     EXPECT_THAT(seen, ElementsAre(ElementsAre(1, 2, 3, 4), ElementsAre(5, 6, 7, 8)));
 }
 
+TEST_F(RecordingTest, ADrawObserverSeesTheDrawAndTheBuffersItReads)
+{
+    const auto buffer = DynamicVertexBuffer(4);
+    ID3D11Buffer* const buffers[] = {buffer.Get()};
+    const UINT stride = 24, offset = 0;
+    deferred->IASetVertexBuffers(0, 1, buffers, &stride, &offset);
+    std::vector<std::pair<UINT, INT>> draws;
+    std::vector<std::string> bound;
+    recorder->SetDrawObserver([&] {
+        draws.emplace_back(recorder->CurrentDraw().indexCount, recorder->CurrentDraw().baseVertex);
+        bound.push_back(Recorder::Name(recorder->CurrentState().vertexBuffers[0].Get()));
+    });
+    deferred->DrawIndexed(3, 0, 0);
+    deferred->DrawIndexed(6, 0, 4);
+    Execute();
+    EXPECT_THAT(draws, ElementsAre(std::pair<UINT, INT>{3, 0}, std::pair<UINT, INT>{6, 4}));
+    EXPECT_THAT(bound, ElementsAre(Recorder::Name(buffer.Get()), Recorder::Name(buffer.Get())));
+}
+
 TEST_F(RecordingTest, MapNoOverwriteAddsToTheBlockOfTheLastDiscard)
 {
     const auto buffer = DynamicVertexBuffer(4);

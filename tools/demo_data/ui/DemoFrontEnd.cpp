@@ -292,8 +292,11 @@ std::vector<DemoFile> FrontEndPictures()
                                                      c = {0.4f, 0.25f, 0.1f};
                                                  return x > 30 && x < 270 && y > 60 && y < 280 ? 1.0f : 0.0f;
                                              }))},
-        {"banner.image", CentredImage(Panel(300, 60, 20, {0.55f, 0.12f, 0.15f}, kGold))},
-        {"mark_new.image", CentredImage(Panel(70, 40, 14, {0.95f, 0.2f, 0.3f}, {1, 1, 1}))},
+        // The hub sets its labels 10 above the banners' place: the banner's middle.
+        {"banner.image", tools::WriteImage(Panel(300, 60, 20, {0.55f, 0.12f, 0.15f}, kGold), {150, 40})},
+        // Beside the hub's store label, on the store's category boxes and at the lock's place of
+        // an item box.
+        {"mark_new.image", CentredImage(Panel(26, 26, 13, {0.95f, 0.2f, 0.3f}, {1, 1, 1}))},
         // The world select.
         {"world_suburbia.image",
          CentredImage(World({0.5f, 0.75f, 1}, {0.3f, 0.7f, 0.3f}, {0.85f, 0.4f, 0.3f}, 0, false))},

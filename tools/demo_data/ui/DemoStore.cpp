@@ -123,8 +123,12 @@ std::vector<DemoFile> StorePictures()
     const Colour cloth = {0.55f, 0.75f, 0.95f};
     std::vector<DemoFile> files = {
         Centred("itemBox.image", Box(120, 120, kNight, kGold)),
-        Centred("itemBoxLong_normal.image", Box(300, 90, kNight, kGold)),
-        Centred("itemBoxLong_locked.image", Box(300, 90, {0.12f, 0.12f, 0.14f}, kGrey)),
+        // The stores set, from an item box's place: the name 140 in from its left edge, the
+        // category icon 100 left and 40 down, the price and its coin 25 down, the lock or a mark
+        // 140 right and 35 down, and a chip's name hanging from 25 up. A box of 320 x 106 holds
+        // them all within its rim, its rows 110 apart.
+        Centred("itemBoxLong_normal.image", Box(320, 106, kNight, kGold)),
+        Centred("itemBoxLong_locked.image", Box(320, 106, {0.12f, 0.12f, 0.14f}, kGrey)),
         Centred("itemHat.image", Icon(80, cloth, hat)),
         Centred("itemGloves.image", Icon(80, cloth, glove)),
         Centred("itemShirt.image", Icon(80, cloth, shirt)),
@@ -134,12 +138,12 @@ std::vector<DemoFile> StorePictures()
         Centred("categoryIcon_skin.image", Icon(80, {0.95f, 0.7f, 0.55f}, body)),
         Centred("itemBadge.image", Icon(80, kGold, badge)),
         // A category's items all show its icon, so each category has a colour of its own.
-        Centred("storeIconSm_hat.image", Icon(60, {0.95f, 0.4f, 0.35f}, hat)),
-        Centred("storeIconSm_gloves.image", Icon(60, {0.95f, 0.95f, 0.95f}, glove)),
-        Centred("storeIconSm_shirt.image", Icon(60, {0.4f, 0.85f, 0.45f}, shirt)),
-        Centred("storeIconSm_pants.image", Icon(60, {0.45f, 0.65f, 1.0f}, pants)),
-        Centred("storeIconSm_boots.image", Icon(60, {0.85f, 0.6f, 0.3f}, shoe)),
-        Centred("storeIconSm_backpack.image", Icon(60, {0.8f, 0.5f, 0.9f}, bag)),
+        Centred("storeIconSm_hat.image", Icon(18, {0.95f, 0.4f, 0.35f}, hat)),
+        Centred("storeIconSm_gloves.image", Icon(18, {0.95f, 0.95f, 0.95f}, glove)),
+        Centred("storeIconSm_shirt.image", Icon(18, {0.4f, 0.85f, 0.45f}, shirt)),
+        Centred("storeIconSm_pants.image", Icon(18, {0.45f, 0.65f, 1.0f}, pants)),
+        Centred("storeIconSm_boots.image", Icon(18, {0.85f, 0.6f, 0.3f}, shoe)),
+        Centred("storeIconSm_backpack.image", Icon(18, {0.8f, 0.5f, 0.9f}, bag)),
         Centred("placeholderItem.image", Icon(60, kGrey, badge)),
         Centred("abilityShoes.image", Icon(60, {0.3f, 0.8f, 0.9f}, shoe)),
         Centred("abilitySpring.image", Icon(60, {0.5f, 0.9f, 0.4f},
@@ -166,15 +170,13 @@ std::vector<DemoFile> StorePictures()
                                                    return std::hypot(u - 0.5f, v - 0.5f) <
                                                           0.25f + 0.15f * std::cos(a * 8);
                                                })),
-        Centred("itemLock.image", Icon(30, kGrey,
+        Centred("itemLock.image", Icon(26, kGrey,
                                        [](float u, float v) {
                                            return (v > 0.45f && u > 0.15f && u < 0.85f && v < 0.95f) ||
                                                   (std::abs(std::hypot(u - 0.5f, v - 0.45f) - 0.25f) < 0.08f &&
                                                    v < 0.45f);
                                        })),
-        Centred("mark_new.image", Badge(30, {0.95f, 0.3f, 0.25f})),
-        Centred("mark_equipped.image", Badge(30, {0.3f, 0.85f, 0.35f})),
-        Centred("tinyIcon_coins.image", Badge(20, kGold)),
+        Centred("mark_equipped.image", Badge(26, {0.3f, 0.85f, 0.35f})),
         Centred("navArrow_right.image", Arrow(90, 60, true)),
         Centred("small_navArrow_left.image", Arrow(40, 40, false)),
         Centred("small_navArrow_right.image", Arrow(40, 40, true)),

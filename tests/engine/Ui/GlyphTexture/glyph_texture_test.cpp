@@ -1,14 +1,17 @@
-// Glyph textures on the recording Direct3D backend: the expansion of 4-bit coverage, the
-// texture sizes, one shared texture per glyph, and two threads getting and releasing the same
-// glyph while the cache builds and destroys it.
+// Glyph textures on the recording Direct3D backend: the expansion of 4-bit coverage and its
+// reduction to smaller scales, the texture sizes, one shared texture per glyph and one kept
+// reduction, and two threads getting, reducing and releasing the same glyph while the cache
+// builds and destroys it.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 #include "Gx/Context/GlobalContext.h"
 #include "Ui/GlyphTexture/GlyphTexture.h"
+#include "Win/Os/Exception.h"
 #include "d3d11/recording.h"
 #include "engine/Ui/Support/ui_fixtures.h"
 
@@ -38,6 +41,43 @@ TEST(GlyphBitmapTest, TexturesAreLargerThanTheirGlyphAndAtLeastEight)
     const unsigned sides[][2] = {{0, 8}, {1, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 32}, {100, 128}};
     for (const auto& side : sides)
         EXPECT_EQ(1u << GlyphTextureSideLog2(side[0]), side[1]) << side[0];
+}
+
+TEST(GlyphBitmapTest, AReductionKeepsTheInkOfEveryTexelOnWholePixels)
+{
+    struct Case {
+        unsigned width, height;
+        std::int32_t x, y;
+        float scale;
+        ReducedGlyphBitmap expected;  // without its alpha
+    };
+    const Case cases[] = {
+        {10, 10, 0, 0, 0.5f, {0, 0, 5, 5, {}}},
+        {10, 11, 0, 0, 0.725f, {0, 0, 8, 8, {}}},
+        {12, 12, -1, -1, 0.5f, {-1, -1, 7, 7, {}}},
+        // One row, as thin as the bars that point sampling lost.
+        {8, 1, 0, 3, 0.3f, {0, 0, 3, 2, {}}},
+        {1, 1, 5, 5, 0.178f, {0, 0, 2, 2, {}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> solid(FontBitmapBytes(c.width, c.height), 0xFF);
+        const ReducedGlyphBitmap reduced = ReduceGlyphBitmap(solid.data(), c.width, c.height, c.x, c.y, c.scale);
+        EXPECT_EQ(reduced.x, c.expected.x) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_EQ(reduced.y, c.expected.y) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_EQ(reduced.width, c.expected.width) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_EQ(reduced.height, c.expected.height) << c.width << "x" << c.height << " at " << c.scale;
+        ASSERT_EQ(reduced.alpha.size(), std::size_t(reduced.width) * reduced.height);
+        const double ink = std::accumulate(reduced.alpha.begin(), reduced.alpha.end(), 0.0) / 255.0;
+        const double area = double(c.width) * c.height * c.scale * c.scale;
+        // Each pixel rounds its alpha by at most half a step.
+        EXPECT_NEAR(ink, area, double(reduced.alpha.size()) * 0.5 / 255.0) << c.width << "x" << c.height;
+    }
+    const std::vector<std::uint8_t> solid(FontBitmapBytes(10, 11), 0xFF);
+    const ReducedGlyphBitmap reduced = ReduceGlyphBitmap(solid.data(), 10, 11, 0, 0, 0.725f);
+    EXPECT_EQ(reduced.alpha[8 * 3 + 1], 255) << "a pixel the bitmap covers";
+    EXPECT_EQ(reduced.alpha[8 * 3 + 7], 64) << "the last column holds a quarter of a pixel";
+    EXPECT_EQ(reduced.alpha[0 * 8 + 1], 249) << "the top row 0.975 of one";
+    EXPECT_TRUE(ReduceGlyphBitmap(nullptr, 0, 0, 0, 0, 0.5f).alpha.empty()) << "no bitmap, no pixels";
 }
 
 class GlyphTextureTest : public testing::Test {
@@ -110,7 +150,35 @@ TEST_F(GlyphTextureTest, OneSharedTexturePerGlyphAndVariant)
     EXPECT_EQ(GlyphTexture::LiveCount(), 3u);
 }
 
-TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
+TEST_F(GlyphTextureTest, AReductionSitsOnThePixelGridOfItsGlyphAndIsKeptForItsScale)
+{
+    const std::uint32_t a = font->FindGlyph('a', 0);
+    const Reference<GlyphTexture> glyph = GlyphTexture::Get(*font, a, -1);
+    const Reference<GlyphTexture> outline = GlyphTexture::Get(*font, a, 0);
+    const Reference<GlyphTexture> half = glyph->Reduced(0.5f);
+    EXPECT_EQ(half->Scale(), 0.5f);
+    EXPECT_EQ(glyph->Scale(), 1.0f);
+    // The 7 x 8 glyph covers 3.5 x 4 pixels; its 11 x 12 outline, from (-2, -2), 5.5 x 6 from (-1, -1).
+    EXPECT_EQ(half->Corners()[0].x, 0.0f);
+    EXPECT_EQ(half->Corners()[3].x, 4.0f);
+    EXPECT_EQ(half->Corners()[3].y, 4.0f);
+    const Reference<GlyphTexture> outlineHalf = outline->Reduced(0.5f);
+    EXPECT_EQ(outlineHalf->Corners()[0].x, -1.0f);
+    EXPECT_EQ(outlineHalf->Corners()[0].y, -1.0f);
+    EXPECT_EQ(outlineHalf->Corners()[3].x, 5.0f);
+    EXPECT_EQ(outlineHalf->Corners()[3].y, 5.0f);
+    EXPECT_EQ(half->Variant(), -1);
+    EXPECT_EQ(outlineHalf->Variant(), 0);
+
+    EXPECT_EQ(glyph->Reduced(0.5f).Get(), half.Get()) << "kept for the same scale";
+    EXPECT_NE(glyph->Reduced(0.25f).Get(), half.Get());
+    EXPECT_EQ(GlyphTexture::LiveCount(), 2u) << "reductions are not in the cache";
+    EXPECT_THROW(half->Reduced(0.5f), Exception);
+    EXPECT_THROW(glyph->Reduced(1.0f), Exception);
+    EXPECT_THROW(glyph->Reduced(0.0f), Exception);
+}
+
+TEST_F(GlyphTextureTest, TwoThreadsGetReduceAndReleaseTheSameGlyph)
 {
     const std::uint32_t a = font->FindGlyph('a', 0);
     std::atomic<bool> wrong{false};
@@ -119,6 +187,10 @@ TEST_F(GlyphTextureTest, TwoThreadsGetAndReleaseTheSameGlyph)
             const Reference<GlyphTexture> texture = GlyphTexture::Get(*font, a, i % 2 - 1);
             // Its count is not read here: the other thread changes it at the same time.
             if (texture->GlyphIndex() != a || texture->Variant() != i % 2 - 1)
+                wrong = true;
+            // Each thread swaps the kept reduction for one of its own scale.
+            const float scale = i % 3 == 0 ? 0.5f : 0.25f;
+            if (texture->Reduced(scale)->Scale() != scale)
                 wrong = true;
         }
     };

@@ -4,13 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
-#include "Gx/Context/ThreadContext.h"
-#include "Ui/GlyphTexture/GlyphTexture.h"
 #include "Ui/TextLayout/DrawText.h"
-#include "engine/Gx/Support/offscreen_target.h"
-#include "engine/Ui/Support/ui_fixtures.h"
+#include "drawn_text_test.h"
 #include "support/driver_environment.h"
 
 namespace Ostrel {
@@ -18,38 +13,16 @@ namespace {
 
 testing::Environment* const g_driver = testing::AddGlobalTestEnvironment(new testsupport::DriverEnvironment(__FILE__));
 
-constexpr UINT kSize = 64;
-
-class OutlinedTextTest : public testing::Test {
+class OutlinedTextTest : public Testing::DrawnTextTest {
 protected:
     void SetUp() override
     {
-        folder.Write("blocks.font", tools::WriteFont(Testing::BlockFont(6)));
-        font = Font::CreateByName("blocks.font");
-        context = Gx::ThreadContext::MakeRef();
-        target.emplace(*context, kSize, kSize);
-    }
-    void TearDown() override
-    {
-        context.reset();
-        font.Reset();
-        EXPECT_EQ(GlyphTexture::LiveCount(), 0u);
+        DrawnTextTest::SetUp();
+        OpenFont("blocks.font", Testing::BlockFont(6));
     }
 
     // A frame into the target cleared to blue, one unit per pixel, origin at the centre.
     void Begin() { target->Begin(0x0000FF); }
-
-    // The colour of the pixel that covers the unit square above and right of (x, y).
-    std::array<int, 3> At(int x, int y) const
-    {
-        const auto p = target->Pixel(int(kSize / 2) + x, int(kSize / 2) - 1 - y);
-        return {p[0], p[1], p[2]};
-    }
-
-    Testing::DataFolder folder;
-    Reference<Font> font;
-    std::shared_ptr<Gx::ThreadContext> context;
-    std::optional<Testing::OffscreenTarget> target;
 };
 
 TEST_F(OutlinedTextTest, GlyphsSitWhereTheLayoutSaysOverTheirOutline)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "Gx/BasicDraw/BasicDraw.h"
@@ -10,6 +11,7 @@
 #include "Ostrel/core/Atomic.h"
 #include "Ostrel/core/SingletonHolder.h"
 #include "Win/Hash/Hash.h"
+#include "Win/Os/Exception.h"
 #include "Win/Os/Memory.h"
 #include "Win/Thread/CriticalSection.h"
 
@@ -73,6 +75,62 @@ void DrawQuad(const void* extra, const BasicDraw::InstanceBlock& block, BasicDra
     std::memcpy(out.indices, six, sizeof six);
 }
 
+// The pixels that texel i of a run covers: [(start + i) x scale, (start + i + 1) x scale) overlaps
+// pixel `first` by `share[0]` and, when it crosses into it, the next pixel by `share[1]`. The
+// products of small integers and a float's scale are exact in double, so shares of pixels that a
+// texel only touches are exactly 0.
+struct PixelOverlap {
+    std::int32_t first;
+    double share[2];
+};
+
+std::vector<PixelOverlap> Overlaps(std::int32_t start, unsigned count, double scale)
+{
+    std::vector<PixelOverlap> overlaps(count);
+    for (unsigned i = 0; i < count; ++i) {
+        const double low = (double(start) + i) * scale, high = (double(start) + i + 1) * scale;
+        const double first = std::floor(low);
+        const double split = std::min(high, first + 1.0);
+        overlaps[i] = {std::int32_t(first), {split - low, high - split}};
+    }
+    return overlaps;
+}
+
+// The pixel after the last one the run reaches.
+std::int32_t EndPixel(const PixelOverlap& last)
+{
+    return last.first + (last.share[1] > 0.0 ? 2 : 1);
+}
+
+// The nearest pixel corner: from there a reduction's texels fall on pixels one for one.
+float WholePixel(float position)
+{
+    return std::floor(position + 0.5f);
+}
+
+// The scale of a basis that shrinks x and y alike without turning them; 0 for any other.
+float UniformShrink(const Xfm<3, float>& transform)
+{
+    const auto& m = transform.basis.m;
+    const float scale = m[0][0];
+    const bool uniform = m[1][1] == scale && m[0][1] == 0.0f && m[0][2] == 0.0f && m[1][0] == 0.0f && m[1][2] == 0.0f;
+    return uniform && scale > 0.0f && scale < 1.0f ? scale : 0.0f;
+}
+
+// White texels of the texture size with the alpha of the rows given, 0 beyond them.
+std::vector<std::uint8_t> WhiteWithAlpha(const std::vector<std::uint8_t>& alpha, unsigned width, unsigned height,
+                                         unsigned textureWidth, unsigned textureHeight)
+{
+    std::vector<std::uint8_t> texels(std::size_t(textureWidth) * textureHeight * 4, 0);
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            std::uint8_t* out = &texels[(std::size_t(y) * textureWidth + x) * 4];
+            const std::uint8_t texel[4] = {255, 255, 255, alpha[std::size_t(y) * width + x]};
+            std::memcpy(out, texel, sizeof texel);
+        }
+    return texels;
+}
+
 }  // namespace
 
 GlyphTexture* GlyphTextureCache::Find(std::uint32_t key, std::uint32_t fontNameHash, std::uint32_t index, int variant)
@@ -105,6 +163,46 @@ std::vector<std::uint8_t> ExpandGlyphBitmap(const std::uint8_t* bitmap, unsigned
     return texels;
 }
 
+ReducedGlyphBitmap ReduceGlyphBitmap(const std::uint8_t* bitmap, unsigned width, unsigned height, std::int32_t x,
+                                     std::int32_t y, float scale)
+{
+    ReducedGlyphBitmap reduced;
+    if (bitmap == nullptr || width == 0 || height == 0)
+        return reduced;
+    const std::vector<PixelOverlap> columns = Overlaps(x, width, scale);
+    // Counted up from the bitmap's bottom row, as the grid's y is.
+    const std::vector<PixelOverlap> rows = Overlaps(y, height, scale);
+    reduced.x = columns.front().first;
+    reduced.y = rows.front().first;
+    reduced.width = unsigned(EndPixel(columns.back()) - reduced.x);
+    reduced.height = unsigned(EndPixel(rows.back()) - reduced.y);
+    std::vector<double> ink(std::size_t(reduced.width) * reduced.height, 0.0);
+    const unsigned rowBytes = (width + 1) / 2;
+    for (unsigned row = 0; row < height; ++row) {
+        const PixelOverlap& down = rows[height - 1 - row];
+        for (unsigned column = 0; column < width; ++column) {
+            const std::uint8_t pair = bitmap[std::size_t(row) * rowBytes + column / 2];
+            const double coverage = double(column % 2 != 0 ? pair >> 4 : pair & 0xF) / 15.0;
+            if (coverage == 0.0)
+                continue;
+            const PixelOverlap& across = columns[column];
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) {
+                    const double share = down.share[i] * across.share[j];
+                    if (share == 0.0)
+                        continue;
+                    // Rows of the result are stored top first.
+                    const std::size_t top = reduced.height - 1 - unsigned(down.first + i - reduced.y);
+                    ink[top * reduced.width + unsigned(across.first + j - reduced.x)] += coverage * share;
+                }
+        }
+    }
+    reduced.alpha.resize(ink.size());
+    for (std::size_t i = 0; i < ink.size(); ++i)
+        reduced.alpha[i] = std::uint8_t(std::lround(std::min(ink[i], 1.0) * 255.0));
+    return reduced;
+}
+
 GlyphTexture::GlyphTexture(std::uint32_t key, const Font& font, std::uint32_t index, int variant)
     : CountedHeader(&GlyphTexture::Destroy, this),
       m_key(key),
@@ -126,15 +224,40 @@ GlyphTexture::GlyphTexture(std::uint32_t key, const Font& font, std::uint32_t in
         m_y = record.y;
         bitmap = record.bitmap;
     }
+    if (bitmap != nullptr)
+        m_bitmap.assign(bitmap, bitmap + FontBitmapBytes(m_width, m_height));
     const unsigned widthLog2 = GlyphTextureSideLog2(m_width);
     const unsigned heightLog2 = GlyphTextureSideLog2(m_height);
+    Upload(ExpandGlyphBitmap(bitmap, bitmap != nullptr ? m_width : 0, bitmap != nullptr ? m_height : 0, 1u << widthLog2,
+                             1u << heightLog2),
+           widthLog2, heightLog2);
+}
+
+GlyphTexture::GlyphTexture(const GlyphTexture* full, float scale)
+    : CountedHeader(&GlyphTexture::DestroyReduction, this),
+      m_key(full->m_key),
+      m_fontNameHash(full->m_fontNameHash),
+      m_index(full->m_index),
+      m_variant(full->m_variant),
+      m_scale(scale)
+{
+    const ReducedGlyphBitmap reduced = ReduceGlyphBitmap(full->m_bitmap.empty() ? nullptr : full->m_bitmap.data(),
+                                                         full->m_width, full->m_height, full->m_x, full->m_y, scale);
+    m_width = std::uint16_t(reduced.width);
+    m_height = std::uint16_t(reduced.height);
+    m_x = std::int16_t(reduced.x);
+    m_y = std::int16_t(reduced.y);
+    const unsigned widthLog2 = GlyphTextureSideLog2(m_width);
+    const unsigned heightLog2 = GlyphTextureSideLog2(m_height);
+    Upload(WhiteWithAlpha(reduced.alpha, m_width, m_height, 1u << widthLog2, 1u << heightLog2), widthLog2, heightLog2);
+}
+
+void GlyphTexture::Upload(const std::vector<std::uint8_t>& texels, unsigned widthLog2, unsigned heightLog2)
+{
     m_shard = TextureShard::Create(DXGI_FORMAT_R8G8B8A8_UNORM, widthLog2, heightLog2);
+    m_shard->Upload(texels.data());
     const unsigned textureWidth = 1u << widthLog2;
     const unsigned textureHeight = 1u << heightLog2;
-    m_shard->Upload(ExpandGlyphBitmap(bitmap, bitmap != nullptr ? m_width : 0, bitmap != nullptr ? m_height : 0,
-                                      textureWidth, textureHeight)
-                        .data());
-
     const float uMin = m_shard->MapU(0), uMax = m_shard->MapU(float(m_width) / float(textureWidth));
     const float vMin = m_shard->MapV(0), vMax = m_shard->MapV(float(m_height) / float(textureHeight));
     const float x0 = m_x, y0 = m_y, x1 = x0 + m_width, y1 = y0 + m_height;
@@ -170,24 +293,57 @@ void GlyphTexture::Destroy(void* argument)
     s_cache.Release();
 }
 
+void GlyphTexture::DestroyReduction(void* texture)
+{
+    delete static_cast<GlyphTexture*>(texture);
+}
+
+Reference<GlyphTexture> GlyphTexture::Reduced(float scale)
+{
+    if (m_scale != 1.0f)
+        Throw("GlyphTexture::Reduced() - a reduced glyph is not reduced again");
+    if (!(scale > 0.0f && scale < 1.0f))
+        ThrowFormat("GlyphTexture::Reduced() - a reduction takes a scale above 0 and below 1, not %g", double(scale));
+    const auto cache = s_cache.TryGet();
+    CriticalSection::Lock lock(cache->lock);
+    if (!m_reduction || m_reduction->m_scale != scale)
+        m_reduction = Reference<GlyphTexture>::Adopt(new (AllocTag{"GlyphTexture.cpp"}) GlyphTexture(this, scale));
+    return m_reduction;
+}
+
 void GlyphTexture::Draw(GlyphTexture* texture, const Xfm<3, float>& transform, bool depth, std::uint32_t colour,
                         std::uint32_t alpha)
 {
     alpha = std::min(alpha, 255u);
     if (alpha == 0)
         return;
+    Xfm<3, float> placed = transform;
+    GlyphTexture* full = nullptr;
+    Reference<GlyphTexture> reduced;
+    if (const float scale = texture->m_scale == 1.0f ? UniformShrink(transform) : 0.0f; scale > 0.0f) {
+        full = texture;
+        reduced = texture->Reduced(scale);
+        texture = reduced.Get();
+        placed.basis.m[0][0] = placed.basis.m[1][1] = 1.0f;
+        placed.t.x = WholePixel(placed.t.x);
+        placed.t.y = WholePixel(placed.t.y);
+    }
     BasicDraw::Key key;
     key.view = texture->m_shard->PeekShaderResourceView();
     key.topology = BasicDraw::kTriangleList;
     key.blend = BasicDraw::kBlendAlpha;
     key.depth = depth ? BasicDraw::kDepthTest : BasicDraw::kDepthOff;
     BasicDraw::InstanceBlock block;
-    block.transform = transform;
+    block.transform = placed;
     block.textureSlice = 0;
     block.colour = alpha << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
     void* extra = BasicDraw::AddCommand(key, block, DrawQuad, sizeof texture);
     std::memcpy(extra, &texture, sizeof texture);
-    Gx::GetDisplayList().HoldReference(texture);
+    Gx::DisplayList& list = Gx::GetDisplayList();
+    list.HoldReference(texture);
+    // The full texture lasts the frame as well, keeping its reduction for the glyph's next use.
+    if (full != nullptr)
+        list.HoldReference(full);
 }
 
 void GlyphTexture::Draw2D(GlyphTexture* texture, const Xfm<2, float>& transform, std::uint32_t colour,
