@@ -181,3 +181,19 @@ function(ostrel_fuzz name source)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# ostrel_fuzz_corpus(<corpus> <seed source> <a file it writes> [DEPENDS <targets>...])
+# A program of the kit, built from the seed source, writes a fuzz target's first corpus into
+# corpus/<corpus> of the build folder; the file named tells the build that it has.
+function(ostrel_fuzz_corpus corpus_name seed_source first_file)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  get_filename_component(seed ${seed_source} NAME_WE)
+  add_executable(${seed} ${seed_source})
+  target_link_libraries(${seed} PRIVATE ${ARG_DEPENDS})
+  set(corpus ${CMAKE_BINARY_DIR}/corpus/${corpus_name})
+  add_custom_command(OUTPUT ${corpus}/${first_file}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${corpus}
+                     COMMAND ${seed} ${corpus}
+                     DEPENDS ${seed} VERBATIM)
+  add_custom_target(fuzz_${corpus_name}_corpus ALL DEPENDS ${corpus}/${first_file})
+endfunction()
