@@ -63,12 +63,12 @@ protected:
         std::string display;
         if (!display_size.empty())
             display.append("OSTREL_DISPLAY_SIZE=").append(display_size).append(" ");
-        return testsupport::RunProgram(
-            display +
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-            " OSTREL_CAPTURE_DIR=" +
-            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept + " OSTREL_CLOSE_AFTER_FRAMES=" +
-            std::to_string(frames) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+        return testsupport::RunProgram(display + testsupport::kProgramSanitizerOptions +
+                                       " SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
+                                       " OSTREL_CAPTURE_DIR=" +
+                                       (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept +
+                                       " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) +
+                                       " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
     }
 
     // Where launch() keeps the frame of that number.
