@@ -100,7 +100,7 @@ function(ostrel_library name)
   endif()
 endfunction()
 
-# ostrel_test(<name> [THREADED | OWN_PROGRAM] [DEPENDS <targets>...])
+# ostrel_test(<name> [THREADED | OWN_PROGRAM] [LABEL <label>] [FILTER <pattern>] [DEPENDS <targets>...])
 # The tests of the current directory: every .cpp file in it, compiled as the object library <name>
 # (which takes the directory's compile definitions and dependencies) and linked into the test
 # program of its subsystem, one per folder below tests/engine and tests/game and one for each other
@@ -112,19 +112,23 @@ endfunction()
 # subsystem (tests_engine_audio_threads), whose tests carry the label "threads", and the target
 # threaded_tests builds these programs, so that a ThreadSanitizer build can build and run just them.
 # OWN_PROGRAM tests prove what a program registers before main by linking: they are the program
-# <name>, which links nothing else; LABEL gives their tests a CTest label.
+# <name>, which links nothing else; LABEL gives their tests a CTest label, and FILTER (a gtest
+# filter) registers only the tests it matches.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "LABEL" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "LABEL;FILTER" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(ARG_OWN_PROGRAM)
     add_executable(${name} ${sources})
     target_compile_options(${name} PRIVATE ${OSTREL_TEST_SOURCE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(options)
     if(ARG_LABEL)
-      ostrel_discover_tests(${name} LABELS ${ARG_LABEL})
-    else()
-      ostrel_discover_tests(${name})
+      list(APPEND options LABELS ${ARG_LABEL})
     endif()
+    if(ARG_FILTER)
+      list(APPEND options TEST_FILTER ${ARG_FILTER})
+    endif()
+    ostrel_discover_tests(${name} ${options})
     return()
   endif()
   add_library(${name} OBJECT ${sources})
@@ -158,7 +162,8 @@ function(ostrel_test name)
   target_link_libraries(${program} PRIVATE ${name})
 endfunction()
 
-# Registers every test of <program> with CTest, each run in a process of its own.
+# Registers every test of <program> with CTest, each run in a process of its own; the arguments
+# after it are properties of the tests, then optionally TEST_FILTER <pattern>.
 function(ostrel_discover_tests program)
   # Single-valued properties only: test discovery drops everything after a ';' in a value.
   gtest_discover_tests(${program}

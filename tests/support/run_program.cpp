@@ -5,11 +5,28 @@
 #include <array>
 #include <cstdio>
 
+#include "support/stack_names.h"
+
 namespace testsupport {
+
+namespace {
+
+// Without a sanitizer, whose own report names the signal and the stack, the programs get the
+// crash report (tests/support/crash_report).
+std::string with_crash_report(const std::string& commandLine)
+{
+#ifdef OSTREL_CRASH_REPORT
+    return "export LD_PRELOAD=\"${LD_PRELOAD:+$LD_PRELOAD }" OSTREL_CRASH_REPORT "\"; " + commandLine;
+#else
+    return commandLine;
+#endif
+}
+
+}  // namespace
 
 ProgramResult RunProgram(const std::string& commandLine)
 {
-    FILE* pipe = ::popen((commandLine + " 2>&1").c_str(), "r");
+    FILE* pipe = ::popen((with_crash_report(commandLine) + " 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return {-1, "cannot start: " + commandLine};
     ProgramResult result{-1, {}};
@@ -22,6 +39,8 @@ ProgramResult RunProgram(const std::string& commandLine)
         result.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.status = 128 + WTERMSIG(status);
+    if (result.status >= 128)
+        result.output = WithFunctionNames(result.output);
     return result;
 }
 

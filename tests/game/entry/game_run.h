@@ -37,14 +37,15 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     // Runs the game until its window closes after `frames` frames (or it ends by itself), keeping
-    // the frames named.
+    // the frames named; on a display of that size when one is given, as launch() does.
     std::map<std::string, tools::RgbaImage> run(int frames, const std::string& script,
-                                                const std::map<std::string, int>& points)
+                                                const std::map<std::string, int>& points,
+                                                const std::string& display_size = "")
     {
         std::string list;
         for (const auto& [name, number] : points)
             list += (list.empty() ? "" : ",") + std::to_string(number);
-        const testsupport::ProgramResult result = launch(frames, script, list);
+        const testsupport::ProgramResult result = launch(frames, script, list, display_size);
         EXPECT_EQ(result.status, 0) << result.output;
         std::map<std::string, tools::RgbaImage> shown;
         for (const auto& [name, number] : points)
@@ -63,12 +64,12 @@ protected:
         std::string display;
         if (!display_size.empty())
             display.append("OSTREL_DISPLAY_SIZE=").append(display_size).append(" ");
-        return testsupport::RunProgram(
-            display +
-            "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-            " OSTREL_CAPTURE_DIR=" +
-            (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept + " OSTREL_CLOSE_AFTER_FRAMES=" +
-            std::to_string(frames) + " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
+        return testsupport::RunProgram(display + testsupport::kProgramSanitizerOptions +
+                                       " SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
+                                       " OSTREL_CAPTURE_DIR=" +
+                                       (m_dir / "frames").string() + " OSTREL_CAPTURE_FRAMES=" + kept +
+                                       " OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(frames) +
+                                       " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
     }
 
     // Where launch() keeps the frame of that number.

@@ -33,9 +33,9 @@ inline std::string level_test_name(const walked_level& level)
     return scene.substr(6, scene.find('.') - 6);
 }
 
-// Plays the level, on the small display, to 100 frames past the script's last; the run ends 30
-// steps after the level coin.
-inline testsupport::ProgramResult walk_level(const walked_level& level)
+// Plays the level, on the small display, to 100 frames past the script's last, with the environment
+// settings given ("NAME=value ..."); the run ends 30 steps after the level coin.
+inline testsupport::ProgramResult walk_level(const walked_level& level, const std::string& environment = "")
 {
     namespace fs = std::filesystem;
     const testsupport::SavedGamesFolder saved_games;
@@ -43,11 +43,11 @@ inline testsupport::ProgramResult walk_level(const walked_level& level)
     std::ofstream(dir / "focus.txt") << "1 focus\n";
     std::ofstream(dir / "keys.txt") << level.keys.text();
     const int frames = level.keys.frames() + 100;
-    return testsupport::RunProgram(
-        std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_DISPLAY_SIZE=") + small_display +
-        " OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_INPUT_SCRIPT=" + (dir / "focus.txt").string() +
-        " " LEVEL_WALK " " + level.volume + " " + level.scene + " " + (dir / "keys.txt").string() + " " +
-        std::to_string(frames));
+    return testsupport::RunProgram(environment + " " + testsupport::kProgramSanitizerOptions +
+                                   " SDL_AUDIODRIVER=dummy OSTREL_DISPLAY_SIZE=" + small_display +
+                                   " OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_INPUT_SCRIPT=" +
+                                   (dir / "focus.txt").string() + " " LEVEL_WALK " " + level.volume + " " +
+                                   level.scene + " " + (dir / "keys.txt").string() + " " + std::to_string(frames));
 }
 
 }  // namespace talvenor_script

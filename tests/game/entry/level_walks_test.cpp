@@ -37,9 +37,9 @@ TEST(LevelWalkAlone, RunsFromAnyFolderWithoutAScript)
     const testsupport::SavedGamesFolder folder;
     std::ofstream(folder.Root() / "keys.txt") << hoppel_house().text();
     const testsupport::ProgramResult result = testsupport::RunProgram(
-        "cd " + folder.Root().string() +
-        " && env -u OSTREL_RESOURCE_PATH -u OSTREL_INPUT_SCRIPT ASAN_OPTIONS=detect_leaks=0 "
-        "SDL_AUDIODRIVER=dummy timeout 300 " LEVEL_WALK " 11.vol Level_HoppelHouse_01.lvl.scene keys.txt " +
+        "cd " + folder.Root().string() + " && env -u OSTREL_RESOURCE_PATH -u OSTREL_INPUT_SCRIPT " +
+        testsupport::kProgramSanitizerOptions +
+        " SDL_AUDIODRIVER=dummy timeout 300 " LEVEL_WALK " 11.vol Level_HoppelHouse_01.lvl.scene keys.txt " +
         std::to_string(hoppel_house().frames() + 100));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;

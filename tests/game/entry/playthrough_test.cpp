@@ -1,9 +1,9 @@
-// The whole game, headless, from a save whose first slot was never started but has world 2's level
-// slots open: a new game with another animal and coat, world 2's last level to its level coin, the
-// cinematic before the boss skipped, the giant robot beaten and its level coin taken, the last
-// cinematic page by page, the credits skipped, and out of the game from the title with "yes".
-// The save then holds the new game and both levels; the next run shows it in the file select; a
-// second run of the script shows the same frames.
+// The whole game, headless on the small display, from a save whose first slot was never started
+// but has world 2's level slots open: a new game with another animal and coat, world 2's last level
+// to its level coin, the cinematic before the boss skipped, the giant robot beaten and its level
+// coin taken, the last cinematic page by page, the credits skipped, and out of the game from the
+// title with "yes". The save then holds the new game and both levels; the next run shows it in the
+// file select; a second run of the script shows the same frames.
 
 #include <map>
 #include <string>
@@ -11,11 +11,13 @@
 #include "game_run.h"
 #include "playthrough_script.h"
 #include "services/save_data/save_game_data.h"
+#include "small_display.h"
 
 namespace {
 
 using namespace game_run;
 using namespace playthrough_script;
+using talvenor_script::small_display;
 
 using Playthrough = GameRun;
 
@@ -43,7 +45,7 @@ const std::map<std::string, int> screens = {
 TEST_F(Playthrough, FromTheTitleThroughTheGiantRobotToTheCreditsAndOutWithYes)
 {
     start_from(SAVE_FIXTURE_FOLDER);
-    const std::map<std::string, tools::RgbaImage> first = run(leaving + 100, the_whole_game(), screens);
+    const std::map<std::string, tools::RgbaImage> first = run(leaving + 100, the_whole_game(), screens, small_display);
     ASSERT_EQ(first.size(), screens.size());
     expect_distinct_screens(first, {{"title again", "title screen"}});
     EXPECT_EQ(nearest(first, first.at("title again"), "title again"), "title screen");
@@ -64,12 +66,12 @@ TEST_F(Playthrough, FromTheTitleThroughTheGiantRobotToTheCreditsAndOutWithYes)
 
     // The next run's file select shows the started slot, not the new one it showed before.
     const std::map<std::string, tools::RgbaImage> next =
-        run(file_select, press_enter(title), {{"file select", file_select - 5}});
+        run(file_select, press_enter(title), {{"file select", file_select - 5}}, small_display);
     EXPECT_GT(difference(next.at("file select"), first.at("file select")), 0.005);
 
     // The same script from the same save shows the same frames.
     start_from(SAVE_FIXTURE_FOLDER);
-    const std::map<std::string, tools::RgbaImage> again = run(leaving + 100, the_whole_game(), screens);
+    const std::map<std::string, tools::RgbaImage> again = run(leaving + 100, the_whole_game(), screens, small_display);
     for (const auto& [name, number] : screens) {
         ASSERT_FALSE(again.at(name).pixels.empty()) << name;
         EXPECT_TRUE(again.at(name).pixels == first.at(name).pixels) << name << ", frame " << number;

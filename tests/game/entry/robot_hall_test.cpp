@@ -28,8 +28,8 @@ TEST(RobotHall, TheAvatarBeatsTheGiantRobotAndTakesItsLevelCoin)
     // The walk's keys count the level's own frames from its first step.
     std::ofstream(dir / "keys.txt") << talvenor_script::beat_the_giant_robot(0);
     const testsupport::ProgramResult result = testsupport::RunProgram(
-        "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER
-        " OSTREL_INPUT_SCRIPT=" +
+        std::string(testsupport::kProgramSanitizerOptions) +
+        " SDL_AUDIODRIVER=dummy OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_INPUT_SCRIPT=" +
         (dir / "focus.txt").string() + " " LEVEL_WALK " 35.vol Level_VEXCO_Test_Boss.lvl.scene " +
         (dir / "keys.txt").string() + " " + std::to_string(talvenor_script::giant_robot_beaten));
     EXPECT_EQ(result.status, 0) << result.output;

@@ -54,8 +54,8 @@ TEST(WornBodyParts, ASlotOfEachSpeciesWearingOtherSpeciesPartsStartsALevelAndDra
         const fs::path captures = dir / ("frames_" + std::to_string(species));
         write_save(save, species);
         const testsupport::ProgramResult result = testsupport::RunProgram(
-            std::string("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy OSTREL_DISPLAY_SIZE=") +
-            talvenor_script::small_display +
+            std::string(testsupport::kProgramSanitizerOptions) +
+            " SDL_AUDIODRIVER=dummy OSTREL_DISPLAY_SIZE=" + talvenor_script::small_display +
             " OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER " OSTREL_INPUT_SCRIPT=" + (dir / "focus.txt").string() +
             " OSTREL_CAPTURE_DIR=" + captures.string() + " OSTREL_CAPTURE_FRAMES=" + std::to_string(frames) +
             " " LEVEL_WALK " 11.vol Level_HoppelHouse_01.lvl.scene " + (dir / "keys.txt").string() + " " +

@@ -12,8 +12,9 @@ TEST_P(CampaignLevel, PlaysToItsLevelCoin)
     EXPECT_EQ(result.status, 0) << result.output;
     const std::size_t coin = result.output.find("level coin taken");
     EXPECT_NE(coin, std::string::npos) << result.output;
-    if (result.output.find(": boss meter ") != std::string::npos)
+    if (result.output.find(": boss meter ") != std::string::npos) {
         EXPECT_LT(result.output.find(": boss meter 0\n"), coin) << result.output;
+    }
 }
 
 }  // namespace talvenor_script

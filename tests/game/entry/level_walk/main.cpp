@@ -31,6 +31,7 @@
 #include "Win/CardSave/CardSave.h"
 #include "Win/DataFile/DataFile.h"
 #include "Win/Os/Runner.h"
+#include "crash_on_request.h"
 #include "game_main.h"
 #include "player/avatar/avatar.h"
 #include "player/hud/hud_motion.h"
@@ -81,6 +82,7 @@ public:
             platform::testhooks::Configure(environment("OSTREL_CAPTURE_DIR"), 0, g_keys,
                                            environment("OSTREL_CAPTURE_FRAMES"));
         m_player->update();
+        level_walk::crash_if_asked(m_steps);
         if (m_steps % report_every == 0)
             report("at");
         report_changes();
