@@ -2,8 +2,6 @@
 // quantised and raw meshes, with normals, sets, skins and several fragments, with materials of
 // every layer kind, a rig and a clip with events.
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
+#include "seed_folder.h"
 
 namespace {
 
@@ -80,24 +79,14 @@ std::vector<std::uint8_t> Model(const tools::MeshInput& input, const tools::Mesh
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: fuzz_model_seeds <folder>\n");
-        return 2;
-    }
+    const std::string folder = seed::Folder(argc, argv);
     tools::MeshOptions quantised, raw, small;
     raw.quantise = false;
     small.maxFragmentVertices = 6;
     const std::vector<std::vector<std::uint8_t>> seeds = {Model(Strip(1, false), quantised),
                                                           Model(Strip(4, true), quantised), Model(Strip(3, false), raw),
                                                           Model(Strip(8, true), small)};
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
-        const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + ".model";
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
-        if (!out) {
-            std::fprintf(stderr, "fuzz_model_seeds: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        seed::Write(folder, "seed" + std::to_string(i) + ".model", seeds[i]);
     return 0;
 }

@@ -1,34 +1,27 @@
 // Writes save images into a folder, as the fuzz target's first corpus: three fresh slots, and
 // slots with progress (an animal, coins, play time, bought items and level records).
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "Win/CardSave/CardSave.h"
+#include "seed_folder.h"
 #include "services/save/save_slots.h"
 
 namespace {
 
-void save(const std::string& path)
+void save(const std::string& folder, const std::string& name)
 {
     Ostrel::CardSave::Image image;
     Ostrel::CardSave::WriteAll(image);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
+    seed::Write(folder, name, image.Data(), image.Size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: seed_save_file <folder>\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
-    save(folder + "/fresh.svd");
+    const std::string folder = seed::Folder(argc, argv);
+    save(folder, "fresh.svd");
     for (int index = 0; index < tal::save_slot_count; ++index) {
         tal::save_game_data* slot = tal::get_save_slot(index);
         tal::set_slot_species(slot, index);
@@ -43,6 +36,6 @@ int main(int argc, char** argv)
         record->best_time = 5000;
         tal::unlock_slot_level(slot, "Level_HoppelHouse_02.lvl.scene");
     }
-    save(folder + "/progress.svd");
+    save(folder, "progress.svd");
     return 0;
 }

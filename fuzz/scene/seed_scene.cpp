@@ -1,8 +1,6 @@
 // Writes kit-made level scenes into a folder, as the fuzz target's first corpus: one with every
 // property type, splines, a collision mesh and a model block, and a bare one.
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "scene/SceneWriter.h"
+#include "seed_folder.h"
 
 namespace {
 
@@ -52,20 +51,8 @@ std::vector<std::uint8_t> Bare()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: seed_scene <folder>\n");
-        return 2;
-    }
-    const std::pair<const char*, std::vector<std::uint8_t>> seeds[] = {{"full.lvl.scene", Full()},
-                                                                       {"bare.lvl.scene", Bare()}};
-    for (const auto& [name, bytes] : seeds) {
-        const std::string path = std::string(argv[1]) + "/" + name;
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "seed_scene: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
+    const std::string folder = seed::Folder(argc, argv);
+    seed::Write(folder, "full.lvl.scene", Full());
+    seed::Write(folder, "bare.lvl.scene", Bare());
     return 0;
 }

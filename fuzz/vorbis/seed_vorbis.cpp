@@ -2,11 +2,10 @@
 // that the fuzzer spends its time in the decoder rather than in long streams.
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "seed_folder.h"
 #include "wave_vorbis/VorbisEncoder.h"
 
 namespace {
@@ -25,29 +24,20 @@ std::vector<std::int16_t> Tones(std::uint32_t frames, unsigned channels, std::ui
     return out;
 }
 
-void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: seed_vorbis <folder>\n");
-        return 2;
-    }
-    const std::string folder = argv[1];
+    const std::string folder = seed::Folder(argc, argv);
     using wavekit::Codec;
-    Save(folder + "/mono.wave", wavekit::EncodeWave(Tones(2500, 1, 22050), 1, 22050, Codec::Vorbis, 0));
-    Save(folder + "/stereo_segments.wave", wavekit::EncodeWave(Tones(3000, 2, 44100), 2, 44100, Codec::Vorbis, 1500));
+    seed::Write(folder, "mono.wave", wavekit::EncodeWave(Tones(2500, 1, 22050), 1, 22050, Codec::Vorbis, 0));
+    seed::Write(folder, "stereo_segments.wave",
+                wavekit::EncodeWave(Tones(3000, 2, 44100), 2, 44100, Codec::Vorbis, 1500));
     // An ADPCM segment before the Vorbis one, which the decoder thread never sees.
     const std::vector<std::int16_t> tones = Tones(2000, 1, 11025);
     wavekit::WaveWriter mixed(1, 11025);
     mixed.AddAdpcm(std::span(tones).first(500));
     mixed.AddVorbis(1500, wavekit::EncodeVorbis(tones.data() + 500, 1500, 1, 11025));
-    Save(folder + "/mixed.wave", mixed.Build());
+    seed::Write(folder, "mixed.wave", mixed.Build());
     return 0;
 }
