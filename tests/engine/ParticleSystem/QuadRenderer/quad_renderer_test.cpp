@@ -327,11 +327,15 @@ TEST_F(QuadRendererDraw, EachModeBuildsTheVerticesItAlwaysBuilt)
         std::uint32_t digest;
     };
     const std::uint32_t noAges = kArrayPreviousPositions, ages = noAges | kArrayAges;
+    const std::uint32_t spawnScales = ages | kArraySpawnScales;
     const Case cases[] = {
         {"the defaults", kit::QuadRenderer{}, kit::PropertyBlock{}, {0, 0, 0, 0}, {1, 1, 1}, ages, 5, 2992454309u},
         {"curves and rolls", quad(2, 1, 1, 1), rich, {0, 0, 0, 0}, {1, 1, 1}, ages, 5, 2422814666u},
         {"stretched to the step", odd, rich, {1, 0, 0, 0}, {1, 1, 1}, ages, 5, 775339812u},
-        {"mirrored by the spawn scale", mirrored, rich, {0, 1, 0, 0}, {-1, -2, 1}, ages, 5, 1307501455u},
+        {"mirrored by the spawn scale", mirrored, rich, {0, 1, 0, 0}, {-1, -2, 1}, spawnScales, 5, 1307501455u},
+        {"a spawn scale of one", mirrored, rich, {0, 1, 0, 0}, {1, 1, 1}, spawnScales, 5, 1379588526u},
+        // A bank may give the flag to a pool that keeps no spawn scales: its quads take scale one.
+        {"no spawn scales kept", mirrored, rich, {0, 1, 0, 0}, {-1, -2, 1}, ages, 5, 1379588526u},
         {"facing the view", quad(2, 1, 3, 0), rich, {0, 2, 1, 0}, {1, 1, 1}, ages, 5, 905263672u},
         {"looking at the camera", quad(0, 1, 1, 1), turned, {0, 2, 3, 0}, {2, 2, 2}, ages, 5, 2976642088u},
         {"relative, facing, unlimited", quad(2, 1, 1, 2), rich, {1, 2, 4, 0}, {1, 1, 1}, ages, -1, 516936216u},
@@ -351,7 +355,7 @@ TEST_F(QuadRendererDraw, EachModeBuildsTheVerticesItAlwaysBuilt)
         ParticleHeaderFields header{};
         header.capacity = 10;
         header.gravityFlag = 1;
-        header.arrayFlags = c.arrays | (c.renderer.spawnScaleFlag ? std::uint32_t{kArraySpawnScales} : 0u);
+        header.arrayFlags = c.arrays;
         header.stepLimitDivisor = 1;
         header.stepLimitNumerator = 100;
         header.drag = 0.5f;

@@ -370,7 +370,8 @@ void qpParticleRendererQuad::BuildQuads(const qpParticleManager& pool, float dt,
                            cells,        s.atlasColumns % 2 == 1};
     const bool aged = (pool.ArrayFlags() & kArrayAges) != 0;
     const bool previous = (pool.ArrayFlags() & kArrayPreviousPositions) != 0;
-    const bool spawnScaled = s.spawnScaleFlag != 0;
+    // A pool that keeps no spawn scales gives its particles none: they draw at scale one.
+    const bool spawnScaled = s.spawnScaleFlag != 0 && (pool.ArrayFlags() & kArraySpawnScales) != 0;
     const bool sized = s.sizeMode == 1 || s.sizeMode == 3;
     const bool stretch = s.sizeMode == 2 || s.sizeMode == 3;
     // Without curves that turn, only a particle's own angles and rates can.
