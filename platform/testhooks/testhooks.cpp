@@ -144,6 +144,8 @@ void Install(Hooks& hooks, const std::string& folder, std::uint32_t closeAfter, 
     hooks.frames = 0;
     hooks.replayedInto.clear();
     hooks.deterministic = !scriptText.empty() || !folder.empty();
+    if (hooks.deterministic || closeAfter != 0 || !captureFrames.empty())
+        AllowRunWithoutDisplay();
     if (hooks.pads)
         xinput::InstallSource(nullptr);
     hooks.pads.reset();
@@ -166,10 +168,6 @@ int Dimension(const std::string& text)
 // Lock held. A bad variable ends the program at once: a headless run must not go on unchecked.
 void ConfigureFromEnvironment(Hooks& hooks)
 {
-    for (const char* hook : {"OSTREL_CAPTURE_DIR", "OSTREL_CAPTURE_FRAMES", "OSTREL_CLOSE_AFTER_FRAMES",
-                             "OSTREL_INPUT_SCRIPT", "OSTREL_DISPLAY_SIZE"})
-        if (!Variable(hook).empty())
-            AllowRunWithoutDisplay();
     std::uint32_t closeAfter = 0;
     if (const std::string count = Variable("OSTREL_CLOSE_AFTER_FRAMES"); !count.empty()) {
         char* end = nullptr;
@@ -184,6 +182,7 @@ void ConfigureFromEnvironment(Hooks& hooks)
         if (width == 0 || height == 0)
             Fail("OSTREL_DISPLAY_SIZE must be a width and height above 0 such as 640x360, not \"" + size + "\"");
         user32::ReportDisplaySize(width, height);
+        AllowRunWithoutDisplay();
     }
     try {
         const std::string path = Variable("OSTREL_INPUT_SCRIPT");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "user32/sdl_video.h"
 #include "wintypes/wide.h"
 
 namespace {
@@ -13,7 +14,9 @@ platform::MessageBoxCapture g_capture;
 
 bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // Without a display server named there is nowhere to show a box, and probing for one only
+    // prints the servers' complaints.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (!platform::DisplayServerNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0))
         return false;
     // The offscreen and dummy drivers have no way to show a box to anybody.
     const char* driver = SDL_GetCurrentVideoDriver();

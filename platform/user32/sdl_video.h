@@ -6,10 +6,14 @@
 
 namespace platform {
 
-// SDL_InitSubSystem(SDL_INIT_VIDEO); false when SDL fails. When SDL found no display, and
-// neither SDL_VIDEODRIVER nor a test hook asked for a run without one, the program ends here
-// with exit code 1 and a message box (on stderr, as every box is without a display).
+// SDL_InitSubSystem(SDL_INIT_VIDEO); false when SDL fails. When no display server is named or SDL
+// found no display, and neither SDL_VIDEODRIVER nor a test hook asked for a run without one, the
+// program ends here with exit code 1 and a message box (on stderr, as every box is without a
+// display).
 bool StartSdlVideo();
+
+// Whether DISPLAY or WAYLAND_DISPLAY names a display server.
+bool DisplayServerNamed();
 
 // For the test hooks: a run under them needs no display.
 void AllowRunWithoutDisplay();

@@ -31,18 +31,22 @@ TEST_P(LevelWalk, ScriptedKeysTakeTheLevelCoin)
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
 }
 
-// As a person runs it: from a folder of its own, with neither a data folder nor a script named.
-TEST(LevelWalkAlone, RunsFromAnyFolderWithoutAScript)
+// As a person runs it: from a folder of its own, with neither a data folder nor a script named,
+// on a machine without a display and without asking for SDL's offscreen driver.
+TEST(LevelWalkAlone, RunsFromAnyFolderWithoutAScriptOrADisplay)
 {
     const testsupport::SavedGamesFolder folder;
     std::ofstream(folder.Root() / "keys.txt") << hoppel_house().text();
     const testsupport::ProgramResult result = testsupport::RunProgram(
-        "cd " + folder.Root().string() + " && env -u OSTREL_RESOURCE_PATH -u OSTREL_INPUT_SCRIPT " +
+        "cd " + folder.Root().string() +
+        " && env -u OSTREL_RESOURCE_PATH -u OSTREL_INPUT_SCRIPT -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY "
+        "-u XDG_RUNTIME_DIR " +
         testsupport::kProgramSanitizerOptions +
         " SDL_AUDIODRIVER=dummy timeout 300 " LEVEL_WALK " 11.vol Level_HoppelHouse_01.lvl.scene keys.txt " +
         std::to_string(hoppel_house().frames() + 100));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("level coin taken"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("error"), std::string::npos) << "no display server was probed: " << result.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, LevelWalk,
