@@ -1,5 +1,6 @@
 #include "services/save_file/save_file.h"
 
+#include <boost/function.hpp>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -91,33 +92,67 @@ void remove_stale_temporaries(const std::string& path)
     ::closedir(entries);
 }
 
-// The old file is linked, not moved, to where it is kept: the save's name holds the old file or
-// the new one at every instant of a replacement, whenever the process is killed.
+// A temporary file beside the save, filled and on the disk; "" (and nothing left behind) when it
+// cannot be made.
+std::string write_temporary(const std::string& path, const boost::function<bool(int)>& fill)
+{
+    std::string temporary = path + temporary_infix + "XXXXXX";
+    descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        return {};
+    // The data must be on the disk before a rename makes it a save.
+    if (::fchmod(out.get(), 0644) == 0 && fill(out.get()) && ::fsync(out.get()) == 0 && out.close())
+        return temporary;
+    ::unlink(temporary.c_str());
+    return {};
+}
+
+bool copy_all(int from, int to)
+{
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = read_up_to(from, buffer, sizeof buffer);
+        if (n <= 0)
+            return n == 0;
+        if (!write_all(to, buffer, static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+// Where the folder has no hard links (vfat, exFAT, some FUSE mounts) or refuses one (protected
+// hard links), the old file is copied beside itself and the copy renamed to where it is kept.
+bool copy_old_file(const std::string& path, const std::string& keep_as)
+{
+    descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno == ENOENT;
+    const std::string copy = write_temporary(path, [&](int out) { return copy_all(in.get(), out); });
+    if (copy.empty())
+        return false;
+    if (::rename(copy.c_str(), keep_as.c_str()) == 0)
+        return true;
+    ::unlink(copy.c_str());
+    return false;
+}
+
+// The old file is linked (or copied), not moved, to where it is kept: the save's name holds the
+// old file or the new one at every instant of a replacement, whenever the process is killed.
 bool keep_old_file(const std::string& path, const std::string& keep_as)
 {
     if (::unlink(keep_as.c_str()) != 0 && errno != ENOENT)
         return false;
-    return ::link(path.c_str(), keep_as.c_str()) == 0 || errno == ENOENT;
+    return ::link(path.c_str(), keep_as.c_str()) == 0 || errno == ENOENT || copy_old_file(path, keep_as);
 }
 
 // With a path to keep the old file at, the old file is kept there before the new one takes its
 // place; when it cannot be kept, nothing is replaced.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& image, const std::string& keep_as)
 {
-    std::string temporary = path + temporary_infix + "XXXXXX";
-    descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (out.get() < 0)
+    const std::string temporary =
+        write_temporary(path, [&](int out) { return write_all(out, image.data(), image.size()); });
+    if (temporary.empty())
         return false;
-    const auto written = [&] {
-        // The data must be on the disk before the rename makes it the save.
-        if (::fchmod(out.get(), 0644) != 0 || !write_all(out.get(), image.data(), image.size()) ||
-            ::fsync(out.get()) != 0 || !out.close())
-            return false;
-        if (!keep_as.empty() && !keep_old_file(path, keep_as))
-            return false;
-        return ::rename(temporary.c_str(), path.c_str()) == 0;
-    };
-    if (!written()) {
+    if ((!keep_as.empty() && !keep_old_file(path, keep_as)) || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }
@@ -129,7 +164,7 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& image,
     return true;
 }
 
-void store(save_file& file, bool keep_old)
+void store(save_file& file)
 {
     // Another instance's save is its own, and a file that could not be read may still hold
     // progress: neither is written over.
@@ -150,8 +185,11 @@ void store(save_file& file, bool keep_old)
             return;
         }
     }
-    file.status =
-        write_file(path, file.image, keep_old ? path + ".bad" : std::string()) ? save_file_ok : save_file_fatal;
+    file.status = write_file(path, file.image, file.keep_before_writing ? path + ".bad" : std::string())
+                      ? save_file_ok
+                      : save_file_fatal;
+    if (file.status == save_file_ok)
+        file.keep_before_writing = false;
 }
 
 }  // namespace
@@ -184,12 +222,13 @@ std::int32_t card_image_load(save_file& file)
 
 void card_image_store(save_file& file)
 {
-    store(file, false);
+    store(file);
 }
 
 void card_image_replace_damaged(save_file& file)
 {
-    store(file, true);
+    file.keep_before_writing = true;
+    store(file);
 }
 
 save_file* current_save_file()

@@ -30,6 +30,8 @@ struct save_file {
     std::vector<std::uint8_t> image;
     std::u16string path;
     std::int32_t status = save_file_ok;
+    // The file there is damaged and not kept yet: every write keeps it first, until one has.
+    bool keep_before_writing = false;
     // The saved-games folder's lock, held by the instance that may write; null in any other.
     boost::shared_ptr<save_folder_lock> lock;
 };
@@ -46,7 +48,7 @@ std::int32_t card_image_load(save_file& file);
 // has it.
 void card_image_store(save_file& file);
 // The same, but the file there is first kept as "<save file>.bad", replacing an older one; when
-// it cannot be kept, nothing is written (fatal).
+// it cannot be kept, nothing is written (fatal), and later stores keep trying to keep it first.
 void card_image_replace_damaged(save_file& file);
 
 // The process's one back end, or null.

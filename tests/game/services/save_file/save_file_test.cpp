@@ -3,13 +3,16 @@
 #include "Win/CardSave/CardSave.h"
 #include "game/services/support/other_game_instance.h"
 #include "kill_at_system_call.h"
+#include "refused_links.h"
 #include "services/save/save_slots.h"
 #include "support/saved_games_folder.h"
 #include "wintypes/wide.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,6 +161,81 @@ TEST_F(SaveFile, ADamagedSaveIsKeptBesideItsReplacement)
     EXPECT_EQ(contents(file), damaged);
 }
 
+// Where the folder has no hard links or refuses them, the damaged save is copied to where it is
+// kept instead.
+TEST_F(SaveFile, ADamagedSaveIsKeptWhereHardLinksAreRefused)
+{
+    const fs::path kept = file.string() + ".bad";
+    fs::create_directories(folder.SavedGames());
+    for (const int error : {EPERM, EOPNOTSUPP, ENOSYS, EMLINK}) {
+        SCOPED_TRACE(std::strerror(error));
+        const savefiletest::refused_links refused(error);
+        const bytes damaged(70000 + std::size_t(error), std::uint8_t(error));
+        put(file, damaged);
+        auto backend = tal::make_save_file(defaults, hash);
+        ASSERT_EQ(backend->status, tal::save_file_corrupt);
+        backend->image = defaults;
+        tal::card_image_replace_damaged(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_ok);
+        EXPECT_EQ(contents(file), defaults);
+        EXPECT_EQ(contents(kept), damaged);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.SavedGames()), fs::directory_iterator()), 3)
+            << "the save, the kept file and the lock file: no temporary file is left behind";
+    }
+}
+
+// The file size limit for as long as it lives, standing in for a disk with that much room.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, m_before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~file_size_limit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        ::signal(SIGXFSZ, m_signal);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+private:
+    rlimit m_before{};
+    sighandler_t m_signal;
+};
+
+// A long damaged save on a disk with room for a new save but not for a copy of it, in a folder
+// without hard links: it cannot be kept, so nothing takes its place, neither the replacement nor
+// a later write, until a write can keep it.
+TEST_F(SaveFile, ADamagedSaveThatCannotBeKeptIsNotWrittenOver)
+{
+    const fs::path kept = file.string() + ".bad";
+    const savefiletest::refused_links refused(EPERM);
+    fs::create_directories(folder.SavedGames());
+    const bytes damaged(1 << 20, 0xDD);
+    put(file, damaged);
+    auto backend = tal::make_save_file(defaults, hash);
+    backend->image = defaults;
+    {
+        const file_size_limit room(1 << 16);
+        tal::card_image_replace_damaged(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_fatal);
+        tal::card_image_store(*backend);
+        EXPECT_EQ(backend->status, tal::save_file_fatal);
+        EXPECT_EQ(contents(file), damaged);
+        EXPECT_FALSE(fs::exists(kept));
+    }
+    tal::card_image_store(*backend);
+    EXPECT_EQ(backend->status, tal::save_file_ok);
+    EXPECT_EQ(contents(file), defaults);
+    EXPECT_EQ(contents(kept), damaged);
+    tal::card_image_store(*backend);
+    EXPECT_EQ(contents(kept), damaged) << "once kept, it is not kept again";
+}
+
 TEST_F(SaveFile, NoSavedGamesFolderIsFatal)
 {
     std::ofstream(folder.SavedGames()) << "in the way";
@@ -238,9 +316,9 @@ struct slots_with_progress {
     bytes image, damaged;
 };
 
-// A damaged save's replacement, killed as it enters each of its system calls in turn: the save's
-// name always holds the damaged file or its whole replacement, so the next start reads the slots
-// that were intact either way.
+// A damaged save's replacement, killed as it enters each of its system calls in turn, in a folder
+// that takes hard links and in one that refuses them: the save's name always holds the damaged
+// file or its whole replacement, so the next start reads the slots that were intact either way.
 TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
 {
     const slots_with_progress slots;
@@ -252,23 +330,31 @@ TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
     ASSERT_EQ(slots_with_progress::coins(slots.damaged), (std::vector<int>{10, 4200, 12}));
     ASSERT_EQ(slots_with_progress::coins(salvaged), (std::vector<int>{10, 4200, 12}));
     fs::create_directories(folder.SavedGames());
-    int call = 0;
-    for (bool killed = true; killed; ++call) {
-        SCOPED_TRACE(testing::Message() << "killed entering system call " << call);
-        put(file, slots.damaged);
-        auto backend = tal::make_save_file(slots.image, hash);
-        backend->image = salvaged;
-        killed = savefiletest::KillAtSystemCall([&] { tal::card_image_replace_damaged(*backend); }, call);
+    for (const int link_error : {0, EPERM}) {
+        const savefiletest::refused_links refused(link_error);
+        int call = 0;
+        for (bool killed = true; killed; ++call) {
+            SCOPED_TRACE(testing::Message() << "links " << (link_error == 0 ? "taken" : "refused")
+                                            << ", killed entering system call " << call);
+            put(file, slots.damaged);
+            auto backend = tal::make_save_file(slots.image, hash);
+            backend->image = salvaged;
+            try {
+                killed = savefiletest::KillAtSystemCall([&] { tal::card_image_replace_damaged(*backend); }, call);
+            } catch (const savefiletest::tracing_refused& refusal) {
+                GTEST_SKIP() << refusal.what();
+            }
 
-        const auto next = tal::make_save_file(slots.image, hash);
-        EXPECT_EQ(next->status, tal::save_file_ok);
-        EXPECT_TRUE(next->image == salvaged || next->image == slots.damaged);
-        EXPECT_EQ(slots_with_progress::coins(next->image), (std::vector<int>{10, 4200, 12}));
-        if (!killed) {
-            EXPECT_EQ(contents(file.string() + ".bad"), slots.damaged);
+            const auto next = tal::make_save_file(slots.image, hash);
+            EXPECT_EQ(next->status, tal::save_file_ok);
+            EXPECT_TRUE(next->image == salvaged || next->image == slots.damaged);
+            EXPECT_EQ(slots_with_progress::coins(next->image), (std::vector<int>{10, 4200, 12}));
+            if (!killed) {
+                EXPECT_EQ(contents(file.string() + ".bad"), slots.damaged);
+            }
         }
+        EXPECT_GT(call, 6) << "a replacement takes more steps than that";
     }
-    EXPECT_GT(call, 6) << "a replacement takes more steps than that";
 }
 
 // A write that fails part way (here the file size limit stands in for a full disk) leaves the
