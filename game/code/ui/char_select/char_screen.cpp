@@ -64,6 +64,7 @@ void link_boxes(dialog& box)
     dialog_link(box, 10, 6, 10, 9, 11);
     dialog_link(box, 11, 7, 11, 10, 12);
     dialog_link(box, 12, 8, 12, 11, 12);
+    dialog_link(box, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id);
 }
 
 void char_select_tick(dialog&, int, turning_character& character, const game_controls& controls, store_prompts prompts)

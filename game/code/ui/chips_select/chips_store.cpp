@@ -51,6 +51,7 @@ void link_rows(dialog& box)
     dialog_link(box, 8, 8, 9, 5, 8);
     dialog_link(box, 9, 8, 10, 6, 9);
     dialog_link(box, 10, 9, 10, 7, 10);
+    dialog_link(box, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id);
 }
 
 // Each prompt is placed by the width of its own image, its outer edge 425 from the centre.

@@ -96,6 +96,7 @@ boost::shared_ptr<dialog> make_controls_screen(Ostrel::Ui::Scene& scene, const l
     ok->SetText(lay_out(localize(&texts, "OK"), key_font, 50, Ostrel::Format::kAlignCentre, 0));
     for (const action_row& row : rows)
         add_row(*box, texts, row);
+    dialog_link(*box, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id);
     dialog_set_focus(*box, dialog_back_id);
     return box;
 }

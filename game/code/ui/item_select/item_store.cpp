@@ -59,6 +59,7 @@ void link_grid(dialog& box)
     dialog_link(box, page_left_id, 8, page_left_id, page_left_id, page_right_id);
     dialog_link(box, page_right_id, 12, page_right_id, page_left_id, page_right_id);
     dialog_link(box, action_button_id, page_right_id, action_button_id, action_button_id, action_button_id);
+    dialog_link(box, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id);
 }
 
 boost::shared_ptr<button_control> add_page_arrow(dialog& box, const char* image, int id, float x)

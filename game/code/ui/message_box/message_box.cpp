@@ -76,7 +76,9 @@ boost::shared_ptr<dialog> make_message_box(Ostrel::Ui::Scene& scene, const char*
 {
     boost::shared_ptr<dialog> box = make_dialog(scene, &scene.Layer(0)->Root());
     add_image(*box, Ostrel::Image::GetByName(frame_image), Ostrel::Ui::IdentityXfm2());
-    dialog_link(*box, message_box_first_id, message_box_first_id, dialog_back_id, message_box_first_id,
+    // Without a second button no member carries the back id: the only button is its own neighbour.
+    const int below_first = second_label != nullptr ? dialog_back_id : message_box_first_id;
+    dialog_link(*box, message_box_first_id, message_box_first_id, below_first, message_box_first_id,
                 message_box_first_id);
     dialog_link(*box, dialog_back_id, message_box_first_id, dialog_back_id, dialog_back_id, dialog_back_id);
     const box_layout& place = layout_for(first_label, second_label);

@@ -54,6 +54,7 @@ boost::shared_ptr<button_control> add_back_button(dialog& box, const localizatio
     back->SetId(dialog_back_id);
     back->SetText(lay_out_centred(localize(&texts, caption_key), xxs, 100));
     back->SetPosition(-510.0f, bottom_row_y);
+    dialog_link(box, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id, dialog_back_id);
     return back;
 }
 

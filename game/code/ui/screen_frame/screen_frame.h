@@ -57,7 +57,8 @@ void add_frame_image(dialog& box);
 // The localised key in the Small font at the top of the screen.
 void add_title_label(dialog& box, const localization& texts, const screen_font& small, const char* key,
                      int width = 750);
-// The back arrow, bottom left, id 999999: chosen by the back input as well as by a click.
+// The back arrow, bottom left, id 999999: chosen by the back input as well as by a click. A click
+// leaves the focus on it, where the arrows keep it.
 boost::shared_ptr<button_control> add_back_button(dialog& box, const localization& texts, const screen_font& xxs,
                                                   const char* caption_key = "back_lbl");
 // "select" in the bottom right corner.

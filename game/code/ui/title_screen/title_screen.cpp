@@ -68,6 +68,8 @@ title_layout build(Ostrel::Ui::Scene& scene, const localization& texts)
 
     add_back_button(box, texts, fonts.xxs, "exit");
     screen.back_prompt = add_back_prompt(box, back_prompt_image()->GetWidth());
+    dialog_link(box, dialog_confirm_focus_id, dialog_confirm_focus_id, dialog_confirm_focus_id, dialog_confirm_focus_id,
+                dialog_confirm_focus_id);
     dialog_set_focus(box, dialog_confirm_focus_id);
     return screen;
 }

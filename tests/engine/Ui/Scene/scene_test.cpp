@@ -1,6 +1,6 @@
 // Scenes: objects deleted once through the queue after the processes ran, the order in which a
-// scene deletes what is left, what it draws, and RunUntilClosed's frames against the screen
-// transition.
+// scene deletes what is left, the walk over its objects, what it draws, and RunUntilClosed's
+// frames against the screen transition.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -35,6 +35,8 @@ public:
     {
     }
     ~Probe() override { g_log.push_back("~" + m_name); }
+
+    const std::string& Name() const { return m_name; }
 
 private:
     std::string m_name;
@@ -77,6 +79,23 @@ TEST_F(SceneTest, DestroyingASceneDeletesQueuedObjectsFirstThenTheRestInOrder)
         g_log.clear();
     }
     EXPECT_THAT(g_log, ElementsAre("~d", "~b", "~a", "~c"));
+}
+
+TEST_F(SceneTest, TheWalkGoesOverTheObjectsAliveOldestFirst)
+{
+    Scene scene;
+    EXPECT_EQ(scene.FirstObject(), nullptr);
+    auto* a = new Probe(scene, "a");
+    auto* b = new Probe(scene, "b");
+    new Probe(scene, "c");
+    auto* d = new Probe(scene, "d");
+    delete a;
+    delete d;
+    b->DeleteLater();
+    std::vector<std::string> walked;
+    for (Object* object = scene.FirstObject(); object != nullptr; object = object->NextInScene())
+        walked.push_back(static_cast<Probe*>(object)->Name());
+    EXPECT_THAT(walked, ElementsAre("b", "c"));
 }
 
 TEST_F(SceneTest, TheSceneDrawsLayerZeroOnly)

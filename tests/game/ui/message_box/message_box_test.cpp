@@ -1,5 +1,5 @@
-// The message box run in the UI rig: each kind answered by confirm, back and clicks, the
-// refusals of a one-button box, the notice, and the text's layout.
+// The message box run in the UI rig: each kind answered by confirm, back and clicks, the arrows
+// in a one-button box, the notice, and the text's layout.
 
 #include <gtest/gtest.h>
 
@@ -54,19 +54,18 @@ TEST(MessageBox, EachKindIsAnsweredByConfirmBackAndClicks)
     }
 }
 
-TEST(MessageBox, AOneButtonBoxRefusesTheMissingSecondButton)
+TEST(MessageBox, AOneButtonBoxKeepsTheFocusOnItsButtonWhateverTheArrow)
 {
-    uitest::ui_rig rig;
-    boost::shared_ptr<tal::dialog> box = tal::make_message_box(rig.scene, "Saved.", "ok", nullptr);
-    const auto brackets_on_ok = box->brackets[0]->Position();
-    // Down moves the focus to 999999, which no member carries: the brackets stay on "ok" and
-    // confirm is refused; up brings the focus back.
-    rig.script({press(VK_DOWN), {}, press(VK_RETURN), {}, press(VK_UP), {}, press(VK_RETURN)});
-    EXPECT_EQ(tal::dialog_run(*box, rig.controls, rig.sound), tal::message_box_first_id);
-    EXPECT_EQ(box->brackets[0]->Position(), brackets_on_ok);
-    EXPECT_EQ(rig.take_sounds(),
-              (std::vector<uitest::played_sound>{
-                  {1, "MenuMove.wave"}, {3, "SFX_Negative_UI.wave"}, {5, "MenuMove.wave"}, {7, "MenuSelect.wave"}}));
+    for (const unsigned arrow : {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT}) {
+        uitest::ui_rig rig;
+        boost::shared_ptr<tal::dialog> box = tal::make_message_box(rig.scene, "Saved.", "ok", nullptr);
+        const auto brackets_on_ok = box->brackets[0]->Position();
+        rig.script({press(arrow), {}, press(VK_RETURN)});
+        EXPECT_EQ(tal::dialog_run(*box, rig.controls, rig.sound), tal::message_box_first_id) << arrow;
+        EXPECT_EQ(rig.frames(), 3) << arrow;
+        EXPECT_EQ(box->brackets[0]->Position(), brackets_on_ok) << arrow;
+        EXPECT_EQ(rig.take_sounds(), (std::vector<uitest::played_sound>{{3, "MenuSelect.wave"}})) << arrow;
+    }
 }
 
 TEST(MessageBox, MessageBoxOkReturnsOnceConfirmed)
@@ -116,8 +115,9 @@ TEST(MessageBox, TheMembersPlacesAndLinksOfEachForm)
         }
         ASSERT_EQ(box->keep_alive.size(), 1u);
         EXPECT_EQ(box->keep_alive.front()->Transform().t, (Ostrel::Matrix<1, 2, float>{0.0f, f.text_y}));
+        // Down from the first button reaches the second only where there is one.
         for (int direction = 0; direction < 4; ++direction) {
-            const int first[] = {999997, 999999, 999997, 999997};
+            const int first[] = {999997, f.second != nullptr ? 999999 : 999997, 999997, 999997};
             const int second[] = {999997, 999999, 999999, 999999};
             EXPECT_EQ(tal::dialog_neighbour(*box, direction, 999997), first[direction]);
             EXPECT_EQ(tal::dialog_neighbour(*box, direction, 999999), second[direction]);

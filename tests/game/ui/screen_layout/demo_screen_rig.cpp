@@ -45,16 +45,22 @@ demo_screen_rig::demo_screen_rig(int width, int height)
 std::vector<drawn_rect> demo_screen_rig::drawn_at(int frame, const boost::function<void()>& screen)
 {
     std::vector<drawn_rect> drawn;
+    look_at(frame, screen, [&](Ostrel::Ui::Scene& scene) { drawn = m_capture.draw(scene); });
+    return drawn;
+}
+
+void demo_screen_rig::look_at(int frame, const boost::function<void()>& screen,
+                              const boost::function<void(Ostrel::Ui::Scene&)>& look)
+{
     tal::ui_frame_hooks().draw_scene = [&](Ostrel::Ui::Scene& scene) {
         if (ui.frames() == frame)
-            drawn = m_capture.draw(scene);
+            look(scene);
     };
     ui.set_frame_limit(frame);
     try {
         screen();
     } catch (const frame_limit&) {
     }
-    return drawn;
 }
 
 }  // namespace uitest

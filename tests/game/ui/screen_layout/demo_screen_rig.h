@@ -23,6 +23,9 @@ public:
 
     // Runs the screen until the frame given, whose drawing it returns, and ends it at the next.
     std::vector<drawn_rect> drawn_at(int frame, const boost::function<void()>& screen);
+    // As drawn_at, handing the scene drawn at that frame to the look instead.
+    void look_at(int frame, const boost::function<void()>& screen,
+                 const boost::function<void(Ostrel::Ui::Scene&)>& look);
 
     ui_rig ui;
     // Handed to the screens that take one; nothing here saves.

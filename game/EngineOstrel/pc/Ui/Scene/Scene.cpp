@@ -102,6 +102,11 @@ std::uint32_t Scene::ObjectCount() const
     return m_body->objectCount;
 }
 
+Object* Scene::FirstObject() const
+{
+    return m_body->objectsFirst;
+}
+
 void Scene::Update()
 {
     m_body->processes->Update();

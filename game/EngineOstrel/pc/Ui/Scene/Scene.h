@@ -27,6 +27,8 @@ public:
     // unless it is queued already.
     void DeleteLater();
     bool IsQueuedForDeletion() const { return m_queued; }
+    // The scene's next object in creation order, queued ones included; null for the newest.
+    Object* NextInScene() const { return m_next; }
 
 private:
     friend class Scene;
@@ -52,6 +54,8 @@ public:
     // Layer 0 or 1; any other index throws.
     const Reference<VisibleTree>& Layer(int index) const;
     std::uint32_t ObjectCount() const;
+    // The oldest object of the scene, or null; NextInScene walks on from it.
+    Object* FirstObject() const;
 
     // Runs the processes once, then deletes the queued objects.
     void Update();
