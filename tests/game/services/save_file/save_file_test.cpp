@@ -135,19 +135,26 @@ TEST_F(UnreadableSave, NoPermissionToRead)
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
 }
 
+// Kept by a hard link, or by a copy where the folder has no hard links or refuses them.
 TEST_F(SaveFile, ADamagedSaveIsKeptBesideItsReplacement)
 {
     const fs::path kept = file.string() + ".bad";
     fs::create_directories(folder.SavedGames());
-    for (const bytes& damaged : {bytes(10, 1), bytes(20, 2)}) {
-        put(file, damaged);
-        auto backend = tal::make_save_file(defaults, hash);
-        ASSERT_EQ(backend->status, tal::save_file_corrupt);
-        backend->image = defaults;
-        tal::card_image_replace_damaged(*backend);
-        EXPECT_EQ(backend->status, tal::save_file_ok);
-        EXPECT_EQ(contents(file), defaults);
-        EXPECT_EQ(contents(kept), damaged) << "the older kept file is replaced";
+    for (const int link_error : {0, EPERM, EOPNOTSUPP, ENOSYS, EMLINK}) {
+        SCOPED_TRACE(link_error == 0 ? "hard links taken" : std::strerror(link_error));
+        const savefiletest::refused_links refused(link_error);
+        for (const bytes& damaged : {bytes(10, 1), bytes(70000, 2)}) {
+            put(file, damaged);
+            auto backend = tal::make_save_file(defaults, hash);
+            ASSERT_EQ(backend->status, tal::save_file_corrupt);
+            backend->image = defaults;
+            tal::card_image_replace_damaged(*backend);
+            EXPECT_EQ(backend->status, tal::save_file_ok);
+            EXPECT_EQ(contents(file), defaults);
+            EXPECT_EQ(contents(kept), damaged) << "the older kept file is replaced";
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.SavedGames()), fs::directory_iterator()), 3)
+                << "the save, the kept file and the lock file: no temporary file is left behind";
+        }
     }
 
     // Where it cannot be kept, it is not replaced either.
@@ -159,29 +166,6 @@ TEST_F(SaveFile, ADamagedSaveIsKeptBesideItsReplacement)
     tal::card_image_replace_damaged(*backend);
     EXPECT_EQ(backend->status, tal::save_file_fatal);
     EXPECT_EQ(contents(file), damaged);
-}
-
-// Where the folder has no hard links or refuses them, the damaged save is copied to where it is
-// kept instead.
-TEST_F(SaveFile, ADamagedSaveIsKeptWhereHardLinksAreRefused)
-{
-    const fs::path kept = file.string() + ".bad";
-    fs::create_directories(folder.SavedGames());
-    for (const int error : {EPERM, EOPNOTSUPP, ENOSYS, EMLINK}) {
-        SCOPED_TRACE(std::strerror(error));
-        const savefiletest::refused_links refused(error);
-        const bytes damaged(70000 + std::size_t(error), std::uint8_t(error));
-        put(file, damaged);
-        auto backend = tal::make_save_file(defaults, hash);
-        ASSERT_EQ(backend->status, tal::save_file_corrupt);
-        backend->image = defaults;
-        tal::card_image_replace_damaged(*backend);
-        EXPECT_EQ(backend->status, tal::save_file_ok);
-        EXPECT_EQ(contents(file), defaults);
-        EXPECT_EQ(contents(kept), damaged);
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder.SavedGames()), fs::directory_iterator()), 3)
-            << "the save, the kept file and the lock file: no temporary file is left behind";
-    }
 }
 
 // The file size limit for as long as it lives, standing in for a disk with that much room.
