@@ -350,20 +350,12 @@ TEST_F(SaveFile, AFailedWriteKeepsTheOldSave)
     tal::card_image_store(*backend);
     ASSERT_EQ(backend->status, tal::save_file_ok);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        backend->image = new_save;
+    backend->image = new_save;
+    {
+        const file_size_limit room(4096);
         tal::card_image_store(*backend);
-        ::_exit(backend->status);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), tal::save_file_fatal);
+    EXPECT_EQ(backend->status, tal::save_file_fatal);
     EXPECT_EQ(contents(file), old_save);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
