@@ -26,8 +26,11 @@ endif()
 # The tests' own sources are most of a test tree's work and hold none of the game, which is built
 # as its players get it: they are optimised little, and not at all in the sanitized builds. Those
 # exist to run the tests: optimised less, with line tables as their only debug information, they
-# build in half the time, and a sanitizer's report still names file and line.
-set(OSTREL_TEST_SOURCE_OPTIONS -O1)
+# build in half the time, and a sanitizer's report still names file and line. GCC 12 finds bounds
+# faults in its own string code where it inlines it into a source that starts from a precompiled
+# header (as test sources do, tests/CMakeLists.txt), and not in the same source without one; the
+# sanitized tree, which does not inline there, keeps these warnings as errors.
+set(OSTREL_TEST_SOURCE_OPTIONS -O1 -Wno-array-bounds -Wno-stringop-overflow)
 if(OSTREL_SANITIZE OR OSTREL_TSAN)
   add_compile_options(-O1 -g1)
   set(OSTREL_TEST_SOURCE_OPTIONS -O0)
@@ -114,6 +117,8 @@ endfunction()
 # OWN_PROGRAM tests prove what a program registers before main by linking: they are the program
 # <name>, which links nothing else; LABEL gives their tests a CTest label, and FILTER (a gtest
 # filter) registers only the tests it matches.
+# Test sources start from the precompiled GoogleTest headers (tests/CMakeLists.txt), but for those of
+# OWN_PROGRAM tests: compiled for an executable (-fPIE) rather than a library, they cannot use them.
 function(ostrel_test name)
   cmake_parse_arguments(ARG "THREADED;OWN_PROGRAM" "LABEL;FILTER" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -134,6 +139,7 @@ function(ostrel_test name)
   add_library(${name} OBJECT ${sources})
   target_compile_options(${name} PRIVATE ${OSTREL_TEST_SOURCE_OPTIONS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM ostrel_test_headers)
 
   cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${OSTREL_ROOT}/tests OUTPUT_VARIABLE relative)
   string(REPLACE "/" ";" parts ${relative})
