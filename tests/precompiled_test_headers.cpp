@@ -1,1 +1,1 @@
-// Compiled only to make the precompiled test headers that every test source starts from.
+// Compiled only to make the precompiled test headers that test sources start from.
