@@ -119,29 +119,59 @@ bool copy_all(int from, int to)
     }
 }
 
-// Where the folder has no hard links (vfat, exFAT, some FUSE mounts) or refuses one (protected
-// hard links), the old file is copied beside itself and the copy renamed to where it is kept.
-bool copy_old_file(const std::string& path, const std::string& keep_as)
+// A temporary name beside the save that no file has; "" when none can be found.
+std::string unused_temporary_name(const std::string& path)
 {
-    descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
-        return errno == ENOENT;
-    const std::string copy = write_temporary(path, [&](int out) { return copy_all(in.get(), out); });
-    if (copy.empty())
-        return false;
-    if (::rename(copy.c_str(), keep_as.c_str()) == 0)
-        return true;
-    ::unlink(copy.c_str());
-    return false;
+    std::string name = path + temporary_infix + "XXXXXX";
+    const descriptor reserved(::mkostemp(name.data(), O_CLOEXEC));
+    if (reserved.get() < 0 || ::unlink(name.c_str()) != 0)
+        return {};
+    return name;
 }
 
-// The old file is linked (or copied), not moved, to where it is kept: the save's name holds the
-// old file or the new one at every instant of a replacement, whenever the process is killed.
+// The old file under a temporary name beside it: a hard link, or a copy on the disk where the
+// folder has no hard links (vfat, exFAT, some FUSE mounts) or refuses one (protected hard links).
+// "" when it cannot be made, `missing` set when there is no old file.
+std::string temporary_twin(const std::string& path, bool& missing)
+{
+    const std::string name = unused_temporary_name(path);
+    if (name.empty())
+        return {};
+    if (::link(path.c_str(), name.c_str()) == 0)
+        return name;
+    const descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        missing = errno == ENOENT;
+        return {};
+    }
+    return write_temporary(path, [&](int out) { return copy_all(in.get(), out); });
+}
+
+void sync_folder(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const descriptor folder(::open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+}
+
+// The old file is linked (or copied), never moved, and its twin renamed over the older kept file:
+// whenever the process is killed, the save's name holds the old file or the new one, and the kept
+// name the older kept file or the old file. The folder is synced before the new file takes the
+// save's name, so that a power cut cannot leave the new save and no kept file either.
 bool keep_old_file(const std::string& path, const std::string& keep_as)
 {
-    if (::unlink(keep_as.c_str()) != 0 && errno != ENOENT)
-        return false;
-    return ::link(path.c_str(), keep_as.c_str()) == 0 || errno == ENOENT || copy_old_file(path, keep_as);
+    bool missing = false;
+    const std::string twin = temporary_twin(path, missing);
+    if (twin.empty())
+        return missing;
+    const bool kept = ::rename(twin.c_str(), keep_as.c_str()) == 0;
+    // A rename between two links to one file leaves both; the twin must not stay behind.
+    ::unlink(twin.c_str());
+    if (kept)
+        sync_folder(path);
+    return kept;
 }
 
 // With a path to keep the old file at, the old file is kept there before the new one takes its
@@ -156,11 +186,7 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& image,
         ::unlink(temporary.c_str());
         return false;
     }
-    const std::string::size_type slash = path.rfind('/');
-    descriptor folder(::open(slash == std::string::npos ? "." : path.substr(0, slash + 1).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
+    sync_folder(path);
     return true;
 }
 

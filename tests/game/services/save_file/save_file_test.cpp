@@ -2,14 +2,15 @@
 
 #include "Win/CardSave/CardSave.h"
 #include "game/services/support/other_game_instance.h"
-#include "kill_at_system_call.h"
 #include "refused_links.h"
 #include "services/save/save_slots.h"
 #include "support/saved_games_folder.h"
+#include "traced_system_calls.h"
 #include "wintypes/wide.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -193,14 +194,15 @@ private:
 
 // A long damaged save on a disk with room for a new save but not for a copy of it, in a folder
 // without hard links: it cannot be kept, so nothing takes its place, neither the replacement nor
-// a later write, until a write can keep it.
+// a later write, until a write can keep it; and the damaged copy kept from an earlier save stays.
 TEST_F(SaveFile, ADamagedSaveThatCannotBeKeptIsNotWrittenOver)
 {
     const fs::path kept = file.string() + ".bad";
     const savefiletest::refused_links refused(EPERM);
     fs::create_directories(folder.SavedGames());
-    const bytes damaged(1 << 20, 0xDD);
+    const bytes damaged(1 << 20, 0xDD), kept_before(5000, 0xEE);
     put(file, damaged);
+    put(kept, kept_before);
     auto backend = tal::make_save_file(defaults, hash);
     backend->image = defaults;
     {
@@ -210,7 +212,7 @@ TEST_F(SaveFile, ADamagedSaveThatCannotBeKeptIsNotWrittenOver)
         tal::card_image_store(*backend);
         EXPECT_EQ(backend->status, tal::save_file_fatal);
         EXPECT_EQ(contents(file), damaged);
-        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_EQ(contents(kept), kept_before);
     }
     tal::card_image_store(*backend);
     EXPECT_EQ(backend->status, tal::save_file_ok);
@@ -302,7 +304,8 @@ struct slots_with_progress {
 
 // A damaged save's replacement, killed as it enters each of its system calls in turn, in a folder
 // that takes hard links and in one that refuses them: the save's name always holds the damaged
-// file or its whole replacement, so the next start reads the slots that were intact either way.
+// file or its whole replacement, so the next start reads the slots that were intact either way,
+// and the kept file's name the copy kept before or the damaged file.
 TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
 {
     const slots_with_progress slots;
@@ -313,6 +316,8 @@ TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
     }();
     ASSERT_EQ(slots_with_progress::coins(slots.damaged), (std::vector<int>{10, 4200, 12}));
     ASSERT_EQ(slots_with_progress::coins(salvaged), (std::vector<int>{10, 4200, 12}));
+    const fs::path kept = file.string() + ".bad";
+    const bytes kept_before(100, 0xEE);
     fs::create_directories(folder.SavedGames());
     for (const int link_error : {0, EPERM}) {
         const savefiletest::refused_links refused(link_error);
@@ -320,7 +325,10 @@ TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
         for (bool killed = true; killed; ++call) {
             SCOPED_TRACE(testing::Message() << "links " << (link_error == 0 ? "taken" : "refused")
                                             << ", killed entering system call " << call);
+            // A kill can leave the two names on one file.
+            fs::remove(kept);
             put(file, slots.damaged);
+            put(kept, kept_before);
             auto backend = tal::make_save_file(slots.image, hash);
             backend->image = salvaged;
             try {
@@ -333,11 +341,38 @@ TEST_F(SaveFile, AReplacementKilledAtAnyStepLeavesTheSlotsThatWereIntact)
             EXPECT_EQ(next->status, tal::save_file_ok);
             EXPECT_TRUE(next->image == salvaged || next->image == slots.damaged);
             EXPECT_EQ(slots_with_progress::coins(next->image), (std::vector<int>{10, 4200, 12}));
+            EXPECT_TRUE(contents(kept) == kept_before || contents(kept) == slots.damaged);
             if (!killed) {
-                EXPECT_EQ(contents(file.string() + ".bad"), slots.damaged);
+                EXPECT_EQ(contents(kept), slots.damaged);
             }
         }
         EXPECT_GT(call, 6) << "a replacement takes more steps than that";
+    }
+}
+
+// The damaged save is kept, and the kept file's name is on the disk, before the replacement takes
+// the save's name: a power cut between the two cannot leave the replacement without the kept file.
+TEST_F(SaveFile, TheKeptFileIsOnTheDiskBeforeTheReplacementTakesTheSavesName)
+{
+    const fs::path kept = file.string() + ".bad";
+    fs::create_directories(folder.SavedGames());
+    for (const int link_error : {0, EPERM}) {
+        SCOPED_TRACE(link_error == 0 ? "hard links taken" : "hard links refused");
+        const savefiletest::refused_links refused(link_error);
+        put(file, bytes(10, 1));
+        auto backend = tal::make_save_file(defaults, hash);
+        backend->image = defaults;
+        std::vector<std::string> calls;
+        try {
+            calls = savefiletest::RenamesAndSyncs([&] { tal::card_image_replace_damaged(*backend); });
+        } catch (const savefiletest::tracing_refused& refusal) {
+            GTEST_SKIP() << refusal.what();
+        }
+        const auto kept_at = std::find(calls.begin(), calls.end(), "rename to " + kept.string());
+        const auto replaced_at = std::find(kept_at, calls.end(), "rename to " + file.string());
+        ASSERT_NE(replaced_at, calls.end()) << testing::PrintToString(calls);
+        EXPECT_NE(std::find(kept_at, replaced_at, "fsync " + fs::canonical(folder.SavedGames()).string()), replaced_at)
+            << testing::PrintToString(calls);
     }
 }
 

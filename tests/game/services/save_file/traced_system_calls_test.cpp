@@ -1,7 +1,7 @@
 // The kill-at-a-system-call helper where the system refuses to let it trace: it must say so, not
 // wait for a child that will never stop.
 
-#include "kill_at_system_call.h"
+#include "traced_system_calls.h"
 
 #include <gtest/gtest.h>
 
