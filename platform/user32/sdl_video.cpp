@@ -3,14 +3,13 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
-#include <iterator>
 #include <string>
+#include <strings.h>
 
-#include "kernel32/module.h"
 #include "kernel32/process.h"
 #include "user32/messagebox.h"
+#include "user32/no_display_message.h"
 #include "wintypes/wide.h"
 
 namespace platform {
@@ -24,49 +23,20 @@ bool Set(const char* value)
     return value != nullptr && *value != '\0';
 }
 
-// What was tried: nothing, or the displays named.
-std::string DisplaysTried()
+bool NeedsNoDisplay(const char* driver)
 {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!DisplayServerNamed())
-        return "DISPLAY and WAYLAND_DISPLAY are not set";
-    std::string named;
-    if (Set(x))
-        named = "DISPLAY=\"" + std::string(x) + "\"";
-    if (Set(wayland))
-        named += (named.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=\"") + wayland + "\"";
-    return named + " cannot be opened";
+    return ::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0;
 }
 
 bool HasDisplay()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+    return driver != nullptr && !NeedsNoDisplay(driver);
 }
 
-// The program's full path, quoted for the shell where it needs to be, so that the command given
-// works from wherever it is typed.
-std::string ProgramForShell()
+[[noreturn]] void EndForWantOfDisplay(const std::string& askedDriver)
 {
-    WCHAR wide[4096];
-    const DWORD length = GetModuleFileNameW(nullptr, wide, std::size(wide));
-    const std::string path = length > 0 && length < std::size(wide) ? Utf8FromWide(wide) : program_invocation_name;
-    if (path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+") ==
-        std::string::npos)
-        return path;
-    std::string quoted = "'";
-    for (const char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-[[noreturn]] void EndForWantOfDisplay()
-{
-    const std::string text = "There is no display to show the window on: " + DisplaysTried() + ".\nRun " +
-                             program_invocation_short_name +
-                             " in a desktop session, or under a virtual X server: xvfb-run -a " + ProgramForShell();
-    MessageBoxW(nullptr, WideFromUtf8(text).c_str(), u"Error", MB_ICONERROR);
+    MessageBoxW(nullptr, WideFromUtf8(NoDisplayMessage(askedDriver)).c_str(), u"Error", MB_ICONERROR);
     ExitProcess(1);
 }
 
@@ -74,19 +44,27 @@ std::string ProgramForShell()
 
 bool StartSdlVideo()
 {
-    // SDL_GetHint reads SDL_VIDEODRIVER from the environment too.
-    const bool driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
-    // With no display server named, SDL's probing finds none and prints the servers' complaints.
-    if (!driverAsked && !DisplayServerNamed()) {
-        if (!g_runWithoutDisplay.load())
-            EndForWantOfDisplay();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SDL_GetHint reads SDL_VIDEODRIVER from the environment too; set but empty, it asks for nothing.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (Set(asked)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        if (NeedsNoDisplay(asked))
+            return false;
+        EndForWantOfDisplay(asked);
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    if (!driverAsked && !g_runWithoutDisplay.load() && !HasDisplay())
-        EndForWantOfDisplay();
-    return true;
+    const bool runWithoutDisplay = g_runWithoutDisplay.load();
+    // With no display server named, SDL's probing finds none and prints the servers' complaints.
+    if (!DisplayServerNamed()) {
+        if (!runWithoutDisplay)
+            EndForWantOfDisplay("");
+        // Only an override outranks an SDL_VIDEODRIVER that is set, even when it is empty.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!runWithoutDisplay && (!started || !HasDisplay()))
+        EndForWantOfDisplay("");
+    return started;
 }
 
 bool DisplayServerNamed()

@@ -6,10 +6,10 @@
 
 namespace platform {
 
-// SDL_InitSubSystem(SDL_INIT_VIDEO); false when SDL fails. When no display server is named or SDL
-// found no display, and neither SDL_VIDEODRIVER nor a test hook asked for a run without one, the
-// program ends here with exit code 1 and a message box (on stderr, as every box is without a
-// display).
+// SDL_InitSubSystem(SDL_INIT_VIDEO); false when SDL fails. The program ends here with exit code 1
+// and a message box (on stderr, as every box is without a display) when the driver SDL_VIDEODRIVER
+// asks for cannot start and needs a display, or, with none asked for (an empty one asks for none),
+// when no display server is named or SDL found no display and no test hook allows a run without.
 bool StartSdlVideo();
 
 // Whether DISPLAY or WAYLAND_DISPLAY names a display server.
