@@ -14,7 +14,8 @@
 // Every program that links this library reads them before main and ends at once, with a message
 // on stderr, when one is bad. A program under any of them, set there or by Configure, may run
 // where no display can be opened (on SDL's offscreen driver), as one with
-// SDL_VIDEODRIVER=offscreen may. Presents reach the hooks through frame_capture, which programs that draw link as well.
+// SDL_VIDEODRIVER=offscreen may. Presents reach the hooks through frame_capture, which programs
+// that draw link as well.
 //
 // A run with a script or a capture is checked frame by frame, so it must give the same frames on
 // a fast machine, a slow one and a loaded one. The engine asks Deterministic() and then steps its

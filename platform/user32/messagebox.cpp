@@ -18,9 +18,8 @@ bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
     // prints the servers' complaints.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (!platform::DisplayServerNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0))
         return false;
-    // The offscreen and dummy drivers have no way to show a box to anybody.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::string(driver) == "offscreen" || std::string(driver) == "dummy")
+    if (driver == nullptr || platform::DriverNeedsNoDisplay(driver))
         return false;
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == MB_ICONERROR)

@@ -23,15 +23,10 @@ bool Set(const char* value)
     return value != nullptr && *value != '\0';
 }
 
-bool NeedsNoDisplay(const char* driver)
-{
-    return ::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0;
-}
-
 bool HasDisplay()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && !NeedsNoDisplay(driver);
+    return driver != nullptr && !DriverNeedsNoDisplay(driver);
 }
 
 [[noreturn]] void EndForWantOfDisplay(const std::string& askedDriver)
@@ -49,7 +44,7 @@ bool StartSdlVideo()
     if (Set(asked)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             return true;
-        if (NeedsNoDisplay(asked))
+        if (DriverNeedsNoDisplay(asked))
             return false;
         EndForWantOfDisplay(asked);
     }
@@ -65,6 +60,11 @@ bool StartSdlVideo()
     if (!runWithoutDisplay && (!started || !HasDisplay()))
         EndForWantOfDisplay("");
     return started;
+}
+
+bool DriverNeedsNoDisplay(const char* driver)
+{
+    return ::strcasecmp(driver, "offscreen") == 0 || ::strcasecmp(driver, "dummy") == 0;
 }
 
 bool DisplayServerNamed()

@@ -12,6 +12,9 @@ namespace platform {
 // when no display server is named or SDL found no display and no test hook allows a run without.
 bool StartSdlVideo();
 
+// Whether SDL's video driver of this name shows nothing to anybody (offscreen, dummy).
+bool DriverNeedsNoDisplay(const char* driver);
+
 // Whether DISPLAY or WAYLAND_DISPLAY names a display server.
 bool DisplayServerNamed();
 

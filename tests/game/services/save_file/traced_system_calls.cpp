@@ -36,7 +36,6 @@ public:
     traced_child(const traced_child&) = delete;
     traced_child& operator=(const traced_child&) = delete;
 
-    pid_t pid() const { return m_pid; }
     void reaped() { m_pid = -1; }
 
 private:
