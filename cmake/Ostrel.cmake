@@ -15,9 +15,12 @@ if(OSTREL_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# GCC's "undefined" leaves out float-cast-overflow: a float from damaged data (NaN, infinite,
+# out of range) converted to an integer type is undefined as well.
 if(OSTREL_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(OSTREL_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -1,5 +1,6 @@
 // picture_convert: makes ".image" and ".anim" files from PNG pictures.
 
+#include <climits>
 #include <fstream>
 #include <map>
 #include <stdexcept>
@@ -31,7 +32,8 @@ void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
 int ParseInt(const std::string& option, const std::string& text)
 {
     const double value = tools::ParseNumber(option, text);
-    if (value != double(int(value)))
+    // The range first: only a value in an int's range may be converted to one.
+    if (!(value >= INT_MIN && value <= INT_MAX) || value != double(int(value)))
         throw tools::xUsage(option + " needs whole numbers, not \"" + text + "\"");
     return int(value);
 }

@@ -119,7 +119,8 @@ int dump(const std::string& path)
 int whole_number(const std::string& option, const std::string& text, int lowest, int highest)
 {
     const double value = tools::ParseNumber(option, text);
-    if (value != static_cast<int>(value) || value < lowest || value > highest)
+    // The range first: only a value in an int's range may be converted to one.
+    if (value < lowest || value > highest || value != static_cast<int>(value))
         throw tools::xUsage(option + " needs a whole number from " + std::to_string(lowest) + " to " +
                             std::to_string(highest) + ", not \"" + text + "\"");
     return static_cast<int>(value);

@@ -42,6 +42,9 @@ struct Sound {
 
 std::int16_t ToSample(float value)
 {
+    // A float file can hold samples that are not numbers; they are silence.
+    if (std::isnan(value))
+        return 0;
     const float scaled = std::nearbyint(value * 32768.0f);
     return static_cast<std::int16_t>(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
 }

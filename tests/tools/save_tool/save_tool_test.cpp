@@ -136,6 +136,8 @@ TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
         {"create " + path("x.svd") + " --species 4", 2, "ostrel_save: --species needs a whole number from 0 to 3"},
         {"create " + path("x.svd") + " --coins -5", 2,
          "ostrel_save: --coins needs a whole number from 0 to 2147483647"},
+        {"create " + path("x.svd") + " --coins 3e9", 2,
+         "ostrel_save: --coins needs a whole number from 0 to 2147483647"},
         {"create " + path("x.svd") + " --wear hats/crown2", 2,
          "ostrel_save: --wear needs a catalogue item as CATEGORY/ID, not \"hats/crown2\""},
         {"create " + path("x.svd") + " --slot", 2, "ostrel_save: --slot needs a value"},

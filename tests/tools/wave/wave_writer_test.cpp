@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include <unistd.h>
@@ -188,6 +189,16 @@ TEST_F(WaveConvert, FloatSamplesBeyondFullScaleAreClipped)
     ASSERT_EQ(Convert(Path("loud.wav") + " " + Path("loud.wave")).status, 0);
     ASSERT_EQ(Convert(Path("edge.wav") + " " + Path("edge.wave")).status, 0);
     EXPECT_EQ(Read("loud.wave"), Read("edge.wave"));
+}
+
+TEST_F(WaveConvert, FloatSamplesThatAreNotNumbersAreSilentAndInfinitiesFullScale)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Write("odd.wav", FloatWav({std::numeric_limits<float>::quiet_NaN(), inf, -inf, 0.5f}, 8000));
+    Write("same.wav", wavekit::EncodeWav(std::vector<std::int16_t>{0, 32767, -32768, 16384}, 1, 8000));
+    ASSERT_EQ(Convert(Path("odd.wav") + " " + Path("odd.wave")).status, 0);
+    ASSERT_EQ(Convert(Path("same.wav") + " " + Path("same.wave")).status, 0);
+    EXPECT_EQ(Read("odd.wave"), Read("same.wave"));
 }
 
 TEST_F(WaveConvert, RefusesWhatAWaveCannotHoldAndBadCommandLines)

@@ -1,6 +1,7 @@
 #include "world/anim_graph/anim_graph.h"
 
 #include <boost/make_shared.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,14 @@ namespace {
 
 constexpr float frames_per_second = 60.0f;
 
+// The reader takes any finite rate above 0, so a damaged one far below a frame a second makes a
+// duration that no count of frames holds (or an infinite one): such a clip lasts the most frames.
+std::uint32_t clip_frames(float seconds)
+{
+    const float frames = seconds * frames_per_second;
+    return frames < 4294967296.0f ? std::uint32_t(frames) : std::numeric_limits<std::uint32_t>::max();
+}
+
 }  // namespace
 
 Ostrel::Reference<Ostrel::Animation> find_clip(const Ostrel::Reference<Ostrel::Resource>& resource, const char* name)
@@ -22,7 +31,7 @@ Ostrel::Reference<Ostrel::Animation> find_clip(const Ostrel::Reference<Ostrel::R
 
 clip_request::clip_request(const Ostrel::Reference<Ostrel::Animation>& animation, float step, int play_count)
     : animation(animation),
-      frame_count(animation ? std::uint32_t(animation->GetDuration() * frames_per_second) : 0),
+      frame_count(animation ? clip_frames(animation->GetDuration()) : 0),
       step(step),
       play_count(play_count)
 {

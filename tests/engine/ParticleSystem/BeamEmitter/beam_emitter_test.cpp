@@ -171,6 +171,31 @@ TEST_F(BeamEmitter, ABlendedPhaseStartsAtThePhaseBeforeAndReachesItsOwnValues)
     EXPECT_FLOAT_EQ(widths[13], 3.0f);
 }
 
+// A blend time below 0 (a damaged bank) carries a phase's colour past the phase before's; its
+// bytes stop at the ends of their range.
+TEST_F(BeamEmitter, BlendedColoursStopAtTheEndsOfTheByteRange)
+{
+    const auto colour = [](std::uint8_t v) { return kit::BeamColour(0, kit::ColourConstant({v, v, v, v})); };
+    const struct {
+        float blend;
+        std::uint8_t before, own, expected;
+    } cases[] = {
+        {2, 0, 255, 31},    // 255 - 0.875 x 255
+        {-1, 0, 255, 0},    // 255 - 1.25 x 255
+        {-1, 255, 0, 255},  // 1.25 x 255
+    };
+    for (const auto& c : cases) {
+        kit::BeamEmitter definition;
+        definition.modules = {Phase(1, 1), colour(c.before), Phase(2, 0, c.blend), colour(c.own)};
+        auto& beam = Make(definition);
+        // A quarter of a second into phase 2.
+        for (int i = 0; i < 6; ++i)
+            beam.Tick(0.25f);
+        EXPECT_EQ(beam.Beam(0).colour, (BeamColour{c.expected, c.expected, c.expected, c.expected}))
+            << c.blend << ", " << int(c.before) << " to " << int(c.own);
+    }
+}
+
 TEST_F(BeamEmitter, ColourModulesMultiplyAddModuloAndClampChannels)
 {
     kit::BeamEmitter definition = Straight({1, 0, 0}, 1);

@@ -5,10 +5,14 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
+#include "ParticleSystem/EffectFile/EmitterDefinition.h"
+#include "ParticleSystem/EffectFile/ParticleEffectFile.h"
 #include "ParticleSystem/Module/PropertyValueEvaluate.h"
 #include "ParticleSystem/Module/qpParticleEmitterModule.h"
+#include "particle/ParticleBankWriter.h"
 #include "particle/PropertyValue.h"
 
 namespace {
@@ -182,6 +186,23 @@ TEST(PropertyValue, CurveColoursClampToTheByteRange)
     const std::array<std::vector<tools::particle::LinearKey>, 4> wild = {
         {{{0, -2}, {1, -2}}, {{0, 1.5f}, {1, 1.5f}}, {{0, 0.5f}, {1, 0.5f}}, {{0, 9}, {1, 9}}}};
     EXPECT_EQ(EvaluateColour(Bytes(kit::ColourLinear(1, wild)).data(), 0.5f, 0), (Colour{255, 0, 255, 127}));
+}
+
+// The bank's reader does not look at the keys' values: in a damaged bank a colour key that is not
+// a number gives 0 and an infinite one the end of the byte range it points to.
+TEST(PropertyValue, CurveColourKeysThatAreNotFiniteGiveZeroOrTheEndsOfTheRange)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    kit::BeamEmitter beam;
+    beam.modules = {kit::BeamColour(0, kit::ColourLinear(1, {{{{0, nan}}, {{0, inf}}, {{0, -inf}}, {{0, 0.5f}}}}))};
+    kit::ParticleBank model;
+    model.effects = {{"beam", -1, beam}};
+    const std::vector<std::uint8_t> bytes = kit::WriteParticleBank(model);
+    const ParticleEffectFile bank = ParticleEffectFile::Open(bytes.data(), bytes.size(), "damaged.pfb");
+    const std::vector<const std::uint8_t*> records = ParticleBank::PropertyRecords(bank.EffectEmitterDefinition(0));
+    ASSERT_EQ(records.size(), 1u);
+    for (float time : {0.0f, 0.45f, 1.7f})
+        EXPECT_EQ(EvaluateColour(SubValue(records[0], 8), time, 0.5f), (Colour{127, 0, 255, 0})) << time;
 }
 
 TEST(PropertyValue, IntervalsOfCurvesTakeTheFirstKeyInside)

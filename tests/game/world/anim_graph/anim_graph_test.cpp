@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ std::vector<std::uint8_t> Figure()
     writer.AddAnimation("Ticks",
                         tools::WriteAnimation(Clip(3, 30, {{0.0f, 0, "Player_Jump"}, {2.5f / 60, 0, "Player_Land"}})));
     writer.AddAnimation("Crowd", tools::WriteAnimation(Clip(3, 40, CrowdOfSoundEvents(40))));
+    // Rates the reader takes that make a clip longer than a count of frames holds: 1e30 s, and a
+    // duration past the largest float.
+    tools::AnimationInput slow = Clip(1, 50);
+    slow.framesPerSecond = 1e-30f;
+    writer.AddAnimation("Slow", tools::WriteAnimation(slow));
+    slow.framesPerSecond = std::numeric_limits<float>::denorm_min();
+    writer.AddAnimation("Endless", tools::WriteAnimation(slow));
     return writer.Write();
 }
 
@@ -335,6 +343,14 @@ TEST_F(AnimGraph, AMissingClipIsAnEmptyClipAndItsStateStillEnds)
     graph->update();
     graph->update();
     EXPECT_TRUE(graph->clip_finished());
+}
+
+// A damaged rate far below a frame a second: the clip lasts the most frames a count holds.
+TEST_F(AnimGraph, AClipLongerThanAnyCountOfFramesLastsTheMost)
+{
+    EXPECT_EQ(tal::clip_request(clip("Steps"), 1.0f, 1).frame_count, 10u);
+    for (const char* name : {"Slow", "Endless"})
+        EXPECT_EQ(tal::clip_request(clip(name), 1.0f, 1).frame_count, 0xFFFFFFFFu) << name;
 }
 
 TEST_F(AnimGraph, EventsOfThePlayedSpanReachTheLevelsHandler)

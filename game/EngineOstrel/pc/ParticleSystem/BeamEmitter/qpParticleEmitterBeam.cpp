@@ -36,6 +36,13 @@ std::uint8_t RoundByte(float value)
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
 }
 
+// Truncated as a conversion would, but saturating and NaN as 0: a blend time below 0 (a damaged
+// bank) carries a blend past its end.
+std::uint8_t TruncatedByte(float value)
+{
+    return value > 0.0f ? static_cast<std::uint8_t>(std::min(value, 255.0f)) : 0;
+}
+
 // Colour modes 0 and 2 multiply, 1 and 3 add modulo 256.
 void ApplyColour(BeamColour& colour, std::uint32_t mode, const BeamColour& value)
 {
@@ -71,8 +78,8 @@ struct qpParticleEmitterBeam::PhaseResult {
     void BlendTowards(const PhaseResult& previous, float a)
     {
         for (int c = 0; c < 4; ++c) {
-            colour[c] = static_cast<std::uint8_t>(colour[c] + a * (previous.colour[c] - colour[c]));
-            secondary[c] = static_cast<std::uint8_t>(secondary[c] + a * (previous.secondary[c] - secondary[c]));
+            colour[c] = TruncatedByte(colour[c] + a * (previous.colour[c] - colour[c]));
+            secondary[c] = TruncatedByte(secondary[c] + a * (previous.secondary[c] - secondary[c]));
         }
         width += a * (previous.width - width);
         lengthFraction += a * (previous.lengthFraction - lengthFraction);

@@ -69,9 +69,10 @@ float LinearInterval(const std::uint8_t* keys, std::uint32_t count, float from, 
     return 0;
 }
 
+// Written so that NaN gives 0: the bank's reader does not look at the keys' values.
 std::uint8_t ColourByte(float channel)
 {
-    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f);
+    return static_cast<std::uint8_t>((channel > 0.0f ? std::min(channel, 1.0f) : 0.0f) * 255.0f);
 }
 
 // Channels c1 to c4 of a curve colour leave as (c4, c1, c2, c3).
