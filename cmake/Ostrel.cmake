@@ -196,13 +196,13 @@ function(ostrel_fuzz name source)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# ostrel_fuzz_corpus(<corpus> <seed source> <a file it writes> [DEPENDS <targets>...])
-# A program of the kit, built from the seed source, writes a fuzz target's first corpus into
-# corpus/<corpus> of the build folder; the file named tells the build that it has.
-function(ostrel_fuzz_corpus corpus_name seed_source first_file)
+# ostrel_fuzz_corpus(<corpus> <a file it writes> [DEPENDS <targets>...])
+# A program of the kit, seed_<corpus>, built from seed_<corpus>.cpp, writes a fuzz target's first
+# corpus into corpus/<corpus> of the build folder; the file named tells the build that it has.
+function(ostrel_fuzz_corpus corpus_name first_file)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  get_filename_component(seed ${seed_source} NAME_WE)
-  add_executable(${seed} ${seed_source} ${OSTREL_ROOT}/fuzz/support/seed_folder.cpp)
+  set(seed seed_${corpus_name})
+  add_executable(${seed} ${seed}.cpp ${OSTREL_ROOT}/fuzz/support/seed_folder.cpp)
   target_include_directories(${seed} PRIVATE ${OSTREL_ROOT}/fuzz/support)
   target_link_libraries(${seed} PRIVATE ${ARG_DEPENDS})
   set(corpus ${CMAKE_BINARY_DIR}/corpus/${corpus_name})

@@ -1,4 +1,4 @@
-// fuzz_model_seeds <folder>: writes a few kit-made .model files to start the fuzz corpus:
+// seed_model <folder>: writes a few kit-made .model files to start the fuzz corpus:
 // quantised and raw meshes, with normals, sets, skins and several fragments, with materials of
 // every layer kind, a rig and a clip with events.
 
