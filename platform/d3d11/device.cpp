@@ -8,6 +8,7 @@
 
 #include "d3d11/glsl.h"
 #include "d3d11/swapchain.h"
+#include "user32/start_steps.h"
 
 namespace platform::d3d11 {
 
@@ -113,7 +114,10 @@ public:
         if (!device || !desc || FAILED(device->QueryInterface(IID_ID3D11Device, reinterpret_cast<void**>(&d3dDevice))))
             return DXGI_ERROR_INVALID_CALL;
         auto owner = ComPtr<Device>::Adopt(static_cast<Device*>(d3dDevice));
-        return SwapChain::Create(owner, *desc, swapChain);
+        const HRESULT created = SwapChain::Create(owner, *desc, swapChain);
+        if (SUCCEEDED(created))
+            PassStartStep(StartStep::kSwapChainCreated);
+        return created;
     }
 
 protected:

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "testhooks/input_script.h"
+#include "testhooks/raise_steps.h"
 #include "user32/message.h"
 #include "user32/sdl_backing.h"
 #include "user32/sdl_video.h"
@@ -188,6 +189,7 @@ void ConfigureFromEnvironment(Hooks& hooks)
         const std::string path = Variable("OSTREL_INPUT_SCRIPT");
         Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, path.empty() ? "" : ReadScript(path),
                 Variable("OSTREL_CAPTURE_FRAMES"));
+        ArmRaises(Variable("OSTREL_RAISE"));
     } catch (const std::exception& error) {
         Fail(error.what());
     }
@@ -237,9 +239,10 @@ std::string FramePresented(HWND window)
     std::shared_ptr<ScriptedPads> pads;
     bool close = false;
     std::string capture;
+    std::uint32_t frame = 0;
     {
         std::lock_guard<std::mutex> guard(hooks.lock);
-        const std::uint32_t frame = ++hooks.frames;
+        frame = ++hooks.frames;
         while (hooks.nextEvent < hooks.script.size() && hooks.script[hooks.nextEvent].frame <= frame)
             due.push_back(hooks.script[hooks.nextEvent++]);
         pads = hooks.pads;
@@ -259,6 +262,7 @@ std::string FramePresented(HWND window)
         Replay(event, window, pads.get());
     if (close)
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    RaiseAfterFrame(frame);
     return capture;
 }
 

@@ -11,6 +11,8 @@
 //   OSTREL_INPUT_SCRIPT=<file>   timed input replayed into the windows (input_script.h)
 //   OSTREL_DISPLAY_SIZE=<W>x<H>  the display reads as one of this size, so that a program that
 //                                fits its window to the display draws fewer pixels in a long run
+//   OSTREL_RAISE=<signal>@<moment>,...  SIGINT or SIGTERM raised at a named step of the start or
+//                                after a frame (raise_steps.h)
 // Every program that links this library reads them before main and ends at once, with a message
 // on stderr, when one is bad. A program under any of them, set there or by Configure, may run
 // where no display can be opened (on SDL's offscreen driver), as one with

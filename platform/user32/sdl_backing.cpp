@@ -6,9 +6,11 @@
 
 #include "user32/geometry.h"
 #include "user32/message.h"
+#include "user32/quit_request.h"
 #include "user32/sdl_events.h"
 #include "user32/sdl_video.h"
 #include "user32/sdl_window.h"
+#include "user32/start_steps.h"
 #include "wintypes/wide.h"
 
 namespace platform::user32 {
@@ -43,7 +45,7 @@ RECT Union(const RECT& a, const RECT& b)
 
 bool InitialiseVideo(RECT& screen, RECT& work, RECT& desktop)
 {
-    // A quit request means a signal; closing the last window is already its own close.
+    // Closing the last window is already its own close.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (!StartSdlVideo())
         return false;
@@ -161,10 +163,13 @@ void CreateBacking(Window& window)
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height, flags);
     if (sdl == nullptr)
         return;
-    std::lock_guard<std::mutex> guard(TheManager().lock);
-    window.sdl = sdl;
-    window.sdlId = SDL_GetWindowID(sdl);
-    TheManager().sdlWindows[window.sdlId] = window.handle;
+    {
+        std::lock_guard<std::mutex> guard(TheManager().lock);
+        window.sdl = sdl;
+        window.sdlId = SDL_GetWindowID(sdl);
+        TheManager().sdlWindows[window.sdlId] = window.handle;
+    }
+    PassStartStep(StartStep::kWindowCreated);
 }
 
 void DestroyBacking(Window& window)
@@ -196,10 +201,12 @@ void ApplyBackingVisibility(const Window& window)
 {
     if (window.sdl == nullptr)
         return;
-    if (window.style & WS_VISIBLE)
+    if (window.style & WS_VISIBLE) {
+        PassStartStep(StartStep::kWindowShown);
         SDL_ShowWindow(window.sdl);
-    else
+    } else {
         SDL_HideWindow(window.sdl);
+    }
 }
 
 void ApplyBackingTitle(const Window& window)
@@ -296,6 +303,8 @@ void PumpVideoEvents(ThreadState& self)
     SDL_Event event;
     while (self.ownsVideo && SDL_PollEvent(&event))
         HandleVideoEvent(event);
+    if (self.ownsVideo)
+        DeliverQuitRequest();
 }
 
 bool PollsVideo(const ThreadState& self)

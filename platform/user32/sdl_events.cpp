@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <cmath>
-#include <vector>
 
 #include "user32/capture.h"
 #include "user32/geometry.h"
 #include "user32/keys.h"
 #include "user32/keystate.h"
 #include "user32/message.h"
+#include "user32/quit_request.h"
 #include "user32/size_limits.h"
 #include "user32/window.h"
 #include "wintypes/wide.h"
@@ -353,27 +353,13 @@ void OnMouseWheel(const SDL_MouseWheelEvent& event)
                  MAKELPARAM(origin.x + x, origin.y + y));
 }
 
-// SDL turns SIGINT and SIGTERM into a quit request; every top-level window is closed as its
-// user would close it, so that the program ends the way it does then.
-void OnQuitRequest()
-{
-    std::vector<HWND> windows;
-    {
-        std::lock_guard<std::mutex> guard(TheManager().lock);
-        for (const auto& entry : TheManager().sdlWindows)
-            windows.push_back(entry.second);
-    }
-    for (HWND handle : windows)
-        PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 }  // namespace
 
 void HandleVideoEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        OnQuitRequest();
+        RequestQuit();
         break;
     case SDL_WINDOWEVENT:
         OnWindowEvent(event.window);

@@ -10,6 +10,8 @@
 #include "kernel32/process.h"
 #include "user32/messagebox.h"
 #include "user32/no_display_message.h"
+#include "user32/quit_request.h"
+#include "user32/start_steps.h"
 #include "wintypes/wide.h"
 
 namespace platform {
@@ -35,9 +37,7 @@ bool HasDisplay()
     ExitProcess(1);
 }
 
-}  // namespace
-
-bool StartSdlVideo()
+bool StartVideoOrEndForWantOfDisplay()
 {
     // SDL_GetHint reads SDL_VIDEODRIVER from the environment too; set but empty, it asks for nothing.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -60,6 +60,18 @@ bool StartSdlVideo()
     if (!runWithoutDisplay && (!started || !HasDisplay()))
         EndForWantOfDisplay("");
     return started;
+}
+
+}  // namespace
+
+bool StartSdlVideo()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!StartVideoOrEndForWantOfDisplay())
+        return false;
+    user32::TakeQuitSignals();
+    PassStartStep(StartStep::kVideoStarted);
+    return true;
 }
 
 bool DriverNeedsNoDisplay(const char* driver)

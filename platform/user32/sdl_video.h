@@ -10,6 +10,7 @@ namespace platform {
 // and a message box (on stderr, as every box is without a display) when the driver SDL_VIDEODRIVER
 // asks for cannot start and needs a display, or, with none asked for (an empty one asks for none),
 // when no display server is named or SDL found no display and no test hook allows a run without.
+// Once video has started, SIGINT and SIGTERM are the windows' to take (user32/quit_request.h).
 bool StartSdlVideo();
 
 // Whether SDL's video driver of this name shows nothing to anybody (offscreen, dummy).

@@ -73,6 +73,12 @@ TEST_F(StartUp, RefusesABadValueNamingWhatIsWrong)
         {"OSTREL_DISPLAY_SIZE", "-640x360", "must be a width and height above 0"},
         {"OSTREL_DISPLAY_SIZE", "640x 360", "must be a width and height above 0"},
         {"OSTREL_DISPLAY_SIZE", "640x999999", "must be a width and height above 0"},
+        {"OSTREL_RAISE", "KILL@window",
+         "must list INT or TERM at video, window, swap-chain, shown or a frame number above 0, such as "
+         "INT@window,TERM@30, not \"KILL@window\""},
+        {"OSTREL_RAISE", "TERM@later", "OSTREL_RAISE must list INT or TERM"},
+        {"OSTREL_RAISE", "INT@0", "not \"INT@0\""},
+        {"OSTREL_RAISE", "INT@window,", "not \"\""},
     };
     for (const auto& c : cases)
         EXPECT_EXIT(StartWith(c.variable, c.value), testing::ExitedWithCode(1), c.message)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -139,5 +140,40 @@ TEST(HeadlessProgram, InterruptAndTerminateCloseTheWindowAndTheProgramEndsCleanl
         std::filesystem::remove_all(folder);
     }
 }
+
+struct QuitMoment {
+    const char* name;
+    const char* raised;  // the test hook's OSTREL_RAISE
+    int status;          // as the shell reports it
+};
+
+void PrintTo(const QuitMoment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+class QuitRequestAt : public testing::TestWithParam<QuitMoment> {};
+
+// However early Ctrl-C or SIGTERM comes, the program ends as its user's close ends it (before its
+// window has the procedure that ends the program, the request waits for it); a second request
+// ends it at once, by its signal. Nothing is left to run on, and nothing reports an error.
+TEST_P(QuitRequestAt, EndsTheProgramAsTheCloseDoes)
+{
+    const testsupport::ProgramResult result = testsupport::RunProgram(
+        std::string("OSTREL_RAISE=") + GetParam().raised + " " + testsupport::kProgramSanitizerOptions +
+        " TSAN_OPTIONS=ignore_noninstrumented_modules=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "timeout -s KILL 60 '" GX_WINDOW_PROGRAM "'");
+    EXPECT_EQ(result.status, GetParam().status) << result.output;
+    EXPECT_EQ(result.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, QuitRequestAt,
+    testing::Values(QuitMoment{"WhileVideoStarts", "INT@video", 0},
+                    QuitMoment{"BeforeTheWindowHasItsProcedure", "TERM@window", 0},
+                    QuitMoment{"AfterTheSwapChain", "INT@swap-chain", 0},
+                    QuitMoment{"AsTheWindowIsShown", "TERM@shown", 0}, QuitMoment{"InTheFrameLoop", "INT@3", 0},
+                    QuitMoment{"TwiceBeforeTheWindowIsShown", "TERM@video,INT@window", 128 + SIGINT}),
+    [](const testing::TestParamInfo<QuitMoment>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Ctrl+C and SIGTERM ask the program to end as its user would: by closing its windows. A window
+// takes the request only once it is shown: while it is being made it may not yet have the
+// procedure that ends the program on a close, and the system's own procedure would only destroy
+// it. Until a window is shown the request waits, so none is lost at any moment of the start. A
+// second request, while the first still waits or is being carried out, ends the process at once,
+// by its signal, as many terminal programs do.
+
+namespace platform::user32 {
+
+// Takes SIGINT and SIGTERM from their default action, once video has started (SDL is kept from
+// taking them: it would turn them into a quit event that only a thread owning video reads). A
+// signal that was ignored, or handled by the program itself, is left as it is.
+void TakeQuitSignals();
+
+// A request that comes as SDL's quit event rather than a signal; counted as a SIGTERM.
+void RequestQuit();
+
+// On the thread that owns video, as it pumps SDL's events: a waiting request is posted as a
+// close (SC_CLOSE) to every shown top-level window, once.
+void DeliverQuitRequest();
+
+}  // namespace platform::user32

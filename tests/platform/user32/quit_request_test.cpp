@@ -1,0 +1,167 @@
+// Ctrl+C, SIGTERM and SDL's quit event close the program's shown windows as their user would,
+// however early they come, and a second request ends the process at once. Each case runs in a
+// process of its own, since the signals' handlers and the requests made belong to the process.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "recorder.h"
+#include "user32/sdl_window.h"
+
+using user32test::Pump;
+using user32test::Recorder;
+
+namespace {
+
+int ClosesOf(HWND window)
+{
+    int closes = 0;
+    for (const user32test::Record& record : Recorder::Take())
+        closes += record.window == window && record.message == WM_SYSCOMMAND && (record.wParam & 0xFFF0) == SC_CLOSE;
+    return closes;
+}
+
+void Show(HWND window)
+{
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// A top-level window, hidden, on SDL's offscreen driver; video has started with it.
+HWND HiddenWindow(Recorder& recorder)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    HWND window = recorder.Create(WS_OVERLAPPEDWINDOW);
+    if (window == nullptr || platform::SdlWindowOf(window) == nullptr) {
+        std::fprintf(stderr, "no SDL window\n");
+        std::_Exit(2);
+    }
+    return window;
+}
+
+// The cases of a table, each run in a process started afresh.
+template <typename Case>
+class CasesInProcessesOfTheirOwn : public testing::TestWithParam<Case> {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+template <typename Case>
+std::string NameOf(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+struct Request {
+    const char* name;
+    void (*make)();
+};
+
+void PrintTo(const Request& request, std::ostream* out)
+{
+    *out << request.name;
+}
+
+using QuitRequest = CasesInProcessesOfTheirOwn<Request>;
+
+// A window being made does not yet have the procedure that would end the program on a close:
+// the request waits for a window to be shown, and only shown windows are closed.
+TEST_P(QuitRequest, WaitsForAWindowToBeShownAndClosesOnlyShownOnes)
+{
+    EXPECT_EXIT(
+        {
+            Recorder recorder(u"QuitRequestShown");
+            HWND hidden = HiddenWindow(recorder);
+            HWND shown = recorder.Create(WS_OVERLAPPEDWINDOW);
+            GetParam().make();
+            Pump();
+            const int hiddenBefore = ClosesOf(hidden);
+            Show(shown);
+            Pump();
+            Pump();
+            std::fprintf(stderr, "closes before showing: %d; then, hidden %d, shown %d\n", hiddenBefore,
+                         ClosesOf(hidden), ClosesOf(shown));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "closes before showing: 0; then, hidden 0, shown 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuitRequest,
+                         testing::Values(Request{"Sigint", [] { ::raise(SIGINT); }},
+                                         Request{"Sigterm", [] { ::raise(SIGTERM); }},
+                                         Request{"SdlQuitEvent",
+                                                 [] {
+                                                     SDL_Event quit = {};
+                                                     quit.type = SDL_QUIT;
+                                                     SDL_PushEvent(&quit);
+                                                 }}),
+                         NameOf<Request>);
+
+struct Moment {
+    const char* name;
+    // Left as the first request finds it.
+    void (*prepare)(HWND window);
+};
+
+void PrintTo(const Moment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+using SecondQuitRequest = CasesInProcessesOfTheirOwn<Moment>;
+
+// Nothing of the program outlives two Ctrl+C, whether or not a window is left to take the first.
+TEST_P(SecondQuitRequest, EndsTheProcessAtOnceByItsSignal)
+{
+    EXPECT_EXIT(
+        {
+            Recorder recorder(u"QuitRequestSecond");
+            HWND window = HiddenWindow(recorder);
+            GetParam().prepare(window);
+            ::raise(SIGTERM);
+            Pump();
+            std::fprintf(stderr, "the first request is kept\n");
+            ::raise(SIGINT);
+            std::fprintf(stderr, "the second request was not honoured\n");
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "the first request is kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SecondQuitRequest,
+                         testing::Values(Moment{"WhileNoWindowIsShown", [](HWND) {}},
+                                         Moment{"WithNoWindowLeft", [](HWND window) { DestroyWindow(window); }},
+                                         Moment{"WhileTheFirstIsCarriedOut",
+                                                [](HWND window) {
+                                                    Recorder::Answer(WM_CLOSE, 0);
+                                                    Show(window);
+                                                    Pump();
+                                                }}),
+                         NameOf<Moment>);
+
+// A program started in the background by a shell ignores Ctrl+C; it must go on ignoring it.
+TEST(QuitSignals, ThatWereIgnoredAtStartStayIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGINT, SIG_IGN);
+            Recorder recorder(u"QuitRequestIgnored");
+            HWND window = HiddenWindow(recorder);
+            Show(window);
+            ::raise(SIGINT);
+            ::raise(SIGINT);
+            Pump();
+            std::fprintf(stderr, "closes: %d\n", ClosesOf(window));
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "closes: 0\n");
+}
+
+}  // namespace
