@@ -136,6 +136,29 @@ TEST_F(PointEmitters, BurstSpawnsItsBatchesOnceUntilRestarted)
     EXPECT_EQ(TickCount(*emitter), 100);
 }
 
+// A damaged bank can give a burst billions of batches, each drawing its direction: like every
+// emitter's update, the burst makes no more than the single batches' limit, and so it ends.
+TEST_F(PointEmitters, ABurstMakesNoMoreBatchesThanOneUpdateMay)
+{
+    const auto random_state_after = [&](std::uint32_t batches, std::uint32_t count) {
+        kit::BurstEmitter burst;
+        burst.batches = batches;
+        burst.count = count;
+        burst.spread = 3;
+        auto emitter = Make(burst);
+        SetRandomState(1);
+        emitter->Tick(kFrame);
+        return GetRandomState();
+    };
+    // The pool full first, so that every burst below spawns nothing and draws alike.
+    random_state_after(2, 2000);
+    ASSERT_EQ(pool.LiveCount(), pool.Capacity());
+    const std::uint32_t limit = kMaxSingleBatches;
+    const std::uint32_t empty = random_state_after(limit, 0), ones = random_state_after(0, limit);
+    EXPECT_EQ(random_state_after(limit + 1, 0), empty) << "empty batches";
+    EXPECT_EQ(random_state_after(0, limit + 1), ones) << "batches of one";
+}
+
 TEST_F(PointEmitters, BurstStartsAtItsScaledOffsetAndMovesForOneStep)
 {
     kit::BurstEmitter burst;

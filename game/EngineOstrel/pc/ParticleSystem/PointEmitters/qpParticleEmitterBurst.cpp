@@ -1,5 +1,7 @@
 #include "ParticleSystem/PointEmitters/qpParticleEmitterBurst.h"
 
+#include <algorithm>
+
 #include "ParticleSystem/EffectFile/ParticleBankLayout.h"
 #include "ParticleSystem/Module/PropertyValueLayout.h"
 #include "ParticleSystem/Rotation/qpRotation.h"
@@ -45,7 +47,9 @@ void qpParticleEmitterBurst::KindUpdate(float& elapsed, float dt)
     // Past its window from now on: the base tick does not call this again until reactivated.
     elapsed = 1.0f;
     SetDuration(0.5f);
-    const std::uint32_t batches = m_batches == 0 ? m_count : m_batches;
+    // A damaged bank can ask for billions of batches; as in every emitter's update, they are cut.
+    const std::uint32_t batches =
+        std::min<std::uint32_t>(m_batches == 0 ? m_count : m_batches, std::uint32_t(kMaxSingleBatches));
     const int perBatch = m_batches == 0 ? 1 : static_cast<int>(m_count / m_batches);
     Vec3 offset;
     MultiplyComponents(offset, m_offset, PendingScale());
