@@ -121,6 +121,16 @@ public:
         }
     }
 
+    // As the particle system ends: every pool is released before any goes, since the sub-effects
+    // that one pool's particles carry may emit into another.
+    ~Player()
+    {
+        m_roots.clear();
+        for (auto& pool : m_pools)
+            if (pool)
+                pool->Release();
+    }
+
     void PlayEveryEffect()
     {
         for (int effect = 0; effect < m_bank.EffectCount(); ++effect)
