@@ -68,9 +68,9 @@ TEST_P(QuitRequestWhileTheGameRuns, EndsItAsTheCloseDoesAndKeepsTheSave)
 
 INSTANTIATE_TEST_SUITE_P(Moments, QuitRequestWhileTheGameRuns,
                          testing::Values(
-                             // Before the fix, the window's default procedure destroyed it: the swap chain then failed.
+                             // Closed by the window's default procedure, it would be gone before its swap chain.
                              QuitMoment{"BeforeTheWindowHasItsProcedure", "INT@window", 0},
-                             // Before the fix, the game ran on without its window, and no later signal reached it.
+                             // Closed by the default procedure, the game would run on without a window.
                              QuitMoment{"AfterTheSwapChain", "TERM@swap-chain", 0},
                              QuitMoment{"OnTheTitle", "INT@" + std::to_string(talvenor_script::title), 0},
                              QuitMoment{"TwiceWhileItStarts", "TERM@video,INT@window", 128 + SIGINT}),
