@@ -1,8 +1,10 @@
 #include "user32/quit_request.h"
 
 #include <signal.h>
+#include <time.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -14,24 +16,75 @@ namespace platform::user32 {
 
 namespace {
 
-// Counted in a signal handler: lock-free.
-std::atomic<unsigned> g_requests{0};
-static_assert(std::atomic<unsigned>::is_always_lock_free);
-// Only the thread that owns video delivers.
-std::atomic<bool> g_delivered{false};
+// `timeout` sends its signal to the program and then to its own process group, the program
+// included: microseconds apart, or a few time slices (some 12 ms at most, seen) on an overloaded
+// machine. A person's second Ctrl+C comes 100 ms or more after the first, and one typed 50 ms
+// after it must still end the program, so the same signal from the same sender within 30 ms of
+// the first is taken for one request delivered twice.
+constexpr std::int64_t kSameMomentNs = 30'000'000;
 
-void Request(int signal)
+// How the first request was delivered: its signal and its sender's process and code, packed
+// into one word so that two deliveries handled at once, on two threads, agree on which came
+// first. 0 while there has been none. Everything here is used in signal handlers: lock-free.
+constexpr std::uint64_t kDelivered = std::uint64_t{1} << 63;
+constexpr std::uint64_t kNoSender = std::uint64_t{1} << 62;
+std::atomic<std::uint64_t> g_first{0};
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+// When the first was handled: 0 until its handler has read the clock.
+std::atomic<std::int64_t> g_firstAt{0};
+// Whether a window has taken the request.
+std::atomic<bool> g_taken{false};
+
+std::int64_t Now()
 {
-    if (g_requests.fetch_add(1) == 0)
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// A request with no sender (SDL's quit event) is never the same as another.
+std::uint64_t DeliveryOf(int signal, const siginfo_t* info)
+{
+    const std::uint64_t kind = kDelivered | static_cast<std::uint8_t>(signal);
+    if (info == nullptr)
+        return kind | kNoSender;
+    return kind | std::uint64_t{static_cast<std::uint8_t>(info->si_code)} << 8 |
+           std::uint64_t{static_cast<std::uint32_t>(info->si_pid)} << 16;
+}
+
+bool Take()
+{
+    return !g_taken.exchange(true);
+}
+
+bool SameRequest(std::uint64_t first, std::uint64_t delivery, std::int64_t at)
+{
+    if (delivery != first || (delivery & kNoSender) != 0)
+        return false;
+    const std::int64_t firstAt = g_firstAt.load();
+    // At 0 the first's handler is running on another thread at this very moment.
+    return firstAt == 0 || at - firstAt < kSameMomentNs;
+}
+
+void Request(int signal, const siginfo_t* info)
+{
+    const std::int64_t at = Now();
+    const std::uint64_t delivery = DeliveryOf(signal, info);
+    std::uint64_t first = 0;
+    if (g_first.compare_exchange_strong(first, delivery)) {
+        g_firstAt = at;
+        return;
+    }
+    if (SameRequest(first, delivery, at))
         return;
     // Within the handler the signal is blocked: raised again, it ends the process as the handler returns.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-void OnQuitSignal(int signal)
+void OnQuitSignal(int signal, siginfo_t* info, void*)
 {
-    Request(signal);
+    Request(signal, info);
 }
 
 void TakeFromDefault(int signal)
@@ -40,8 +93,8 @@ void TakeFromDefault(int signal)
     if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
         return;
     struct sigaction action = {};
-    action.sa_handler = OnQuitSignal;
-    action.sa_flags = SA_RESTART;
+    action.sa_sigaction = OnQuitSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
@@ -59,12 +112,12 @@ void TakeQuitSignals()
 
 void RequestQuit()
 {
-    Request(SIGTERM);
+    Request(SIGTERM, nullptr);
 }
 
 void DeliverQuitRequest()
 {
-    if (g_requests.load() == 0 || g_delivered.load())
+    if (g_first.load() == 0 || g_taken.load())
         return;
     std::vector<HWND> shown;
     {
@@ -75,9 +128,8 @@ void DeliverQuitRequest()
                 shown.push_back(entry.second);
         }
     }
-    if (shown.empty())
+    if (shown.empty() || !Take())
         return;
-    g_delivered = true;
     for (HWND handle : shown)
         PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
 }

@@ -4,7 +4,8 @@
 // procedure that ends the program on a close, and the system's own procedure would only destroy
 // it. Until a window is shown the request waits, so none is lost at any moment of the start. A
 // second request, while the first still waits or is being carried out, ends the process at once,
-// by its signal, as many terminal programs do.
+// by its signal, as many terminal programs do; one request delivered twice at the same moment
+// (as `timeout` sends it) is still one.
 
 namespace platform::user32 {
 

@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Moments, QuitRequestWhileTheGameRuns,
                              // Closed by the default procedure, the game would run on without a window.
                              QuitMoment{"AfterTheSwapChain", "TERM@swap-chain", 0},
                              QuitMoment{"OnTheTitle", "INT@" + std::to_string(talvenor_script::title), 0},
+                             // As `timeout` sends it: to the game, then to its group, the game in it.
+                             QuitMoment{"OneRequestDeliveredTwice",
+                                        "TERM@" + std::to_string(talvenor_script::title) + ",TERM@" +
+                                            std::to_string(talvenor_script::title),
+                                        0},
                              QuitMoment{"TwiceWhileItStarts", "TERM@video,INT@window", 128 + SIGINT}),
                          [](const testing::TestParamInfo<QuitMoment>& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,94 @@ INSTANTIATE_TEST_SUITE_P(Moments, SecondQuitRequest,
                                                     Pump();
                                                 }}),
                          NameOf<Moment>);
+
+enum class Second { ToTheGroup, FromAnotherSender, ToTheGroupLater };
+
+// Sends the signal as `timeout` does: to this process, then to the process group it leads. Sent
+// from this thread, each is handled before the call returns, so that the two are always handled
+// apart, as they are whenever `timeout` is scheduled out between them.
+void SendTwice(int signal, Second second)
+{
+    ::kill(::getpid(), signal);
+    switch (second) {
+    case Second::ToTheGroup:
+        ::kill(0, signal);
+        break;
+    case Second::FromAnotherSender:
+        if (const pid_t sender = ::fork(); sender == 0) {
+            ::kill(::getppid(), signal);
+            ::_exit(0);
+        } else {
+            ::waitpid(sender, nullptr, 0);
+        }
+        break;
+    case Second::ToTheGroupLater:
+        // As a second Ctrl+C typed 50 ms after the first.
+        ::usleep(50'000);
+        ::kill(0, signal);
+        break;
+    }
+}
+
+struct Pair {
+    const char* name;
+    int signal;
+    Second second;
+};
+
+void PrintTo(const Pair& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+using OneRequestDeliveredTwice = CasesInProcessesOfTheirOwn<Pair>;
+
+// `timeout` signals the program and then its own process group: one request, not two.
+TEST_P(OneRequestDeliveredTwice, IsTakenOnce)
+{
+    for (int run = 0; run < 10; ++run)
+        EXPECT_EXIT(
+            {
+                ::setpgid(0, 0);  // so that a signal to the group reaches this process alone
+                Recorder recorder(u"QuitRequestDeliveredTwice");
+                HWND window = HiddenWindow(recorder);
+                SendTwice(GetParam().signal, GetParam().second);
+                Show(window);
+                Pump();
+                Pump();
+                std::fprintf(stderr, "closes: %d\n", ClosesOf(window));
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(0), "closes: 1\n")
+            << "run " << run;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, OneRequestDeliveredTwice,
+                         testing::Values(Pair{"Sigterm", SIGTERM, Second::ToTheGroup},
+                                         Pair{"Sigint", SIGINT, Second::ToTheGroup}),
+                         NameOf<Pair>);
+
+using TwoRequests = CasesInProcessesOfTheirOwn<Pair>;
+
+// Another sender, or the same one again a moment later, is a person's second request.
+TEST_P(TwoRequests, EndTheProcessByTheSignal)
+{
+    EXPECT_EXIT(
+        {
+            ::setpgid(0, 0);
+            Recorder recorder(u"QuitRequestTwoSenders");
+            HiddenWindow(recorder);
+            SendTwice(GetParam().signal, GetParam().second);
+            std::fprintf(stderr, "the second request was not honoured\n");
+            std::_Exit(0);
+        },
+        testing::KilledBySignal(GetParam().signal), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoRequests,
+                         testing::Values(Pair{"FromAnotherSender", SIGTERM, Second::FromAnotherSender},
+                                         Pair{"FromTheSameSenderLater", SIGINT, Second::ToTheGroupLater}),
+                         NameOf<Pair>);
 
 // A program started in the background by a shell ignores Ctrl+C; it must go on ignoring it.
 TEST(QuitSignals, ThatWereIgnoredAtStartStayIgnored)
