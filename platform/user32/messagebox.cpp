@@ -4,19 +4,44 @@
 #include <cstdio>
 #include <mutex>
 
+#include "user32/box_process.h"
+#include "user32/quit_request.h"
 #include "user32/sdl_video.h"
 #include "wintypes/wide.h"
 
 namespace {
 
-std::mutex g_captureLock;
+// One box at a time; it also guards the capture.
+std::mutex g_boxLock;
 platform::MessageBoxCapture g_capture;
 
-bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
+// Shows a box while it counts as up; false when a quit request closed it, or was waiting to, or
+// when show() fails.
+template <typename Show>
+bool ShowWhileUp(Show show)
+{
+    platform::user32::BoxProcess box;
+    if (platform::user32::TakeWaitingQuitRequest())
+        platform::user32::CloseBox();
+    return !box.Closed() && show();
+}
+
+bool StartVideoForBox()
 {
     // Without a display server named there is nowhere to show a box, and probing for one only
     // prints the servers' complaints.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && (!platform::DisplayServerNamed() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0))
+    if (!platform::DisplayServerNamed())
+        return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    platform::user32::TakeQuitSignals();
+    return true;
+}
+
+bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !StartVideoForBox())
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || platform::DriverNeedsNoDisplay(driver))
@@ -26,7 +51,7 @@ bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
         flags = SDL_MESSAGEBOX_ERROR;
     else if ((type & 0xF0) == MB_ICONWARNING)
         flags = SDL_MESSAGEBOX_WARNING;
-    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
+    return ShowWhileUp([&] { return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0; });
 }
 
 }  // namespace
@@ -35,13 +60,15 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
 {
     const std::string utf8Text = text ? platform::Utf8FromWide(text) : std::string();
     const std::string utf8Caption = caption ? platform::Utf8FromWide(caption) : std::string("Error");
-    {
-        std::lock_guard<std::mutex> lock(g_captureLock);
-        if (g_capture) {
+    std::lock_guard<std::mutex> lock(g_boxLock);
+    if (g_capture) {
+        ShowWhileUp([&] {
             g_capture(utf8Caption, utf8Text, type);
-            return IDOK;
-        }
+            return true;
+        });
+        return IDOK;
     }
+    // A box that a quit request closed leaves its text here as well: nobody may have read it.
     if (!ShowWithSdl(utf8Caption, utf8Text, type)) {
         std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
         std::fflush(stderr);
@@ -53,7 +80,7 @@ namespace platform {
 
 void SetMessageBoxCapture(MessageBoxCapture capture)
 {
-    std::lock_guard<std::mutex> lock(g_captureLock);
+    std::lock_guard<std::mutex> lock(g_boxLock);
     g_capture = std::move(capture);
 }
 

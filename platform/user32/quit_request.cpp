@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "user32/box_process.h"
 #include "user32/message.h"
 #include "user32/state.h"
 #include "user32/window.h"
@@ -32,7 +33,7 @@ std::atomic<std::uint64_t> g_first{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 // When the first was handled: 0 until its handler has read the clock.
 std::atomic<std::int64_t> g_firstAt{0};
-// Whether a window has taken the request.
+// Whether a window or a box has taken the request.
 std::atomic<bool> g_taken{false};
 
 std::int64_t Now()
@@ -73,6 +74,8 @@ void Request(int signal, const siginfo_t* info)
     std::uint64_t first = 0;
     if (g_first.compare_exchange_strong(first, delivery)) {
         g_firstAt = at;
+        if (BoxIsUp() && Take())
+            CloseBox();
         return;
     }
     if (SameRequest(first, delivery, at))
@@ -117,7 +120,7 @@ void RequestQuit()
 
 void DeliverQuitRequest()
 {
-    if (g_first.load() == 0 || g_taken.load())
+    if (g_first.load() == 0 || g_taken.load() || BoxIsUp())
         return;
     std::vector<HWND> shown;
     {
@@ -132,6 +135,11 @@ void DeliverQuitRequest()
         return;
     for (HWND handle : shown)
         PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool TakeWaitingQuitRequest()
+{
+    return g_first.load() != 0 && Take();
 }
 
 }  // namespace platform::user32

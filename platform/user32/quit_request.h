@@ -3,6 +3,7 @@
 // takes the request only once it is shown: while it is being made it may not yet have the
 // procedure that ends the program on a close, and the system's own procedure would only destroy
 // it. Until a window is shown the request waits, so none is lost at any moment of the start. A
+// message box that is up is a shown window too, and while one is, it alone takes the request. A
 // second request, while the first still waits or is being carried out, ends the process at once,
 // by its signal, as many terminal programs do; one request delivered twice at the same moment
 // (as `timeout` sends it) is still one.
@@ -20,5 +21,9 @@ void RequestQuit();
 // On the thread that owns video, as it pumps SDL's events: a waiting request is posted as a
 // close (SC_CLOSE) to every shown top-level window, once.
 void DeliverQuitRequest();
+
+// For a message box that is up but not yet shown: takes a request that waits for a window, if
+// one does; the box is then closed before it shows.
+bool TakeWaitingQuitRequest();
 
 }  // namespace platform::user32

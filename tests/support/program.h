@@ -24,6 +24,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // While it runs.
+    pid_t Pid() const { return m_pid; }
     void Signal(int number);
     // The exit code; -1 when the program was ended by a signal or is still running at the limit.
     int WaitForExit(std::chrono::seconds limit);

@@ -1,0 +1,137 @@
+// A message box shown from a child process, as SDL shows one under X11: a quit request closes it,
+// and the program ends as it does once its box is answered. Whatever ends the program, the box's
+// process ends with it, so that nothing of the program stays on the screen.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "user32/messagebox.h"
+#include "user32/quit_request.h"
+
+namespace {
+
+std::string Describe(int status)
+{
+    return WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
+                             : "killed by signal " + std::to_string(WTERMSIG(status));
+}
+
+// Shows the box as SDL does under X11: from a child process that it waits for. The child tells
+// its process id on `told`. Nobody answers it; it gives up after a while only so that a failing
+// test does not hang.
+void ShowFromAChild(int told)
+{
+    const pid_t box = ::fork();
+    if (box == 0) {
+        const pid_t self = ::getpid();
+        if (::write(told, &self, sizeof self) != sizeof self)
+            ::_exit(2);
+        ::alarm(30);
+        for (;;)
+            ::pause();
+    }
+    int status = 0;
+    while (::waitpid(box, &status, 0) == -1 && errno == EINTR) {
+    }
+    std::fprintf(stderr, "box's process: %s\n", Describe(status).c_str());
+}
+
+struct Moment {
+    const char* name;
+    bool signalsTaken;  // as they are once video has started
+    // In the program: before it calls for its box, and once its box is up but before the box's
+    // process starts.
+    void (*beforeTheBox)();
+    void (*asTheBoxStarts)();
+    void (*whileTheBoxIsUp)(pid_t program);  // from outside, once the box's process has started
+    const char* ends;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out)
+{
+    *out << moment.name;
+}
+
+// The program shows its error box and then ends with exit code 1, as the program's fatal error
+// does.
+[[noreturn]] void RunProgram(const Moment& moment, int told)
+{
+    if (moment.signalsTaken)
+        platform::user32::TakeQuitSignals();
+    platform::SetMessageBoxCapture([&moment, told](const std::string&, const std::string&, UINT) {
+        moment.asTheBoxStarts();
+        ShowFromAChild(told);
+    });
+    moment.beforeTheBox();
+    MessageBoxW(nullptr, u"The data folder is missing", u"Error", MB_ICONERROR);
+    ::_exit(1);
+}
+
+class ErrorBoxInAChildProcess : public testing::TestWithParam<Moment> {
+protected:
+    static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(ErrorBoxInAChildProcess, EndsWithTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            // The box's process, left without its parent, comes to this one, which can tell how it ended.
+            ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+            int told[2];
+            if (::pipe(told) != 0)
+                std::_Exit(2);
+            const pid_t program = ::fork();
+            if (program == 0) {
+                ::close(told[0]);
+                RunProgram(GetParam(), told[1]);
+            }
+            ::close(told[1]);
+            pid_t box = 0;
+            if (::read(told[0], &box, sizeof box) == sizeof box)
+                GetParam().whileTheBoxIsUp(program);
+            int status = 0;
+            ::waitpid(program, &status, 0);
+            std::fprintf(stderr, "program: %s\n", Describe(status).c_str());
+            if (box != 0 && ::waitpid(box, &status, 0) == box)
+                std::fprintf(stderr, "box's process, adopted: %s\n", Describe(status).c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), GetParam().ends);
+}
+
+void Nothing() {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ErrorBoxInAChildProcess,
+    testing::Values(
+        Moment{"OneRequestClosesTheBox", true, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGTERM); },
+               "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
+        Moment{"ARequestWaitingClosesTheBoxBeforeItShows", true, [] { ::raise(SIGINT); }, Nothing, [](pid_t) {},
+               "^program: exited with 1\n$"},
+        Moment{"ARequestAsTheBoxStartsEndsItsProcessAsItStarts", true, Nothing, [] { ::raise(SIGTERM); }, [](pid_t) {},
+               "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
+        // The first request was taken by a window before the error.
+        Moment{"ASecondRequest", true,
+               [] {
+                   ::raise(SIGTERM);
+                   platform::user32::TakeWaitingQuitRequest();
+               },
+               Nothing, [](pid_t program) { ::kill(program, SIGINT); },
+               "^program: killed by signal 2\nbox's process, adopted: killed by signal 9\n$"},
+        Moment{"SigkillOfTheProgram", true, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGKILL); },
+               "^program: killed by signal 9\nbox's process, adopted: killed by signal 9\n$"},
+        Moment{"ASignalAtItsDefaultAction", false, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGTERM); },
+               "^program: killed by signal 15\nbox's process, adopted: killed by signal 9\n$"}),
+    [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+}  // namespace
