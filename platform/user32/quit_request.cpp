@@ -1,13 +1,13 @@
 #include "user32/quit_request.h"
 
 #include <signal.h>
-#include <time.h>
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
+#include "kernel32/time.h"
 #include "user32/box_process.h"
 #include "user32/message.h"
 #include "user32/state.h"
@@ -26,8 +26,8 @@ constexpr std::int64_t kSameMomentNs = 30'000'000;
 
 // How the first request was delivered: its signal and its sender's process and code, packed
 // into one word so that two deliveries handled at once, on two threads, agree on which came
-// first. 0 while there has been none. Everything here is used in signal handlers: lock-free.
-constexpr std::uint64_t kDelivered = std::uint64_t{1} << 63;
+// first. 0 while there has been none (a signal's number is never 0). Everything here is used in
+// signal handlers: lock-free.
 constexpr std::uint64_t kNoSender = std::uint64_t{1} << 62;
 std::atomic<std::uint64_t> g_first{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
@@ -36,17 +36,10 @@ std::atomic<std::int64_t> g_firstAt{0};
 // Whether a window or a box has taken the request.
 std::atomic<bool> g_taken{false};
 
-std::int64_t Now()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
 // A request with no sender (SDL's quit event) is never the same as another.
 std::uint64_t DeliveryOf(int signal, const siginfo_t* info)
 {
-    const std::uint64_t kind = kDelivered | static_cast<std::uint8_t>(signal);
+    const std::uint64_t kind = static_cast<std::uint8_t>(signal);
     if (info == nullptr)
         return kind | kNoSender;
     return kind | std::uint64_t{static_cast<std::uint8_t>(info->si_code)} << 8 |
@@ -69,7 +62,9 @@ bool SameRequest(std::uint64_t first, std::uint64_t delivery, std::int64_t at)
 
 void Request(int signal, const siginfo_t* info)
 {
-    const std::int64_t at = Now();
+    LARGE_INTEGER now = {};  // the monotonic clock, in nanoseconds
+    QueryPerformanceCounter(&now);
+    const std::int64_t at = now.QuadPart;
     const std::uint64_t delivery = DeliveryOf(signal, info);
     std::uint64_t first = 0;
     if (g_first.compare_exchange_strong(first, delivery)) {
