@@ -14,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "testhooks/display_break.h"
 #include "testhooks/input_script.h"
 #include "testhooks/raise_steps.h"
 #include "user32/message.h"
@@ -190,6 +191,7 @@ void ConfigureFromEnvironment(Hooks& hooks)
         Install(hooks, Variable("OSTREL_CAPTURE_DIR"), closeAfter, path.empty() ? "" : ReadScript(path),
                 Variable("OSTREL_CAPTURE_FRAMES"));
         ArmRaises(Variable("OSTREL_RAISE"));
+        ArmDisplayBreak(Variable("OSTREL_BREAK_DISPLAY"), Variable("OSTREL_HOLD_SYNC"));
     } catch (const std::exception& error) {
         Fail(error.what());
     }
@@ -263,6 +265,7 @@ std::string FramePresented(HWND window)
     if (close)
         PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     RaiseAfterFrame(frame);
+    BreakDisplayAfterFrame(frame, window);
     return capture;
 }
 

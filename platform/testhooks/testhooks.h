@@ -13,9 +13,12 @@
 //                                fits its window to the display draws fewer pixels in a long run
 //   OSTREL_RAISE=<signal>@<moment>,...  SIGINT or SIGTERM raised at a named step of the start or
 //                                after a frame (raise_steps.h)
+//   OSTREL_BREAK_DISPLAY=<thread>@<moment>  the connection to the X server broken at a frame or
+//                                as a file's data is synced (display_break.h)
+//   OSTREL_HOLD_SYNC=<ms>        every sync of a written file's data waits this long first
 // Every program that links this library reads them before main and ends at once, with a message
-// on stderr, when one is bad. A program under any of them, set there or by Configure, may run
-// where no display can be opened (on SDL's offscreen driver), as one with
+// on stderr, when one is bad. A program under any of the first five, set there or by Configure,
+// may run where no display can be opened (on SDL's offscreen driver), as one with
 // SDL_VIDEODRIVER=offscreen may. Presents reach the hooks through frame_capture, which programs
 // that draw link as well.
 //

@@ -26,22 +26,9 @@ bool ShowWhileUp(Show show)
     return !box.Closed() && show();
 }
 
-bool StartVideoForBox()
-{
-    // Without a display server named there is nowhere to show a box, and probing for one only
-    // prints the servers' complaints.
-    if (!platform::DisplayServerNamed())
-        return false;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    platform::user32::TakeQuitSignals();
-    return true;
-}
-
 bool ShowWithSdl(const std::string& caption, const std::string& text, UINT type)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !StartVideoForBox())
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !platform::StartSdlVideoForBox())
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || platform::DriverNeedsNoDisplay(driver))

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "kernel32/process.h"
+#include "user32/display_connection.h"
 #include "user32/messagebox.h"
 #include "user32/no_display_message.h"
 #include "user32/quit_request.h"
@@ -37,12 +38,21 @@ bool HasDisplay()
     ExitProcess(1);
 }
 
+// SDL must not take SIGINT and SIGTERM: it would turn them into a quit event that only a thread
+// owning video reads. Once video has started they are the windows' to take.
+bool InitialiseVideo()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    user32::WatchDisplayConnection();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 bool StartVideoOrEndForWantOfDisplay()
 {
     // SDL_GetHint reads SDL_VIDEODRIVER from the environment too; set but empty, it asks for nothing.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (Set(asked)) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        if (InitialiseVideo())
             return true;
         if (DriverNeedsNoDisplay(asked))
             return false;
@@ -56,7 +66,7 @@ bool StartVideoOrEndForWantOfDisplay()
         // Only an override outranks an SDL_VIDEODRIVER that is set, even when it is empty.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const bool started = InitialiseVideo();
     if (!runWithoutDisplay && (!started || !HasDisplay()))
         EndForWantOfDisplay("");
     return started;
@@ -66,11 +76,20 @@ bool StartVideoOrEndForWantOfDisplay()
 
 bool StartSdlVideo()
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!StartVideoOrEndForWantOfDisplay())
         return false;
     user32::TakeQuitSignals();
     PassStartStep(StartStep::kVideoStarted);
+    return true;
+}
+
+bool StartSdlVideoForBox()
+{
+    // Without a display server named there is nowhere to show a box, and probing for one only
+    // prints the servers' complaints.
+    if (!DisplayServerNamed() || !InitialiseVideo())
+        return false;
+    user32::TakeQuitSignals();
     return true;
 }
 

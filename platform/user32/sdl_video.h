@@ -13,6 +13,10 @@ namespace platform {
 // Once video has started, SIGINT and SIGTERM are the windows' to take (user32/quit_request.h).
 bool StartSdlVideo();
 
+// For a message box shown before any window: starts SDL video as StartSdlVideo does, but never
+// ends the program; false where no display server is named or SDL cannot start.
+bool StartSdlVideoForBox();
+
 // Whether SDL's video driver of this name shows nothing to anybody (offscreen, dummy).
 bool DriverNeedsNoDisplay(const char* driver);
 

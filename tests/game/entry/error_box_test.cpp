@@ -1,7 +1,8 @@
 // The game that ends with an error (here its data folder is missing) shows it in SDL's box. A quit
-// request while the box is up ends the game at once with the error's exit code 1, the box with it;
-// and whatever ends the game, nothing of it stays on the screen: the box's process, which SDL forks
-// and which holds the game's connection to the X server, ends with the game. SDL's own box needs
+// request while the box is up ends the game at once with the error's exit code 1, the box with it,
+// as does the box's connection to the X server killed (a desktop's force-quit); and whatever ends
+// the game, nothing of it stays on the screen: the box's process, which SDL forks, ends with the
+// game. SDL's own box needs
 // an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the trees without sanitizers)
 // and are skipped elsewhere.
 
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -28,6 +28,7 @@
 
 #include "support/program.h"
 #include "support/saved_games_folder.h"
+#include "support/x_windows.h"
 
 namespace {
 
@@ -48,34 +49,21 @@ bool WaitUntil(Done done)
     return true;
 }
 
-// The names of the top-level windows shown on the X server (it runs no window manager).
-std::vector<std::string> ShownWindows(Display* display)
+std::vector<std::string> ShownNames(Display* display)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
     std::vector<std::string> names;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return names;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes = {};
-        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-            continue;
-        // SDL names its windows in UTF-8, which XFetchName does not read.
-        XTextProperty name = {};
-        XGetWMName(display, children[i], &name);
-        names.emplace_back(reinterpret_cast<const char*>(name.value), name.value ? name.nitems : 0);
-        XFree(name.value);
-    }
-    XFree(children);
+    for (const testsupport::ShownWindow& window : testsupport::ShownWindows(display))
+        names.push_back(window.name);
     return names;
 }
 
-bool Shows(Display* display, const std::string& name)
+// What a desktop's force-quit does to the box: its process's connection to the X server is killed.
+void KillTheBoxsConnection(testsupport::Program&, Display* display)
 {
-    const std::vector<std::string> names = ShownWindows(display);
-    return std::find(names.begin(), names.end(), name) != names.end();
+    for (const testsupport::ShownWindow& window : testsupport::ShownWindows(display))
+        if (window.name == "Error")
+            XKillClient(display, window.id);
+    XSync(display, False);
 }
 
 std::string Contents(const std::filesystem::path& file)
@@ -103,9 +91,16 @@ std::vector<pid_t> ChildrenOf(pid_t process)
 
 struct Requests {
     const char* name;
-    std::vector<int> signals;   // sent back to back
+    void (*make)(testsupport::Program& game, Display* display);
     std::vector<int> statuses;  // what the game may end with (-1: by a signal)
 };
+
+// The signals sent back to back.
+template <int... signals>
+void Send(testsupport::Program& game, Display*)
+{
+    (game.Signal(signals), ...);
+}
 
 void PrintTo(const Requests& requests, std::ostream* out)
 {
@@ -145,7 +140,7 @@ protected:
 
 TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
 {
-    ASSERT_THAT(ShownWindows(m_display), testing::IsEmpty()) << "left on the screen before the game starts";
+    ASSERT_THAT(ShownNames(m_display), testing::IsEmpty()) << "left on the screen before the game starts";
     const testsupport::SavedGamesFolder folder;
     const std::filesystem::path output = folder.Root() / "output.txt";
     testsupport::Program game(
@@ -154,15 +149,14 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
     ASSERT_TRUE(game.Started());
     // Where SDL cannot show its box, the game writes the error out instead.
     std::error_code error;
-    WaitUntil([&] { return Shows(m_display, "Error") || std::filesystem::file_size(output, error) > 0; });
-    ASSERT_TRUE(Shows(m_display, "Error"))
+    WaitUntil([&] { return testsupport::Shows(m_display, "Error") || std::filesystem::file_size(output, error) > 0; });
+    ASSERT_TRUE(testsupport::Shows(m_display, "Error"))
         << "no box showed (SDL's X11 box needs the fonts of xfonts-base); shown: "
-        << testing::PrintToString(ShownWindows(m_display)) << "; the game's output: " << Contents(output);
+        << testing::PrintToString(ShownNames(m_display)) << "; the game's output: " << Contents(output);
     const std::vector<pid_t> started = ChildrenOf(game.Pid());
     ASSERT_FALSE(started.empty());
 
-    for (int signal : GetParam().signals)
-        game.Signal(signal);
+    GetParam().make(game, m_display);
     const int status = game.WaitForExit(kLimit);
     EXPECT_THAT(GetParam().statuses, testing::Contains(status));
     // The box went unanswered: its text is not lost.
@@ -173,17 +167,20 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
         // 0 while it runs; then its pid here, or -1 where the game reaped it.
         EXPECT_TRUE(WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) != 0; }))
             << "process " << child << " outlived the game";
-    EXPECT_TRUE(WaitUntil([&] { return ShownWindows(m_display).empty(); }))
-        << "still shown: " << testing::PrintToString(ShownWindows(m_display));
+    EXPECT_TRUE(WaitUntil([&] { return ShownNames(m_display).empty(); }))
+        << "still shown: " << testing::PrintToString(ShownNames(m_display));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ErrorBoxUnderX,
-    testing::Values(Requests{"OneSigterm", {SIGTERM}, {1}},
+    testing::Values(Requests{"OneSigterm", Send<SIGTERM>, {1}},
                     // One sender's at once, as a script's `kill PID; kill PID`: one request.
-                    Requests{"TwoSigterms", {SIGTERM, SIGTERM}, {1}},
+                    Requests{"TwoSigterms", Send<SIGTERM, SIGTERM>, {1}},
                     // The second ends the game by its signal, unless the first has ended it already.
-                    Requests{"ASecondRequest", {SIGTERM, SIGINT}, {1, -1}}, Requests{"Sigkill", {SIGKILL}, {-1}}),
+                    Requests{"ASecondRequest", Send<SIGTERM, SIGINT>, {1, -1}},
+                    Requests{"Sigkill", Send<SIGKILL>, {-1}},
+                    // The box's process ends with its connection, and the game as after its box.
+                    Requests{"TheBoxsConnectionKilled", KillTheBoxsConnection, {1}}),
     [](const testing::TestParamInfo<Requests>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,16 +60,21 @@ inline std::string into_the_hub()
     return script;
 }
 
-// From the start to the level coin: the menus answered, the cinematic skipped, then north up the
-// yard through the coins and the checkpoint (up and right walk away from the camera), then east.
-inline std::string into_the_first_level()
+// From the start into the first level, on screen at `level`: the menus answered, the cinematic
+// skipped.
+inline std::string to_the_first_level()
 {
     std::string script;
     for (int answer = 0; answer < menus; ++answer)
         script += press_enter(answered(answer));
-    script += press("escape", cinematic + 10);
-    script += hold("wd", level + 10, level_walked) + hold("sd", level_walked, level + 200);
-    return script;
+    return script + press("escape", cinematic + 10);
+}
+
+// From the start to the level coin: into the first level, then north up the yard through the coins
+// and the checkpoint (up and right walk away from the camera), then east.
+inline std::string into_the_first_level()
+{
+    return to_the_first_level() + hold("wd", level + 10, level_walked) + hold("sd", level_walked, level + 200);
 }
 
 }  // namespace talvenor_script

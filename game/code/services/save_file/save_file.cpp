@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32/durable_write.h"
 #include "kernel32/path.h"
 #include "services/save_file/save_folder_lock.h"
 
@@ -101,7 +102,7 @@ std::string write_temporary(const std::string& path, const boost::function<bool(
     if (out.get() < 0)
         return {};
     // The data must be on the disk before a rename makes it a save.
-    if (::fchmod(out.get(), 0644) == 0 && fill(out.get()) && ::fsync(out.get()) == 0 && out.close())
+    if (::fchmod(out.get(), 0644) == 0 && fill(out.get()) && platform::SyncFileData(out.get()) == 0 && out.close())
         return temporary;
     ::unlink(temporary.c_str());
     return {};
@@ -178,6 +179,7 @@ bool keep_old_file(const std::string& path, const std::string& keep_as)
 // place; when it cannot be kept, nothing is replaced.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& image, const std::string& keep_as)
 {
+    const platform::WriteInProgress writing;
     const std::string temporary =
         write_temporary(path, [&](int out) { return write_all(out, image.data(), image.size()); });
     if (temporary.empty())

@@ -1,0 +1,29 @@
+#pragma once
+// Writes that must reach the disk whole, such as a save. A process ended from within for a reason
+// outside the program's own flow (its display went away) lets the writes in progress finish first.
+
+#include <chrono>
+
+#include "wintypes/wintypes.h"
+
+namespace platform {
+
+// Marks a write as in progress for its lifetime.
+class WriteInProgress {
+public:
+    WriteInProgress();
+    ~WriteInProgress();
+    WriteInProgress(const WriteInProgress&) = delete;
+    WriteInProgress& operator=(const WriteInProgress&) = delete;
+};
+
+// Ends the process as ExitProcess does once no write is in progress, or once `longest` has passed.
+[[noreturn]] void ExitProcessAfterWrites(UINT exitCode, std::chrono::milliseconds longest);
+
+// fsync(2) of a file's data, as its write ends. The test hooks may hold it, standing for a slow disk.
+int SyncFileData(int file);
+
+// The hook is called, on the writing thread, before each SyncFileData; null: none.
+void SetFileSyncHook(void (*hook)());
+
+}  // namespace platform

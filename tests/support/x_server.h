@@ -1,0 +1,30 @@
+#pragma once
+// An X server of the test's own (Xvfb, on a display number it finds free), so that a test can end
+// the display under the program it runs. Without Xvfb installed it does not start.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace testsupport {
+
+class XServer {
+public:
+    XServer();
+    // A server still running is killed.
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    // The display's name, ":N".
+    const std::string& Name() const { return m_name; }
+    // Ends the server by the signal and waits until it has.
+    void End(int signal);
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+}  // namespace testsupport
