@@ -15,13 +15,13 @@ namespace {
 std::mutex g_boxLock;
 platform::MessageBoxCapture g_capture;
 
-// Shows a box while it counts as up; false when a quit request closed it, or was waiting to, or
+// Shows a box while it counts as up; false when a quit request closed it or came before it, or
 // when show() fails.
 template <typename Show>
 bool ShowWhileUp(Show show)
 {
     platform::user32::BoxProcess box;
-    if (platform::user32::TakeWaitingQuitRequest())
+    if (platform::user32::TakeQuitRequestForBox())
         platform::user32::CloseBox();
     return !box.Closed() && show();
 }

@@ -132,9 +132,12 @@ void DeliverQuitRequest()
         PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
-bool TakeWaitingQuitRequest()
+bool TakeQuitRequestForBox()
 {
-    return g_first.load() != 0 && Take();
+    if (g_first.load() == 0)
+        return false;
+    g_taken = true;
+    return true;
 }
 
 }  // namespace platform::user32

@@ -3,10 +3,10 @@
 // takes the request only once it is shown: while it is being made it may not yet have the
 // procedure that ends the program on a close, and the system's own procedure would only destroy
 // it. Until a window is shown the request waits, so none is lost at any moment of the start. A
-// message box that is up is a shown window too, and while one is, it alone takes the request. A
-// second request, while the first still waits or is being carried out, ends the process at once,
-// by its signal, as many terminal programs do; one request delivered twice at the same moment
-// (as `timeout` sends it) is still one.
+// message box that is up is a shown window too, and while one is, it alone takes the request; a
+// box that comes after a request closes before it shows. A second request, while the first still
+// waits or is being carried out, ends the process at once, by its signal, as many terminal
+// programs do; one request delivered twice at the same moment (as `timeout` sends it) is still one.
 
 namespace platform::user32 {
 
@@ -22,8 +22,9 @@ void RequestQuit();
 // close (SC_CLOSE) to every shown top-level window, once.
 void DeliverQuitRequest();
 
-// For a message box that is up but not yet shown: takes a request that waits for a window, if
-// one does; the box is then closed before it shows.
-bool TakeWaitingQuitRequest();
+// For a message box that is up but not yet shown: whether a request has been made, whether it
+// still waits for a window, was delivered to one or is being carried out. The box then takes it
+// and is closed before it shows: the program is ending, and nobody would answer it.
+bool TakeQuitRequestForBox();
 
 }  // namespace platform::user32

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "recorder.h"
 #include "user32/messagebox.h"
 #include "user32/quit_request.h"
+#include "user32/sdl_window.h"
 
 namespace {
 
@@ -111,6 +113,21 @@ TEST_P(ErrorBoxInAChildProcess, EndsWithTheProgram)
 
 void Nothing() {}
 
+// A shown window of SDL's offscreen driver takes a request, as the game's window does.
+void AWindowTakesARequest()
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static user32test::Recorder recorder(u"BoxAfterAWindowsRequest");
+    HWND window = recorder.Create(WS_OVERLAPPEDWINDOW);
+    if (window == nullptr || platform::SdlWindowOf(window) == nullptr)
+        ::_exit(2);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+    ::raise(SIGTERM);
+    user32test::Pump();
+    if (user32test::Recorder::Messages({WM_SYSCOMMAND}).size() != 1)
+        ::_exit(3);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Moments, ErrorBoxInAChildProcess,
     testing::Values(
@@ -120,14 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                "^program: exited with 1\n$"},
         Moment{"ARequestAsTheBoxStartsEndsItsProcessAsItStarts", true, Nothing, [] { ::raise(SIGTERM); }, [](pid_t) {},
                "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
-        // The first request was taken by a window before the error.
-        Moment{"ASecondRequest", true,
-               [] {
-                   ::raise(SIGTERM);
-                   platform::user32::TakeWaitingQuitRequest();
-               },
-               Nothing, [](pid_t program) { ::kill(program, SIGINT); },
-               "^program: killed by signal 2\nbox's process, adopted: killed by signal 9\n$"},
+        // The request reached the window as its close, and then the error came.
+        Moment{"ARequestAWindowTookClosesTheBoxBeforeItShows", true, AWindowTakesARequest, Nothing, [](pid_t) {},
+               "^program: exited with 1\n$"},
         Moment{"SigkillOfTheProgram", true, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGKILL); },
                "^program: killed by signal 9\nbox's process, adopted: killed by signal 9\n$"},
         Moment{"ASignalAtItsDefaultAction", false, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGTERM); },
