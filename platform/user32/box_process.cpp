@@ -25,6 +25,8 @@ static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_a
 std::atomic<Shared*> g_shared{nullptr};
 // The process that forks, as its child finds it in its copy of this process's memory.
 std::atomic<pid_t> g_forking{0};
+// Whether the thread shows the box that is up; in a forked child, whether the thread that forked did.
+thread_local bool t_showsTheBox = false;
 
 void BeforeFork()
 {
@@ -32,11 +34,11 @@ void BeforeFork()
 }
 
 // A box's process always ends by SIGKILL when it is not answered: an exit status could read as
-// an answer (zenity's 1 is its cancel).
+// an answer (zenity's 1 is its cancel). A child of another thread than the box's is not the box.
 void InForkedChild()
 {
     Shared* shared = g_shared.load();
-    if (shared == nullptr || shared->showing.load() != g_forking)
+    if (shared == nullptr || shared->showing.load() != g_forking || !t_showsTheBox)
         return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have ended before the line above: nothing would end this process then.
@@ -67,10 +69,12 @@ BoxProcess::BoxProcess()
         shared->child = 0;
         shared->showing = getpid();
     }
+    t_showsTheBox = true;
 }
 
 BoxProcess::~BoxProcess()
 {
+    t_showsTheBox = false;
     if (Shared* shared = g_shared.load()) {
         shared->child = 0;
         shared->showing = 0;

@@ -1,12 +1,12 @@
 #pragma once
-// SDL shows a message box from a child process that it forks (under X11), and that child holds the
-// program's connection to the display. While a box is up, a child forked for it ends with the
-// thread that waits on it, so that nothing of the program stays on the screen after the program,
-// whatever ends it; and a quit request can close the box by ending that child.
+// SDL shows a message box from a child process that it forks (under X11), over a connection to the
+// display of the child's own. While a box is up, a child forked for it ends with the thread that
+// waits on it, so that nothing of the program stays on the screen after the program, whatever ends
+// it; and a quit request can close the box by ending that child.
 
 namespace platform::user32 {
 
-// Marks a box as up for its lifetime. One box at a time.
+// Marks a box as up for its lifetime, shown by the calling thread. One box at a time.
 class BoxProcess {
 public:
     BoxProcess();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "recorder.h"
 #include "user32/messagebox.h"
@@ -27,36 +28,47 @@ std::string Describe(int status)
                              : "killed by signal " + std::to_string(WTERMSIG(status));
 }
 
-// Shows the box as SDL does under X11: from a child process that it waits for. The child tells
-// its process id on `told`. Nobody answers it; it gives up after a while only so that a failing
-// test does not hang.
-void ShowFromAChild(int told)
+struct Moment {
+    const char* name;
+    bool signalsTaken;  // as they are once video has started
+    // In the program: before it calls for its box, once its box is up but before the box's
+    // process starts, and once that process has started.
+    void (*beforeTheBox)();
+    void (*asTheBoxStarts)();
+    void (*onceTheBoxHasStarted)();
+    void (*whileTheBoxIsUp)(pid_t program);  // from outside, after that
+    const char* ends;
+};
+
+// Shows the box as SDL does under X11: from a child process that it waits for. Once that process
+// has started, tells its process id on `told` (nothing when it ended as it started). Nobody
+// answers the box; it gives up after a while only so that a failing test does not hang.
+void ShowFromAChild(const Moment& moment, int told)
 {
+    int started[2];
+    if (::pipe(started) != 0)
+        ::_exit(2);
     const pid_t box = ::fork();
     if (box == 0) {
-        const pid_t self = ::getpid();
-        if (::write(told, &self, sizeof self) != sizeof self)
+        if (::write(started[1], "", 1) != 1)
             ::_exit(2);
         ::alarm(30);
         for (;;)
             ::pause();
+    }
+    ::close(started[1]);
+    char byte = 0;
+    // Nothing comes from a process that ended as it started.
+    if (::read(started[0], &byte, 1) == 1) {
+        moment.onceTheBoxHasStarted();
+        if (::write(told, &box, sizeof box) != sizeof box)
+            ::_exit(2);
     }
     int status = 0;
     while (::waitpid(box, &status, 0) == -1 && errno == EINTR) {
     }
     std::fprintf(stderr, "box's process: %s\n", Describe(status).c_str());
 }
-
-struct Moment {
-    const char* name;
-    bool signalsTaken;  // as they are once video has started
-    // In the program: before it calls for its box, and once its box is up but before the box's
-    // process starts.
-    void (*beforeTheBox)();
-    void (*asTheBoxStarts)();
-    void (*whileTheBoxIsUp)(pid_t program);  // from outside, once the box's process has started
-    const char* ends;
-};
 
 void PrintTo(const Moment& moment, std::ostream* out)
 {
@@ -71,7 +83,7 @@ void PrintTo(const Moment& moment, std::ostream* out)
         platform::user32::TakeQuitSignals();
     platform::SetMessageBoxCapture([&moment, told](const std::string&, const std::string&, UINT) {
         moment.asTheBoxStarts();
-        ShowFromAChild(told);
+        ShowFromAChild(moment, told);
     });
     moment.beforeTheBox();
     MessageBoxW(nullptr, u"The data folder is missing", u"Error", MB_ICONERROR);
@@ -128,22 +140,40 @@ void AWindowTakesARequest()
         ::_exit(3);
 }
 
+// A child of another thread of the program, forked while the box is up, is not the box's. It has
+// ended once this returns, but is not reaped, so that its process id stays its own.
+void AnotherThreadForks()
+{
+    std::thread([] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        siginfo_t ended = {};
+        ::waitid(P_PID, child, &ended, WEXITED | WNOWAIT);
+    }).join();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Moments, ErrorBoxInAChildProcess,
-    testing::Values(
-        Moment{"OneRequestClosesTheBox", true, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGTERM); },
-               "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
-        Moment{"ARequestWaitingClosesTheBoxBeforeItShows", true, [] { ::raise(SIGINT); }, Nothing, [](pid_t) {},
-               "^program: exited with 1\n$"},
-        Moment{"ARequestAsTheBoxStartsEndsItsProcessAsItStarts", true, Nothing, [] { ::raise(SIGTERM); }, [](pid_t) {},
-               "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
-        // The request reached the window as its close, and then the error came.
-        Moment{"ARequestAWindowTookClosesTheBoxBeforeItShows", true, AWindowTakesARequest, Nothing, [](pid_t) {},
-               "^program: exited with 1\n$"},
-        Moment{"SigkillOfTheProgram", true, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGKILL); },
-               "^program: killed by signal 9\nbox's process, adopted: killed by signal 9\n$"},
-        Moment{"ASignalAtItsDefaultAction", false, Nothing, Nothing, [](pid_t program) { ::kill(program, SIGTERM); },
-               "^program: killed by signal 15\nbox's process, adopted: killed by signal 9\n$"}),
+    testing::Values(Moment{"OneRequestClosesTheBox", true, Nothing, Nothing, Nothing,
+                           [](pid_t program) { ::kill(program, SIGTERM); },
+                           "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
+                    Moment{"ARequestWaitingClosesTheBoxBeforeItShows", true, [] { ::raise(SIGINT); }, Nothing, Nothing,
+                           [](pid_t) {}, "^program: exited with 1\n$"},
+                    // The request reached the window as its close, and then the error came.
+                    Moment{"ARequestAWindowTookClosesTheBoxBeforeItShows", true, AWindowTakesARequest, Nothing, Nothing,
+                           [](pid_t) {}, "^program: exited with 1\n$"},
+                    Moment{"ARequestAsTheBoxStartsEndsItsProcessAsItStarts", true, Nothing, [] { ::raise(SIGTERM); },
+                           Nothing, [](pid_t) {}, "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
+                    Moment{"AChildOfAnotherThreadIsNotTheBox", true, Nothing, Nothing, AnotherThreadForks,
+                           [](pid_t program) { ::kill(program, SIGTERM); },
+                           "^box's process: killed by signal 9\nprogram: exited with 1\n$"},
+                    Moment{"SigkillOfTheProgram", true, Nothing, Nothing, Nothing,
+                           [](pid_t program) { ::kill(program, SIGKILL); },
+                           "^program: killed by signal 9\nbox's process, adopted: killed by signal 9\n$"},
+                    Moment{"ASignalAtItsDefaultAction", false, Nothing, Nothing, Nothing,
+                           [](pid_t program) { ::kill(program, SIGTERM); },
+                           "^program: killed by signal 15\nbox's process, adopted: killed by signal 9\n$"}),
     [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 }  // namespace
