@@ -40,7 +40,7 @@ bool HasDisplay()
 
 // SDL must not take SIGINT and SIGTERM: it would turn them into a quit event that only a thread
 // owning video reads. Once video has started they are the windows' to take.
-bool InitialiseVideo()
+bool StartVideoSubsystem()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     user32::WatchDisplayConnection();
@@ -52,7 +52,7 @@ bool StartVideoOrEndForWantOfDisplay()
     // SDL_GetHint reads SDL_VIDEODRIVER from the environment too; set but empty, it asks for nothing.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (Set(asked)) {
-        if (InitialiseVideo())
+        if (StartVideoSubsystem())
             return true;
         if (DriverNeedsNoDisplay(asked))
             return false;
@@ -66,7 +66,7 @@ bool StartVideoOrEndForWantOfDisplay()
         // Only an override outranks an SDL_VIDEODRIVER that is set, even when it is empty.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     }
-    const bool started = InitialiseVideo();
+    const bool started = StartVideoSubsystem();
     if (!runWithoutDisplay && (!started || !HasDisplay()))
         EndForWantOfDisplay("");
     return started;
@@ -87,7 +87,7 @@ bool StartSdlVideoForBox()
 {
     // Without a display server named there is nowhere to show a box, and probing for one only
     // prints the servers' complaints.
-    if (!DisplayServerNamed() || !InitialiseVideo())
+    if (!DisplayServerNamed() || !StartVideoSubsystem())
         return false;
     user32::TakeQuitSignals();
     return true;

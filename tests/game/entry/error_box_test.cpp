@@ -2,9 +2,8 @@
 // request while the box is up ends the game at once with the error's exit code 1, the box with it,
 // as does the box's connection to the X server killed (a desktop's force-quit); and whatever ends
 // the game, nothing of it stays on the screen: the box's process, which SDL forks, ends with the
-// game. SDL's own box needs
-// an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the trees without sanitizers)
-// and are skipped elsewhere.
+// game. SDL's own box needs an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the
+// trees without sanitizers) and are skipped elsewhere.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
