@@ -3,7 +3,8 @@
 // as does the box's connection to the X server killed (a desktop's force-quit); and whatever ends
 // the game, nothing of it stays on the screen: the box's process, which SDL forks, ends with the
 // game. SDL's own box needs an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the
-// trees without sanitizers) and are skipped elsewhere.
+// trees without sanitizers), where a display that does not open is a failure, and are skipped
+// elsewhere.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -112,8 +113,7 @@ protected:
     // resets when its last client leaves, and refuses connections meanwhile.
     static void SetUpTestSuite()
     {
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        if (std::getenv("DISPLAY") == nullptr || driver == nullptr || std::strcmp(driver, "x11") != 0)
+        if (!UnderX())
             return;
         m_display = XOpenDisplay(nullptr);
         // A window may go between listing it and asking after it.
@@ -127,12 +127,19 @@ protected:
     }
     void SetUp() override
     {
-        if (m_display == nullptr)
+        if (!UnderX())
             GTEST_SKIP() << "SDL's box needs an X server: run under xvfb-run with SDL_VIDEODRIVER=x11";
+        ASSERT_NE(m_display, nullptr) << "the display " << std::getenv("DISPLAY") << " does not open";
         // The box's process, left without its parent, comes to this one, which can tell when it ends.
         prctl(PR_SET_CHILD_SUBREAPER, 1);
     }
     void TearDown() override { prctl(PR_SET_CHILD_SUBREAPER, 0); }
+
+    static bool UnderX()
+    {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        return std::getenv("DISPLAY") != nullptr && driver != nullptr && std::strcmp(driver, "x11") == 0;
+    }
 
     static inline Display* m_display = nullptr;
 };

@@ -59,6 +59,7 @@ TEST(SyncFileData, CallsTheHookThenSyncs)
     char name[] = "/tmp/durable_write_XXXXXX";
     const int file = ::mkstemp(name);
     ASSERT_GE(file, 0);
+    g_syncs = 0;
     platform::SetFileSyncHook([] { ++g_syncs; });
     EXPECT_EQ(platform::SyncFileData(file), 0);
     EXPECT_EQ(platform::SyncFileData(-1), -1);

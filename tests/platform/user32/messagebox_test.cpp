@@ -52,15 +52,28 @@ TEST(MessageBox, WithoutADisplayTheBoxGoesToStderr)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Could not open file\n");
 }
 
-// A box shown before any window starts SDL's video itself, and takes SIGINT and SIGTERM as the
-// windows' start does: SDL's box shows on the X server, a SIGTERM closes it (its text goes to
-// stderr), and the program ends as after its box.
-TEST(MessageBox, ShownBeforeAnyWindowItIsClosedByAQuitRequest)
+// A box shown before any window starts SDL's video itself: SDL's box shows on the X server (a
+// window of the box's caption), then the server is asked to end it or goes away under it. Either
+// way its text goes to stderr, nothing else does, and the program ends as after its box. Each
+// case ends the program in a process of its own.
+struct Ending {
+    const char* name;
+    void (*end)(pid_t program, testsupport::XServer& server);
+};
+
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class ShownBeforeAnyWindow : public testing::TestWithParam<Ending> {};
+
+TEST_P(ShownBeforeAnyWindow, TheBoxShowsAndItsTextIsKept)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not safe across the fork of SDL's box";
 #endif
-    const testsupport::XServer server;
+    testsupport::XServer server;
     if (!server.Started())
         GTEST_SKIP() << "no X server of the test's own (Xvfb)";
     // Forked as it is, the case's process keeps the test's server.
@@ -76,10 +89,17 @@ TEST(MessageBox, ShownBeforeAnyWindowItIsClosedByAQuitRequest)
             }
             // The limit only keeps a failing test from hanging.
             Display* display = XOpenDisplay(server.Name().c_str());
-            for (int wait = 0; wait < 6000 && !testsupport::Shows(display, "Error"); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ::kill(program, SIGTERM);
             int status = 0;
+            for (int wait = 0; wait < 6000 && !testsupport::Shows(display, "Error"); ++wait) {
+                if (::waitpid(program, &status, WNOHANG) == program) {
+                    std::fprintf(stderr, "ended before its box showed\n");
+                    std::_Exit(0);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!testsupport::Shows(display, "Error"))
+                std::fprintf(stderr, "no box showed\n");
+            GetParam().end(program, server);
             ::waitpid(program, &status, 0);
             std::fprintf(stderr, "program: %s %d\n", WIFEXITED(status) ? "exited with" : "killed by signal",
                          WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
@@ -87,5 +107,13 @@ TEST(MessageBox, ShownBeforeAnyWindowItIsClosedByAQuitRequest)
         },
         testing::ExitedWithCode(0), "^Error: The data folder is missing\nprogram: exited with 1\n$");
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ShownBeforeAnyWindow,
+                         testing::Values(Ending{"ClosedByAQuitRequest",
+                                                [](pid_t program, testsupport::XServer&) { ::kill(program, SIGTERM); }},
+                                         // The box's process meets the broken connection, not Xlib's exit().
+                                         Ending{"ItsDisplayGone",
+                                                [](pid_t, testsupport::XServer& server) { server.End(SIGTERM); }}),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 }  // namespace
