@@ -3,7 +3,8 @@
 // meets it; a save being written is finished first, and the save reads whole afterwards. The test
 // hooks break the connection to an X server of the test's own at named frames, from the game's
 // thread and from the window host, or as the save's data is synced (which they hold meanwhile);
-// one test ends the server itself in play. Skipped where no X server can be started (Xvfb).
+// one test ends the server itself in play. The save is whole even where stderr is a pipe that nobody
+// reads any more. Skipped where no X server can be started (Xvfb).
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The slot's save, as its coat is chosen, is held on its way to the disk.
         Moment{"WhileTheSaveIsWritten", into_the_hub(), "events@sync", "1500"}),
     [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+TEST_F(DisplayLost, WhileTheSaveIsWrittenWithStderrAPipeNobodyReads)
+{
+    std::string command;
+    for (const std::string& variable :
+         environment(into_the_hub(), {"OSTREL_BREAK_DISPLAY=events@sync", "OSTREL_HOLD_SYNC=1500"}))
+        command += variable + " ";
+    // The pipe's reader ends at once, long before the game says anything.
+    const testsupport::ProgramResult result =
+        testsupport::RunProgram("{ " + command + "timeout -s KILL 300 " TALVENOR "; echo $? >" +
+                                (m_dir / "status").string() + "; } 2>&1 | true");
+    EXPECT_EQ(result.output, "");
+    std::ostringstream status;
+    status << std::ifstream(m_dir / "status").rdbuf();
+    EXPECT_EQ(status.str(), "1\n");
+    expect_the_slot_saved_whole();
+}
 
 TEST_F(DisplayLost, WhenItsServerEndsInPlay)
 {
