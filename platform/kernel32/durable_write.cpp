@@ -6,8 +6,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "kernel32/process.h"
-
 namespace platform {
 
 namespace {
@@ -43,14 +41,11 @@ WriteInProgress::~WriteInProgress()
         writes.finished.notify_all();
 }
 
-void ExitProcessAfterWrites(UINT exitCode, std::chrono::milliseconds longest)
+void AwaitWritesInProgress(std::chrono::milliseconds longest)
 {
     Writes& writes = TheWrites();
-    {
-        std::unique_lock<std::mutex> lock(writes.lock);
-        writes.finished.wait_for(lock, longest, [&] { return writes.inProgress == 0; });
-    }
-    ExitProcess(exitCode);
+    std::unique_lock<std::mutex> lock(writes.lock);
+    writes.finished.wait_for(lock, longest, [&] { return writes.inProgress == 0; });
 }
 
 int SyncFileData(int file)

@@ -1,10 +1,9 @@
 #pragma once
 // Writes that must reach the disk whole, such as a save. A process ended from within for a reason
-// outside the program's own flow (its display went away) lets the writes in progress finish first.
+// outside the program's own flow (its display went away, a second quit request) lets the writes in
+// progress finish first.
 
 #include <chrono>
-
-#include "wintypes/wintypes.h"
 
 namespace platform {
 
@@ -17,8 +16,8 @@ public:
     WriteInProgress& operator=(const WriteInProgress&) = delete;
 };
 
-// Ends the process as ExitProcess does once no write is in progress, or once `longest` has passed.
-[[noreturn]] void ExitProcessAfterWrites(UINT exitCode, std::chrono::milliseconds longest);
+// Returns once no write is in progress, or once `longest` has passed.
+void AwaitWritesInProgress(std::chrono::milliseconds longest);
 
 // fsync(2) of a file's data, as its write ends. The test hooks may hold it, standing for a slow disk.
 int SyncFileData(int file);

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Breaker { kNone, kPresent, kEvents };
+enum class Breaker { kNone, kPresent, kEvents, kWindow };
 
 // Set before the program's threads start.
 struct Armed {
@@ -45,14 +45,19 @@ bool Digits(const std::string& text)
     return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-Display* XDisplayOf(HWND window)
+SDL_SysWMinfo X11InfoOf(HWND window)
 {
     SDL_Window* sdl = window != nullptr ? SdlWindowOf(window) : nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (sdl == nullptr || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11)
         Fail("OSTREL_BREAK_DISPLAY needs a window on an X server");
-    return info.info.x11.display;
+    return info;
+}
+
+Display* XDisplayOf(HWND window)
+{
+    return X11InfoOf(window).info.x11.display;
 }
 
 void ShutDown(Display* display)
@@ -69,6 +74,17 @@ void ShutDown(Display* display)
     ShutDown(display);
     XSync(display, False);
     Fail("the program went on over a broken connection to its display");
+}
+
+// From a connection of its own: the program's knows nothing of it.
+void DestroyAsAnotherClient(HWND window)
+{
+    const SDL_SysWMinfo info = X11InfoOf(window);
+    Display* other = XOpenDisplay(DisplayString(info.info.x11.display));
+    if (other == nullptr)
+        Fail("OSTREL_BREAK_DISPLAY cannot open another connection to the display");
+    XDestroyWindow(other, info.info.x11.window);
+    XCloseDisplay(other);
 }
 
 void OnFileSync()
@@ -90,8 +106,8 @@ void OnFileSync()
 
 [[noreturn]] void BadBreak(const std::string& value)
 {
-    throw std::runtime_error("OSTREL_BREAK_DISPLAY must be present or events at a frame number above 0, or events "
-                             "at sync, such as events@120, not \"" +
+    throw std::runtime_error("OSTREL_BREAK_DISPLAY must be present, events or window at a frame number above 0, or "
+                             "events at sync, such as events@120, not \"" +
                              value + "\"");
 }
 
@@ -108,6 +124,7 @@ void ArmDisplayBreak(const std::string& breakAt, const std::string& holdSync)
         const std::string moment = at == std::string::npos ? "" : breakAt.substr(at + 1);
         armed.breaker = thread == "present"  ? Breaker::kPresent
                         : thread == "events" ? Breaker::kEvents
+                        : thread == "window" ? Breaker::kWindow
                                              : Breaker::kNone;
         armed.frame = Digits(moment) ? static_cast<std::uint32_t>(std::stoul(moment)) : 0;
         armed.atSync = moment == "sync" && armed.breaker == Breaker::kEvents;
@@ -129,6 +146,8 @@ void BreakDisplayAfterFrame(std::uint32_t frame, HWND window)
     armed.window = window;
     if (armed.breaker == Breaker::kNone || armed.atSync || armed.frame != frame)
         return;
+    if (armed.breaker == Breaker::kWindow)
+        return DestroyAsAnotherClient(window);
     if (armed.breaker == Breaker::kPresent)
         BreakAndMeet(window);
     LRESULT ignored = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// A display that goes away and a disk that is slow, at named moments of a run, so that what a
-// program does when its X server ends can be tested without timing:
+// A display that goes away, a window destroyed under the program and a disk that is slow, at named
+// moments of a run, so that what a program does then can be tested without timing:
 //
 //   OSTREL_BREAK_DISPLAY=<thread>@<moment>
 //     The connection to the X server is broken (its socket shut down) and the thread named meets
@@ -9,6 +9,9 @@
 //     moment is a frame number (right after that frame is presented), or, for `events`, `sync`:
 //     as the first held sync of a file's data starts (below), which then waits until the program
 //     has met the broken connection.
+//   OSTREL_BREAK_DISPLAY=window@<frame>
+//     Right after that frame is presented, another client destroys the window on the X server
+//     (as `xdotool windowclose` does); the program goes on until it asks the server about it.
 //   OSTREL_HOLD_SYNC=<milliseconds>
 //     Every sync of a written file's data (a save's) first waits this long, as on a slow disk.
 //

@@ -14,7 +14,8 @@
 //   OSTREL_RAISE=<signal>@<moment>,...  SIGINT or SIGTERM raised at a named step of the start or
 //                                after a frame (raise_steps.h)
 //   OSTREL_BREAK_DISPLAY=<thread>@<moment>  the connection to the X server broken at a frame or
-//                                as a file's data is synced (display_break.h)
+//                                as a file's data is synced, or the window destroyed by another
+//                                client at a frame (display_break.h)
 //   OSTREL_HOLD_SYNC=<ms>        every sync of a written file's data waits this long first
 // Every program that links this library reads them before main and ends at once, with a message
 // on stderr, when one is bad. A program under any of the first five, set there or by Configure,

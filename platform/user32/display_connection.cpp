@@ -6,36 +6,50 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
+#include <string>
 
-#include "kernel32/durable_write.h"
+#include "user32/program_end.h"
+#include "user32/quit_request.h"
 
 namespace platform::user32 {
 
 namespace {
 
-// A save is a few kilobytes, one sync of the file and one or two of its folder: well under a
-// second on a sound disk, a few seconds on a busy spinning or network one. A disk slower than
-// this is failing; the save's rename keeps the old save whole meanwhile, and a program without a
-// window must not hold the save's lock longer.
-constexpr std::chrono::seconds kLongestSaveWait{8};
-
 std::atomic<pid_t> g_program{0};
 std::atomic<bool> g_lost{false};
 
-int OnConnectionLost(Display* display)
+// A process forked without a new program: SDL's box, which ends as an unanswered box does.
+void EndForkedBox()
 {
-    // A process forked without a new program: SDL's box, which ends as an unanswered box does.
     if (::getpid() != g_program.load())
         ::raise(SIGKILL);
-    if (g_lost.exchange(true)) {
-        // Another thread met it first and ends the process.
-        for (;;)
-            ::pause();
-    }
-    std::fprintf(stderr, "Error: lost the connection to the display %s\n", DisplayString(display));
-    ExitProcessAfterWrites(1, kLongestSaveWait);
+}
+
+// One Ctrl+C can end the program and the X server it runs on (`xvfb-run`): the server's end can be
+// met before the request is made, while the thread that took its signal has yet to run the handler.
+constexpr std::chrono::milliseconds kRequestOnItsWay{200};
+
+[[noreturn]] void EndFor(const std::string& line)
+{
+    if (QuitRequestedWithin(kRequestOnItsWay))
+        EndProgram("", QuitRequestExitCode());
+    EndProgram(line, 1);
+}
+
+int OnConnectionLost(Display* display)
+{
+    EndForkedBox();
+    g_lost = true;
+    EndFor(std::string("Error: lost the connection to the display ") + DisplayString(display));
+}
+
+int OnRequestRefused(Display* display, XErrorEvent* error)
+{
+    EndForkedBox();
+    char reason[256] = "";
+    XGetErrorText(display, error->error_code, reason, sizeof reason);
+    EndFor(std::string("Error: the display ") + DisplayString(display) + " refused a request: " + reason);
 }
 
 }  // namespace
@@ -46,6 +60,8 @@ void WatchDisplayConnection()
     std::call_once(watching, [] {
         g_program = ::getpid();
         XSetIOErrorHandler(&OnConnectionLost);
+        // SDL hands every error that reaches its own handler on to the one it found here.
+        XSetErrorHandler(&OnRequestRefused);
     });
 }
 

@@ -1,10 +1,11 @@
 #include "user32/messagebox.h"
 
 #include <SDL.h>
-#include <cstdio>
+
 #include <mutex>
 
 #include "user32/box_process.h"
+#include "user32/box_text.h"
 #include "user32/quit_request.h"
 #include "user32/sdl_video.h"
 #include "wintypes/wide.h"
@@ -48,17 +49,17 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     const std::string utf8Text = text ? platform::Utf8FromWide(text) : std::string();
     const std::string utf8Caption = caption ? platform::Utf8FromWide(caption) : std::string("Error");
     std::lock_guard<std::mutex> lock(g_boxLock);
+    // A box that is not answered, because it cannot show or a quit request closed it, leaves its
+    // text on stderr: nobody may have read it.
+    platform::user32::BoxText unread(utf8Caption + ": " + utf8Text);
     if (g_capture) {
         ShowWhileUp([&] {
             g_capture(utf8Caption, utf8Text, type);
             return true;
         });
-        return IDOK;
-    }
-    // A box that a quit request closed leaves its text here as well: nobody may have read it.
-    if (!ShowWithSdl(utf8Caption, utf8Text, type)) {
-        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
-        std::fflush(stderr);
+        unread.Read();
+    } else if (ShowWithSdl(utf8Caption, utf8Text, type)) {
+        unread.Read();
     }
     return IDOK;
 }

@@ -3,12 +3,15 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "kernel32/time.h"
 #include "user32/box_process.h"
+#include "user32/box_text.h"
 #include "user32/message.h"
 #include "user32/state.h"
 #include "user32/window.h"
@@ -33,8 +36,9 @@ std::atomic<std::uint64_t> g_first{0};
 static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 // When the first was handled: 0 until its handler has read the clock.
 std::atomic<std::int64_t> g_firstAt{0};
-// Whether a window or a box has taken the request.
+// Whether a window or a box has taken the request, and whether a box has.
 std::atomic<bool> g_taken{false};
+std::atomic<bool> g_takenByBox{false};
 
 // A request with no sender (SDL's quit event) is never the same as another.
 std::uint64_t DeliveryOf(int signal, const siginfo_t* info)
@@ -69,8 +73,10 @@ void Request(int signal, const siginfo_t* info)
     std::uint64_t first = 0;
     if (g_first.compare_exchange_strong(first, delivery)) {
         g_firstAt = at;
-        if (BoxIsUp() && Take())
+        if (BoxIsUp() && Take()) {
+            g_takenByBox = true;
             CloseBox();
+        }
         return;
     }
     if (SameRequest(first, delivery, at))
@@ -108,6 +114,14 @@ void TakeQuitSignals()
     });
 }
 
+bool QuitRequestedWithin(std::chrono::milliseconds moment)
+{
+    const auto until = std::chrono::steady_clock::now() + moment;
+    while (g_first.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return g_first.load() != 0;
+}
+
 void RequestQuit()
 {
     Request(SIGTERM, nullptr);
@@ -137,7 +151,13 @@ bool TakeQuitRequestForBox()
     if (g_first.load() == 0)
         return false;
     g_taken = true;
+    g_takenByBox = true;
     return true;
+}
+
+UINT QuitRequestExitCode()
+{
+    return g_takenByBox.load() || BoxTextUnread() ? 1 : 0;
 }
 
 }  // namespace platform::user32

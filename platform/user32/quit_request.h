@@ -8,12 +8,24 @@
 // waits or is being carried out, ends the process at once, by its signal, as many terminal
 // programs do; one request delivered twice at the same moment (as `timeout` sends it) is still one.
 
+#include <chrono>
+
+#include "wintypes/wintypes.h"
+
 namespace platform::user32 {
 
 // Takes SIGINT and SIGTERM from their default action, once video has started (SDL is kept from
 // taking them: it would turn them into a quit event that only a thread owning video reads). A
 // signal that was ignored, or handled by the program itself, is left as it is.
 void TakeQuitSignals();
+
+// Whether the program has been asked to end, by now or within the moment given: a request sent a
+// moment ago may still be on its way, its signal taken by a thread that has yet to run the handler.
+bool QuitRequestedWithin(std::chrono::milliseconds moment);
+
+// The exit code that the request ends the program with: 1 where a message box took it, or one is
+// about to show and take it (the box's caller ends with its error), and 0 where a window did.
+UINT QuitRequestExitCode();
 
 // A request that comes as SDL's quit event rather than a signal; counted as a SIGTERM.
 void RequestQuit();

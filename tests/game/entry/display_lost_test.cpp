@@ -1,11 +1,14 @@
-// The display that goes away under the game (its X server ends, or the connection to it breaks)
-// ends it with exit code 1 and one line naming the display, at any moment, from whichever thread
-// meets it; a save being written is finished first, and the save reads whole afterwards. The test
-// hooks break the connection to an X server of the test's own at named frames, from the game's
-// thread and from the window host, or as the save's data is synced (which they hold meanwhile);
-// one test ends the server itself in play. The save is whole even where stderr is a pipe that nobody
-// reads any more. Skipped where no X server can be started (Xvfb).
+// What happens to the game's display from outside ends it soundly, at any moment, from whichever
+// thread meets it: the display lost (its X server ends, or the connection to it breaks) or its
+// window destroyed by another client ends it with exit code 1 and one line naming the display; a
+// save being written is finished first, and reads whole afterwards, even where stderr is a pipe
+// that nobody reads any more. Once the game has been asked to end, a display that goes with it is
+// part of that end. The test hooks break the connection to an X server of the test's own, or
+// destroy the window, at named frames, from the game's thread and from the window host, or as the
+// save's data is synced (which they hold meanwhile); other tests end the server itself. Skipped
+// where no X server can be started (Xvfb).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +42,13 @@ constexpr int paused = in_play + 40;
 std::string paused_in_the_first_level()
 {
     return to_the_first_level() + hold("wd", level + 10, in_play) + press("escape", in_play);
+}
+
+std::string contents(const fs::path& file)
+{
+    std::ostringstream said;
+    said << std::ifstream(file).rdbuf();
+    return said.str();
 }
 
 class DisplayLost : public game_run::GameRun {
@@ -67,7 +78,37 @@ protected:
         return variables;
     }
 
-    std::string line() const { return "Error: lost the connection to the display " + m_server.Name() + "\n"; }
+    // The game under the script and settings, as a shell runs it.
+    std::string command(const std::string& script, const std::vector<std::string>& settings)
+    {
+        std::string command;
+        for (const std::string& variable : environment(script, settings))
+            command += variable + " ";
+        return command + "timeout -s KILL 300 " TALVENOR;
+    }
+
+    // The pattern with every "{display}" in it replaced by the server's name.
+    std::string naming(std::string pattern) const
+    {
+        for (std::size_t at; (at = pattern.find("{display}")) != std::string::npos;)
+            pattern.replace(at, 9, m_server.Name());
+        return pattern;
+    }
+
+    // Starts the game under the script and returns once the frame of that number is presented
+    // (and kept, so that the test can tell), its output kept for said().
+    void play_until(const std::string& script, int frame)
+    {
+        m_game = std::make_unique<testsupport::Program>(
+            TALVENOR, std::vector<std::string>{},
+            environment(script, {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(),
+                                 "OSTREL_CAPTURE_FRAMES=" + std::to_string(frame)}),
+            m_dir / "output.txt");
+        ASSERT_TRUE(m_game->Started());
+        ASSERT_TRUE(testsupport::WaitForFile(frame_file(frame), 300s));
+    }
+
+    std::string said() const { return contents(m_dir / "output.txt"); }
 
     // The slot was saved as the game ended, and nothing of a write is left beside the save.
     void expect_the_slot_saved_whole()
@@ -79,13 +120,21 @@ protected:
     }
 
     testsupport::XServer m_server;
+    // Ended before its server.
+    std::unique_ptr<testsupport::Program> m_game;
 };
+
+const std::string lost = "^Error: lost the connection to the display {display}\n$";
+// Which request the server refuses first, and on which thread, depends on what the game was doing.
+const std::string refused = "^Error: the display {display} refused a request: [^\n]+\n$";
 
 struct Moment {
     const char* name;
     std::string script;
-    std::string broken;  // OSTREL_BREAK_DISPLAY
-    std::string held;    // OSTREL_HOLD_SYNC
+    std::vector<std::string> hooks;
+    int status;        // as the shell reports it
+    std::string said;  // a pattern of all the game writes
+    bool saving;       // the slot's save is on its way to the disk as it happens
 };
 
 void PrintTo(const Moment& moment, std::ostream* out)
@@ -95,62 +144,87 @@ void PrintTo(const Moment& moment, std::ostream* out)
 
 class DisplayLostAt : public DisplayLost, public testing::WithParamInterface<Moment> {};
 
-TEST_P(DisplayLostAt, EndsTheGameInOneLineWithAnySaveWhole)
+TEST_P(DisplayLostAt, EndsTheGameSoundly)
 {
-    std::string command;
-    for (const std::string& variable : environment(
-             GetParam().script, {"OSTREL_BREAK_DISPLAY=" + GetParam().broken, "OSTREL_HOLD_SYNC=" + GetParam().held}))
-        command += variable + " ";
-    const testsupport::ProgramResult result = testsupport::RunProgram(command + "timeout -s KILL 300 " TALVENOR);
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, line());
-    // Only a save on its way to the disk as the display goes can be cut short.
-    if (!GetParam().held.empty())
+    const testsupport::ProgramResult result = testsupport::RunProgram(command(GetParam().script, GetParam().hooks));
+    EXPECT_EQ(result.status, GetParam().status) << result.output;
+    EXPECT_THAT(result.output, testing::MatchesRegex(naming(GetParam().said)));
+    if (GetParam().saving)
         expect_the_slot_saved_whole();
+}
+
+std::string at(int frame)
+{
+    return "@" + std::to_string(frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, DisplayLostAt,
     testing::Values(
-        Moment{"InPlayOnTheGameThread", into_the_first_level(), "present@" + std::to_string(in_play), ""},
-        Moment{"InPlayOnTheWindowHost", into_the_first_level(), "events@" + std::to_string(in_play), ""},
-        Moment{"PausedOnTheGameThread", paused_in_the_first_level(), "present@" + std::to_string(paused), ""},
-        Moment{"PausedOnTheWindowHost", paused_in_the_first_level(), "events@" + std::to_string(paused), ""},
+        Moment{
+            "InPlayOnTheGameThread", into_the_first_level(), {"OSTREL_BREAK_DISPLAY=present" + at(in_play)}, 1, lost},
+        Moment{"InPlayOnTheWindowHost", into_the_first_level(), {"OSTREL_BREAK_DISPLAY=events" + at(in_play)}, 1, lost},
+        Moment{"PausedOnTheGameThread",
+               paused_in_the_first_level(),
+               {"OSTREL_BREAK_DISPLAY=present" + at(paused)},
+               1,
+               lost},
+        Moment{"PausedOnTheWindowHost",
+               paused_in_the_first_level(),
+               {"OSTREL_BREAK_DISPLAY=events" + at(paused)},
+               1,
+               lost},
         // The slot's save, as its coat is chosen, is held on its way to the disk.
-        Moment{"WhileTheSaveIsWritten", into_the_hub(), "events@sync", "1500"}),
+        Moment{"WhileTheSaveIsWritten",
+               into_the_hub(),
+               {"OSTREL_BREAK_DISPLAY=events@sync", "OSTREL_HOLD_SYNC=1500"},
+               1,
+               lost,
+               true},
+        Moment{"WindowDestroyedAtTheTitle", "", {"OSTREL_BREAK_DISPLAY=window" + at(title)}, 1, refused},
+        Moment{
+            "WindowDestroyedInPlay", into_the_first_level(), {"OSTREL_BREAK_DISPLAY=window" + at(in_play)}, 1, refused},
+        Moment{"WindowDestroyedPaused",
+               paused_in_the_first_level(),
+               {"OSTREL_BREAK_DISPLAY=window" + at(paused)},
+               1,
+               refused},
+        // One Ctrl+C ends the game and the X server it runs on (`xvfb-run`): the end is the request's.
+        Moment{"AfterAQuitRequest",
+               "",
+               {"OSTREL_RAISE=INT" + at(title), "OSTREL_BREAK_DISPLAY=events" + at(title)},
+               0,
+               "^$"}),
     [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayLost, WhileTheSaveIsWrittenWithStderrAPipeNobodyReads)
 {
-    std::string command;
-    for (const std::string& variable :
-         environment(into_the_hub(), {"OSTREL_BREAK_DISPLAY=events@sync", "OSTREL_HOLD_SYNC=1500"}))
-        command += variable + " ";
     // The pipe's reader ends at once, long before the game says anything.
-    const testsupport::ProgramResult result =
-        testsupport::RunProgram("{ " + command + "timeout -s KILL 300 " TALVENOR "; echo $? >" +
-                                (m_dir / "status").string() + "; } 2>&1 | true");
+    const testsupport::ProgramResult result = testsupport::RunProgram(
+        "{ " + command(into_the_hub(), {"OSTREL_BREAK_DISPLAY=events@sync", "OSTREL_HOLD_SYNC=1500"}) + "; echo $? >" +
+        (m_dir / "status").string() + "; } 2>&1 | true");
     EXPECT_EQ(result.output, "");
-    std::ostringstream status;
-    status << std::ifstream(m_dir / "status").rdbuf();
-    EXPECT_EQ(status.str(), "1\n");
+    EXPECT_EQ(contents(m_dir / "status"), "1\n");
     expect_the_slot_saved_whole();
 }
 
 TEST_F(DisplayLost, WhenItsServerEndsInPlay)
 {
-    const fs::path output = m_dir / "output.txt";
-    testsupport::Program game(TALVENOR, {},
-                              environment(into_the_first_level(), {"OSTREL_CAPTURE_DIR=" + (m_dir / "frames").string(),
-                                                                   "OSTREL_CAPTURE_FRAMES=" + std::to_string(in_play)}),
-                              output);
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(testsupport::WaitForFile(frame_file(in_play), 300s));
+    ASSERT_NO_FATAL_FAILURE(play_until(into_the_first_level(), in_play));
     m_server.End(SIGTERM);
-    EXPECT_EQ(game.WaitForExit(60s), 1);
-    std::ostringstream said;
-    said << std::ifstream(output).rdbuf();
-    EXPECT_EQ(said.str(), line());
+    EXPECT_EQ(m_game->WaitForExit(60s), 1);
+    EXPECT_THAT(said(), testing::MatchesRegex(naming(lost)));
+}
+
+// Ctrl+C in the terminal of `xvfb-run` reaches the game and its X server at once: the server goes
+// while the game is closing, and the game ends as the request ends it.
+TEST_F(DisplayLost, WhenOneCtrlCEndsItAndItsServer)
+{
+    ASSERT_NO_FATAL_FAILURE(play_until("", title));
+    m_game->Signal(SIGINT);
+    m_server.End(SIGINT);
+    EXPECT_EQ(m_game->WaitForExit(60s), 0);
+    EXPECT_EQ(said(), "");
 }
 
 }  // namespace

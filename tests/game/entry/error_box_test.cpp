@@ -2,9 +2,10 @@
 // request while the box is up ends the game at once with the error's exit code 1, the box with it,
 // as does the box's connection to the X server killed (a desktop's force-quit); and whatever ends
 // the game, nothing of it stays on the screen: the box's process, which SDL forks, ends with the
-// game. SDL's own box needs an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the
-// trees without sanitizers), where a display that does not open is a failure, and are skipped
-// elsewhere.
+// game. Where the X server itself goes under the box, the error's text is still kept on stderr.
+// SDL's own box needs an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the trees
+// without sanitizers), where a display that does not open is a failure, and are skipped elsewhere;
+// the server's end is tested on a server of the test's own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 
 #include "support/program.h"
 #include "support/saved_games_folder.h"
+#include "support/x_server.h"
 #include "support/x_windows.h"
 
 namespace {
@@ -188,5 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
                     // The box's process ends with its connection, and the game as after its box.
                     Requests{"TheBoxsConnectionKilled", KillTheBoxsConnection, {1}}),
     [](const testing::TestParamInfo<Requests>& info) { return std::string(info.param.name); });
+
+class ErrorBoxOnItsOwnServer : public testing::TestWithParam<int> {};
+
+// The X server ends (by this signal) while the box is up: the error's own text still tells the
+// player what went wrong.
+TEST_P(ErrorBoxOnItsOwnServer, KeepsTheErrorWhenTheServerEnds)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not safe across the fork of SDL's box";
+#endif
+    testsupport::XServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no X server of the test's own (Xvfb)";
+    const testsupport::SavedGamesFolder folder;
+    const std::filesystem::path output = folder.Root() / "output.txt";
+    testsupport::Program game(TALVENOR, {},
+                              {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                               "OSTREL_RESOURCE_PATH=" + (folder.Root() / "missing").string()},
+                              output);
+    ASSERT_TRUE(game.Started());
+    Display* display = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(display, nullptr);
+    std::error_code error;
+    WaitUntil([&] { return testsupport::Shows(display, "Error") || std::filesystem::file_size(output, error) > 0; });
+    const bool shown = testsupport::Shows(display, "Error");
+    XCloseDisplay(display);
+    ASSERT_TRUE(shown) << "no box showed; the game's output: " << Contents(output);
+
+    server.End(GetParam());
+    EXPECT_EQ(game.WaitForExit(kLimit), 1);
+    EXPECT_THAT(Contents(output), testing::StartsWith("Error: Could not open file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxOnItsOwnServer, testing::Values(SIGTERM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "kernel32/durable_write.h"
@@ -20,12 +21,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ExitAfterWrites : public testing::Test {
+class AwaitWrites : public testing::Test {
 protected:
     static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(ExitAfterWrites, WaitsForTheWriteInProgress)
+TEST_F(AwaitWrites, WaitsForTheWriteInProgress)
 {
     EXPECT_EXIT(
         {
@@ -33,25 +34,22 @@ TEST_F(ExitAfterWrites, WaitsForTheWriteInProgress)
             std::thread writer([started] {
                 const platform::WriteInProgress writing;
                 SetEvent(started);
-                // Long enough for an exit that did not wait to come first.
+                // Long enough for an end that did not wait to come first.
                 std::this_thread::sleep_for(200ms);
                 std::fprintf(stderr, "written\n");
             });
             writer.detach();
             WaitForSingleObject(started, INFINITE);
-            platform::ExitProcessAfterWrites(3, 60s);
+            platform::AwaitWritesInProgress(60s);
+            std::_Exit(3);
         },
         testing::ExitedWithCode(3), "^written\n$");
 }
 
-TEST_F(ExitAfterWrites, EndsAtTheLimitWhenAWriteDoesNotFinish)
+TEST_F(AwaitWrites, ReturnsAtTheLimitWhenAWriteDoesNotFinish)
 {
-    EXPECT_EXIT(
-        {
-            const platform::WriteInProgress neverFinished;
-            platform::ExitProcessAfterWrites(3, 50ms);
-        },
-        testing::ExitedWithCode(3), "");
+    const platform::WriteInProgress neverFinished;
+    platform::AwaitWritesInProgress(50ms);
 }
 
 int g_syncs = 0;

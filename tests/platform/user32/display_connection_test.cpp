@@ -1,11 +1,15 @@
-// A broken connection to the X server ends the program with one line naming the display and exit
-// code 1, once a write in progress has finished; a process forked from the program (SDL's box)
-// ends by SIGKILL instead. Against an X server of the test's own: skipped where there is none.
+// A broken connection to the X server, or a request it refuses, ends the program with one line
+// naming the display and exit code 1, once a write in progress has finished; the text of a box
+// nobody has read comes first. After a quit request the program ends as the request would have
+// ended it. A process forked from the program (SDL's box) ends by SIGKILL instead. Against an X
+// server of the test's own: skipped where there is none.
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,22 +17,85 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "kernel32/durable_write.h"
 #include "support/x_server.h"
 #include "user32/display_connection.h"
+#include "user32/messagebox.h"
+#include "user32/quit_request.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The limits only keep a failing case from hanging.
+constexpr auto kLimit = 60s;
 
 // The calling thread meets the broken connection at once.
 void BreakAndMeet(Display* display)
 {
     ::shutdown(ConnectionNumber(display), SHUT_RDWR);
     XSync(display, False);
+}
+
+// The calling thread meets a refused request at once: one about a window that is gone.
+void AskAfterAWindowGone(Display* display)
+{
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XMapWindow(display, gone);
+    XSync(display, False);
+}
+
+void RequestThenBreak(Display* display)
+{
+    ::raise(SIGTERM);
+    BreakAndMeet(display);
+}
+
+// While a box is up (the capture stands in for it), the display goes, after a request or not.
+template <bool requested>
+void BreakUnderABox(Display* display)
+{
+    platform::SetMessageBoxCapture([display](const std::string&, const std::string&, UINT) {
+        if (requested)
+            ::raise(SIGTERM);
+        BreakAndMeet(display);
+    });
+    MessageBoxW(nullptr, u"The data folder is missing", u"Error", MB_ICONERROR);
+}
+
+// Whether the thread waits for good, or for another: blocked in pause() or on a futex (a lock, a
+// condition), as the program's end waits for the writes in progress or for another thread's end.
+bool WaitingInTheEnd(pid_t thread)
+{
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    call >> number;
+    return number == SYS_pause || number == SYS_futex;
+}
+
+// Meets it on a thread of its own, and returns once that thread waits: ending the program, or
+// waiting for whichever thread does.
+void MeetOnAThreadOfItsOwn(void (*meet)(Display*), Display* display)
+{
+    std::atomic<pid_t> thread{0};
+    std::thread([&thread, meet, display] {
+        thread = ::gettid();
+        meet(display);
+    }).detach();
+    const auto giveUp = std::chrono::steady_clock::now() + kLimit;
+    while (thread.load() == 0 || !WaitingInTheEnd(thread.load())) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            std::fprintf(stderr, "the thread that met it went on\n");
+            std::_Exit(2);
+        }
+        std::this_thread::yield();
+    }
 }
 
 class LostDisplayConnection : public testing::Test {
@@ -41,31 +108,72 @@ protected:
             GTEST_SKIP() << "no X server of the test's own (Xvfb)";
     }
 
+    // The pattern with every "{display}" in it replaced by the server's name.
+    std::string Naming(std::string pattern) const
+    {
+        for (std::size_t at; (at = pattern.find("{display}")) != std::string::npos;)
+            pattern.replace(at, 9, m_server.Name());
+        return pattern;
+    }
+
     testsupport::XServer m_server;
 };
 
-TEST_F(LostDisplayConnection, EndsTheProgramInOneLineOnceTheWriteInProgressHasFinished)
+struct Meeting {
+    const char* name;
+    void (*meet)(Display*);
+    int threads;  // that meet it, each on a connection of its own
+    int status;
+    const char* said;  // a pattern of all that stderr holds
+};
+
+void PrintTo(const Meeting& meeting, std::ostream* out)
+{
+    *out << meeting.name;
+}
+
+class DisplayMet : public LostDisplayConnection, public testing::WithParamInterface<Meeting> {};
+
+// A write in progress as the program meets it: the end waits for it, whatever the thread.
+TEST_P(DisplayMet, EndsTheProgramOnceTheWriteInProgressHasFinished)
 {
     EXPECT_EXIT(
         {
             platform::user32::WatchDisplayConnection();
-            Display* display = XOpenDisplay(m_server.Name().c_str());
-            std::atomic<bool> started{false};
-            std::thread([&started] {
+            platform::user32::TakeQuitSignals();
+            std::vector<Display*> connections;
+            for (int thread = 0; thread < GetParam().threads; ++thread)
+                connections.push_back(XOpenDisplay(m_server.Name().c_str()));
+            {
                 const platform::WriteInProgress saving;
-                started = true;
-                // Long enough for an end that did not wait to come first.
-                std::this_thread::sleep_for(200ms);
+                for (Display* display : connections)
+                    MeetOnAThreadOfItsOwn(GetParam().meet, display);
                 std::fprintf(stderr, "saved\n");
-            }).detach();
-            while (!started)
-                std::this_thread::yield();
-            BreakAndMeet(display);
+            }
+            std::this_thread::sleep_for(kLimit);
             std::fprintf(stderr, "went on\n");
             std::_Exit(0);
         },
-        testing::ExitedWithCode(1), "^Error: lost the connection to the display " + m_server.Name() + "\nsaved\n$");
+        testing::ExitedWithCode(GetParam().status), Naming(GetParam().said));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Meetings, DisplayMet,
+    testing::Values(
+        Meeting{"Lost", BreakAndMeet, 1, 1, "^Error: lost the connection to the display {display}\nsaved\n$"},
+        Meeting{"Refused", AskAfterAWindowGone, 1, 1,
+                "^Error: the display {display} refused a request: BadWindow \\(invalid Window parameter\\)\nsaved\n$"},
+        // The thread that comes second waits for the first to end the program.
+        Meeting{"LostOnTwoThreads", BreakAndMeet, 2, 1,
+                "^Error: lost the connection to the display {display}\nsaved\n$"},
+        // One Ctrl+C ends the program and the X server it runs on: the end is the request's.
+        Meeting{"LostAfterAQuitRequest", RequestThenBreak, 1, 0, "^saved\n$"},
+        Meeting{"LostUnderABox", BreakUnderABox<false>, 1, 1,
+                "^Error: The data folder is missing\nError: lost the connection to the display {display}\nsaved\n$"},
+        // The box's caller would have ended with its error.
+        Meeting{"LostAsARequestClosesABox", BreakUnderABox<true>, 1, 1,
+                "^Error: The data folder is missing\nsaved\n$"}),
+    [](const testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
 
 TEST_F(LostDisplayConnection, EndsAProcessForkedFromTheProgramBySigkill)
 {

@@ -1,0 +1,19 @@
+#pragma once
+// The program can be made to end from outside its own flow, on any thread: its display lost or
+// refusing a request. The first of these ends it; whatever comes after, on any other thread, waits
+// for that end. Nothing is
+// unwound: the destructors that an exit would run could wait for threads that will never come
+// back (stuck on the display) or free what they still use. What is written out is not lost: the
+// text of a box nobody has read goes to stderr, then the line given (none when empty), and the
+// writes in progress (a save) get to finish, for 8 seconds at most.
+
+#include <string>
+
+#include "wintypes/wintypes.h"
+
+namespace platform::user32 {
+
+// Then ends the process with the exit code, as ExitProcess does.
+[[noreturn]] void EndProgram(const std::string& line, UINT exitCode);
+
+}  // namespace platform::user32
