@@ -47,4 +47,16 @@ void EndProgram(const std::string& line, UINT exitCode)
     ExitProcess(exitCode);
 }
 
+void EndProgramBySignal(const std::string& line, int signal)
+{
+    WriteOutAndWait(line);
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);  // never reached: the signal ends the process as it is raised
+}
+
 }  // namespace platform::user32

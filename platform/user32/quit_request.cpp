@@ -13,6 +13,7 @@
 #include "user32/box_process.h"
 #include "user32/box_text.h"
 #include "user32/message.h"
+#include "user32/quit_watch.h"
 #include "user32/state.h"
 #include "user32/window.h"
 
@@ -39,6 +40,9 @@ std::atomic<std::int64_t> g_firstAt{0};
 // Whether a window or a box has taken the request, and whether a box has.
 std::atomic<bool> g_taken{false};
 std::atomic<bool> g_takenByBox{false};
+// A terminal's hang-up (its window closed, an ssh session dropped) asks the program to end as
+// Ctrl+C does.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // A request with no sender (SDL's quit event) is never the same as another.
 std::uint64_t DeliveryOf(int signal, const siginfo_t* info)
@@ -77,11 +81,13 @@ void Request(int signal, const siginfo_t* info)
             g_takenByBox = true;
             CloseBox();
         }
+        WatchFirstRequest(signal);
         return;
     }
-    if (SameRequest(first, delivery, at))
+    if (SameRequest(first, delivery, at) || EndForSecondRequest(signal))
         return;
-    // Within the handler the signal is blocked: raised again, it ends the process as the handler returns.
+    // A process without the watch ends at once. Within the handler the signal is blocked: raised
+    // again, it ends the process as the handler returns.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -109,8 +115,9 @@ void TakeQuitSignals()
 {
     static std::once_flag taken;
     std::call_once(taken, [] {
-        TakeFromDefault(SIGINT);
-        TakeFromDefault(SIGTERM);
+        StartQuitWatch();
+        for (int signal : kQuitSignals)
+            TakeFromDefault(signal);
     });
 }
 

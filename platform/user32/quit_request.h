@@ -1,12 +1,14 @@
 #pragma once
-// Ctrl+C and SIGTERM ask the program to end as its user would: by closing its windows. A window
-// takes the request only once it is shown: while it is being made it may not yet have the
-// procedure that ends the program on a close, and the system's own procedure would only destroy
-// it. Until a window is shown the request waits, so none is lost at any moment of the start. A
-// message box that is up is a shown window too, and while one is, it alone takes the request; a
-// box that comes after a request closes before it shows. A second request, while the first still
-// waits or is being carried out, ends the process at once, by its signal, as many terminal
-// programs do; one request delivered twice at the same moment (as `timeout` sends it) is still one.
+// Ctrl+C, SIGTERM and a terminal's hang-up (SIGHUP) ask the program to end as its user would: by
+// closing its windows. A window takes the request only once it is shown: while it is being made
+// it may not yet have the procedure that ends the program on a close, and the system's own
+// procedure would only destroy it. Until a window is shown the request waits, so none is lost at
+// any moment of the start. A message box that is up is a shown window too, and while one is, it
+// alone takes the request; a box that comes after a request closes before it shows. A second
+// request, while the first still waits or is being carried out, ends the process at once, by its
+// signal, as many terminal programs do, once a save being written is on the disk; one request
+// delivered twice at the same moment (as `timeout` sends it) is still one. A request that has not
+// ended the program within 10 seconds ends it then (user32/quit_watch.h).
 
 #include <chrono>
 
@@ -14,9 +16,10 @@
 
 namespace platform::user32 {
 
-// Takes SIGINT and SIGTERM from their default action, once video has started (SDL is kept from
-// taking them: it would turn them into a quit event that only a thread owning video reads). A
-// signal that was ignored, or handled by the program itself, is left as it is.
+// Takes SIGINT, SIGTERM and SIGHUP from their default action, once video has started (SDL is kept
+// from taking them: it would turn them into a quit event that only a thread owning video reads).
+// A signal that was ignored (as `nohup` leaves SIGHUP), or handled by the program itself, is left
+// as it is.
 void TakeQuitSignals();
 
 // Whether the program has been asked to end, by now or within the moment given: a request sent a

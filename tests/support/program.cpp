@@ -29,7 +29,7 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings)
 }  // namespace
 
 Program::Program(const std::string& path, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment, const std::filesystem::path& output)
+                 const std::vector<std::string>& environment, const std::filesystem::path& output, bool sessionOfItsOwn)
 {
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -49,10 +49,21 @@ Program::Program(const std::string& path, const std::vector<std::string>& argume
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (sessionOfItsOwn) {
+        // The session is made before the streams are opened: a terminal opened for reading then
+        // becomes its controlling terminal, and the program's input as well, as a shell leaves it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, output.c_str(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argvPointers.data(), envpPointers.data()) != 0)
+    if (posix_spawn(&m_pid, path.c_str(), &actions, &attributes, argvPointers.data(), envpPointers.data()) != 0)
         m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -78,6 +89,7 @@ int Program::WaitForExit(std::chrono::seconds limit)
         const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
         if (ended == m_pid) {
             m_pid = -1;
+            m_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (ended < 0 || std::chrono::steady_clock::now() >= giveUp)

@@ -15,9 +15,11 @@ namespace testsupport {
 class Program {
 public:
     // Starts the program with the arguments and the test's environment with the "NAME=value"
-    // entries given; its output and errors go to the output file.
+    // entries given; its output and errors go to the output file. In a session of its own, when
+    // asked, the output is a terminal (a pty's name): its controlling terminal and its input too.
     Program(const std::string& path, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment, const std::filesystem::path& output);
+            const std::vector<std::string>& environment, const std::filesystem::path& output,
+            bool sessionOfItsOwn = false);
     // A program still running is killed.
     ~Program();
     Program(const Program&) = delete;
@@ -29,9 +31,12 @@ public:
     void Signal(int number);
     // The exit code; -1 when the program was ended by a signal or is still running at the limit.
     int WaitForExit(std::chrono::seconds limit);
+    // Once it has ended: the signal that ended it, or 0.
+    int EndedBySignal() const { return m_signal; }
 
 private:
     pid_t m_pid = -1;
+    int m_signal = 0;
 };
 
 // Whether the file exists and holds something by the limit.

@@ -83,4 +83,10 @@ void XServer::End(int signal)
     m_pid = -1;
 }
 
+void XServer::Stop()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGSTOP);
+}
+
 }  // namespace testsupport

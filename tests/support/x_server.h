@@ -21,6 +21,8 @@ public:
     const std::string& Name() const { return m_name; }
     // Ends the server by the signal and waits until it has.
     void End(int signal);
+    // Stops the server (SIGSTOP): it answers nobody, and its clients wait for it.
+    void Stop();
 
 private:
     pid_t m_pid = -1;

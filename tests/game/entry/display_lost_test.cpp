@@ -3,10 +3,11 @@
 // window destroyed by another client ends it with exit code 1 and one line naming the display; a
 // save being written is finished first, and reads whole afterwards, even where stderr is a pipe
 // that nobody reads any more. Once the game has been asked to end, a display that goes with it is
-// part of that end. The test hooks break the connection to an X server of the test's own, or
-// destroy the window, at named frames, from the game's thread and from the window host, or as the
-// save's data is synced (which they hold meanwhile); other tests end the server itself. Skipped
-// where no X server can be started (Xvfb).
+// part of that end. A display that stops answering keeps a request from ending the game only so
+// long. The test hooks break the connection to an X server of the test's own, or destroy the
+// window, at named frames, from the game's thread and from the window host, or as the save's data
+// is synced (which they hold meanwhile); other tests end or stop the server itself. Skipped where
+// no X server can be started (Xvfb).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -225,6 +226,18 @@ TEST_F(DisplayLost, WhenOneCtrlCEndsItAndItsServer)
     m_server.End(SIGINT);
     EXPECT_EQ(m_game->WaitForExit(60s), 0);
     EXPECT_EQ(said(), "");
+}
+
+// The game waits for a server that answers nobody any more, and the request cannot reach its
+// window: the request ends it all the same, in 10 seconds.
+TEST_F(DisplayLost, WhenItsServerStopsInPlayOneRequestEndsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(play_until(into_the_first_level(), in_play));
+    m_server.Stop();
+    m_game->Signal(SIGTERM);
+    EXPECT_EQ(m_game->WaitForExit(60s), -1);
+    EXPECT_EQ(m_game->EndedBySignal(), SIGTERM);
+    EXPECT_EQ(said(), "Error: the request to quit did not end the program within 10 seconds; ending it now\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Ctrl+C, SIGTERM and SDL's quit event close the program's shown windows as their user would,
-// however early they come, and a second request ends the process at once. Each case runs in a
-// process of its own, since the signals' handlers and the requests made belong to the process.
+// Ctrl+C, SIGTERM, a terminal's hang-up and SDL's quit event close the program's shown windows as
+// their user would, however early they come, and a second request ends the process at once, once
+// a save being written is on the disk; a request that has not ended the program in 10 seconds ends
+// it then. Each case runs in a process of its own, since the signals' handlers and the requests
+// made belong to the process.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
+#include "kernel32/durable_write.h"
 #include "recorder.h"
 #include "user32/sdl_window.h"
 
@@ -59,6 +65,15 @@ std::string NameOf(const testing::TestParamInfo<Case>& info)
     return info.param.name;
 }
 
+// After a request that is to end the process by a thread of its own: a process still running
+// after this long says so.
+void AwaitTheEnd()
+{
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::fprintf(stderr, "the process was not ended\n");
+    std::_Exit(0);
+}
+
 struct Request {
     const char* name;
     void (*make)();
@@ -96,6 +111,8 @@ TEST_P(QuitRequest, WaitsForAWindowToBeShownAndClosesOnlyShownOnes)
 INSTANTIATE_TEST_SUITE_P(Requests, QuitRequest,
                          testing::Values(Request{"Sigint", [] { ::raise(SIGINT); }},
                                          Request{"Sigterm", [] { ::raise(SIGTERM); }},
+                                         // The terminal it was started from hung up.
+                                         Request{"Sighup", [] { ::raise(SIGHUP); }},
                                          Request{"SdlQuitEvent",
                                                  [] {
                                                      SDL_Event quit = {};
@@ -129,10 +146,9 @@ TEST_P(SecondQuitRequest, EndsTheProcessAtOnceByItsSignal)
             Pump();
             std::fprintf(stderr, "the first request is kept\n");
             ::raise(SIGINT);
-            std::fprintf(stderr, "the second request was not honoured\n");
-            std::_Exit(0);
+            AwaitTheEnd();
         },
-        testing::KilledBySignal(SIGINT), "the first request is kept\n");
+        testing::KilledBySignal(SIGINT), "^the first request is kept\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, SecondQuitRequest,
@@ -185,6 +201,56 @@ void PrintTo(const Pair& pair, std::ostream* out)
     *out << pair.name;
 }
 
+// On a thread of its own, a save that is being written as the requests are made, and is on the
+// disk after `hold`.
+void SaveWhileRequested(void (*requests)(), std::chrono::milliseconds hold)
+{
+    std::thread([requests, hold] {
+        const platform::WriteInProgress saving;
+        requests();
+        std::this_thread::sleep_for(hold);
+        std::fprintf(stderr, "saved\n");
+    }).detach();
+}
+
+// A hang-up comes twice, from the terminal and from the shell it hung up: the save being written
+// is finished first.
+TEST(QuitRequestsWhileSaving, TheSecondEndsTheProcessOnceTheSaveIsWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Recorder recorder(u"QuitRequestWhileWriting");
+            HiddenWindow(recorder);
+            // The save's hold is long enough for an end that did not wait to come first.
+            SaveWhileRequested(
+                [] {
+                    ::raise(SIGHUP);
+                    ::kill(::getpid(), SIGHUP);
+                },
+                std::chrono::milliseconds(200));
+            AwaitTheEnd();
+        },
+        testing::KilledBySignal(SIGHUP), "^saved\n$");
+}
+
+// Whatever keeps the program from ending (here, no window ever shown to take the request), one
+// request is enough: the process ends by its signal once a save being written is on the disk.
+TEST(QuitRequestNotCarriedOut, EndsTheProcessAfter10Seconds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Recorder recorder(u"QuitRequestNotCarriedOut");
+            HiddenWindow(recorder);
+            // The save's hold goes past the limit, so that the end waits for it.
+            SaveWhileRequested([] { ::raise(SIGTERM); }, std::chrono::seconds(12));
+            AwaitTheEnd();
+        },
+        testing::KilledBySignal(SIGTERM),
+        "^Error: the request to quit did not end the program within 10 seconds; ending it now\nsaved\n$");
+}
+
 using OneRequestDeliveredTwice = CasesInProcessesOfTheirOwn<Pair>;
 
 // `timeout` signals the program and then its own process group: one request, not two.
@@ -223,8 +289,7 @@ TEST_P(TwoRequests, EndTheProcessByTheSignal)
             Recorder recorder(u"QuitRequestTwoSenders");
             HiddenWindow(recorder);
             SendTwice(GetParam().signal, GetParam().second);
-            std::fprintf(stderr, "the second request was not honoured\n");
-            std::_Exit(0);
+            AwaitTheEnd();
         },
         testing::KilledBySignal(GetParam().signal), "");
 }
@@ -234,23 +299,29 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TwoRequests,
                                          Pair{"FromTheSameSenderLater", SIGINT, Second::ToTheGroupLater}),
                          NameOf<Pair>);
 
-// A program started in the background by a shell ignores Ctrl+C; it must go on ignoring it.
-TEST(QuitSignals, ThatWereIgnoredAtStartStayIgnored)
+class QuitSignalIgnoredAtStart : public testing::TestWithParam<int> {};
+
+// A program started in the background by a shell ignores Ctrl+C, and one started by `nohup`
+// ignores the hang-up: it must go on ignoring them.
+TEST_P(QuitSignalIgnoredAtStart, StaysIgnored)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::signal(SIGINT, SIG_IGN);
+            ::signal(GetParam(), SIG_IGN);
             Recorder recorder(u"QuitRequestIgnored");
             HWND window = HiddenWindow(recorder);
             Show(window);
-            ::raise(SIGINT);
-            ::raise(SIGINT);
+            ::raise(GetParam());
+            ::raise(GetParam());
             Pump();
             std::fprintf(stderr, "closes: %d\n", ClosesOf(window));
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "closes: 0\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalIgnoredAtStart, testing::Values(SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
