@@ -30,7 +30,7 @@ std::atomic<int> g_second{0};
 
 bool Watched()
 {
-    return g_watching.load() != 0 && g_watching.load() == ::getpid();
+    return g_watching.load() == ::getpid();
 }
 
 bool Tell(std::atomic<int>& request, int signal)

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -111,6 +113,13 @@ bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit)
             return false;
         std::this_thread::sleep_for(kPollInterval);
     }
+}
+
+std::string Contents(const std::filesystem::path& file)
+{
+    std::ostringstream contents;
+    contents << std::ifstream(file).rdbuf();
+    return contents.str();
 }
 
 }  // namespace testsupport

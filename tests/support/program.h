@@ -42,4 +42,7 @@ private:
 // Whether the file exists and holds something by the limit.
 bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit);
 
+// All the file holds (a program's output); empty where there is no such file.
+std::string Contents(const std::filesystem::path& file);
+
 }  // namespace testsupport

@@ -83,6 +83,14 @@ void XServer::End(int signal)
     m_pid = -1;
 }
 
+std::string XServer::Naming(std::string text) const
+{
+    const std::string placeholder = "{display}";
+    for (std::size_t at; (at = text.find(placeholder)) != std::string::npos;)
+        text.replace(at, placeholder.size(), m_name);
+    return text;
+}
+
 void XServer::Stop()
 {
     if (m_pid > 0)

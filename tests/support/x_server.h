@@ -19,6 +19,8 @@ public:
     bool Started() const { return m_pid > 0; }
     // The display's name, ":N".
     const std::string& Name() const { return m_name; }
+    // The text (a pattern of what a program says) with every "{display}" in it replaced by Name().
+    std::string Naming(std::string text) const;
     // Ends the server by the signal and waits until it has.
     void End(int signal);
     // Stops the server (SIGSTOP): it answers nobody, and its clients wait for it.

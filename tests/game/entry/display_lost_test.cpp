@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,13 +42,6 @@ constexpr int paused = in_play + 40;
 std::string paused_in_the_first_level()
 {
     return to_the_first_level() + hold("wd", level + 10, in_play) + press("escape", in_play);
-}
-
-std::string contents(const fs::path& file)
-{
-    std::ostringstream said;
-    said << std::ifstream(file).rdbuf();
-    return said.str();
 }
 
 class DisplayLost : public game_run::GameRun {
@@ -88,14 +80,6 @@ protected:
         return command + "timeout -s KILL 300 " TALVENOR;
     }
 
-    // The pattern with every "{display}" in it replaced by the server's name.
-    std::string naming(std::string pattern) const
-    {
-        for (std::size_t at; (at = pattern.find("{display}")) != std::string::npos;)
-            pattern.replace(at, 9, m_server.Name());
-        return pattern;
-    }
-
     // Starts the game under the script and returns once the frame of that number is presented
     // (and kept, so that the test can tell), its output kept for said().
     void play_until(const std::string& script, int frame)
@@ -109,7 +93,7 @@ protected:
         ASSERT_TRUE(testsupport::WaitForFile(frame_file(frame), 300s));
     }
 
-    std::string said() const { return contents(m_dir / "output.txt"); }
+    std::string said() const { return testsupport::Contents(m_dir / "output.txt"); }
 
     // The slot was saved as the game ended, and nothing of a write is left beside the save.
     void expect_the_slot_saved_whole()
@@ -149,7 +133,7 @@ TEST_P(DisplayLostAt, EndsTheGameSoundly)
 {
     const testsupport::ProgramResult result = testsupport::RunProgram(command(GetParam().script, GetParam().hooks));
     EXPECT_EQ(result.status, GetParam().status) << result.output;
-    EXPECT_THAT(result.output, testing::MatchesRegex(naming(GetParam().said)));
+    EXPECT_THAT(result.output, testing::MatchesRegex(m_server.Naming(GetParam().said)));
     if (GetParam().saving)
         expect_the_slot_saved_whole();
 }
@@ -205,7 +189,7 @@ TEST_F(DisplayLost, WhileTheSaveIsWrittenWithStderrAPipeNobodyReads)
         "{ " + command(into_the_hub(), {"OSTREL_BREAK_DISPLAY=events@sync", "OSTREL_HOLD_SYNC=1500"}) + "; echo $? >" +
         (m_dir / "status").string() + "; } 2>&1 | true");
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(contents(m_dir / "status"), "1\n");
+    EXPECT_EQ(testsupport::Contents(m_dir / "status"), "1\n");
     expect_the_slot_saved_whole();
 }
 
@@ -214,7 +198,7 @@ TEST_F(DisplayLost, WhenItsServerEndsInPlay)
     ASSERT_NO_FATAL_FAILURE(play_until(into_the_first_level(), in_play));
     m_server.End(SIGTERM);
     EXPECT_EQ(m_game->WaitForExit(60s), 1);
-    EXPECT_THAT(said(), testing::MatchesRegex(naming(lost)));
+    EXPECT_THAT(said(), testing::MatchesRegex(m_server.Naming(lost)));
 }
 
 // Ctrl+C in the terminal of `xvfb-run` reaches the game and its X server at once: the server goes

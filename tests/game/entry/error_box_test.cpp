@@ -22,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,13 +65,6 @@ void KillTheBoxsConnection(testsupport::Program&, Display* display)
         if (window.name == "Error")
             XKillClient(display, window.id);
     XSync(display, False);
-}
-
-std::string Contents(const std::filesystem::path& file)
-{
-    std::ostringstream contents;
-    contents << std::ifstream(file).rdbuf();
-    return contents.str();
 }
 
 std::vector<pid_t> ChildrenOf(pid_t process)
@@ -160,7 +152,7 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
     WaitUntil([&] { return testsupport::Shows(m_display, "Error") || std::filesystem::file_size(output, error) > 0; });
     ASSERT_TRUE(testsupport::Shows(m_display, "Error"))
         << "no box showed (SDL's X11 box needs the fonts of xfonts-base); shown: "
-        << testing::PrintToString(ShownNames(m_display)) << "; the game's output: " << Contents(output);
+        << testing::PrintToString(ShownNames(m_display)) << "; the game's output: " << testsupport::Contents(output);
     const std::vector<pid_t> started = ChildrenOf(game.Pid());
     ASSERT_FALSE(started.empty());
 
@@ -169,7 +161,7 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
     EXPECT_THAT(GetParam().statuses, testing::Contains(status));
     // The box went unanswered: its text is not lost.
     if (status == 1) {
-        EXPECT_THAT(Contents(output), testing::StartsWith("Error: Could not open file"));
+        EXPECT_THAT(testsupport::Contents(output), testing::StartsWith("Error: Could not open file"));
     }
     for (pid_t child : started)
         // 0 while it runs; then its pid here, or -1 where the game reaped it.
@@ -216,11 +208,11 @@ TEST_P(ErrorBoxOnItsOwnServer, KeepsTheErrorWhenTheServerEnds)
     WaitUntil([&] { return testsupport::Shows(display, "Error") || std::filesystem::file_size(output, error) > 0; });
     const bool shown = testsupport::Shows(display, "Error");
     XCloseDisplay(display);
-    ASSERT_TRUE(shown) << "no box showed; the game's output: " << Contents(output);
+    ASSERT_TRUE(shown) << "no box showed; the game's output: " << testsupport::Contents(output);
 
     server.End(GetParam());
     EXPECT_EQ(game.WaitForExit(kLimit), 1);
-    EXPECT_THAT(Contents(output), testing::StartsWith("Error: Could not open file"));
+    EXPECT_THAT(testsupport::Contents(output), testing::StartsWith("Error: Could not open file"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxOnItsOwnServer, testing::Values(SIGTERM, SIGKILL),

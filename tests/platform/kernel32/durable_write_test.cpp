@@ -49,7 +49,9 @@ TEST_F(AwaitWrites, WaitsForTheWriteInProgress)
 TEST_F(AwaitWrites, ReturnsAtTheLimitWhenAWriteDoesNotFinish)
 {
     const platform::WriteInProgress neverFinished;
+    const auto start = std::chrono::steady_clock::now();
     platform::AwaitWritesInProgress(50ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms) << "returned with a write in progress";
 }
 
 int g_syncs = 0;

@@ -108,14 +108,6 @@ protected:
             GTEST_SKIP() << "no X server of the test's own (Xvfb)";
     }
 
-    // The pattern with every "{display}" in it replaced by the server's name.
-    std::string Naming(std::string pattern) const
-    {
-        for (std::size_t at; (at = pattern.find("{display}")) != std::string::npos;)
-            pattern.replace(at, 9, m_server.Name());
-        return pattern;
-    }
-
     testsupport::XServer m_server;
 };
 
@@ -154,7 +146,7 @@ TEST_P(DisplayMet, EndsTheProgramOnceTheWriteInProgressHasFinished)
             std::fprintf(stderr, "went on\n");
             std::_Exit(0);
         },
-        testing::ExitedWithCode(GetParam().status), Naming(GetParam().said));
+        testing::ExitedWithCode(GetParam().status), m_server.Naming(GetParam().said));
 }
 
 INSTANTIATE_TEST_SUITE_P(
