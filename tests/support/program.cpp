@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,21 +50,16 @@ Program::Program(const std::string& path, const std::vector<std::string>& argume
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
     if (sessionOfItsOwn) {
         // The session is made before the streams are opened: a terminal opened for reading then
         // becomes its controlling terminal, and the program's input as well, as a shell leaves it.
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, output.c_str(), O_RDWR, 0);
         posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (posix_spawn(&m_pid, path.c_str(), &actions, &attributes, argvPointers.data(), envpPointers.data()) != 0)
-        m_pid = -1;
-    posix_spawnattr_destroy(&attributes);
+    m_pid = Spawn(path, argvPointers.data(), envpPointers.data(), actions, sessionOfItsOwn ? POSIX_SPAWN_SETSID : 0);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -99,6 +93,23 @@ int Program::WaitForExit(std::chrono::seconds limit)
         std::this_thread::sleep_for(kPollInterval);
     }
     return -1;
+}
+
+pid_t Spawn(const std::string& path, char* const argv[], char* const envp[], const posix_spawn_file_actions_t& actions,
+            short flags)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF));
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    return pid;
 }
 
 bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit)

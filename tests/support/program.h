@@ -3,6 +3,7 @@
 // be signalled and waited for. The waits have limits only so that a hung program fails its test
 // rather than hanging it; they are never conditions on speed.
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -38,6 +39,12 @@ private:
     pid_t m_pid = -1;
     int m_signal = 0;
 };
+
+// posix_spawn of the program (argv and envp end with a null), with the flags given and SIGPIPE at
+// its default action, as a shell starts a program: the tests' own processes ignore SIGPIPE, and
+// what a program does about it must be its own. -1 where it cannot start.
+pid_t Spawn(const std::string& path, char* const argv[], char* const envp[], const posix_spawn_file_actions_t& actions,
+            short flags = 0);
 
 // Whether the file exists and holds something by the limit.
 bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit);
