@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -45,6 +46,18 @@ private:
 // what a program does about it must be its own. -1 where it cannot start.
 pid_t Spawn(const std::string& path, char* const argv[], char* const envp[], const posix_spawn_file_actions_t& actions,
             short flags = 0);
+
+// Whether done() holds by the limit; it is asked every 10 milliseconds.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::seconds limit)
+{
+    for (const auto giveUp = std::chrono::steady_clock::now() + limit; !done();) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 // Whether the file exists and holds something by the limit.
 bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit);

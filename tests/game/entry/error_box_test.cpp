@@ -2,10 +2,11 @@
 // request while the box is up ends the game at once with the error's exit code 1, the box with it,
 // as does the box's connection to the X server killed (a desktop's force-quit); and whatever ends
 // the game, nothing of it stays on the screen: the box's process, which SDL forks, ends with the
-// game. Where the X server itself goes under the box, the error's text is still kept on stderr.
+// game. Where the X server itself goes under the box, the error's text is still kept on stderr;
+// where the game was started with stderr closed, a request still ends it at once.
 // SDL's own box needs an X server: these tests run under xvfb-run (ErrorBoxUnderXvfb, in the trees
 // without sanitizers), where a display that does not open is a failure, and are skipped elsewhere;
-// the server's end is tested on a server of the test's own.
+// the server's end and the closed stderr are tested on a server of the test's own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,8 +23,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/program.h"
@@ -37,18 +38,6 @@ using namespace std::chrono_literals;
 
 // The limits only keep a failing test from hanging; none is a condition on speed.
 constexpr auto kLimit = 120s;
-constexpr auto kPoll = 20ms;
-
-template <typename Done>
-bool WaitUntil(Done done)
-{
-    for (const auto giveUp = std::chrono::steady_clock::now() + kLimit; !done();) {
-        if (std::chrono::steady_clock::now() >= giveUp)
-            return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    return true;
-}
 
 std::vector<std::string> ShownNames(Display* display)
 {
@@ -149,7 +138,9 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
     ASSERT_TRUE(game.Started());
     // Where SDL cannot show its box, the game writes the error out instead.
     std::error_code error;
-    WaitUntil([&] { return testsupport::Shows(m_display, "Error") || std::filesystem::file_size(output, error) > 0; });
+    testsupport::WaitUntil(
+        [&] { return testsupport::Shows(m_display, "Error") || std::filesystem::file_size(output, error) > 0; },
+        kLimit);
     ASSERT_TRUE(testsupport::Shows(m_display, "Error"))
         << "no box showed (SDL's X11 box needs the fonts of xfonts-base); shown: "
         << testing::PrintToString(ShownNames(m_display)) << "; the game's output: " << testsupport::Contents(output);
@@ -165,9 +156,9 @@ TEST_P(ErrorBoxUnderX, EndsTheGameAndTheBoxLeavingNothingOnTheScreen)
     }
     for (pid_t child : started)
         // 0 while it runs; then its pid here, or -1 where the game reaped it.
-        EXPECT_TRUE(WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) != 0; }))
+        EXPECT_TRUE(testsupport::WaitUntil([child] { return waitpid(child, nullptr, WNOHANG) != 0; }, kLimit))
             << "process " << child << " outlived the game";
-    EXPECT_TRUE(WaitUntil([&] { return ShownNames(m_display).empty(); }))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return ShownNames(m_display).empty(); }, kLimit))
         << "still shown: " << testing::PrintToString(ShownNames(m_display));
 }
 
@@ -183,39 +174,75 @@ INSTANTIATE_TEST_SUITE_P(
                     Requests{"TheBoxsConnectionKilled", KillTheBoxsConnection, {1}}),
     [](const testing::TestParamInfo<Requests>& info) { return std::string(info.param.name); });
 
-class ErrorBoxOnItsOwnServer : public testing::TestWithParam<int> {};
+class ErrorBoxOnItsOwnServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the sanitizer's allocator is not safe across the fork of SDL's box";
+#endif
+        if (!m_server.Started())
+            GTEST_SKIP() << "no X server of the test's own (Xvfb)";
+    }
+
+    // Starts the game with its data folder missing, on the server, as the shell runs it with the
+    // redirections given (its output goes to output()), and returns once its box shows.
+    void start_with_the_box_shown(const std::string& redirections = "")
+    {
+        m_game = std::make_unique<testsupport::Program>(
+            "/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" " + redirections, TALVENOR},
+            std::vector<std::string>{"DISPLAY=" + m_server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                     "OSTREL_RESOURCE_PATH=" + (m_folder.Root() / "missing").string()},
+            output());
+        ASSERT_TRUE(m_game->Started());
+        Display* display = XOpenDisplay(m_server.Name().c_str());
+        ASSERT_NE(display, nullptr);
+        std::error_code error;
+        testsupport::WaitUntil(
+            [&] { return testsupport::Shows(display, "Error") || std::filesystem::file_size(output(), error) > 0; },
+            kLimit);
+        const bool shown = testsupport::Shows(display, "Error");
+        XCloseDisplay(display);
+        ASSERT_TRUE(shown) << "no box showed; the game's output: " << testsupport::Contents(output());
+    }
+
+    std::filesystem::path output() const
+    {
+        return m_folder.Root() / "output.txt";
+    }
+
+    testsupport::XServer m_server;
+    const testsupport::SavedGamesFolder m_folder;
+    // Ended before its server.
+    std::unique_ptr<testsupport::Program> m_game;
+};
+
+class ErrorBoxOnItsOwnServerThatEnds : public ErrorBoxOnItsOwnServer, public testing::WithParamInterface<int> {};
 
 // The X server ends (by this signal) while the box is up: the error's own text still tells the
 // player what went wrong.
-TEST_P(ErrorBoxOnItsOwnServer, KeepsTheErrorWhenTheServerEnds)
+TEST_P(ErrorBoxOnItsOwnServerThatEnds, KeepsTheErrorWhenTheServerEnds)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator is not safe across the fork of SDL's box";
-#endif
-    testsupport::XServer server;
-    if (!server.Started())
-        GTEST_SKIP() << "no X server of the test's own (Xvfb)";
-    const testsupport::SavedGamesFolder folder;
-    const std::filesystem::path output = folder.Root() / "output.txt";
-    testsupport::Program game(TALVENOR, {},
-                              {"DISPLAY=" + server.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "OSTREL_RESOURCE_PATH=" + (folder.Root() / "missing").string()},
-                              output);
-    ASSERT_TRUE(game.Started());
-    Display* display = XOpenDisplay(server.Name().c_str());
-    ASSERT_NE(display, nullptr);
-    std::error_code error;
-    WaitUntil([&] { return testsupport::Shows(display, "Error") || std::filesystem::file_size(output, error) > 0; });
-    const bool shown = testsupport::Shows(display, "Error");
-    XCloseDisplay(display);
-    ASSERT_TRUE(shown) << "no box showed; the game's output: " << testsupport::Contents(output);
-
-    server.End(GetParam());
-    EXPECT_EQ(game.WaitForExit(kLimit), 1);
-    EXPECT_THAT(testsupport::Contents(output), testing::StartsWith("Error: Could not open file"));
+    ASSERT_NO_FATAL_FAILURE(start_with_the_box_shown());
+    m_server.End(GetParam());
+    EXPECT_EQ(m_game->WaitForExit(kLimit), 1);
+    EXPECT_THAT(testsupport::Contents(output()), testing::StartsWith("Error: Could not open file"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxOnItsOwnServer, testing::Values(SIGTERM, SIGKILL),
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxOnItsOwnServerThatEnds, testing::Values(SIGTERM, SIGKILL),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Started with stderr closed (`talvenor 2>&-`, as some launchers start a program): nothing the game
+// opens takes its place, so the box's text, written there as a request closes the box, goes
+// nowhere, and the game ends at once with the error's exit code.
+TEST_F(ErrorBoxOnItsOwnServer, WithStderrClosedARequestEndsTheGameWithTheErrorsExitCode)
+{
+    ASSERT_NO_FATAL_FAILURE(start_with_the_box_shown("2>&-"));
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(m_game->Pid()) + "/fd/2", error).string(),
+              "/dev/null");
+    m_game->Signal(SIGTERM);
+    EXPECT_EQ(m_game->WaitForExit(kLimit), 1) << "ended by signal " << m_game->EndedBySignal();
+}
 
 }  // namespace

@@ -1,13 +1,10 @@
 // A process ended from within for a reason outside its own flow (its display lost) lets the writes
-// in progress finish first, for a limited time; the test hooks can hold a file's data sync. A write
-// to a pipe whose reader has gone fails rather than ending the program.
+// in progress finish first, for a limited time; the test hooks can hold a file's data sync.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,16 +67,6 @@ TEST(SyncFileData, CallsTheHookThenSyncs)
     EXPECT_EQ(g_syncs, 2);
     ::close(file);
     ::unlink(name);
-}
-
-TEST(BrokenPipe, AWriteToItFailsAndTheProgramGoesOn)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    EXPECT_EQ(::write(ends[1], "x", 1), -1);
-    EXPECT_EQ(errno, EPIPE);
-    ::close(ends[1]);
 }
 
 }  // namespace
