@@ -1,12 +1,13 @@
 #include "user32/quit_watch.h"
 
-#include <errno.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,8 +20,12 @@ namespace {
 
 // A clean end takes well under a second, and 3 s with a save held 3 s on its way to the disk. A
 // program still running 10 s after it was asked to end is held by something it cannot get past.
-constexpr time_t kLongestEndSeconds = 10;
+constexpr std::chrono::seconds kLongestEnd{10};
 constexpr char kTooLong[] = "Error: the request to quit did not end the program within 10 seconds; ending it now";
+// Only the time the program could run counts: one stopped meanwhile (Ctrl+Z, a debugger) goes on
+// ending once it is continued. The watch counts in slices; one that took far longer than asked
+// was spent stopped, and counts as two.
+constexpr std::chrono::milliseconds kSlice{100};
 
 sem_t g_wake;
 // The process that has the watch; 0: none.
@@ -42,25 +47,31 @@ bool Tell(std::atomic<int>& request, int signal)
     return true;
 }
 
-// False once the limit has passed; null: none.
-bool Wait(const timespec* limit)
+// On CLOCK_MONOTONIC, as the waits are.
+using Clock = std::chrono::steady_clock;
+
+// Until woken, or until the time given.
+void WaitAtMostUntil(Clock::time_point until)
 {
-    const int woken = limit != nullptr ? ::sem_clockwait(&g_wake, CLOCK_MONOTONIC, limit) : ::sem_wait(&g_wake);
-    return woken == 0 || errno != ETIMEDOUT;
+    const auto since = until.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    const timespec limit = {static_cast<time_t>(seconds.count()),
+                            static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
+    ::sem_clockwait(&g_wake, CLOCK_MONOTONIC, &limit);
 }
 
 void Watch()
 {
     while (g_first.load() == 0)
-        Wait(nullptr);
-    timespec limit = {};
-    ::clock_gettime(CLOCK_MONOTONIC, &limit);
-    limit.tv_sec += kLongestEndSeconds;
+        ::sem_wait(&g_wake);
+    Clock::duration counted{0};
     for (;;) {
-        const bool inTime = Wait(&limit);
+        const Clock::time_point sliceStart = Clock::now();
+        WaitAtMostUntil(sliceStart + kSlice);
         if (const int second = g_second.load())
             EndProgramBySignal("", second);
-        if (!inTime)
+        counted += std::min<Clock::duration>(Clock::now() - sliceStart, 2 * kSlice);
+        if (counted >= kLongestEnd)
             EndProgramBySignal(kTooLong, g_first.load());
     }
 }

@@ -4,7 +4,8 @@
 // process by its signal once the writes in progress (a save) have finished, 8 seconds at most. A
 // request that has not ended the program 10 seconds after it was made ends it then, as a second
 // request would, saying so on stderr: whatever holds the program (a display that stopped
-// answering, a driver, a thread), one request is enough.
+// answering, a driver, a thread), one request is enough. Time the program spends stopped (Ctrl+Z,
+// a debugger) does not count.
 
 namespace platform::user32 {
 

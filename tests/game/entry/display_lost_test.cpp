@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "game_run.h"
-#include "services/save_data/save_game_data.h"
 #include "small_display.h"
 #include "support/program.h"
 #include "support/x_server.h"
@@ -95,15 +94,6 @@ protected:
 
     std::string said() const { return testsupport::Contents(m_dir / "output.txt"); }
 
-    // The slot was saved as the game ended, and nothing of a write is left beside the save.
-    void expect_the_slot_saved_whole()
-    {
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
-            EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
-        ASSERT_NO_FATAL_FAILURE(read_the_save());
-        EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
-    }
-
     testsupport::XServer m_server;
     // Ended before its server.
     std::unique_ptr<testsupport::Program> m_game;
@@ -135,7 +125,7 @@ TEST_P(DisplayLostAt, EndsTheGameSoundly)
     EXPECT_EQ(result.status, GetParam().status) << result.output;
     EXPECT_THAT(result.output, testing::MatchesRegex(m_server.Naming(GetParam().said)));
     if (GetParam().saving)
-        expect_the_slot_saved_whole();
+        expect_the_first_slot_saved_whole();
 }
 
 std::string at(int frame)
@@ -190,7 +180,7 @@ TEST_F(DisplayLost, WhileTheSaveIsWrittenWithStderrAPipeNobodyReads)
         (m_dir / "status").string() + "; } 2>&1 | true");
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(testsupport::Contents(m_dir / "status"), "1\n");
-    expect_the_slot_saved_whole();
+    expect_the_first_slot_saved_whole();
 }
 
 TEST_F(DisplayLost, WhenItsServerEndsInPlay)

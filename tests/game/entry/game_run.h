@@ -17,6 +17,8 @@
 
 #include "Win/CardSave/CardSave.h"
 #include "services/save/save_slots.h"
+#include "services/save_data/save_game_data.h"
+#include "small_display.h"
 #include "support/run_program.h"
 #include "support/saved_games_folder.h"
 #include "texture/PngReader.h"
@@ -72,6 +74,21 @@ protected:
                                        " OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string() + " " TALVENOR);
     }
 
+    // The environment of a headless run of the game on the small display, under the script after
+    // its "1 focus" and with the test hooks' settings given, for a testsupport::Program.
+    std::vector<std::string> headless(const std::string& script, const std::vector<std::string>& hooks)
+    {
+        std::ofstream(m_dir / "script.txt") << "1 focus\n" << script;
+        std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen",
+                                                "SDL_AUDIODRIVER=dummy",
+                                                testsupport::kProgramSanitizerOptions,
+                                                std::string("OSTREL_DISPLAY_SIZE=") + talvenor_script::small_display,
+                                                "OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER,
+                                                "OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string()};
+        environment.insert(environment.end(), hooks.begin(), hooks.end());
+        return environment;
+    }
+
     // Where launch() keeps the frame of that number.
     fs::path frame_file(int number) const
     {
@@ -108,8 +125,31 @@ protected:
         Ostrel::CardSave::ReadAll(image);
     }
 
+    // Whether a save is on its way to the disk: its new file is being written beside the save.
+    bool writing_a_save() const
+    {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames(), error))
+            if (temporary(entry.path()))
+                return true;
+        return false;
+    }
+
+    // The first slot, new in the fixture, was saved as the game ended, and nothing of a write is
+    // left beside the save.
+    void expect_the_first_slot_saved_whole()
+    {
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
+            EXPECT_FALSE(temporary(entry.path())) << entry.path();
+        ASSERT_NO_FATAL_FAILURE(read_the_save());
+        EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
+    }
+
     fs::path m_dir;
     testsupport::SavedGamesFolder m_saved_games;
+
+private:
+    static bool temporary(const fs::path& file) { return file.filename().string().find(".tmp.") != std::string::npos; }
 };
 
 inline bool black(const tools::RgbaImage& image)

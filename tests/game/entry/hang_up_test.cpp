@@ -12,34 +12,19 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "game_run.h"
-#include "services/save_data/save_game_data.h"
-#include "small_display.h"
 #include "support/program.h"
 #include "talvenor_script.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using namespace std::chrono_literals;
 
 // The limits only keep a failing test from hanging.
 constexpr auto kLimit = 300s;
-
-bool writing_a_save(const fs::path& folder)
-{
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (entry.path().filename().string().find(".tmp.") != std::string::npos)
-            return true;
-    return false;
-}
 
 struct HangUps {
     const char* name;
@@ -61,18 +46,10 @@ TEST_P(HangUp, WhileTheSaveIsWrittenEndsTheGameWithTheSaveWhole)
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(::grantpt(terminal), 0);
     ASSERT_EQ(::unlockpt(terminal), 0);
-    std::ofstream(m_dir / "script.txt") << "1 focus\n" << talvenor_script::into_the_hub();
-    testsupport::Program game(
-        TALVENOR, {},
-        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", testsupport::kProgramSanitizerOptions,
-         std::string("OSTREL_DISPLAY_SIZE=") + talvenor_script::small_display, "OSTREL_RESOURCE_PATH=" DEMO_DATA_FOLDER,
-         "OSTREL_INPUT_SCRIPT=" + (m_dir / "script.txt").string(), "OSTREL_HOLD_SYNC=4000"},
-        ::ptsname(terminal), true);
+    testsupport::Program game(TALVENOR, {}, headless(talvenor_script::into_the_hub(), {"OSTREL_HOLD_SYNC=4000"}),
+                              ::ptsname(terminal), true);
     ASSERT_TRUE(game.Started());
-    const auto give_up = std::chrono::steady_clock::now() + kLimit;
-    while (!writing_a_save(m_saved_games.SavedGames()) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(writing_a_save(m_saved_games.SavedGames())) << "no save was written";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return writing_a_save(); }, kLimit)) << "no save was written";
 
     ::close(terminal);
     if (GetParam().again) {
@@ -87,10 +64,7 @@ TEST_P(HangUp, WhileTheSaveIsWrittenEndsTheGameWithTheSaveWhole)
     } else {
         EXPECT_EQ(status, 0);
     }
-    for (const fs::directory_entry& entry : fs::directory_iterator(m_saved_games.SavedGames()))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
-    ASSERT_NO_FATAL_FAILURE(read_the_save());
-    EXPECT_FALSE(tal::slot_is_new(tal::get_save_slot(0)));
+    expect_the_first_slot_saved_whole();
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUps, HangUp,
