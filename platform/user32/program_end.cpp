@@ -22,41 +22,70 @@ namespace {
 constexpr std::chrono::seconds kLongestWriteWait{8};
 
 std::atomic<bool> g_ending{false};
+// How the end ends the process, set before anything of it can be held: a signal, or 0 for the
+// exit code.
+std::atomic<int> g_signal{0};
+std::atomic<int> g_exitCode{0};
 
-void WriteOutAndWait(const std::string& line)
+// Safe in a signal's handler: nothing is flushed.
+[[noreturn]] void EndNow()
+{
+    if (const int signal = g_signal.load()) {
+        ::signal(signal, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(signal);
+        ::_exit(128 + signal);  // never reached: the signal ends the process as it is raised
+    }
+    ::_exit(g_exitCode.load());
+}
+
+void OnEndHeld(int)
+{
+    EndNow();
+}
+
+[[noreturn]] void End(const std::string& line, int signal, UINT exitCode)
 {
     if (g_ending.exchange(true)) {
         for (;;)
             ::pause();
     }
-    // Should the end itself be held (stderr on a terminal whose output is stopped), the alarm's
-    // default action ends the process once the writes have had their time.
-    ::signal(SIGALRM, SIG_DFL);
+    g_signal = signal;
+    g_exitCode = static_cast<int>(exitCode);
+    // Should the end itself be held (stderr a pipe that is full and that nobody empties, or a
+    // terminal whose output is stopped), the alarm ends the process as the end would have, once
+    // the writes have had their time.
+    struct sigaction alarm = {};
+    alarm.sa_handler = OnEndHeld;
+    sigemptyset(&alarm.sa_mask);
+    ::sigaction(SIGALRM, &alarm, nullptr);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
     ::alarm(static_cast<unsigned>(kLongestWriteWait.count()) + 2);
     WriteUnreadBoxText();
     if (!line.empty())
         std::fprintf(stderr, "%s\n", line.c_str());
     AwaitWritesInProgress(kLongestWriteWait);
+    if (signal == 0)
+        ExitProcess(exitCode);
+    EndNow();
 }
 
 }  // namespace
 
 void EndProgram(const std::string& line, UINT exitCode)
 {
-    WriteOutAndWait(line);
-    ExitProcess(exitCode);
+    End(line, 0, exitCode);
 }
 
 void EndProgramBySignal(const std::string& line, int signal)
 {
-    WriteOutAndWait(line);
-    ::signal(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-    ::_exit(128 + signal);  // never reached: the signal ends the process as it is raised
+    End(line, signal, 0);
 }
 
 }  // namespace platform::user32

@@ -5,7 +5,9 @@
 // unwound: the destructors that an exit would run could wait for threads that will never come
 // back (stuck on the display) or free what they still use. What is written out is not lost: the
 // text of a box nobody has read goes to stderr, then the line given (none when empty), and the
-// writes in progress (a save) get to finish, for 8 seconds at most.
+// writes in progress (a save) get to finish, for 8 seconds at most. An end held past that by a
+// stream that blocks (stderr a full pipe nobody empties) ends all the same, 10 seconds after it
+// began, with the exit code or signal it was to end with.
 
 #include <string>
 

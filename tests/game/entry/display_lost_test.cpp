@@ -2,17 +2,21 @@
 // thread meets it: the display lost (its X server ends, or the connection to it breaks) or its
 // window destroyed by another client ends it with exit code 1 and one line naming the display; a
 // save being written is finished first, and reads whole afterwards, even where stderr is a pipe
-// that nobody reads any more. Once the game has been asked to end, a display that goes with it is
-// part of that end. A display that stops answering keeps a request from ending the game only so
-// long. The test hooks break the connection to an X server of the test's own, or destroy the
-// window, at named frames, from the game's thread and from the window host, or as the save's data
-// is synced (which they hold meanwhile); other tests end or stop the server itself. Skipped where
-// no X server can be started (Xvfb).
+// that nobody reads any more; where stderr is a full pipe that nobody empties, the game ends all
+// the same. Once the game has been asked to end, a display that goes with it is part of that end.
+// A display that stops answering keeps a request from ending the game only so long. The test hooks
+// break the connection to an X server of the test's own, or destroy the window, at named frames,
+// from the game's thread and from the window host, or as the save's data is synced (which they
+// hold meanwhile); other tests end or stop the server itself. Skipped where no X server can be
+// started (Xvfb).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -181,6 +185,23 @@ TEST_F(DisplayLost, WhileTheSaveIsWrittenWithStderrAPipeNobodyReads)
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(testsupport::Contents(m_dir / "status"), "1\n");
     expect_the_first_slot_saved_whole();
+}
+
+// A log reader that hangs: stdout and stderr a pipe that is full and that nobody empties. The game
+// cannot write its line, and ends all the same, as a lost display ends it.
+TEST_F(DisplayLost, WithStderrAFullPipeNobodyReads)
+{
+    const fs::path log = m_dir / "log";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    const int reader = ::open(log.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const char block[4096] = {};
+    while (::write(reader, block, sizeof block) > 0) {
+    }
+    testsupport::Program game(TALVENOR, {}, environment("", {"OSTREL_BREAK_DISPLAY=present" + at(title)}), log);
+    ASSERT_TRUE(game.Started());
+    EXPECT_EQ(game.WaitForExit(60s), 1) << "ended by signal " << game.EndedBySignal();
+    ::close(reader);
 }
 
 TEST_F(DisplayLost, WhenItsServerEndsInPlay)
