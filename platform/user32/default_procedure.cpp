@@ -1,6 +1,7 @@
 #include "user32/geometry.h"
 #include "user32/keys.h"
 #include "user32/message.h"
+#include "user32/quit_request.h"
 #include "user32/sdl_backing.h"
 #include "user32/size_limits.h"
 #include "user32/state.h"
@@ -59,8 +60,10 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(handle);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            NoteWindowClose();
             SendMessageW(handle, WM_CLOSE, 0, 0);
+        }
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & kAltDown))

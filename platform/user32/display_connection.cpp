@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "kernel32/process.h"
 #include "user32/program_end.h"
 #include "user32/quit_request.h"
 
@@ -30,11 +33,20 @@ void EndForkedBox()
 // met before the request is made, while the thread that took its signal has yet to run the handler.
 constexpr std::chrono::milliseconds kRequestOnItsWay{200};
 
+// Once the program is ending of its own accord or as it was asked to, by now or a moment later,
+// its display going away is part of that end.
 [[noreturn]] void EndFor(const std::string& line)
 {
-    if (QuitRequestedWithin(kRequestOnItsWay))
-        EndProgram("", QuitRequestExitCode());
-    EndProgram(line, 1);
+    const auto until = std::chrono::steady_clock::now() + kRequestOnItsWay;
+    for (;;) {
+        if (const std::optional<int> status = ExitInProgress())
+            EndProgram("", static_cast<UINT>(*status));
+        if (AskedToEnd())
+            EndProgram("", QuitRequestExitCode());
+        if (std::chrono::steady_clock::now() >= until)
+            EndProgram(line, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int OnConnectionLost(Display* display)

@@ -3,10 +3,8 @@
 #include <signal.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "kernel32/time.h"
@@ -40,6 +38,8 @@ std::atomic<std::int64_t> g_firstAt{0};
 // Whether a window or a box has taken the request, and whether a box has.
 std::atomic<bool> g_taken{false};
 std::atomic<bool> g_takenByBox{false};
+// Whether a window's user has asked it to close, or the request has.
+std::atomic<bool> g_windowClosed{false};
 // A terminal's hang-up (its window closed, an ssh session dropped) asks the program to end as
 // Ctrl+C does.
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -121,12 +121,14 @@ void TakeQuitSignals()
     });
 }
 
-bool QuitRequestedWithin(std::chrono::milliseconds moment)
+void NoteWindowClose()
 {
-    const auto until = std::chrono::steady_clock::now() + moment;
-    while (g_first.load() == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return g_first.load() != 0;
+    g_windowClosed = true;
+}
+
+bool AskedToEnd()
+{
+    return g_first.load() != 0 || g_windowClosed.load();
 }
 
 void RequestQuit()

@@ -10,8 +10,6 @@
 // delivered twice at the same moment (as `timeout` sends it) is still one. A request that has not
 // ended the program within 10 seconds ends it then (user32/quit_watch.h).
 
-#include <chrono>
-
 #include "wintypes/wintypes.h"
 
 namespace platform::user32 {
@@ -22,12 +20,16 @@ namespace platform::user32 {
 // as it is.
 void TakeQuitSignals();
 
-// Whether the program has been asked to end, by now or within the moment given: a request sent a
-// moment ago may still be on its way, its signal taken by a thread that has yet to run the handler.
-bool QuitRequestedWithin(std::chrono::milliseconds moment);
+// A window's user has asked it to close (its close box, Alt+F4): the program's user has asked it
+// to end through its window, as the game ends on it.
+void NoteWindowClose();
+
+// Whether the program has been asked to end, by its user closing a window or by a quit request.
+bool AskedToEnd();
 
 // The exit code that the request ends the program with: 1 where a message box took it, or one is
-// about to show and take it (the box's caller ends with its error), and 0 where a window did.
+// about to show and take it (the box's caller ends with its error), and 0 where a window did or
+// its user closed a window.
 UINT QuitRequestExitCode();
 
 // A request that comes as SDL's quit event rather than a signal; counted as a SIGTERM.

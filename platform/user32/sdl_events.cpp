@@ -225,6 +225,8 @@ void OnWindowEvent(const SDL_WindowEvent& event)
         return;
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
+        // Noted at once: the display may go before the window takes the close.
+        NoteWindowClose();
         PostMessageW(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:

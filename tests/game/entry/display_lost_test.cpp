@@ -3,12 +3,12 @@
 // window destroyed by another client ends it with exit code 1 and one line naming the display; a
 // save being written is finished first, and reads whole afterwards, even where stderr is a pipe
 // that nobody reads any more; where stderr is a full pipe that nobody empties, the game ends all
-// the same. Once the game has been asked to end, a display that goes with it is part of that end.
-// A display that stops answering keeps a request from ending the game only so long. The test hooks
-// break the connection to an X server of the test's own, or destroy the window, at named frames,
-// from the game's thread and from the window host, or as the save's data is synced (which they
-// hold meanwhile); other tests end or stop the server itself. Skipped where no X server can be
-// started (Xvfb).
+// the same. Once the game has been asked to end (a quit request, its close box), a display that
+// goes with it is part of that end. A display that stops answering keeps a request from ending the
+// game only so long. The test hooks break the connection to an X server of the test's own, or
+// destroy the window, at named frames, from the game's thread and from the window host, or as the
+// save's data is synced (which they hold meanwhile); other tests end or stop the server itself.
+// Skipped where no X server can be started (Xvfb).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -172,6 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
         Moment{"AfterAQuitRequest",
                "",
                {"OSTREL_RAISE=INT" + at(title), "OSTREL_BREAK_DISPLAY=events" + at(title)},
+               0,
+               "^$"},
+        // The window's close box, and the display gone as the game closes: the end is the close's.
+        Moment{"AfterTheCloseBoxOnTheGameThread",
+               "",
+               {"OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(title), "OSTREL_BREAK_DISPLAY=present" + at(title + 1)},
+               0,
+               "^$"},
+        Moment{"AfterTheCloseBoxOnTheWindowHost",
+               "",
+               {"OSTREL_CLOSE_AFTER_FRAMES=" + std::to_string(title), "OSTREL_BREAK_DISPLAY=events" + at(title + 1)},
                0,
                "^$"}),
     [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });

@@ -1,8 +1,9 @@
 // A broken connection to the X server, or a request it refuses, ends the program with one line
 // naming the display and exit code 1, once a write in progress has finished; the text of a box
-// nobody has read comes first. After a quit request the program ends as the request would have
-// ended it. A process forked from the program (SDL's box) ends by SIGKILL instead. Against an X
-// server of the test's own: skipped where there is none.
+// nobody has read comes first. After a quit request, or its user closing a window, the program
+// ends as the request would have ended it, and during its own exit with that exit's status. A
+// process forked from the program (SDL's box) ends by SIGKILL instead. Against an X server of the
+// test's own: skipped where there is none.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "kernel32/durable_write.h"
+#include "recorder.h"
 #include "support/x_server.h"
 #include "user32/display_connection.h"
 #include "user32/messagebox.h"
@@ -54,6 +56,14 @@ void AskAfterAWindowGone(Display* display)
 void RequestThenBreak(Display* display)
 {
     ::raise(SIGTERM);
+    BreakAndMeet(display);
+}
+
+// Its user closes a window (its close box, Alt+F4), and the program ends on it.
+void CloseThenBreak(Display* display)
+{
+    user32test::Recorder recorder(u"Closed");
+    SendMessageW(recorder.Create(0, 0, 0, 0, 0, HWND_MESSAGE), WM_SYSCOMMAND, SC_CLOSE, 0);
     BreakAndMeet(display);
 }
 
@@ -160,12 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "^Error: lost the connection to the display {display}\nsaved\n$"},
         // One Ctrl+C ends the program and the X server it runs on: the end is the request's.
         Meeting{"LostAfterAQuitRequest", RequestThenBreak, 1, 0, "^saved\n$"},
+        Meeting{"LostAfterAWindowClose", CloseThenBreak, 1, 0, "^saved\n$"},
         Meeting{"LostUnderABox", BreakUnderABox<false>, 1, 1,
                 "^Error: The data folder is missing\nError: lost the connection to the display {display}\nsaved\n$"},
         // The box's caller would have ended with its error.
         Meeting{"LostAsARequestClosesABox", BreakUnderABox<true>, 1, 1,
                 "^Error: The data folder is missing\nsaved\n$"}),
     [](const testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
+
+// The program's own exit has begun (the title's exit) as the display goes: it ends with that
+// exit's status, saying nothing. The exit handler that meets it stands for the windows torn down
+// at exit, made after the display's watch started.
+TEST_F(LostDisplayConnection, MetDuringTheProgramsOwnExitEndsItWithThatExitsStatus)
+{
+    EXPECT_EXIT(
+        {
+            platform::user32::WatchDisplayConnection();
+            static Display* const display = XOpenDisplay(m_server.Name().c_str());
+            std::atexit([] { BreakAndMeet(display); });
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "^$");
+}
 
 TEST_F(LostDisplayConnection, EndsAProcessForkedFromTheProgramBySigkill)
 {
