@@ -1,9 +1,9 @@
 // A broken connection to the X server, or a request it refuses, ends the program with one line
 // naming the display and exit code 1, once a write in progress has finished; the text of a box
-// nobody has read comes first. After a quit request, or its user closing a window, the program
-// ends as the request would have ended it, and during its own exit with that exit's status. A
-// process forked from the program (SDL's box) ends by SIGKILL instead. Against an X server of the
-// test's own: skipped where there is none.
+// nobody has read comes first. After a quit request, or one a moment later, or its user closing a
+// window, the program ends as the request would have ended it, and during its own exit with that
+// exit's status. A process forked from the program (SDL's box) ends by SIGKILL instead. Against an
+// X server of the test's own: skipped where there is none.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "kernel32/durable_write.h"
 #include "recorder.h"
 #include "support/x_server.h"
+#include "user32/box_text.h"
 #include "user32/display_connection.h"
 #include "user32/messagebox.h"
 #include "user32/quit_request.h"
@@ -67,6 +68,14 @@ void CloseThenBreak(Display* display)
     BreakAndMeet(display);
 }
 
+// A request that no window has taken yet, as a box is about to show (its text not yet read).
+void RequestAsABoxIsAboutToShowThenBreak(Display* display)
+{
+    const platform::user32::BoxText unread("Error: The data folder is missing");
+    ::raise(SIGTERM);
+    BreakAndMeet(display);
+}
+
 // While a box is up (the capture stands in for it), the display goes, after a request or not.
 template <bool requested>
 void BreakUnderABox(Display* display)
@@ -79,19 +88,33 @@ void BreakUnderABox(Display* display)
     MessageBoxW(nullptr, u"The data folder is missing", u"Error", MB_ICONERROR);
 }
 
-// Whether the thread waits for good, or for another: blocked in pause() or on a futex (a lock, a
-// condition), as the program's end waits for the writes in progress or for another thread's end.
-bool WaitingInTheEnd(pid_t thread)
+// The system call the thread is blocked in; -1 while it runs.
+long BlockedIn(pid_t thread)
 {
     std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
     long number = -1;
     call >> number;
-    return number == SYS_pause || number == SYS_futex;
+    return number;
+}
+
+// Whether the thread waits for good, or for another: blocked in pause() or on a futex (a lock, a
+// condition), as the program's end waits for the writes in progress or for another thread's end.
+bool WaitingInTheEnd(pid_t thread)
+{
+    const long call = BlockedIn(thread);
+    return call == SYS_pause || call == SYS_futex;
+}
+
+// Or asleep, as the program waits a moment for a quit request on its way.
+bool WaitingInTheEndOrForARequest(pid_t thread)
+{
+    const long call = BlockedIn(thread);
+    return call == SYS_pause || call == SYS_futex || call == SYS_clock_nanosleep || call == SYS_nanosleep;
 }
 
 // Meets it on a thread of its own, and returns once that thread waits: ending the program, or
-// waiting for whichever thread does.
-void MeetOnAThreadOfItsOwn(void (*meet)(Display*), Display* display)
+// waiting for whichever thread does (or, where asked, for a request on its way).
+void MeetOnAThreadOfItsOwn(void (*meet)(Display*), Display* display, bool (*waiting)(pid_t) = WaitingInTheEnd)
 {
     std::atomic<pid_t> thread{0};
     std::thread([&thread, meet, display] {
@@ -99,7 +122,7 @@ void MeetOnAThreadOfItsOwn(void (*meet)(Display*), Display* display)
         meet(display);
     }).detach();
     const auto giveUp = std::chrono::steady_clock::now() + kLimit;
-    while (thread.load() == 0 || !WaitingInTheEnd(thread.load())) {
+    while (thread.load() == 0 || !waiting(thread.load())) {
         if (std::chrono::steady_clock::now() > giveUp) {
             std::fprintf(stderr, "the thread that met it went on\n");
             std::_Exit(2);
@@ -174,9 +197,32 @@ INSTANTIATE_TEST_SUITE_P(
         Meeting{"LostUnderABox", BreakUnderABox<false>, 1, 1,
                 "^Error: The data folder is missing\nError: lost the connection to the display {display}\nsaved\n$"},
         // The box's caller would have ended with its error.
-        Meeting{"LostAsARequestClosesABox", BreakUnderABox<true>, 1, 1,
+        Meeting{"LostAsARequestClosesABox", BreakUnderABox<true>, 1, 1, "^Error: The data folder is missing\nsaved\n$"},
+        Meeting{"LostAfterARequestAsABoxIsAboutToShow", RequestAsABoxIsAboutToShowThenBreak, 1, 1,
                 "^Error: The data folder is missing\nsaved\n$"}),
     [](const testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
+
+// A request on its way as the display goes, its signal taken by a thread that has yet to run the
+// handler: the request is made while the thread that met the display's end waits for it.
+TEST_F(LostDisplayConnection, ARequestMadeAMomentAfterEndsTheProgramAsTheRequestWould)
+{
+    EXPECT_EXIT(
+        {
+            platform::user32::WatchDisplayConnection();
+            platform::user32::TakeQuitSignals();
+            Display* display = XOpenDisplay(m_server.Name().c_str());
+            {
+                const platform::WriteInProgress saving;
+                MeetOnAThreadOfItsOwn(BreakAndMeet, display, WaitingInTheEndOrForARequest);
+                ::raise(SIGTERM);
+                std::fprintf(stderr, "saved\n");
+            }
+            std::this_thread::sleep_for(kLimit);
+            std::fprintf(stderr, "went on\n");
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^saved\n$");
+}
 
 // The program's own exit has begun (the title's exit) as the display goes: it ends with that
 // exit's status, saying nothing. The exit handler that meets it stands for the windows torn down
@@ -193,14 +239,26 @@ TEST_F(LostDisplayConnection, MetDuringTheProgramsOwnExitEndsItWithThatExitsStat
         testing::ExitedWithCode(3), "^$");
 }
 
-TEST_F(LostDisplayConnection, EndsAProcessForkedFromTheProgramBySigkill)
+struct Fault {
+    const char* name;
+    void (*meet)(Display*);
+};
+
+void PrintTo(const Fault& fault, std::ostream* out)
+{
+    *out << fault.name;
+}
+
+class ForkedBoxMeets : public LostDisplayConnection, public testing::WithParamInterface<Fault> {};
+
+TEST_P(ForkedBoxMeets, AndEndsBySigkill)
 {
     EXPECT_EXIT(
         {
             platform::user32::WatchDisplayConnection();
             const pid_t box = ::fork();
             if (box == 0) {
-                BreakAndMeet(XOpenDisplay(m_server.Name().c_str()));
+                GetParam().meet(XOpenDisplay(m_server.Name().c_str()));
                 std::_Exit(0);
             }
             int status = 0;
@@ -211,5 +269,10 @@ TEST_F(LostDisplayConnection, EndsAProcessForkedFromTheProgramBySigkill)
         },
         testing::ExitedWithCode(0), "^killed by signal 9\n$");
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, ForkedBoxMeets,
+                         testing::Values(Fault{"ALostConnection", BreakAndMeet},
+                                         Fault{"ARefusedRequest", AskAfterAWindowGone}),
+                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 }  // namespace
