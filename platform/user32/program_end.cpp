@@ -27,15 +27,20 @@ std::atomic<bool> g_ending{false};
 std::atomic<int> g_signal{0};
 std::atomic<int> g_exitCode{0};
 
+void Unblock(int signal)
+{
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+}
+
 // Safe in a signal's handler: nothing is flushed.
 [[noreturn]] void EndNow()
 {
     if (const int signal = g_signal.load()) {
         ::signal(signal, SIG_DFL);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal);
-        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        Unblock(signal);
         ::raise(signal);
         ::_exit(128 + signal);  // never reached: the signal ends the process as it is raised
     }
@@ -62,10 +67,7 @@ void OnEndHeld(int)
     alarm.sa_handler = OnEndHeld;
     sigemptyset(&alarm.sa_mask);
     ::sigaction(SIGALRM, &alarm, nullptr);
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    ::pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    Unblock(SIGALRM);
     ::alarm(static_cast<unsigned>(kLongestWriteWait.count()) + 2);
     WriteUnreadBoxText();
     if (!line.empty())
