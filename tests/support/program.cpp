@@ -114,16 +114,13 @@ pid_t Spawn(const std::string& path, char* const argv[], char* const envp[], con
 
 bool WaitForFile(const std::filesystem::path& file, std::chrono::seconds limit)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        if (!error && size > 0)
-            return true;
-        if (std::chrono::steady_clock::now() >= giveUp)
-            return false;
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    return WaitUntil(
+        [&] {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(file, error);
+            return !error && size > 0;
+        },
+        limit);
 }
 
 std::string Contents(const std::filesystem::path& file)

@@ -11,10 +11,10 @@ struct ProgramResult {
 };
 
 // `commandLine` is given to /bin/sh as it is, started as a terminal's shell is, with SIGPIPE at its
-// default action; environment settings may lead it. A program that
-// ends by a signal leaves the signal and its stack in the output, named as far as the programs'
-// symbols go: in a build without sanitizers the programs run with the crash report
-// (support/crash_report) for it, and in a sanitized one give them kProgramSanitizerOptions.
+// default action; environment settings may lead it. A program that ends by a signal leaves the
+// signal and its stack in the output, named as far as the programs' symbols go: in a build without
+// sanitizers the programs run with the crash report (support/crash_report) for it, and in a
+// sanitized one give them kProgramSanitizerOptions.
 ProgramResult RunProgram(const std::string& commandLine);
 
 // The sanitizer options for a program a test runs: no leak check (the OpenGL driver keeps memory
