@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "kernel32/running_time.h"
+
 namespace platform {
 
 namespace {
@@ -45,7 +47,11 @@ void AwaitWritesInProgress(std::chrono::milliseconds longest)
 {
     Writes& writes = TheWrites();
     std::unique_lock<std::mutex> lock(writes.lock);
-    writes.finished.wait_for(lock, longest, [&] { return writes.inProgress == 0; });
+    RunningTime waited;
+    while (writes.inProgress != 0 && waited.Counted() < longest) {
+        writes.finished.wait_for(lock, RunningTime::kSlice);
+        waited.Count();
+    }
 }
 
 int SyncFileData(int file)

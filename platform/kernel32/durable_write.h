@@ -16,7 +16,8 @@ public:
     WriteInProgress& operator=(const WriteInProgress&) = delete;
 };
 
-// Returns once no write is in progress, or once `longest` has passed.
+// Returns once no write is in progress, or once the program has run for `longest` (time it spends
+// stopped does not count: kernel32/running_time.h).
 void AwaitWritesInProgress(std::chrono::milliseconds longest);
 
 // fsync(2) of a file's data, as its write ends. The test hooks may hold it, standing for a slow disk.

@@ -5,9 +5,10 @@
 // unwound: the destructors that an exit would run could wait for threads that will never come
 // back (stuck on the display) or free what they still use. What is written out is not lost: the
 // text of a box nobody has read goes to stderr, then the line given (none when empty), and the
-// writes in progress (a save) get to finish, for 8 seconds at most. An end held past that by a
-// stream that blocks (stderr a full pipe nobody empties) ends all the same, 10 seconds after it
-// began, with the exit code or signal it was to end with.
+// writes in progress (a save) get to finish, for 8 seconds of the program's running at most. An end
+// held past that by a stream that blocks (stderr a full pipe nobody empties) ends all the same, 10
+// seconds of running after it began, with the exit code or signal it was to end with. Time the
+// program spends stopped (Ctrl+Z, a debugger) counts toward neither (kernel32/running_time.h).
 
 #include <string>
 

@@ -5,13 +5,13 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "kernel32/running_time.h"
 #include "user32/program_end.h"
 
 namespace platform::user32 {
@@ -22,10 +22,6 @@ namespace {
 // program still running 10 s after it was asked to end is held by something it cannot get past.
 constexpr std::chrono::seconds kLongestEnd{10};
 constexpr char kTooLong[] = "Error: the request to quit did not end the program within 10 seconds; ending it now";
-// Only the time the program could run counts: one stopped meanwhile (Ctrl+Z, a debugger) goes on
-// ending once it is continued. The watch counts in slices; one that took far longer than asked
-// was spent stopped, and counts as two.
-constexpr std::chrono::milliseconds kSlice{100};
 
 sem_t g_wake;
 // The process that has the watch; 0: none.
@@ -64,14 +60,13 @@ void Watch()
 {
     while (g_first.load() == 0)
         ::sem_wait(&g_wake);
-    Clock::duration counted{0};
+    RunningTime waited;
     for (;;) {
-        const Clock::time_point sliceStart = Clock::now();
-        WaitAtMostUntil(sliceStart + kSlice);
+        WaitAtMostUntil(Clock::now() + RunningTime::kSlice);
         if (const int second = g_second.load())
             EndProgramBySignal("", second);
-        counted += std::min<Clock::duration>(Clock::now() - sliceStart, 2 * kSlice);
-        if (counted >= kLongestEnd)
+        waited.Count();
+        if (waited.Counted() >= kLongestEnd)
             EndProgramBySignal(kTooLong, g_first.load());
     }
 }
