@@ -1,12 +1,15 @@
 // A broken connection to the X server, or a request it refuses, ends the program with one line
 // naming the display and exit code 1, once a write in progress has finished; the text of a box
 // nobody has read comes first. After a quit request, or one a moment later, or its user closing a
-// window, the program ends as the request would have ended it, and during its own exit with that
-// exit's status. A process forked from the program (SDL's box) ends by SIGKILL instead. Against an
+// window (from the program's own window procedure, or from the desktop, as a window manager asks),
+// the program ends as the request would have ended it, and during its own exit with that exit's
+// status. A process forked from the program (SDL's box) ends by SIGKILL instead. Against an
 // X server of the test's own: skipped where there is none.
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -30,6 +33,7 @@
 #include "user32/display_connection.h"
 #include "user32/messagebox.h"
 #include "user32/quit_request.h"
+#include "user32/sdl_window.h"
 
 namespace {
 
@@ -237,6 +241,53 @@ TEST_F(LostDisplayConnection, MetDuringTheProgramsOwnExitEndsItWithThatExitsStat
             std::exit(3);
         },
         testing::ExitedWithCode(3), "^$");
+}
+
+// What a window manager sends for its close box: from another client, WM_DELETE_WINDOW.
+void CloseFromTheDesktop(const std::string& server, Window window)
+{
+    Display* desktop = XOpenDisplay(server.c_str());
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(desktop, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(desktop, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(desktop, window, False, NoEventMask, &close);
+    XCloseDisplay(desktop);
+}
+
+// A window manager's close comes a moment before the display goes (the desktop session ending):
+// it reaches the program with the window's events, and the display is gone before the window's
+// procedure has been given the close.
+TEST_F(LostDisplayConnection, AfterAWindowManagersCloseEndsTheProgramAsTheCloseWould)
+{
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", m_server.Name().c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            user32test::Recorder recorder(u"Closed from the desktop");
+            const HWND window = recorder.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            SDL_SysWMinfo backing;
+            SDL_VERSION(&backing.version);
+            if (!SDL_GetWindowWMInfo(platform::SdlWindowOf(window), &backing)) {
+                std::fprintf(stderr, "no window on the X server\n");
+                std::_Exit(2);
+            }
+            CloseFromTheDesktop(m_server.Name(), backing.info.x11.window);
+            // Taking in the window's events posts the close to it; nothing dispatches it.
+            MSG close;
+            const auto giveUp = std::chrono::steady_clock::now() + kLimit;
+            while (!PeekMessageW(&close, window, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE)) {
+                if (std::chrono::steady_clock::now() > giveUp) {
+                    std::fprintf(stderr, "the close did not come\n");
+                    std::_Exit(2);
+                }
+            }
+            BreakAndMeet(backing.info.x11.display);
+        },
+        testing::ExitedWithCode(0), "^$");
 }
 
 struct Fault {
