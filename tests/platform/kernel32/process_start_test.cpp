@@ -1,14 +1,13 @@
 // Whatever a program of the platform is started with, its own code finds its standard streams
 // open, on /dev/null where they were closed, so that no file or connection it opens takes one of
-// them; and SIGPIPE ignored, so that a write to a pipe whose reader has gone fails rather than
-// ending the program.
+// them; and a write to a pipe whose reader has gone fails rather than ending the program (SIGPIPE
+// is ignored), though it was started with SIGPIPE at its default, as a shell starts it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -30,7 +29,7 @@ void PrintTo(const Start& start, std::ostream* out)
 
 class ProcessStart : public testing::TestWithParam<Start> {};
 
-TEST_P(ProcessStart, FindsItsStandardStreamsOpenAndSigpipeIgnored)
+TEST_P(ProcessStart, FindsItsStandardStreamsOpenAndAWriteToABrokenPipeFails)
 {
     const std::filesystem::path report =
         std::filesystem::temp_directory_path() / ("standard_streams_" + std::to_string(::getpid()));
@@ -42,24 +41,15 @@ TEST_P(ProcessStart, FindsItsStandardStreamsOpenAndSigpipeIgnored)
     std::filesystem::remove(report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, ProcessStart,
-                         testing::Values(Start{"AllOpen", "</dev/zero",
-                                               "^/dev/zero\npipe:\\[[0-9]+\\]\npipe:\\[[0-9]+\\]\nSIGPIPE ignored\n$"},
-                                         // As `program 2>&-` starts it.
-                                         Start{"StderrClosed", "</dev/zero 2>&-",
-                                               "^/dev/zero\npipe:\\[[0-9]+\\]\n/dev/null\nSIGPIPE ignored\n$"},
-                                         Start{"AllClosed", "<&- >&- 2>&-",
-                                               "^/dev/null\n/dev/null\n/dev/null\nSIGPIPE ignored\n$"}),
-                         [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
-
-TEST(BrokenPipe, AWriteToItFailsAndTheProgramGoesOn)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ::close(ends[0]);
-    EXPECT_EQ(::write(ends[1], "x", 1), -1);
-    EXPECT_EQ(errno, EPIPE);
-    ::close(ends[1]);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Starts, ProcessStart,
+    testing::Values(Start{"AllOpen", "</dev/zero",
+                          "^/dev/zero\npipe:\\[[0-9]+\\]\npipe:\\[[0-9]+\\]\na write to a pipe nobody reads fails\n$"},
+                    // As `program 2>&-` starts it.
+                    Start{"StderrClosed", "</dev/zero 2>&-",
+                          "^/dev/zero\npipe:\\[[0-9]+\\]\n/dev/null\na write to a pipe nobody reads fails\n$"},
+                    Start{"AllClosed", "<&- >&- 2>&-",
+                          "^/dev/null\n/dev/null\n/dev/null\na write to a pipe nobody reads fails\n$"}),
+    [](const testing::TestParamInfo<Start>& info) { return std::string(info.param.name); });
 
 }  // namespace
