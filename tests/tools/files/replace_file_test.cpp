@@ -1,0 +1,173 @@
+// The kit's one write of an output: a new file beside it, renamed over it once whole, so that a
+// failure leaves an earlier output as it was and nothing under the output's name.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/Files.h"
+#include "support/error_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::UnorderedElementsAre;
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+mode_t Permissions(const fs::path& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Larger than the file size limit of 16 bytes the refused write runs under.
+std::vector<std::uint8_t> FewKiB(std::uint8_t seed)
+{
+    std::vector<std::uint8_t> bytes(4096);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 13);
+    return bytes;
+}
+
+// In a process of its own, as the kit's programs run: past the limit a write fails with EFBIG
+// rather than ending the process. The limit lets the first 16 bytes through, so the write fails
+// with part of the file written. The failure's message goes to stderr once the limit is lifted:
+// the death test takes stderr into a file, which the limit would cut short.
+[[noreturn]] void ReplaceUnderAFileSizeLimit(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    rlimit before;
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const rlimit limit = {16, before.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const std::string error = testsupport::ErrorOf([&] { tools::ReplaceFile(path, bytes); });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::fputs(error.c_str(), stderr);
+    std::_Exit(1);
+}
+
+class ReplaceFile : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(m_dir); }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // The names in a folder: a temporary left behind shows among them.
+    static std::set<std::string> Names(const fs::path& folder)
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    void Write(const fs::path& path, const std::vector<std::uint8_t>& bytes, mode_t permissions) const
+    {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ::chmod(path.c_str(), permissions);
+    }
+
+    const fs::path m_dir = fs::temp_directory_path() / ("replace_file_" + std::to_string(::getpid()));
+};
+
+TEST_F(ReplaceFile, WritesANewFileWithTheUmaskApplied)
+{
+    const mode_t before = ::umask(027);
+    const std::string error =
+        testsupport::ErrorOf([&] { tools::ReplaceFile((m_dir / "out.txt").string(), std::string("new output")); });
+    ::umask(before);
+    EXPECT_EQ(error, "(no exception)");
+    EXPECT_EQ(Contents(m_dir / "out.txt"), "new output");
+    EXPECT_EQ(Permissions(m_dir / "out.txt"), 0640u);
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.txt"));
+}
+
+TEST_F(ReplaceFile, ReplacesAnEarlierFileAndKeepsItsPermissions)
+{
+    const std::vector<std::uint8_t> earlier = FewKiB(1);
+    Write(m_dir / "out.bin", earlier, 0604);
+    fs::create_hard_link(m_dir / "out.bin", m_dir / "reader.bin");
+    tools::ReplaceFile((m_dir / "out.bin").string(), std::vector<std::uint8_t>{'s', 'h', 'o', 'r', 't'});
+    EXPECT_EQ(Contents(m_dir / "out.bin"), "short");
+    EXPECT_EQ(Permissions(m_dir / "out.bin"), 0604u);
+    // A new file took the name: the earlier one, which a reader may still have open, is whole.
+    EXPECT_EQ(Contents(m_dir / "reader.bin"), std::string(earlier.begin(), earlier.end()));
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin", "reader.bin"));
+}
+
+TEST_F(ReplaceFile, ReplacesTheTargetOfALinkAndKeepsTheLink)
+{
+    fs::create_directories(m_dir / "real");
+    Write(m_dir / "real" / "target.bin", FewKiB(2), 0644);
+    fs::create_symlink("real/target.bin", m_dir / "out.bin");
+    tools::ReplaceFile((m_dir / "out.bin").string(), std::string("through the link"));
+    ASSERT_TRUE(fs::is_symlink(m_dir / "out.bin"));
+    EXPECT_EQ(fs::read_symlink(m_dir / "out.bin"), "real/target.bin");
+    EXPECT_EQ(Contents(m_dir / "real" / "target.bin"), "through the link");
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin", "real"));
+    EXPECT_THAT(Names(m_dir / "real"), UnorderedElementsAre("target.bin"));
+}
+
+TEST_F(ReplaceFile, NamesThePathAndTheReasonAndLeavesThePathAsItWas)
+{
+    fs::create_directories(m_dir / "folder");
+    const std::string folder = (m_dir / "folder").string(), unmade = (m_dir / "unmade" / "out.bin").string();
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {folder, "cannot write \"" + folder + "\": Is a directory"},
+        {unmade, "cannot write \"" + unmade + "\": No such file or directory"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(c.path, FewKiB(3)); }), c.message);
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("folder"));
+    EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
+}
+
+// A device is written as it is, never replaced by a file. The device is the test's own where it
+// may make one: run as root, a faulty replace would put a file in place of the system's
+// /dev/full, which a run without that right cannot harm.
+TEST_F(ReplaceFile, WritesADeviceInPlace)
+{
+    fs::path full = m_dir / "full";
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        full = "/dev/full";
+    EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(full.string(), FewKiB(3)); }),
+              "cannot write \"" + full.string() + "\": No space left on device");
+    EXPECT_TRUE(fs::is_character_file(full));
+    for (const std::string& name : Names(full.parent_path()))
+        EXPECT_FALSE(name.starts_with("full.tmp.")) << name << " was left";
+}
+
+TEST_F(ReplaceFile, AWriteRefusedMidwayLeavesTheEarlierFile)
+{
+    const std::vector<std::uint8_t> earlier = FewKiB(4);
+    Write(m_dir / "out.bin", earlier, 0644);
+    const std::string path = (m_dir / "out.bin").string();
+    EXPECT_EXIT(ReplaceUnderAFileSizeLimit(path, FewKiB(5)), testing::ExitedWithCode(1),
+                "^cannot write \".*/out\\.bin\": File too large$");
+    EXPECT_EQ(Contents(m_dir / "out.bin"), std::string(earlier.begin(), earlier.end()));
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin"));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// How every program of the content kit reads its inputs and replaces its outputs. A failure names
+// the path and the system's reason: "cannot read \"<path>\": Is a directory", "cannot write
+// \"<path>\": No space left on device".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The whole file. A missing file, a folder, one that cannot be read and one larger than any of the
+// kit's formats can be (4 GiB) throw std::runtime_error.
+std::vector<std::uint8_t> ReadFile(const std::string& path);
+
+// Writes the bytes as the file at the path, as the game replaces a save: into a new file beside it,
+// every write and the close checked and the data on the disk, then renamed over it. On any failure
+// the new file is removed, an earlier file at the path is left as it was, and std::runtime_error is
+// thrown. The new file keeps the earlier one's permissions; a link is followed, and its target
+// replaced. A device or a pipe (/dev/stdout, a FIFO) is written as it is.
+void ReplaceFile(const std::string& path, const void* bytes, std::size_t size);
+void ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void ReplaceFile(const std::string& path, const std::string& text);
+
+}  // namespace tools

@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "files/FileErrors.h"
+#include "files/Files.h"
+
+namespace tools {
+
+namespace {
+
+bool WriteAll(int file, const std::uint8_t* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(file, bytes, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// What a link at the path leads to, so that the link stays and its target is replaced.
+std::string FileAt(const std::string& path)
+{
+    struct stat link;
+    char target[PATH_MAX];
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path.c_str(), target) != nullptr)
+        return target;
+    return path;
+}
+
+// A new file "<path>.tmp.<six letters>", made with the permissions a new file gets (the umask
+// applies); -1 with errno set when none can be made.
+int CreateTemporary(const std::string& path, std::string& temporary)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp.";
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[random() % (sizeof kLetters - 1)];
+        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file >= 0 || errno != EEXIST)
+            return file;
+    }
+    return -1;
+}
+
+// Ctrl+C, SIGTERM or a hang-up while a file is replaced takes effect once the new file has its
+// name or has been removed, so that none is left behind.
+class EndRequestsHeld {
+public:
+    EndRequestsHeld()
+    {
+        sigset_t requests;
+        sigemptyset(&requests);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&requests, signal);
+        ::sigprocmask(SIG_BLOCK, &requests, &m_before);
+    }
+    ~EndRequestsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
+    EndRequestsHeld(const EndRequestsHeld&) = delete;
+    EndRequestsHeld& operator=(const EndRequestsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+// A device or a pipe has no file to replace.
+void WriteInPlace(const std::string& path, const std::string& file, const void* bytes, std::size_t size)
+{
+    const int out = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
+        files::ThrowCannotWrite(path, errno);
+    int error = WriteAll(out, static_cast<const std::uint8_t*>(bytes), size) ? 0 : errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        files::ThrowCannotWrite(path, error);
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& path, const void* bytes, std::size_t size)
+{
+    const std::string file = FileAt(path);
+    struct stat earlier;
+    const bool exists = ::stat(file.c_str(), &earlier) == 0;
+    if (exists && S_ISDIR(earlier.st_mode))
+        files::ThrowCannotWrite(path, EISDIR);
+    if (exists && !S_ISREG(earlier.st_mode))
+        return WriteInPlace(path, file, bytes, size);
+
+    const EndRequestsHeld held;
+    std::string temporary;
+    const int out = CreateTemporary(file, temporary);
+    if (out < 0)
+        files::ThrowCannotWrite(path, errno);
+    int error = 0;
+    if (exists && ::fchmod(out, earlier.st_mode & 07777) != 0)
+        error = errno;
+    if (error == 0 && !WriteAll(out, static_cast<const std::uint8_t*>(bytes), size))
+        error = errno;
+    // On the disk before it takes the name: after a crash the name holds the old file or the new.
+    if (error == 0 && ::fdatasync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        files::ThrowCannotWrite(path, error);
+    }
+}
+
+void ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    ReplaceFile(path, bytes.data(), bytes.size());
+}
+
+void ReplaceFile(const std::string& path, const std::string& text)
+{
+    ReplaceFile(path, text.data(), text.size());
+}
+
+}  // namespace tools
