@@ -1,7 +1,8 @@
 #pragma once
 // What every program of the content kit does with its command line: "--help" (or "-h") prints
 // the usage to stdout and ends with 0; a bad command line prints what is wrong and the usage to
-// stderr and ends with 2; any other failure prints "program: message" and ends with 1.
+// stderr and ends with 2; any other failure prints "program: message" and ends with 1, and so does
+// standard output that could not be written ("program: cannot write the output: <reason>").
 
 #include <cstdint>
 #include <functional>
@@ -28,5 +29,8 @@ const std::string& OptionValue(const std::vector<std::string>& args, std::size_t
 double ParseNumber(const std::string& option, const std::string& text);
 // The whole text as a count from 0 to 2^32 - 1.
 std::uint32_t ParseCount(const std::string& option, const std::string& text);
+// The whole text as a whole number within the range: "--size", "0", 1 and 256 give "--size needs a
+// whole number from 1 to 256, not \"0\"".
+int ParseWholeNumber(const std::string& option, const std::string& text, int lowest, int highest);
 
 }  // namespace tools

@@ -5,7 +5,6 @@
 // "demo_data.stamp" is written last, so that a build that depends on it sees the whole set.
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "effects/DemoLevelBanks.h"
 #include "effects/DemoParticles.h"
 #include "effects/DemoThemeBanks.h"
+#include "files/Files.h"
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
 #include "levels/campaign/Courses.h"
@@ -34,7 +34,6 @@
 #include "models/DemoPizzaOven.h"
 #include "models/DemoRobotHall.h"
 #include "models/DemoShadow.h"
-#include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
 #include "ui/DemoCharacterScreens.h"
 #include "ui/DemoHud.h"
@@ -69,17 +68,21 @@ int WriteDemoData(const std::vector<std::string>& args)
 {
     if (args.empty() || args.size() > 2)
         throw tools::xUsage("give the folder to write into, and optionally the TrueType font of the demo fonts");
+    const std::string font = args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF;
+    // A set cut short must not look whole: the font is read before anything is written, and the
+    // stamp of an earlier set goes first.
+    tools::ReadFile(font);
     std::filesystem::create_directories(args[0]);
+    std::filesystem::remove(args[0] + "/demo_data.stamp");
     const std::vector<std::uint8_t> picture = DemoPicture();
     const std::vector<std::uint8_t> file = tools::WriteTexture(picture.data(), kSide, kSide, tools::TextureFormat::Bc1);
-    SaveFile(args[0] + "/demo.texture", file);
+    tools::ReplaceFile(args[0] + "/demo.texture", file);
     WriteDemoPictures(args[0]);
     WriteDemoUi(args[0]);
     WriteDemoHud(args[0]);
     WriteDemoCharacterScreens(args[0]);
-    WriteDemoText(args[0], args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
-    if (!WriteDemoModel(args[0]))
-        throw std::runtime_error("cannot write the demo model into \"" + args[0] + "\"");
+    WriteDemoText(args[0], font);
+    WriteDemoModel(args[0]);
     WriteDemoFigure(args[0]);
     WriteDemoAvatar(args[0]);
     WriteDemoEntityModels(args[0]);
@@ -92,8 +95,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoMenuPlanet(args[0]);
     WriteDemoMechanisms(args[0]);
     WriteDemoRobotHall(args[0]);
-    if (!WriteDemoParticles(args[0]))
-        throw std::runtime_error("cannot write the particle demo into \"" + args[0] + "\"");
+    WriteDemoParticles(args[0]);
     WriteDemoLevelOne(args[0]);
     WriteDemoShadow(args[0]);
     WriteDemoLevelBanks(args[0]);
@@ -106,7 +108,7 @@ int WriteDemoData(const std::vector<std::string>& args)
     WriteDemoLevelTwo(args[0]);
     WriteCampaignLevels(args[0]);
     WriteDemoCinematics(args[0]);
-    SaveFile(args[0] + "/demo_data.stamp", {});
+    tools::ReplaceFile(args[0] + "/demo_data.stamp", std::string());
     return 0;
 }
 

@@ -1,14 +1,12 @@
 #include "devfont/DevFontBuilder.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
 
 #include "bytes/ByteWriter.h"
+#include "font/FontFace.h"
 
 namespace tools {
 
@@ -37,38 +35,6 @@ struct Glyph {
 struct Placed {
     int x = 0;
     int y = 0;
-};
-
-class Library {
-public:
-    Library()
-    {
-        if (FT_Init_FreeType(&m_library) != 0)
-            throw std::runtime_error("FreeType cannot start");
-    }
-    ~Library() { FT_Done_FreeType(m_library); }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    FT_Library Get() const { return m_library; }
-
-private:
-    FT_Library m_library = nullptr;
-};
-
-class Face {
-public:
-    Face(const Library& library, const std::string& path)
-    {
-        if (FT_New_Face(library.Get(), path.c_str(), 0, &m_face) != 0)
-            throw std::runtime_error("cannot read the font \"" + path + "\"");
-    }
-    ~Face() { FT_Done_Face(m_face); }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-    FT_Face Get() const { return m_face; }
-
-private:
-    FT_Face m_face = nullptr;
 };
 
 Glyph Render(FT_Face face, char c)
@@ -226,8 +192,7 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontMetr
 
 std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontMetrics& metrics)
 {
-    const Library library;
-    const Face face(library, fontPath);
+    const FontFace face(fontPath);
     for (unsigned size = static_cast<unsigned>(metrics.ascent - metrics.descent); size >= 4; --size) {
         if (auto image = TrySize(face.Get(), metrics, size))
             return std::move(*image);

@@ -3,14 +3,13 @@
 //
 //   devfont_embed font.ttf output.cpp
 
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line/CommandLine.h"
 #include "devfont/DevFontBuilder.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -33,11 +32,7 @@ int Embed(const std::vector<std::string>& args)
                << "Size = " << image.size() << ";\n\n";
     }
     source << "}  // namespace Ostrel::BasicDraw::DevTextFontData\n";
-    std::ofstream out(output, std::ios::trunc);
-    out << source.str();
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write \"" + output + "\"");
+    tools::ReplaceFile(output, source.str());
     return 0;
 }
 

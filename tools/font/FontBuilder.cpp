@@ -1,39 +1,13 @@
 #include "font/FontBuilder.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "font/FontFace.h"
 
 namespace tools {
 
 namespace {
-
-class Face {
-public:
-    explicit Face(const std::string& path)
-    {
-        if (FT_Init_FreeType(&m_library) != 0)
-            throw std::runtime_error("FreeType cannot start");
-        if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) {
-            FT_Done_FreeType(m_library);
-            throw std::runtime_error("cannot read the font \"" + path + "\"");
-        }
-    }
-    ~Face()
-    {
-        FT_Done_Face(m_face);
-        FT_Done_FreeType(m_library);
-    }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-    FT_Face Get() const { return m_face; }
-
-private:
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
-};
 
 int Round26(FT_Pos value)
 {
@@ -75,7 +49,7 @@ FontBitmap Dilate(const FontBitmap& glyph, unsigned radius)
 
 FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& options)
 {
-    const Face face(fontPath);
+    const FontFace face(fontPath);
     FT_Face f = face.Get();
     if (FT_Set_Pixel_Sizes(f, 0, options.pixelSize) != 0)
         throw std::runtime_error("cannot set the pixel size " + std::to_string(options.pixelSize));

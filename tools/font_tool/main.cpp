@@ -8,69 +8,67 @@
 // the reader's own message and exit code 1 for a file the engine would refuse.
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Ui/Font/FontFile.h"
-#include "Win/Os/Exception.h"
+#include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "font/FontBuilder.h"
 #include "font/FontWriter.h"
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: ostrel_font build [--size pixels] [--outline radius] [--shadow dx dy] "
-                         "font.ttf out.font\n       ostrel_font list file.font\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: ostrel_font build [--size pixels] [--outline radius] [--shadow dx dy] font.ttf out.font\n"
+    "       ostrel_font list file.font\n"
+    "  --size     the size to render at in pixels, 1 to 256 (16)\n"
+    "  --outline  the outline's radius in pixels, 0 to 16 (1)\n"
+    "  --shadow   the shadow's offset from the outline in pixels, x and y, each -64 to 64 (2 -2)\n";
 
-int Build(int argc, char** argv)
+// The largest glyphs fit the engine's glyph texture page with their outline, and the outline's
+// dilation stays quick to render.
+constexpr int kLargestSize = 256;
+constexpr int kLargestOutline = 16;
+constexpr int kFarthestShadow = 64;
+
+int Build(const std::vector<std::string>& args)
 {
     tools::FontBuildOptions options;
     options.codePoints = tools::DefaultFontCodePoints();
-    int at = 2;
-    for (; at < argc && argv[at][0] == '-' && argv[at][1] == '-'; ++at) {
-        const std::string option = argv[at];
-        if (option == "--size" && at + 1 < argc)
-            options.pixelSize = unsigned(std::stoul(argv[++at]));
-        else if (option == "--outline" && at + 1 < argc)
-            options.outlineRadius = unsigned(std::stoul(argv[++at]));
-        else if (option == "--shadow" && at + 2 < argc) {
-            options.shadowX = std::stoi(argv[++at]);
-            options.shadowY = std::stoi(argv[++at]);
-        } else
-            return Usage();
+    std::vector<std::string> paths;
+    for (std::size_t at = 1; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        if (arg == "--size") {
+            options.pixelSize = unsigned(tools::ParseWholeNumber(arg, tools::OptionValue(args, at), 1, kLargestSize));
+        } else if (arg == "--outline") {
+            options.outlineRadius =
+                unsigned(tools::ParseWholeNumber(arg, tools::OptionValue(args, at), 0, kLargestOutline));
+        } else if (arg == "--shadow") {
+            options.shadowX =
+                tools::ParseWholeNumber(arg, tools::OptionValue(args, at), -kFarthestShadow, kFarthestShadow);
+            options.shadowY =
+                tools::ParseWholeNumber(arg, tools::OptionValue(args, at), -kFarthestShadow, kFarthestShadow);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            throw tools::xUsage("unknown option \"" + arg + "\"");
+        } else {
+            paths.push_back(arg);
+        }
     }
-    if (argc - at != 2)
-        return Usage();
-    const std::vector<std::uint8_t> file = tools::WriteFont(tools::BuildFontSource(argv[at], options));
-    std::ofstream out(argv[at + 1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "ostrel_font: cannot write %s\n", argv[at + 1]);
-        return 1;
-    }
+    if (paths.size() != 2)
+        throw tools::xUsage("give one TrueType font and the font to write");
+    tools::ReplaceFile(paths[1], tools::WriteFont(tools::BuildFontSource(paths[0], options)));
     return 0;
 }
 
-int List(const char* path)
+int List(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ostrel_font: cannot read %s\n", path);
-        return 1;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    const Ostrel::FontFile font(bytes.data(), bytes.size(), path);
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(path);
+    const Ostrel::FontFile font(bytes.data(), bytes.size(), path.c_str());
     std::printf("%s: %u glyphs, %u variants, %u kerning pairs, ascent %d, descent %d, line gap %d, "
                 "buckets 2^%u and 2^%u\n",
-                path, font.GlyphCount(), font.VariantCount(), font.KerningCount(), font.Ascent(), font.Descent(),
-                font.LineGap(), font.GlyphBucketBits(), font.KerningBucketBits());
+                path.c_str(), font.GlyphCount(), font.VariantCount(), font.KerningCount(), font.Ascent(),
+                font.Descent(), font.LineGap(), font.GlyphBucketBits(), font.KerningBucketBits());
     for (std::uint32_t index = 1; index <= font.GlyphCount(); ++index) {
         const Ostrel::FontGlyph glyph = font.Glyph(index);
         std::printf("  %5u U+%04X %3u x %-3u before %d after %d drop %d", index, glyph.codePoint, glyph.width,
@@ -84,21 +82,18 @@ int List(const char* path)
     return 0;
 }
 
+int Run(const std::vector<std::string>& args)
+{
+    if (!args.empty() && args[0] == "build")
+        return Build(args);
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    throw tools::xUsage(args.empty() ? "say build or list" : "cannot run \"" + args[0] + "\" with these arguments");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return Usage();
-    const std::string command = argv[1];
-    try {
-        if (command == "build")
-            return Build(argc, argv);
-        if (command == "list" && argc == 3)
-            return List(argv[2]);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "ostrel_font: %s\n", error.what());
-        return 1;
-    }
-    return Usage();
+    return tools::RunCommandLine("ostrel_font", kUsage, argc, argv, Run);
 }

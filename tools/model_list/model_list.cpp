@@ -4,8 +4,6 @@
 // file the engine would refuse ends the listing with the loader's message and exit code 1.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,8 @@
 #include "Gfx/MeshData/MeshRecord.h"
 #include "Gfx/Resource/ResourceFile.h"
 #include "Gfx/Rig/RigRecord.h"
+#include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -178,26 +178,18 @@ void List(const ResourceFile& block)
         ListMaterial(block, i);
 }
 
+int ListFile(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        throw tools::xUsage("give one model file");
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(args[0]);
+    List(ResourceFile::Open(bytes.data(), bytes.size(), 0, args[0].c_str()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel_model_list <file.model>\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ostrel_model_list: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        List(ResourceFile::Open(bytes.data(), bytes.size(), 0, argv[1]));
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("ostrel_model_list", "usage: ostrel_model_list <file.model>\n", argc, argv, ListFile);
 }

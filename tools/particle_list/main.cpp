@@ -1,22 +1,23 @@
 // particle_list <file.pfb>: prints a particle bank's particle definitions, renderers and effects,
-// with the value tree of every property record. A bank the engine refuses ends the program with
+// with the value tree of every property record. A bank the engine refuses ends the listing with
 // the engine's message and exit code 1.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 #include "ParticleSystem/EffectFile/EmitterDefinition.h"
 #include "ParticleSystem/EffectFile/ParticleEffectFile.h"
 #include "ValuePrinter.h"
-#include "Win/Os/Exception.h"
+#include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
 using namespace Ostrel;
 using namespace Ostrel::ParticleBank;
 
+constexpr const char* kUsage = "usage: particle_list <file.pfb>\n";
 constexpr const char* kKindNames[kEmitterKindCount] = {"ray", "fan", "burst", "region", "beam", "combo"};
 
 float Float(const std::uint8_t* at)
@@ -122,28 +123,21 @@ void PrintEffects(const ParticleEffectFile& bank)
     }
 }
 
+int List(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        throw tools::xUsage("give one particle bank");
+    const std::vector<std::uint8_t> data = tools::ReadFile(args[0]);
+    const ParticleEffectFile bank = ParticleEffectFile::Open(data.data(), data.size(), args[0].c_str());
+    PrintParticles(bank);
+    PrintRenderers(bank);
+    PrintEffects(bank);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: particle_list <file.pfb>\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "particle_list: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    try {
-        const ParticleEffectFile bank = ParticleEffectFile::Open(data.data(), data.size(), argv[1]);
-        PrintParticles(bank);
-        PrintRenderers(bank);
-        PrintEffects(bank);
-    } catch (const Ostrel::Exception& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("particle_list", kUsage, argc, argv, List);
 }

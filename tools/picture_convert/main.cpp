@@ -1,13 +1,12 @@
 // picture_convert: makes ".image" and ".anim" files from PNG pictures.
 
-#include <climits>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "picture/PictureWriter.h"
 
 namespace {
@@ -17,26 +16,13 @@ constexpr const char* kUsage =
     "       picture_convert anim [options] out.anim --sequence NAME [--origin X Y] frame.png...\n"
     "                            [--sequence NAME ...]\n"
     "  options: --format rgba8|bc1|bc2|bc3 (rgba8), --piece-size N (a power of two, 256)\n"
-    "  An origin is a pixel counted from the picture's top left, x right and y down (0 0); in an\n"
-    "  anim it holds for the frames after it. Frames naming the same PNG share its picture.\n";
+    "  An origin is a pixel counted from the picture's top left, x right and y down, each -65535 to\n"
+    "  65535 (0 0); in an anim it holds for the frames after it. Frames naming the same PNG share its\n"
+    "  picture.\n";
 
-void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write \"" + path + "\"");
-}
-
-int ParseInt(const std::string& option, const std::string& text)
-{
-    const double value = tools::ParseNumber(option, text);
-    // The range first: only a value in an int's range may be converted to one.
-    if (!(value >= INT_MIN && value <= INT_MAX) || value != double(int(value)))
-        throw tools::xUsage(option + " needs whole numbers, not \"" + text + "\"");
-    return int(value);
-}
+// Pictures are at most 65535 pixels a side: an origin as far from one as it is wide is enough for
+// any, and its y counted up from the bottom (the height less y) still fits an int.
+constexpr int kFarthestOrigin = 65535;
 
 // Reads the options common to both kinds; true when args[at] was one.
 bool CommonOption(const std::vector<std::string>& args, std::size_t& at, tools::PictureOptions& options)
@@ -57,8 +43,8 @@ bool CommonOption(const std::vector<std::string>& args, std::size_t& at, tools::
 
 tools::Origin ParseOrigin(const std::vector<std::string>& args, std::size_t& at)
 {
-    const int x = ParseInt("--origin", tools::OptionValue(args, at));
-    const int y = ParseInt("--origin", tools::OptionValue(args, at));
+    const int x = tools::ParseWholeNumber("--origin", tools::OptionValue(args, at), -kFarthestOrigin, kFarthestOrigin);
+    const int y = tools::ParseWholeNumber("--origin", tools::OptionValue(args, at), -kFarthestOrigin, kFarthestOrigin);
     return {x, y};
 }
 
@@ -79,7 +65,7 @@ int MakeImage(const std::vector<std::string>& args)
     }
     if (paths.size() != 2)
         throw tools::xUsage("give one PNG and the image to write");
-    Save(paths[1], tools::WriteImage(tools::ReadPng(paths[0]), origin, options));
+    tools::ReplaceFile(paths[1], tools::WriteImage(tools::ReadPng(paths[0]), origin, options));
     return 0;
 }
 
@@ -113,7 +99,7 @@ int MakeAnim(const std::vector<std::string>& args)
     }
     if (output.empty() || sequences.empty())
         throw tools::xUsage("give the anim to write and at least one --sequence");
-    Save(output, tools::WriteAnim(pictures, sequences, options));
+    tools::ReplaceFile(output, tools::WriteAnim(pictures, sequences, options));
     return 0;
 }
 

@@ -2,15 +2,12 @@
 // sequences and frames. A file the engine would refuse ends it with the engine's message.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Gfx/Image/PictureFile.h"
-#include "Win/Os/Exception.h"
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -53,40 +50,32 @@ int List(const std::vector<std::string>& args)
     if (args.size() != 1)
         throw tools::xUsage("give one file");
     const std::string& path = args[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read \"" + path + "\"");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(path);
     const Ostrel::PictureBytes file(bytes.data(), bytes.size(), path.c_str());
-    try {
-        if (path.ends_with(".image")) {
-            const Ostrel::ImageRecord image = Ostrel::ReadImageFile(file);
-            std::printf("image, origin %d %d\n", image.originX, image.originY);
-            ListPicture(file, image.mesh, "picture: ");
-            ListPieces(image.pieces);
-        } else if (path.ends_with(".anim")) {
-            const Ostrel::AnimRecord anim = Ostrel::ReadAnimFile(file);
-            std::printf("anim, %u sequences, %u frames, %u pictures\n", anim.sequenceCount, anim.frameCount,
-                        anim.pictureCount);
-            for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence) {
-                std::printf("  sequence %u \"%s\": frames %u to %u\n", sequence,
-                            SequenceName(file, anim, sequence).c_str(), file.U32(anim.Sequence(sequence) + 12),
-                            file.U32(anim.Sequence(sequence) + 16));
-            }
-            for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
-                std::printf("  frame %u: picture %u, origin %d %d\n", frame, file.U32(anim.Frame(frame)),
-                            file.I32(anim.Frame(frame) + 4), file.I32(anim.Frame(frame) + 8));
-            }
-            for (std::uint32_t picture = 0; picture < anim.pictureCount; ++picture) {
-                std::printf("  picture %u: ", picture);
-                ListPicture(file, anim.meshes[picture], "");
-            }
-            ListPieces(anim.pieces);
-        } else {
-            throw tools::xUsage("give a file named .image or .anim");
+    if (path.ends_with(".image")) {
+        const Ostrel::ImageRecord image = Ostrel::ReadImageFile(file);
+        std::printf("image, origin %d %d\n", image.originX, image.originY);
+        ListPicture(file, image.mesh, "picture: ");
+        ListPieces(image.pieces);
+    } else if (path.ends_with(".anim")) {
+        const Ostrel::AnimRecord anim = Ostrel::ReadAnimFile(file);
+        std::printf("anim, %u sequences, %u frames, %u pictures\n", anim.sequenceCount, anim.frameCount,
+                    anim.pictureCount);
+        for (std::uint32_t sequence = 0; sequence < anim.sequenceCount; ++sequence) {
+            std::printf("  sequence %u \"%s\": frames %u to %u\n", sequence, SequenceName(file, anim, sequence).c_str(),
+                        file.U32(anim.Sequence(sequence) + 12), file.U32(anim.Sequence(sequence) + 16));
         }
-    } catch (const Ostrel::Exception& error) {
-        throw std::runtime_error(error.Message());
+        for (std::uint32_t frame = 0; frame < anim.frameCount; ++frame) {
+            std::printf("  frame %u: picture %u, origin %d %d\n", frame, file.U32(anim.Frame(frame)),
+                        file.I32(anim.Frame(frame) + 4), file.I32(anim.Frame(frame) + 8));
+        }
+        for (std::uint32_t picture = 0; picture < anim.pictureCount; ++picture) {
+            std::printf("  picture %u: ", picture);
+            ListPicture(file, anim.meshes[picture], "");
+        }
+        ListPieces(anim.pieces);
+    } else {
+        throw tools::xUsage("give a file named .image or .anim");
     }
     return 0;
 }

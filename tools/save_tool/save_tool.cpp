@@ -7,7 +7,7 @@
 //   ostrel_save create <out.svd> [edits] three default slots, edited in order:
 //     --slot N           the slot the following edits change (0 to 2; 0 at first)
 //     --species N, --skin N, --coins N, --play-time N (the body parts worn become the species' own)
-//     --unlock SCENE     the level's record, claimed and unlocked
+//     --unlock SCENE     the record of the campaign's level of that scene, claimed and unlocked
 //     --wear C/ID        the item ID of category C (its name, as "hats/bandana") owned and worn;
 //                        a body part ("body/head") is the slot's species' own
 //
@@ -16,13 +16,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
+#include "services/campaign/campaign_table.h"
 #include "services/items/items.h"
 #include "services/save/save_slots.h"
 
@@ -82,10 +82,7 @@ void print_slot(int index, const tal::save_game_data& slot)
 int dump(const std::string& path)
 {
     const bytes defaults = default_image();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read \"" + path + "\"");
-    const bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bytes stored = tools::ReadFile(path);
     std::string damage;
     if (stored.size() != defaults.size())
         damage = "it is " + std::to_string(stored.size()) + " bytes; a save file is " +
@@ -110,20 +107,26 @@ int dump(const std::string& path)
         else
             print_slot(index, *tal::get_save_slot(index));
     }
-    std::fflush(stdout);
     if (!damage.empty())
         throw std::runtime_error("\"" + path + "\" is damaged: " + damage);
     return 0;
 }
 
-int whole_number(const std::string& option, const std::string& text, int lowest, int highest)
+// The campaign's level scenes are the ones the game keeps records of.
+bool is_campaign_level(const std::string& scene)
 {
-    const double value = tools::ParseNumber(option, text);
-    // The range first: only a value in an int's range may be converted to one.
-    if (value < lowest || value > highest || value != static_cast<int>(value))
-        throw tools::xUsage(option + " needs a whole number from " + std::to_string(lowest) + " to " +
-                            std::to_string(highest) + ", not \"" + text + "\"");
-    return static_cast<int>(value);
+    return std::any_of(tal::campaign_table.begin(), tal::campaign_table.end(), [&](const tal::campaign_row& row) {
+        return row.kind == tal::campaign_level && scene == row.name;
+    });
+}
+
+std::string campaign_levels()
+{
+    std::string names;
+    for (const tal::campaign_row& row : tal::campaign_table)
+        if (row.kind == tal::campaign_level)
+            names += (names.empty() ? "" : ", ") + std::string(row.name);
+    return names;
 }
 
 void wear(tal::save_game_data* slot, const std::string& option, const std::string& name)
@@ -154,22 +157,25 @@ int create(const std::vector<std::string>& args)
     for (std::size_t at = 2; at < args.size(); ++at) {
         const std::string& option = args[at];
         if (option == "--slot") {
-            slot = tal::get_save_slot(whole_number(option, tools::OptionValue(args, at), 0, tal::save_slot_count - 1));
+            slot = tal::get_save_slot(
+                tools::ParseWholeNumber(option, tools::OptionValue(args, at), 0, tal::save_slot_count - 1));
         } else if (option == "--species") {
-            tal::set_slot_species(slot,
-                                  whole_number(option, tools::OptionValue(args, at), 0, tal::species_count() - 1));
+            tal::set_slot_species(
+                slot, tools::ParseWholeNumber(option, tools::OptionValue(args, at), 0, tal::species_count() - 1));
             tal::limit_body_parts(*slot);
         } else if (option == "--skin") {
-            tal::set_skin(slot, whole_number(option, tools::OptionValue(args, at), 0, 9));
+            tal::set_skin(slot, tools::ParseWholeNumber(option, tools::OptionValue(args, at), 0, 9));
         } else if (option == "--coins") {
             // The game reads a negative count as none.
-            slot->coins = whole_number(option, tools::OptionValue(args, at), 0, INT32_MAX);
+            slot->coins = tools::ParseWholeNumber(option, tools::OptionValue(args, at), 0, INT32_MAX);
         } else if (option == "--play-time") {
-            slot->play_time = whole_number(option, tools::OptionValue(args, at), -1, INT32_MAX);
+            slot->play_time = tools::ParseWholeNumber(option, tools::OptionValue(args, at), -1, INT32_MAX);
         } else if (option == "--unlock") {
             const std::string& scene = tools::OptionValue(args, at);
-            if (!tal::claim_level_record(slot, scene.c_str()))
-                throw tools::xUsage("--unlock needs a scene name of 1 to 255 bytes, and the slot has room for 32");
+            if (!is_campaign_level(scene))
+                throw tools::xUsage("--unlock needs a level scene of the campaign, not \"" + scene + "\" (one of " +
+                                    campaign_levels() + ")");
+            // A slot has a record for every level of the campaign.
             tal::unlock_slot_level(slot, scene.c_str());
         } else if (option == "--wear") {
             wear(slot, option, tools::OptionValue(args, at));
@@ -181,10 +187,7 @@ int create(const std::vector<std::string>& args)
     Ostrel::CardSave::WriteAll(image);
     if (image.Size() != Ostrel::CardSave::GetImageSize())
         throw std::runtime_error("the edited slots do not fit the save image");
-    std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.Data()), static_cast<std::streamsize>(image.Size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write \"" + args[1] + "\"");
+    tools::ReplaceFile(args[1], image.Data(), image.Size());
     return 0;
 }
 

@@ -4,14 +4,14 @@
 // would refuse gives the loader's message and exit code 1.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Gfx/Resource/ResourceFile.h"
 #include "Gfx/Scene/SceneFile.h"
 #include "Gfx/Spline/Spline.h"
+#include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -124,30 +124,23 @@ void List(const SceneFile& scene, const ResourceFile* models)
         std::printf("model %u \"%s\"\n", i, models->ModelName(i));
 }
 
+int ListFile(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        throw tools::xUsage("give one level scene");
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(args[0]);
+    const SceneFile scene = SceneFile::Open(bytes.data(), bytes.size(), args[0].c_str());
+    ResourceFile models;
+    if (scene.ModelBlockOffset() != 0)
+        models = ResourceFile::Open(bytes.data(), bytes.size(), scene.ModelBlockOffset(), args[0].c_str());
+    List(scene, scene.ModelBlockOffset() != 0 ? &models : nullptr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel_scene_list <file.lvl.scene>\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ostrel_scene_list: cannot read %s\n", argv[1]);
-        return 1;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        const SceneFile scene = SceneFile::Open(bytes.data(), bytes.size(), argv[1]);
-        ResourceFile models;
-        if (scene.ModelBlockOffset() != 0)
-            models = ResourceFile::Open(bytes.data(), bytes.size(), scene.ModelBlockOffset(), argv[1]);
-        List(scene, scene.ModelBlockOffset() != 0 ? &models : nullptr);
-    } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", error.what());
-        return 1;
-    }
-    return 0;
+    return tools::RunCommandLine("ostrel_scene_list", "usage: ostrel_scene_list <file.lvl.scene>\n", argc, argv,
+                                 ListFile);
 }

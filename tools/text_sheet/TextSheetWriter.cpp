@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "Win/Hash/Hash.h"
+#include "Win/Os/Exception.h"
+#include "Win/Os/Utf.h"
 #include "bytes/ByteWriter.h"
 
 namespace tools {
@@ -58,6 +60,36 @@ std::vector<std::string> SplitTabs(const std::string& line)
         }
     }
     return cells;
+}
+
+// Whether the engine's text layout decodes the whole text, which it cannot show otherwise.
+bool DecodesAsUtf8(const std::string& text)
+{
+    try {
+        std::uint32_t codePoint;
+        for (std::size_t at = 0, used = 0; at < text.size(); at += used) {
+            used = Ostrel::DecodeUtf8(text.data() + at, text.size() - at, codePoint);
+            if (used == 0)
+                return false;
+        }
+    } catch (const Ostrel::Exception&) {
+        return false;
+    }
+    return true;
+}
+
+// Names a cell that is not UTF-8 as a person finds it in the table: by its line and its column,
+// both counted from 1, and by the language of a string's column.
+void CheckUtf8(const std::vector<std::string>& cells, unsigned line, const std::vector<std::string>& languages)
+{
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        if (DecodesAsUtf8(cells[column]))
+            continue;
+        std::string cell = "line " + std::to_string(line) + ", column " + std::to_string(column + 1);
+        if (column >= 1 && column <= languages.size())
+            cell += " (" + languages[column - 1] + ")";
+        throw std::runtime_error("text sheet: " + cell + " is not valid UTF-8");
+    }
 }
 
 }  // namespace
@@ -141,6 +173,7 @@ TextSheetSource ReadTabSeparated(std::istream& in)
         if (header) {
             if (cells.size() < 2)
                 throw std::runtime_error("text sheet: line 1 names no language");
+            CheckUtf8(cells, number, {});
             sheet.languages.assign(cells.begin() + 1, cells.end());
             header = false;
             continue;
@@ -149,6 +182,7 @@ TextSheetSource ReadTabSeparated(std::istream& in)
             throw std::runtime_error("text sheet: line " + std::to_string(number) + " has " +
                                      std::to_string(cells.size()) + " cells where " +
                                      std::to_string(sheet.languages.size() + 1) + " are needed");
+        CheckUtf8(cells, number, sheet.languages);
         sheet.keys.push_back(cells[0]);
         sheet.strings.emplace_back(cells.begin() + 1, cells.end());
     }

@@ -24,7 +24,7 @@ std::vector<std::uint8_t> WriteTextSheet(const TextSheetSource& sheet);
 // A tab-separated table: the first row names the key column and then the languages; each
 // further row is a key and its strings. In cells "\n", "\t" and "\\" stand for a line feed, a tab
 // and a backslash. Empty lines are skipped. Throws std::runtime_error naming the line of a
-// row with the wrong number of cells.
+// row with the wrong number of cells, and the line and column of a cell that is not UTF-8.
 TextSheetSource ReadTabSeparated(std::istream& in);
 
 }  // namespace tools

@@ -8,37 +8,25 @@
 // or the reader's own message and exit code 1 for a file the engine would refuse.
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Ui/TextSheet/TextSheetFile.h"
-#include "Win/Os/Exception.h"
+#include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "text_sheet/TextSheetWriter.h"
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr, "usage: ostrel_text build table.tsv out.text\n       ostrel_text list file.text\n");
-    return 2;
-}
+constexpr const char* kUsage = "usage: ostrel_text build table.tsv out.text\n"
+                               "       ostrel_text list file.text\n";
 
-int Build(const char* tablePath, const char* outPath)
+int Build(const std::string& tablePath, const std::string& outPath)
 {
-    std::ifstream table(tablePath);
-    if (!table) {
-        std::fprintf(stderr, "ostrel_text: cannot read %s\n", tablePath);
-        return 1;
-    }
-    const std::vector<std::uint8_t> file = tools::WriteTextSheet(tools::ReadTabSeparated(table));
-    std::ofstream out(outPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "ostrel_text: cannot write %s\n", outPath);
-        return 1;
-    }
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(tablePath);
+    std::istringstream table(std::string(bytes.begin(), bytes.end()));
+    tools::ReplaceFile(outPath, tools::WriteTextSheet(tools::ReadTabSeparated(table)));
     return 0;
 }
 
@@ -51,16 +39,11 @@ std::string Escaped(const char* text)
     return out;
 }
 
-int List(const char* path)
+int List(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "ostrel_text: cannot read %s\n", path);
-        return 1;
-    }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    const Ostrel::TextSheetFile sheet(bytes.data(), bytes.size(), path);
-    std::printf("%s: %u languages, %u rows\n", path, sheet.ColumnCount(), sheet.RowCount());
+    const std::vector<std::uint8_t> bytes = tools::ReadFile(path);
+    const Ostrel::TextSheetFile sheet(bytes.data(), bytes.size(), path.c_str());
+    std::printf("%s: %u languages, %u rows\n", path.c_str(), sheet.ColumnCount(), sheet.RowCount());
     for (std::uint32_t c = 0; c < sheet.ColumnCount(); ++c)
         std::printf("  language %u: hash %08X\n", c, sheet.LanguageHash(c));
     for (std::uint32_t row = 0; row < sheet.RowCount(); ++row) {
@@ -72,21 +55,18 @@ int List(const char* path)
     return 0;
 }
 
+int Run(const std::vector<std::string>& args)
+{
+    if (args.size() == 3 && args[0] == "build")
+        return Build(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    throw tools::xUsage(args.empty() ? "say build or list" : "cannot run \"" + args[0] + "\" with these arguments");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return Usage();
-    const std::string command = argv[1];
-    try {
-        if (command == "build" && argc == 4)
-            return Build(argv[2], argv[3]);
-        if (command == "list" && argc == 3)
-            return List(argv[2]);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "ostrel_text: %s\n", error.what());
-        return 1;
-    }
-    return Usage();
+    return tools::RunCommandLine("ostrel_text", kUsage, argc, argv, Run);
 }

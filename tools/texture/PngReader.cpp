@@ -4,13 +4,16 @@
 
 #include <stdexcept>
 
+#include "files/Files.h"
+
 namespace tools {
 
 RgbaImage ReadPng(const std::string& path)
 {
+    const std::vector<std::uint8_t> file = ReadFile(path);
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
         throw std::runtime_error("cannot read \"" + path + "\": " + image.message);
     image.format = PNG_FORMAT_RGBA;
     RgbaImage out;

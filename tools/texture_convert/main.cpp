@@ -5,12 +5,12 @@
 // The image's sides must be powers of two (at least 4 for the compressed formats, at most
 // 2048). The default format is rgba8.
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "texture/PngReader.h"
 #include "texture/TextureWriter.h"
 
@@ -49,12 +49,7 @@ int Convert(const std::vector<std::string>& args)
     if (paths.size() != 2)
         throw tools::xUsage("give one input and one output file");
     const tools::RgbaImage image = tools::ReadPng(paths[0]);
-    const auto file = tools::WriteTexture(image.pixels.data(), image.width, image.height, format, alpha);
-    std::ofstream out(paths[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write \"" + paths[1] + "\"");
+    tools::ReplaceFile(paths[1], tools::WriteTexture(image.pixels.data(), image.width, image.height, format, alpha));
     return 0;
 }
 

@@ -40,6 +40,7 @@
 #include "Win/Os/Exception.h"
 #include "Win/Os/Runner.h"
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -183,8 +184,11 @@ int View(const Arguments& args)
             throw tools::xUsage("give one file to show (and for a model, at most one animation)");
         file = &rest[0];
     }
-    // A file outside the data folder is shown from its own folder.
-    if (file != nullptr && dataFolder.empty() && fs::is_regular_file(*file)) {
+    // A file outside the data folder is shown from its own folder. Something on disk that cannot be
+    // read as a file, or an absolute path to nothing, is refused as such, rather than looked for in
+    // vain among the data files.
+    if (file != nullptr && dataFolder.empty() && (fs::exists(*file) || fs::path(*file).is_absolute())) {
+        tools::ReadFile(*file);
         const fs::path path(*file);
         dataFolder = path.has_parent_path() ? path.parent_path().string() : ".";
         *file = path.filename().string();

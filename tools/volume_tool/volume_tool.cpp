@@ -14,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,6 +24,7 @@
 #include "Win/File/Inflater.h"
 #include "Win/Os/Exception.h"
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "volume/DataTableWriter.h"
 #include "volume/VolumeWriter.h"
 
@@ -33,24 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::Bytes;
-
-Bytes ReadAll(const fs::path& path)
-{
-    if (fs::is_directory(path))
-        throw std::runtime_error("\"" + path.string() + "\" is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read \"" + path.string() + "\"");
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const void* data, std::size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out)
-        throw std::runtime_error("cannot write \"" + path.string() + "\"");
-}
 
 using FileList = std::vector<std::pair<std::string, fs::path>>;
 
@@ -109,7 +90,7 @@ std::uint32_t U32(const Bytes& bytes, std::size_t at)
 // refused with the engine's message, naming the volume by its file name.
 Bytes ReadImage(const fs::path& path, Ostrel::VolumeIndex& index)
 {
-    const Bytes file = ReadAll(path);
+    const Bytes file = tools::ReadFile(path.string());
     const std::string volume = path.filename().string();
     const char* name = volume.c_str();
     if (file.size() < kLooseHeaderSize)
@@ -147,9 +128,8 @@ void Pack(const fs::path& folder, const fs::path& out)
 {
     tools::VolumeWriter writer;
     for (const auto& [name, path] : FilesBelow(folder, out))
-        writer.Add(name, ReadAll(path));
-    const Bytes file = tools::LooseVolume(writer.Image());
-    WriteAll(out, file.data(), file.size());
+        writer.Add(name, tools::ReadFile(path.string()));
+    tools::ReplaceFile(out.string(), tools::LooseVolume(writer.Image()));
 }
 
 void List(const fs::path& volume)
@@ -169,7 +149,7 @@ void Extract(const fs::path& volume, const std::string& name, const fs::path& ou
     for (std::uint32_t i = 0; i < index.Count(); ++i) {
         const Ostrel::DataFileEntry& entry = index.At(i);
         if (std::strcmp(entry.name, name.c_str()) == 0) {
-            WriteAll(out, entry.data, entry.size);
+            tools::ReplaceFile(out.string(), entry.data, entry.size);
             return;
         }
     }
@@ -181,10 +161,9 @@ void Library(const fs::path& out, const fs::path* folder)
     tools::DataTableWriter writer;
     if (folder != nullptr) {
         for (const auto& [name, path] : FilesBelow(*folder, out))
-            writer.AddFile(name, ReadAll(path));
+            writer.AddFile(name, tools::ReadFile(path.string()));
     }
-    const Bytes table = writer.Table();
-    WriteAll(out, table.data(), table.size());
+    tools::ReplaceFile(out.string(), writer.Table());
 }
 
 void ResourceSource(const fs::path& out, const std::string& libraryName)
@@ -197,7 +176,7 @@ void ResourceSource(const fs::path& out, const std::string& libraryName)
     source += "\n};\n\nconst platform::Resource kResources[] = {\n"
               "    {u\"f62db8d6\", u\"f62db8d6\", kTables, sizeof kTables},\n};\n\n"
               "const bool kInstalled = (platform::SetResources(kResources), true);\n\n}  // namespace\n";
-    WriteAll(out, source.data(), source.size());
+    tools::ReplaceFile(out.string(), source);
 }
 
 constexpr const char* kUsage = "usage: ostrel_volume pack <folder> <out.vol>\n"

@@ -2,10 +2,11 @@
 //
 //   wave_convert [--codec adpcm|dsp-adpcm|vorbis] [--segment-frames N] INPUT OUTPUT
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "Audio/Format/WaveFormat.h"
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 #include "wave_vorbis/VorbisEncoder.h"
 
 namespace {
@@ -49,12 +51,46 @@ std::int16_t ToSample(float value)
     return static_cast<std::int16_t>(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
 }
 
+// A whole sound file in memory, which libsndfile reads through its virtual input.
+struct SoundBytes {
+    std::vector<std::uint8_t> bytes;
+    sf_count_t at = 0;
+
+    static SoundBytes& Of(void* input) { return *static_cast<SoundBytes*>(input); }
+    sf_count_t Size() const { return static_cast<sf_count_t>(bytes.size()); }
+};
+
+constexpr SF_VIRTUAL_IO kSoundBytesInput = {
+    [](void* input) { return SoundBytes::Of(input).Size(); },
+    // As a file: any place from the start on, even past the end, where nothing more is read.
+    [](sf_count_t offset, int whence, void* input) -> sf_count_t {
+        SoundBytes& sound = SoundBytes::Of(input);
+        const sf_count_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? sound.at : sound.Size();
+        if (offset < -from)
+            return -1;
+        sound.at = from + offset;
+        return sound.at;
+    },
+    [](void* into, sf_count_t count, void* input) {
+        SoundBytes& sound = SoundBytes::Of(input);
+        const sf_count_t got = std::clamp<sf_count_t>(sound.Size() - sound.at, 0, count);
+        if (got > 0)
+            std::memcpy(into, sound.bytes.data() + sound.at, static_cast<std::size_t>(got));
+        sound.at += got;
+        return got;
+    },
+    nullptr,
+    [](void* input) { return SoundBytes::Of(input).at; },
+};
+
 // Read as floats, which libsndfile scales to [-1, 1] from every sample format, so float and
 // integer files come out at the same level (16-bit samples exactly as they are).
 Sound ReadSound(const std::string& path)
 {
+    SoundBytes file{tools::ReadFile(path)};
+    SF_VIRTUAL_IO input = kSoundBytesInput;
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> in(sf_open(path.c_str(), SFM_READ, &info), sf_close);
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> in(sf_open_virtual(&input, SFM_READ, &info, &file), sf_close);
     if (!in)
         throw std::runtime_error("cannot read \"" + path + "\": " + sf_strerror(nullptr));
     if (info.channels < 1 || static_cast<std::uint32_t>(info.channels) > Ostrel::Audio::kMaxWaveChannels)
@@ -112,13 +148,7 @@ int Convert(const std::vector<std::string>& args)
 
     const Sound sound = ReadSound(paths[0]);
     CheckSegmentCount(sound.samples.size() / sound.channels, segmentFrames);
-    const std::vector<std::uint8_t> wave =
-        wavekit::EncodeWave(sound.samples, sound.channels, sound.rate, codec, segmentFrames);
-    std::ofstream out(paths[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("cannot write \"" + paths[1] + "\"");
+    tools::ReplaceFile(paths[1], wavekit::EncodeWave(sound.samples, sound.channels, sound.rate, codec, segmentFrames));
     return 0;
 }
 

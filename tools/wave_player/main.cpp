@@ -8,10 +8,8 @@
 
 #include <signal.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +23,7 @@
 #include "Audio/Wave.h"
 #include "Win/Hash/Hash.h"
 #include "command_line/CommandLine.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -94,25 +93,6 @@ Options ParseOptions(const std::vector<std::string>& args)
     return options;
 }
 
-std::shared_ptr<const std::vector<std::uint8_t>> ReadFile(const std::string& path)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    auto failure = [&] { return std::runtime_error("cannot read \"" + path + "\": " + std::strerror(errno)); };
-    if (!file)
-        throw failure();
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
-    std::uint8_t buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes->insert(bytes->end(), buffer, buffer + got);
-        if (bytes->size() > 0xFFFFFFFFu)
-            throw std::runtime_error("\"" + path + "\" is larger than a wave can be");
-    }
-    if (std::ferror(file.get()))
-        throw failure();
-    return bytes;
-}
-
 bool OnRealOutput()
 {
     auto global = Ostrel::Audio::GlobalData::TryGet();
@@ -157,7 +137,7 @@ struct LoadedWave {
 int PlayFile(const std::vector<std::string>& args)
 {
     const Options options = ParseOptions(args);
-    const auto bytes = ReadFile(options.path);
+    const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(tools::ReadFile(options.path));
     StopOnSignals();
     Ostrel::Audio::WaveFile file;
     file.data = bytes->data();

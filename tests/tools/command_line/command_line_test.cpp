@@ -1,27 +1,14 @@
-// What every program of the content kit shares: asked for help it prints its usage and
-// succeeds; option values are read whole.
+// Option values of the kit's programs are read whole, and a value out of its range is named
+// with the range.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "command_line/CommandLine.h"
-#include "support/run_program.h"
+#include "support/error_text.h"
 
 namespace {
-
-TEST(KitPrograms, HelpPrintsTheUsageAndSucceeds)
-{
-    for (const char* program : {KIT_PROGRAMS}) {
-        for (const char* option : {"--help", "-h"}) {
-            const testsupport::ProgramResult result =
-                testsupport::RunProgram(std::string(program) + " " + option + " 2>/dev/null");
-            EXPECT_EQ(result.status, 0) << program << " " << option;
-            EXPECT_THAT(result.output, testing::StartsWith("usage: ")) << program << " " << option;
-        }
-    }
-}
 
 TEST(KitCommandLine, NumbersAreReadWhole)
 {
@@ -39,6 +26,16 @@ TEST(KitCommandLine, NumbersAreReadWhole)
     } catch (const tools::xUsage& error) {
         EXPECT_STREQ(error.what(), "--pitch needs a number, not \"fast\"");
     }
+}
+
+TEST(KitCommandLine, WholeNumbersAreReadWithinTheirRange)
+{
+    EXPECT_EQ(tools::ParseWholeNumber("--shadow", "-64", -64, 64), -64);
+    EXPECT_EQ(tools::ParseWholeNumber("--size", "256", 1, 256), 256);
+    for (const char* bad : {"0", "257", "1.5", "1e10", "x"})
+        EXPECT_THROW(tools::ParseWholeNumber("--size", bad, 1, 256), tools::xUsage) << '"' << bad << '"';
+    EXPECT_EQ(testsupport::ErrorOf([] { tools::ParseWholeNumber("--size", "0", 1, 256); }),
+              "--size needs a whole number from 1 to 256, not \"0\"");
 }
 
 }  // namespace

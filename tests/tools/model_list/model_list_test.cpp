@@ -136,11 +136,13 @@ TEST_F(ModelListTest, BadFileGivesTheLoadersMessage)
     const std::string file = Write("bad.model", bytes);
     const auto [status, listing] = RunLister(file);
     EXPECT_EQ(status, 1);
-    EXPECT_THAT(listing, testing::HasSubstr("Resource file \"" + file + "\" has model 0 whose 9 material indices"));
+    EXPECT_THAT(listing, testing::HasSubstr("ostrel_model_list: Resource file \"" + file +
+                                            "\" has model 0 whose 9 material indices"));
 
-    const auto [missing, text] = RunLister((m_root / "none.model").string());
+    const std::string none = (m_root / "none.model").string();
+    const auto [missing, text] = RunLister(none);
     EXPECT_EQ(missing, 1);
-    EXPECT_THAT(text, testing::HasSubstr("cannot read"));
+    EXPECT_EQ(text, "ostrel_model_list: cannot read \"" + none + "\": No such file or directory\n");
 }
 
 }  // namespace

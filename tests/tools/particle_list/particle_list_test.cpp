@@ -63,8 +63,10 @@ TEST_F(ParticleListTest, BadBanksFailWithTheLoadersMessage)
     const std::string path = Write("cut.pfb", bytes);
     const auto [status, output] = RunLister(path);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(output.rfind("Particle bank \"" + path + "\": effect 9", 0), 0u) << output;
-    EXPECT_EQ(RunLister((m_root / "missing.pfb").string()).first, 1);
+    EXPECT_EQ(output.rfind("particle_list: Particle bank \"" + path + "\": effect 9", 0), 0u) << output;
+    const std::string missing = (m_root / "missing.pfb").string();
+    EXPECT_EQ(RunLister(missing),
+              std::make_pair(1, "particle_list: cannot read \"" + missing + "\": No such file or directory\n"));
 }
 
 }  // namespace

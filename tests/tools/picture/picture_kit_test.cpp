@@ -100,14 +100,15 @@ TEST_F(PictureKitTest, ListerRefusesWhatTheReaderRefuses)
     EXPECT_EQ(testsupport::RunProgram(std::string(PICTURE_CONVERT) + " anim " + image + " " + image).status, 2);
 }
 
-TEST_F(PictureKitTest, ConverterRefusesOriginsThatAreNotWholeInts)
+TEST_F(PictureKitTest, ConverterRefusesOriginsThatAreNotWholeNumbersInRange)
 {
     const std::string png = Png("a.png", 8, 8), image = (m_dir / "a.image").string();
-    for (const char* origin : {"1.5 0", "0 3e9", "-1e10 0"}) {
+    for (const char* origin : {"1.5 0", "0 65536", "0 3e9", "-1e10 0"}) {
         const auto result = testsupport::RunProgram(std::string(PICTURE_CONVERT) + " image --origin " + origin + " " +
                                                     png + " " + image);
         EXPECT_EQ(result.status, 2) << origin;
-        EXPECT_NE(result.output.find("--origin needs whole numbers"), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("--origin needs a whole number from -65535 to 65535"), std::string::npos)
+            << result.output;
     }
     EXPECT_FALSE(fs::exists(image));
 }

@@ -56,7 +56,7 @@ TEST_F(SaveTool, CreatesTheDefaultSaveImage)
 TEST_F(SaveTool, DumpsWhatCreateEdited)
 {
     ASSERT_EQ(run_tool("create " + path("s.svd") +
-                       " --slot 2 --species 0 --skin 4 --coins 5 --play-time 90 --unlock w2.scene"
+                       " --slot 2 --species 0 --skin 4 --coins 5 --play-time 90 --unlock Level_Mall_01.lvl.scene"
                        " --wear hats/bandana --wear body/tail --slot 1 --coins 7")
                   .first,
               0);
@@ -73,7 +73,7 @@ TEST_F(SaveTool, DumpsWhatCreateEdited)
         << listing;
     EXPECT_NE(listing.find("slot 2\n  species 0 (Ch_M_Bird.model), skin 4 (Ch_M_Bird_4D_ShD.texture)\n"
                            "  coins 5, play time 90, value 0\n  sound volume 1, music volume 1\n"
-                           "  level w2.scene: best coins 0, second 0, best time 0, unlocked\n"
+                           "  level Level_Mall_01.lvl.scene: best coins 0, second 0, best time 0, unlocked\n"
                            "  worn: hats/bandana body/0/ears body/0/feet body/0/hand_l body/0/hand_r body/0/head "
                            "body/0/legs body/0/torso body/0/arms body/0/neck body/0/tail\n"),
               std::string::npos)
@@ -131,7 +131,8 @@ TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
         int status;
         std::string message;
     } cases[] = {
-        {"dump " + path("none.svd"), 1, "ostrel_save: cannot read \"" + path("none.svd") + "\"\n"},
+        {"dump " + path("none.svd"), 1,
+         "ostrel_save: cannot read \"" + path("none.svd") + "\": No such file or directory\n"},
         {"dump " + path("tiny.svd"), 1, "ostrel_save: \"" + path("tiny.svd") + "\" is damaged: "},
         {"create " + path("x.svd") + " --species 4", 2, "ostrel_save: --species needs a whole number from 0 to 3"},
         {"create " + path("x.svd") + " --coins -5", 2,
@@ -141,8 +142,12 @@ TEST_F(SaveTool, RefusesBadFilesAndCommandLines)
         {"create " + path("x.svd") + " --wear hats/crown2", 2,
          "ostrel_save: --wear needs a catalogue item as CATEGORY/ID, not \"hats/crown2\""},
         {"create " + path("x.svd") + " --slot", 2, "ostrel_save: --slot needs a value"},
+        {"create " + path("x.svd") + " --unlock Level_Nowhere_09.lvl.scene", 2,
+         "ostrel_save: --unlock needs a level scene of the campaign, not \"Level_Nowhere_09.lvl.scene\" (one of "
+         "Level_HoppelHouse_01.lvl.scene, Level_HoppelHouse_02.lvl.scene, Level_Mall_01.lvl.scene, "},
         {"create " + path("x.svd") + " --level", 2, "ostrel_save: unknown option --level"},
-        {"create " + path("no/such/folder.svd"), 1, "ostrel_save: cannot write"},
+        {"create " + path("no/such/folder.svd"), 1,
+         "ostrel_save: cannot write \"" + path("no/such/folder.svd") + "\": No such file or directory\n"},
         {"", 2, "ostrel_save: no command"},
     };
     for (const auto& c : cases) {

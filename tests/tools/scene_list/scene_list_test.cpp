@@ -104,7 +104,8 @@ TEST_F(SceneListTest, BadFileGivesTheLoadersMessage)
     const std::string file = Write("bad.lvl.scene", bytes);
     const auto [status, listing] = List(file);
     EXPECT_EQ(status, 1);
-    EXPECT_THAT(listing, HasSubstr("Scene file \"" + file + "\" has spline 0 whose 500 control points at "));
+    EXPECT_THAT(listing,
+                HasSubstr("ostrel_scene_list: Scene file \"" + file + "\" has spline 0 whose 500 control points at "));
     EXPECT_THAT(listing, testing::Not(HasSubstr("entity 0")));
 
     bytes = Sample();
@@ -115,9 +116,10 @@ TEST_F(SceneListTest, BadFileGivesTheLoadersMessage)
     EXPECT_THAT(message,
                 HasSubstr("Scene file \"" + zeroed + "\" has a 128-byte header that does not account for the "));
 
-    const auto [missing, text] = List((m_root / "none.lvl.scene").string());
+    const std::string none = (m_root / "none.lvl.scene").string();
+    const auto [missing, text] = List(none);
     EXPECT_EQ(missing, 1);
-    EXPECT_THAT(text, HasSubstr("cannot read"));
+    EXPECT_EQ(text, "ostrel_scene_list: cannot read \"" + none + "\": No such file or directory\n");
 }
 
 }  // namespace

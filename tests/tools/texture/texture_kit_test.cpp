@@ -180,11 +180,12 @@ TEST_F(ConvertTest, RefusalsSayWhy)
     struct Case {
         std::string arguments;
         int status;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {(m_dir / "odd.png").string() + " " + (m_dir / "o.texture").string(), 1, "powers of two"},
-        {(m_dir / "text.png").string() + " " + (m_dir / "t.texture").string(), 1, "cannot read"},
+        {(m_dir / "text.png").string() + " " + (m_dir / "t.texture").string(), 1,
+         "texture_convert: cannot read \"" + (m_dir / "text.png").string() + "\": Not a PNG file\n"},
         {"--format bc7 " + (m_dir / "odd.png").string() + " x.texture", 2, "unknown texture format \"bc7\""},
         {(m_dir / "odd.png").string() + " x.texture --format", 2, "--format needs a value"},
         {"--cutout " + (m_dir / "odd.png").string() + " x.texture", 2, "unknown option \"--cutout\""},

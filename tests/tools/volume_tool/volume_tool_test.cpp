@@ -157,7 +157,7 @@ TEST_F(VolumeToolTest, RefusesFilesThatAreNotVolumesAndBadCommandLines)
              " bytes from byte 0"},
         {"extract " + Path("in/credits.txt") + " credits.txt " + Path("x"), 1,
          "Volume \"credits.txt\" is shorter than its 16-byte header"},
-        {"list " + Path("in"), 1, "\"" + Path("in") + "\" is a folder"},
+        {"list " + Path("in"), 1, "ostrel_volume: cannot read \"" + Path("in") + "\": Is a directory\n"},
         {"list " + Path("huge.vol"), 1,
          "Volume \"huge.vol\" does not inflate to its unpacked size of 4294967295 bytes"},
         {"pack " + Path("in/credits.txt") + " " + Path("x.vol"), 1, "credits.txt\" is not a folder"},

@@ -207,16 +207,19 @@ TEST_F(WaveConvert, RefusesWhatAWaveCannotHoldAndBadCommandLines)
     WriteWav("nine.wav", 9);
     WriteWav("fast.wav", 1, 400000);
     WriteWav("long.wav", 1, 22050, 3073);
+    Write("text.wav", std::vector<std::uint8_t>(100, 'x'));
     const std::string mono = Path("mono.wav") + " " + Path("x.wave");
     struct Case {
         std::string arguments;
         int status;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {Path("nine.wav") + " " + Path("x.wave"), 1, "has 9 channels; a wave holds 1 to 8"},
         {Path("fast.wav") + " " + Path("x.wave"), 1, "a wave plays 1 to 384000"},
-        {Path("missing.wav") + " " + Path("x.wave"), 1, "cannot read"},
+        {Path("missing.wav") + " " + Path("x.wave"), 1,
+         "wave_convert: cannot read \"" + Path("missing.wav") + "\": No such file or directory\n"},
+        {Path("text.wav") + " " + Path("x.wave"), 1, "wave_convert: cannot read \"" + Path("text.wav") + "\": "},
         {"--segment-frames 2 " + Path("long.wav") + " " + Path("x.wave"), 1,
          "make 1537 segments; a voice queues at most 1536 (give --segment-frames 3 or more)"},
         {"--codec mp3 " + mono, 2, "unknown codec \"mp3\" (adpcm, dsp-adpcm or vorbis)"},

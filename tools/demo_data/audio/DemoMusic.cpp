@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/DemoTune.h"
-#include "support/SaveFile.h"
+#include "files/Files.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ void WriteDemoMusic(const std::string& folder)
         std::vector<float> notes;
         for (const int step : cue.melody)
             notes.push_back(step < 0 ? 0.0f : Pitch(cue.root, step));
-        SaveFile(folder + "/" + cue.name + ".wave", DemoTune(notes, cue.secondsPerNote, 0.4f, wavekit::Codec::Vorbis));
+        tools::ReplaceFile(folder + "/" + cue.name + ".wave",
+                           DemoTune(notes, cue.secondsPerNote, 0.4f, wavekit::Codec::Vorbis));
     }
 }

@@ -5,9 +5,9 @@
 #include "effects/DemoEnemyEffects.h"
 #include "effects/DemoEntityEffects.h"
 #include "effects/DemoEventEffects.h"
+#include "files/Files.h"
 #include "particle/DemoBank.h"
 #include "particle/ParticleBankWriter.h"
-#include "support/SaveFile.h"
 
 void WriteDemoLevelBanks(const std::string& folder)
 {
@@ -15,6 +15,6 @@ void WriteDemoLevelBanks(const std::string& folder)
     AddDemoEventEffects(global);
     AddDemoEntityEffects(global);
     AddDemoEnemyEffects(global);
-    SaveFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
-    SaveFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
+    tools::ReplaceFile(folder + "/fx_Global.pfb", tools::particle::WriteParticleBank(global));
+    tools::ReplaceFile(folder + "/fx_enemy.pfb", tools::particle::WriteParticleBank({}));
 }

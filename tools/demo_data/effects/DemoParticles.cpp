@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "effects/DemoEventEffects.h"
+#include "files/Files.h"
 #include "particle/DemoBank.h"
 #include "texture/TextureWriter.h"
 
 namespace {
-
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 // A white picture whose alpha is the given function of the distance from its centre (0 to 1 at
 // the edge) and the position across (0 to 1).
@@ -38,16 +31,16 @@ std::vector<std::uint8_t> Picture(unsigned side, Alpha alpha)
 
 }  // namespace
 
-bool WriteDemoParticles(const std::string& folder)
+void WriteDemoParticles(const std::string& folder)
 {
     constexpr unsigned kSide = 64;
     const auto spark = Picture(kSide, [](float d, float) { return (1 - d) * (1 - d); });
     const auto beam = Picture(kSide, [](float, float v) { return 1 - std::abs(2 * v - 1); });
     tools::particle::ParticleBank bank = tools::particle::DemoParticleBank();
     AddDemoEventEffects(bank);
-    return WriteFile(folder + "/demo.pfb", tools::particle::WriteParticleBank(bank)) &&
-           WriteFile(folder + "/spark.texture",
-                     tools::WriteTexture(spark.data(), kSide, kSide, tools::TextureFormat::Rgba8)) &&
-           WriteFile(folder + "/beam.texture",
-                     tools::WriteTexture(beam.data(), kSide, kSide, tools::TextureFormat::Rgba8));
+    tools::ReplaceFile(folder + "/demo.pfb", tools::particle::WriteParticleBank(bank));
+    tools::ReplaceFile(folder + "/spark.texture",
+                       tools::WriteTexture(spark.data(), kSide, kSide, tools::TextureFormat::Rgba8));
+    tools::ReplaceFile(folder + "/beam.texture",
+                       tools::WriteTexture(beam.data(), kSide, kSide, tools::TextureFormat::Rgba8));
 }

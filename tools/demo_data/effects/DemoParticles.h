@@ -3,5 +3,5 @@
 #include <string>
 
 // Writes "demo.pfb" (with the effects of DemoEventEffects.h) and the textures its renderers name
-// ("spark.texture", "beam.texture") into the folder; false when a file cannot be written.
-bool WriteDemoParticles(const std::string& folder);
+// ("spark.texture", "beam.texture") into the folder.
+void WriteDemoParticles(const std::string& folder);

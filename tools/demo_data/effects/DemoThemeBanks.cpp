@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "files/Files.h"
 #include "particle/ParticleBankWriter.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -98,12 +98,12 @@ kit::ParticleBank PizzaOven()
 
 void WriteDemoThemeBanks(const std::string& folder)
 {
-    SaveFile(folder + "/Fx_mall.pfb", kit::WriteParticleBank(Mall()));
-    SaveFile(folder + "/Fx_Cheese_Mines.pfb", kit::WriteParticleBank(CheeseMines()));
-    SaveFile(folder + "/Fx_Area_91.pfb", kit::WriteParticleBank(Area91()));
-    SaveFile(folder + "/fx_Vexco_Test.pfb", kit::WriteParticleBank(Labs()));
-    SaveFile(folder + "/fx_Boss_Pizza_Oven.pfb", kit::WriteParticleBank(PizzaOven()));
+    tools::ReplaceFile(folder + "/Fx_mall.pfb", kit::WriteParticleBank(Mall()));
+    tools::ReplaceFile(folder + "/Fx_Cheese_Mines.pfb", kit::WriteParticleBank(CheeseMines()));
+    tools::ReplaceFile(folder + "/Fx_Area_91.pfb", kit::WriteParticleBank(Area91()));
+    tools::ReplaceFile(folder + "/fx_Vexco_Test.pfb", kit::WriteParticleBank(Labs()));
+    tools::ReplaceFile(folder + "/fx_Boss_Pizza_Oven.pfb", kit::WriteParticleBank(PizzaOven()));
     // The other bosses' banks: their effects come with the bosses.
     for (const char* boss : {"fx_Boss_Giant_Robot.pfb", "fx_graveyard.pfb"})
-        SaveFile(folder + "/" + boss, kit::WriteParticleBank({}));
+        tools::ReplaceFile(folder + "/" + boss, kit::WriteParticleBank({}));
 }

@@ -9,6 +9,7 @@
 
 #include "audio/DemoEntitySounds.h"
 #include "collision/CollisionMeshWriter.h"
+#include "files/Files.h"
 #include "levels/DemoLevelOneEntities.h"
 #include "levels/DemoLevelOneNodes.h"
 #include "levels/DemoLevelOneTerrain.h"
@@ -17,7 +18,6 @@
 #include "models/DemoShapes.h"
 #include "scene/SceneWriter.h"
 #include "support/DemoVolume.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> DemoScene(bool samples)
 
 void WriteDemoLevelOne(const std::string& folder)
 {
-    SaveFile(folder + "/demo.lvl.scene", DemoScene(true));
+    tools::ReplaceFile(folder + "/demo.lvl.scene", DemoScene(true));
     PackDemoVolume(folder, "11.vol",
                    {{"Level_HoppelHouse_01.lvl.scene", DemoScene(false)}, {kDemoAmbientWave, DemoAmbientSound()}});
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "levels/DemoLevelTwoCarryables.h"
 #include "levels/DemoLevelTwoEnemies.h"
 #include "levels/DemoLevelTwoMechanisms.h"
@@ -139,6 +140,6 @@ void WriteDemoLevelTwo(const std::string& folder)
     for (const auto* models :
          {&kEnemyModels, &kDemoLevelTwoCarryableModels, &kDemoLevelTwoMechanismModels, &kDemoMonsterModels})
         for (const char* model : *models)
-            files.push_back({model, ReadDemoFile(folder + "/" + model)});
+            files.push_back({model, tools::ReadFile(folder + "/" + model)});
     PackDemoVolume(folder, "12.vol", std::move(files));
 }

@@ -1,7 +1,7 @@
 #include "models/DemoAlienMachine.h"
 
+#include "files/Files.h"
 #include "models/DemoEnemyFigure.h"
-#include "support/SaveFile.h"
 
 void WriteDemoAlienMachine(const std::string& folder)
 {
@@ -20,5 +20,5 @@ void WriteDemoAlienMachine(const std::string& folder)
     };
     const std::vector<DemoEnemyClip> clips = {
         {"Idle", 120, 0.05f, 0}, {"GetHit", 20, -0.15f, 0.1f}, {"Death", 60, -0.6f, 0.3f}};
-    SaveFile(folder + "/Alien_Machine.model", DemoEnemy("Alien_Machine", blocks, spheres, clips));
+    tools::ReplaceFile(folder + "/Alien_Machine.model", DemoEnemy("Alien_Machine", blocks, spheres, clips));
 }

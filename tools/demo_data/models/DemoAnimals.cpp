@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "picture/PictureWriter.h"
 #include "services/items/items.h"
 #include "support/DemoVolume.h"
-#include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -109,19 +109,19 @@ void WriteDemoAnimals(const std::string& folder)
             const std::string texture = tal::skin_texture_name(species, skin);
             const DemoFur fur = DemoSkinFur(species, skin);
             const std::vector<std::uint8_t> bytes = SkinTexture(fur, skin);
-            SaveFile(folder + "/" + texture, bytes);
-            SaveFile(folder + "/" + SwatchName(texture), Swatch(fur));
+            tools::ReplaceFile(folder + "/" + texture, bytes);
+            tools::ReplaceFile(folder + "/" + SwatchName(texture), Swatch(fur));
             PackDemoVolume(folder, "skin_" + std::to_string(species) + std::to_string(skin) + ".vol",
                            {{texture, bytes}});
         }
         for (int part = 0; part < parts; ++part) {
             const tal::item_record& item = *tal::get_item(tal::body_category, species * parts + part);
             PackDemoVolume(folder, "ch_" + std::to_string(species) + "_" + item.id + ".vol",
-                           {{item.model, ReadDemoFile(folder + "/" + item.model)}});
+                           {{item.model, tools::ReadFile(folder + "/" + item.model)}});
         }
         const std::string character = tal::character_model_name(species);
         if (species != kDog)
             PackDemoVolume(folder, "ch_" + std::to_string(species) + ".vol",
-                           {{character, ReadDemoFile(folder + "/" + character)}});
+                           {{character, tools::ReadFile(folder + "/" + character)}});
     }
 }

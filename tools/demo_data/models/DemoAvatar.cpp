@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/Files.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
@@ -16,7 +17,6 @@
 #include "models/DemoBody.h"
 #include "models/DemoFigure.h"
 #include "services/items/items.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -425,7 +425,7 @@ void WriteDemoAvatar(const std::string& folder)
                 resource.AddAnimation(move.name, tools::WriteAnimation(Animate(rig, move)));
             resource.AddModel(file.substr(0, file.find('.')), std::int32_t(skeleton), resource.AddMesh(mesh.record),
                               fragmentMaterials);
-            SaveFile(folder + "/" + file, resource.Write());
+            tools::ReplaceFile(folder + "/" + file, resource.Write());
         };
         const std::vector<Move> moves = Moves();
         write(tal::character_model_name(species), DemoPelvis(), moves);

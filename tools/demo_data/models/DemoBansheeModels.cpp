@@ -1,7 +1,7 @@
 #include "models/DemoBansheeModels.h"
 
+#include "files/Files.h"
 #include "models/DemoEnemyFigure.h"
-#include "support/SaveFile.h"
 
 const std::vector<const char*> kDemoBansheeModels = {"Banshee.model", "Gorvane.model"};
 
@@ -19,16 +19,17 @@ void WriteDemoBansheeModels(const std::string& folder)
         {"ColSphere1_Reaction", {0, 1.2f, 0}, 0.8f},
         {"ColSphere1_Touch", {0, 1.2f, 0}, 0.7f},
     };
-    SaveFile(folder + "/Banshee.model",
-             DemoEnemy("Banshee", banshee, spheres,
-                       {{"Idle", 60, 0.15f, 0.1f}, {"Trap", 90, -0.3f, 1.2f}, {"Captured", 60, 0.05f, 0.3f}}));
+    tools::ReplaceFile(
+        folder + "/Banshee.model",
+        DemoEnemy("Banshee", banshee, spheres,
+                  {{"Idle", 60, 0.15f, 0.1f}, {"Trap", 90, -0.3f, 1.2f}, {"Captured", 60, 0.05f, 0.3f}}));
 
     const std::vector<DemoEnemyBlock> captain = {
         {{-0.4f, 0, -0.3f}, {0.4f, 1.2f, 0.3f}, coat},       {{-0.65f, 0.8f, -0.12f}, {0.65f, 1.0f, 0.12f}, coat},
         {{-0.2f, 1.2f, -0.2f}, {0.2f, 1.6f, 0.2f}, ghostly}, {{-0.4f, 1.6f, -0.35f}, {0.4f, 1.7f, 0.35f}, coat},
         {{-0.2f, 1.7f, -0.2f}, {0.2f, 1.9f, 0.2f}, coat},    {{-0.42f, 0.6f, 0.3f}, {0.42f, 0.68f, 0.34f}, gold},
     };
-    SaveFile(
+    tools::ReplaceFile(
         folder + "/Gorvane.model",
         DemoEnemy("Gorvane", captain, {},
                   {{"Idle", 60, 0.05f, 0.15f}, {"Captured", 80, -0.2f, 0.9f}, {"Captured_Idle", 60, 0.03f, 0.2f}}));

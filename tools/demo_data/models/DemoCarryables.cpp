@@ -13,7 +13,6 @@
 #include "models/DemoFigure.h"
 #include "models/DemoRigged.h"
 #include "models/DemoShapes.h"
-#include "support/SaveFile.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
@@ -10,7 +11,6 @@
 #include "models/DemoBody.h"
 #include "services/items/items.h"
 #include "support/DemoVolume.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -83,13 +83,13 @@ void WriteDemoClothing(const std::string& folder)
             const std::string file = record.model;
             const std::vector<std::uint8_t> bytes = Model(
                 file.substr(0, file.find('.')), Shape(category, record.covered_parts), kCategories[category].colour);
-            SaveFile(folder + "/" + file, bytes);
+            tools::ReplaceFile(folder + "/" + file, bytes);
             if (tal::is_wearable_category(category))
                 PackDemoVolume(folder,
                                std::string("cac_") + tal::item_category_name(category) + "_" + record.id + ".vol",
                                {{file, bytes}});
         }
     }
-    SaveFile(folder + "/Char_Creation.model",
-             Model("Char_Creation", {{0, {-0.8f, -0.05f, -0.8f}, {0.8f, 0.0f, 0.8f}}}, 0x808080));
+    tools::ReplaceFile(folder + "/Char_Creation.model",
+                       Model("Char_Creation", {{0, {-0.8f, -0.05f, -0.8f}, {0.8f, 0.0f, 0.8f}}}, 0x808080));
 }

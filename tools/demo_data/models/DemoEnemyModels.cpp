@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "models/DemoEnemyFigure.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -120,13 +120,13 @@ std::vector<std::uint8_t> Fan()
 void WriteDemoEnemyModels(const std::string& folder)
 {
     const DemoColour skin = {0.9f, 0.72f, 0.58f, 1};
-    SaveFile(folder + "/FBI_Agent.model",
-             DemoEnemy("FBI_Agent", Person({0.12f, 0.12f, 0.15f, 1}, skin), kPersonSpheres, kPersonClips));
-    SaveFile(folder + "/Mall_Cop.model",
-             DemoEnemy("Mall_Cop", Person({0.2f, 0.3f, 0.65f, 1}, skin), kPersonSpheres, kPersonClips));
-    SaveFile(folder + "/Boss_Agent.model",
-             DemoEnemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
-    SaveFile(folder + "/Robot_Sentry.model", Robot());
-    SaveFile(folder + "/Giant_Robot_Worker.model", GiantRobot());
-    SaveFile(folder + "/MOVEX_Fan.model", Fan());
+    tools::ReplaceFile(folder + "/FBI_Agent.model",
+                       DemoEnemy("FBI_Agent", Person({0.12f, 0.12f, 0.15f, 1}, skin), kPersonSpheres, kPersonClips));
+    tools::ReplaceFile(folder + "/Mall_Cop.model",
+                       DemoEnemy("Mall_Cop", Person({0.2f, 0.3f, 0.65f, 1}, skin), kPersonSpheres, kPersonClips));
+    tools::ReplaceFile(folder + "/Boss_Agent.model",
+                       DemoEnemy("Boss_Agent", Person({0.45f, 0.45f, 0.48f, 1}, skin), kPersonSpheres, kPersonClips));
+    tools::ReplaceFile(folder + "/Robot_Sentry.model", Robot());
+    tools::ReplaceFile(folder + "/Giant_Robot_Worker.model", GiantRobot());
+    tools::ReplaceFile(folder + "/MOVEX_Fan.model", Fan());
 }

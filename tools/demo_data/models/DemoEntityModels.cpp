@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Win/Hash/Hash.h"
+#include "files/Files.h"
 #include "model/AnimationWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "models/DemoModel.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -95,5 +95,5 @@ std::vector<std::uint8_t> QuestionMark()
 
 void WriteDemoEntityModels(const std::string& folder)
 {
-    SaveFile(folder + "/Tutorial_QMark.model", QuestionMark());
+    tools::ReplaceFile(folder + "/Tutorial_QMark.model", QuestionMark());
 }

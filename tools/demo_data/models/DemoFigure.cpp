@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "Win/Hash/Hash.h"
+#include "files/Files.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "models/DemoFigureMoves.h"
-#include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -195,8 +195,8 @@ tools::AnimationTrack TrackOf(const tools::RigInput& rig, const std::string& bon
 void WriteDemoFigure(const std::string& folder)
 {
     const std::vector<std::uint8_t> light = LightMap();
-    SaveFile(folder + "/figure_light.texture",
-             tools::WriteTexture(light.data(), kLightMapSide, kLightMapSide, tools::TextureFormat::Rgba8));
+    tools::ReplaceFile(folder + "/figure_light.texture",
+                       tools::WriteTexture(light.data(), kLightMapSide, kLightMapSide, tools::TextureFormat::Rgba8));
     tools::RigInput rig = FigureRig();
     AddFigureNodes(rig);
     const tools::MeshRecordBytes mesh = tools::WriteMesh(FigureMesh(rig));
@@ -211,5 +211,5 @@ void WriteDemoFigure(const std::string& folder)
     for (const auto& [name, clip] : FigureClips(rig))
         resource.AddAnimation(name, tools::WriteAnimation(clip));
     resource.AddModel("figure", std::int32_t(skeleton), resource.AddMesh(mesh.record), fragmentMaterials);
-    SaveFile(folder + "/figure.model", resource.Write());
+    tools::ReplaceFile(folder + "/figure.model", resource.Write());
 }

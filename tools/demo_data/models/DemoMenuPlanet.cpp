@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "files/Files.h"
 #include "model/AnimationWriter.h"
 #include "model/MaterialWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "models/DemoFigure.h"
 #include "models/DemoShapes.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -94,5 +94,5 @@ void WriteDemoMenuPlanet(const std::string& folder)
     const tools::MeshRecordBytes record = tools::WriteMesh(Globe(rig));
     resource.AddModel("3d_Menu_Planet", std::int32_t(skeleton), resource.AddMesh(record.record),
                       std::vector<std::uint32_t>(record.fragmentGroups.size(), materialIndex));
-    SaveFile(folder + "/3d_Menu_Planet.model", resource.Write());
+    tools::ReplaceFile(folder + "/3d_Menu_Planet.model", resource.Write());
 }

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "files/Files.h"
 #include "model/MaterialWriter.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
@@ -71,10 +71,7 @@ std::vector<std::uint8_t> DemoModel()
 
 }  // namespace
 
-bool WriteDemoModel(const std::string& folder)
+void WriteDemoModel(const std::string& folder)
 {
-    const std::vector<std::uint8_t> bytes = DemoModel();
-    std::ofstream out(folder + "/demo.model", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    tools::ReplaceFile(folder + "/demo.model", DemoModel());
 }

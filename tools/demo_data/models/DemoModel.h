@@ -7,8 +7,8 @@
 
 #include "model/MeshWriter.h"
 
-// Writes "demo.model", a cube in one material, into the folder; false when it cannot be written.
-bool WriteDemoModel(const std::string& folder);
+// Writes "demo.model", a cube in one material, into the folder.
+void WriteDemoModel(const std::string& folder);
 // A box of that centre and half size, with a colour per face, normals and texture coordinates;
 // its triangles face outwards.
 tools::MeshInput DemoBox(const std::array<float, 3>& centre, const std::array<float, 3>& half);

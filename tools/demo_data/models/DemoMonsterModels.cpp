@@ -1,7 +1,7 @@
 #include "models/DemoMonsterModels.h"
 
+#include "files/Files.h"
 #include "models/DemoEnemyFigure.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -106,6 +106,6 @@ const std::vector<const char*> kDemoMonsterModels = {
 void WriteDemoMonsterModels(const std::string& folder)
 {
     for (const Monster& monster : Monsters())
-        SaveFile(folder + "/" + monster.name + ".model",
-                 DemoEnemy(monster.name, monster.blocks, Spheres(monster.height, 0.6f), monster.clips));
+        tools::ReplaceFile(folder + "/" + monster.name + ".model",
+                           DemoEnemy(monster.name, monster.blocks, Spheres(monster.height, 0.6f), monster.clips));
 }

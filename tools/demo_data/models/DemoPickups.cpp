@@ -5,12 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "files/Files.h"
 #include "model/AnimationWriter.h"
 #include "model/ResourceWriter.h"
 #include "model/RigWriter.h"
 #include "models/DemoFigure.h"
 #include "models/DemoShapes.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ tools::MaterialInput Plain()
 
 void WriteShapes(const std::string& folder, const std::string& name, const Shapes& shapes)
 {
-    SaveFile(folder + "/" + name + ".model", ShapeModel(name, JoinShapes(shapes), Plain()));
+    tools::ReplaceFile(folder + "/" + name + ".model", ShapeModel(name, JoinShapes(shapes), Plain()));
 }
 
 // The moving part of a weapon at a point of its action clip, t from 0 to 1.
@@ -183,7 +183,7 @@ void WriteWeapon(const std::string& folder, const std::string& name, const Shape
     resource.AddAnimation(action, tools::WriteAnimation(act));
     resource.AddModel(name, std::int32_t(skeleton), resource.AddMesh(record.record),
                       std::vector<std::uint32_t>(record.fragmentGroups.size(), material));
-    SaveFile(folder + "/" + name + ".model", resource.Write());
+    tools::ReplaceFile(folder + "/" + name + ".model", resource.Write());
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "files/Files.h"
 #include "models/DemoEnemyFigure.h"
 #include "models/DemoShapes.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -43,6 +43,6 @@ std::vector<std::uint8_t> Pizza()
 
 void WriteDemoPizzaOven(const std::string& folder)
 {
-    SaveFile(folder + "/Pizza_Oven.model", Oven());
-    SaveFile(folder + "/Pizza.model", Pizza());
+    tools::ReplaceFile(folder + "/Pizza_Oven.model", Oven());
+    tools::ReplaceFile(folder + "/Pizza.model", Pizza());
 }

@@ -1,8 +1,8 @@
 #include "models/DemoRigged.h"
 
+#include "files/Files.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoFigure.h"
-#include "support/SaveFile.h"
 
 tools::RigInput RootRig()
 {
@@ -73,7 +73,7 @@ void WriteRigged(const std::string& folder, const std::string& name, const tools
     const tools::MeshRecordBytes record = tools::WriteMesh(Skinned(rig, parts));
     resource.AddModel(name, std::int32_t(skeleton), resource.AddMesh(record.record),
                       std::vector<std::uint32_t>(record.fragmentGroups.size(), materialIndex));
-    SaveFile(folder + "/" + name + ".model", resource.Write());
+    tools::ReplaceFile(folder + "/" + name + ".model", resource.Write());
 }
 
 tools::AnimationTrack Posed(const tools::RigInput& rig, const char* bone, const DemoPoint& offset,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/SaveFile.h"
+#include "files/Files.h"
 #include "texture/TextureWriter.h"
 
 void WriteDemoShadow(const std::string& folder)
@@ -19,5 +19,6 @@ void WriteDemoShadow(const std::string& folder)
             const float fade = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
             rgba[(y * side + x) * 4 + 3] = std::uint8_t(std::lround(200.0f * fade * fade));
         }
-    SaveFile(folder + "/Shadow02.texture", tools::WriteTexture(rgba.data(), side, side, tools::TextureFormat::Rgba8));
+    tools::ReplaceFile(folder + "/Shadow02.texture",
+                       tools::WriteTexture(rgba.data(), side, side, tools::TextureFormat::Rgba8));
 }

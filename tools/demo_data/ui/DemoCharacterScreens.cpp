@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "files/Files.h"
 #include "models/DemoAnimals.h"
 #include "picture/PictureWriter.h"
 #include "support/DemoLettering.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void Save(const std::string& folder, const char* name, unsigned width, unsigned 
             for (int i = 0; i < 4; ++i)
                 pixel[i] = std::uint8_t(255 * std::clamp(c[std::size_t(i)], 0.0f, 1.0f));
         }
-    SaveFile(folder + "/" + name, tools::WriteImage(image, {int(width / 2), int(height / 2)}));
+    tools::ReplaceFile(folder + "/" + name, tools::WriteImage(image, {int(width / 2), int(height / 2)}));
 }
 
 // Coverage of an ellipse, smoothed over about a pixel.

@@ -13,11 +13,11 @@
 #include <functional>
 #include <vector>
 
+#include "files/Files.h"
 #include "model/MeshWriter.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoModel.h"
 #include "picture/PictureWriter.h"
-#include "support/SaveFile.h"
 #include "texture/TextureWriter.h"
 
 namespace {
@@ -351,7 +351,7 @@ std::vector<std::uint8_t> ArrowModel()
 void WriteDemoHud(const std::string& folder)
 {
     const auto save = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
-        SaveFile(folder + "/" + name, bytes);
+        tools::ReplaceFile(folder + "/" + name, bytes);
     };
     save("heart_meter.image", HeartMeter());
     save("boss_meter.image", BossMeter());

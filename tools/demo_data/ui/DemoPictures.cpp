@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "picture/PictureWriter.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> Loading()
 
 void WriteDemoPictures(const std::string& folder)
 {
-    SaveFile(folder + "/coin.image", tools::WriteImage(Coin(), {32, 32}));
-    SaveFile(folder + "/pc_cursor.image", tools::WriteImage(Cursor(), {0, 0}));
-    SaveFile(folder + "/loading.anim", Loading());
+    tools::ReplaceFile(folder + "/coin.image", tools::WriteImage(Coin(), {32, 32}));
+    tools::ReplaceFile(folder + "/pc_cursor.image", tools::WriteImage(Cursor(), {0, 0}));
+    tools::ReplaceFile(folder + "/loading.anim", Loading());
 }

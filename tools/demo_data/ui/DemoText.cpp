@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "font/FontBuilder.h"
 #include "font/FontWriter.h"
-#include "support/SaveFile.h"
 #include "text_sheet/TextSheetWriter.h"
 #include "ui/DemoFrontEndText.h"
 #include "ui/DemoStore.h"
@@ -122,7 +122,7 @@ void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
         options.pixelSize = font.pixelSize;
         options.outlineRadius = font.outline;
         options.codePoints = tools::DefaultFontCodePoints();
-        SaveFile(folder + "/" + font.name, tools::WriteFont(tools::BuildFontSource(trueTypeFont, options)));
+        tools::ReplaceFile(folder + "/" + font.name, tools::WriteFont(tools::BuildFontSource(trueTypeFont, options)));
     }
     tools::TextSheetSource talvenor = Sheet(kTalvenor);
     for (const auto& row : FrontEndTexts()) {
@@ -135,6 +135,6 @@ void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
         talvenor.keys.push_back(row[0]);
         talvenor.strings.emplace_back(row.begin() + 1, row.end());
     }
-    SaveFile(folder + "/Talvenor.text", tools::WriteTextSheet(talvenor));
-    SaveFile(folder + "/pc.text", tools::WriteTextSheet(Sheet(kPc)));
+    tools::ReplaceFile(folder + "/Talvenor.text", tools::WriteTextSheet(talvenor));
+    tools::ReplaceFile(folder + "/pc.text", tools::WriteTextSheet(Sheet(kPc)));
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/Files.h"
 #include "picture/PictureWriter.h"
-#include "support/SaveFile.h"
 
 namespace {
 
@@ -75,22 +75,26 @@ void WriteDemoUi(const std::string& folder)
     constexpr int kButtonWidth = 240, kButtonHeight = 56;
     const tools::Origin centre{kButtonWidth / 2, kButtonHeight / 2};
     const Rgba white{1, 1, 1, 1};
-    SaveFile(folder + "/button_normal.image",
-             tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.16f, 0.32f, 0.62f, 1}, white), centre));
-    SaveFile(folder + "/button_highlighted.image",
-             tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.95f, 0.62f, 0.12f, 1}, white), centre));
-    SaveFile(
+    tools::ReplaceFile(
+        folder + "/button_normal.image",
+        tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.16f, 0.32f, 0.62f, 1}, white), centre));
+    tools::ReplaceFile(
+        folder + "/button_highlighted.image",
+        tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.95f, 0.62f, 0.12f, 1}, white), centre));
+    tools::ReplaceFile(
         folder + "/button_disabled.image",
         tools::WriteImage(Box(kButtonWidth, kButtonHeight, 16, {0.4f, 0.4f, 0.42f, 1}, {0.6f, 0.6f, 0.6f, 1}), centre));
-    SaveFile(folder + "/panel.image",
-             tools::WriteImage(Box(360, 320, 24, {0.05f, 0.07f, 0.12f, 0.8f}, {0.55f, 0.7f, 0.95f, 0.9f}), {180, 160}));
+    tools::ReplaceFile(
+        folder + "/panel.image",
+        tools::WriteImage(Box(360, 320, 24, {0.05f, 0.07f, 0.12f, 0.8f}, {0.55f, 0.7f, 0.95f, 0.9f}), {180, 160}));
     // The message box: a frame for a text 700 wide and two buttons below it. The pause menu, the
     // options and the controls are framed by it too, each over the last in one scene, so it is
     // opaque: the dialog underneath, still drawn, does not show through.
-    SaveFile(folder + "/messageBox.image",
-             tools::WriteImage(Box(780, 460, 28, {0.08f, 0.1f, 0.2f, 1}, {0.85f, 0.75f, 0.35f, 1}), {390, 230}));
-    SaveFile(folder + "/pauseScreen_btn.image",
-             tools::WriteImage(Box(300, 64, 20, {0.2f, 0.45f, 0.3f, 1}, white), {150, 32}));
+    tools::ReplaceFile(
+        folder + "/messageBox.image",
+        tools::WriteImage(Box(780, 460, 28, {0.08f, 0.1f, 0.2f, 1}, {0.85f, 0.75f, 0.35f, 1}), {390, 230}));
+    tools::ReplaceFile(folder + "/pauseScreen_btn.image",
+                       tools::WriteImage(Box(300, 64, 20, {0.2f, 0.45f, 0.3f, 1}, white), {150, 32}));
     // Each bracket's origin is a few pixels outside the corner it frames, so that it sits just
     // outside the button.
     constexpr unsigned kBracketSide = 24, kBracketBar = 6, kOutside = 4;
@@ -104,7 +108,8 @@ void WriteDemoUi(const std::string& folder)
     for (const auto& bracket : brackets) {
         const int x = bracket.right ? int(kBracketSide - kOutside) : int(kOutside);
         const int y = bracket.bottom ? int(kBracketSide - kOutside) : int(kOutside);
-        SaveFile(folder + "/" + bracket.name,
-                 tools::WriteImage(Bracket(kBracketSide, kBracketBar, bracket.right, bracket.bottom), {x, y}));
+        tools::ReplaceFile(
+            folder + "/" + bracket.name,
+            tools::WriteImage(Bracket(kBracketSide, kBracketBar, bracket.right, bracket.bottom), {x, y}));
     }
 }

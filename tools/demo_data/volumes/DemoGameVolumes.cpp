@@ -10,6 +10,7 @@
 #include "audio/DemoEffectSounds.h"
 #include "audio/DemoEntitySounds.h"
 #include "audio/DemoTune.h"
+#include "files/Files.h"
 #include "picture/PictureWriter.h"
 #include "support/DemoPaint.h"
 #include "support/DemoVolume.h"
@@ -92,7 +93,7 @@ std::vector<std::uint8_t> CinematicSheet()
 void WriteDemoGameVolumes(const std::string& folder)
 {
     const auto written = [&](const char* name) {
-        return std::pair{std::string(name), ReadDemoFile(folder + "/" + name)};
+        return std::pair{std::string(name), tools::ReadFile(folder + "/" + name)};
     };
     PackDemoVolume(folder, "boot.vol", {written("Talvenor.text"), written("pc.text"), written("pc_cursor.image")});
     PackDemoVolume(folder, "Splash_Legal.vol", {{"Legal.image", CentredImage(Legal())}});

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "files/Files.h"
 #include "levels/campaign/CourseReach.h"
 #include "model/ResourceWriter.h"
 #include "models/DemoModel.h"
@@ -503,6 +504,6 @@ void WriteCourse(const std::string& folder, const Course& course)
                                    {CourseTextureName(theme), CourseTexture(theme)},
                                    {CourseHumName(theme), CourseHum(theme)}};
     for (const std::string& name : content.packed)
-        files.push_back({name, ReadDemoFile(folder + "/" + name)});
+        files.push_back({name, tools::ReadFile(folder + "/" + name)});
     PackDemoVolume(folder, course.volume, std::move(files));
 }
