@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,13 +145,24 @@ TEST_F(ReplaceFile, NamesThePathAndTheReasonAndLeavesThePathAsItWas)
     EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
 }
 
+// Whether the device at the path can be opened for writing (a folder on a file system mounted
+// nodev holds devices that cannot).
+bool Opens(const fs::path& device)
+{
+    const int opened = ::open(device.c_str(), O_WRONLY | O_CLOEXEC);
+    if (opened < 0)
+        return false;
+    ::close(opened);
+    return true;
+}
+
 // A device is written as it is, never replaced by a file. The device is the test's own where it
 // may make one: run as root, a faulty replace would put a file in place of the system's
 // /dev/full, which a run without that right cannot harm.
 TEST_F(ReplaceFile, WritesADeviceInPlace)
 {
     fs::path full = m_dir / "full";
-    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0 || !Opens(full))
         full = "/dev/full";
     EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(full.string(), FewKiB(3)); }),
               "cannot write \"" + full.string() + "\": No space left on device");
