@@ -181,13 +181,14 @@ function(ostrel_discover_tests program)
 endfunction()
 
 # ostrel_kit_program(<name> <sources>... [DEPENDS <targets>...])
-# A program of the content kit: its command line goes through tools/command_line, and it reads and
-# replaces files through tools/files. Its name joins the global property OSTREL_KIT_PROGRAMS, the
-# one list of the kit's programs, which their tests run every one of.
+# A program of the content kit: it starts as the platform's programs do (kernel32's start: closed
+# standard streams opened on /dev/null, SIGPIPE ignored), its command line goes through
+# tools/command_line, and it reads and replaces files through tools/files. Its name joins the global
+# property OSTREL_KIT_PROGRAMS, the one list of the kit's programs, which their tests run every one of.
 function(ostrel_kit_program name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE tools_command_line tools_files ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE platform_kernel32 tools_command_line tools_files ${ARG_DEPENDS})
   set_property(GLOBAL APPEND PROPERTY OSTREL_KIT_PROGRAMS ${name})
 endfunction()
 
