@@ -57,7 +57,7 @@ public:
             tools::FontBuildOptions options;
             options.pixelSize = sizes[i];
             options.codePoints = tools::DefaultFontCodePoints();
-            const auto bytes = tools::WriteFont(tools::BuildFontSource(OSTREL_BENCH_TTF, options));
+            const auto bytes = tools::WriteFont(tools::BuildFontSource(tools::FontFace(OSTREL_BENCH_TTF), options));
             std::ofstream(m_folder / names[i], std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             m_fonts[i] = Font::CreateByName(names[i]);

@@ -14,6 +14,7 @@
 #include "effects/DemoParticles.h"
 #include "effects/DemoThemeBanks.h"
 #include "files/Files.h"
+#include "font/FontFace.h"
 #include "levels/DemoLevelOne.h"
 #include "levels/DemoLevelTwo.h"
 #include "levels/campaign/Courses.h"
@@ -68,10 +69,9 @@ int WriteDemoData(const std::vector<std::string>& args)
 {
     if (args.empty() || args.size() > 2)
         throw tools::xUsage("give the folder to write into, and optionally the TrueType font of the demo fonts");
-    const std::string font = args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF;
     // A set cut short must not look whole: the font is read before anything is written, and the
     // stamp of an earlier set goes first.
-    tools::ReadFile(font);
+    const tools::FontFace font(args.size() == 2 ? args[1] : OSTREL_DEMO_FONT_TTF);
     std::filesystem::create_directories(args[0]);
     std::filesystem::remove(args[0] + "/demo_data.stamp");
     const std::vector<std::uint8_t> picture = DemoPicture();

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "bytes/ByteWriter.h"
-#include "font/FontFace.h"
 
 namespace tools {
 
@@ -190,14 +189,13 @@ std::optional<std::vector<std::uint8_t>> TrySize(FT_Face face, const DevFontMetr
 
 }  // namespace
 
-std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontMetrics& metrics)
+std::vector<std::uint8_t> BuildDevFont(const FontFace& face, const DevFontMetrics& metrics)
 {
-    const FontFace face(fontPath);
     for (unsigned size = static_cast<unsigned>(metrics.ascent - metrics.descent); size >= 4; --size) {
         if (auto image = TrySize(face.Get(), metrics, size))
             return std::move(*image);
     }
-    throw std::runtime_error("no pixel size of \"" + fontPath + "\" fits the font's line and texture");
+    throw std::runtime_error("no pixel size of \"" + face.Path() + "\" fits the font's line and texture");
 }
 
 }  // namespace tools

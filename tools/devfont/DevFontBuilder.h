@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "font/FontFace.h"
+
 namespace tools {
 
 struct DevFontMetrics {
@@ -31,7 +33,7 @@ inline constexpr DevFontMetrics kDevFonts[3] = {
 
 // Renders characters 32 to 126 of the font file at the largest pixel size whose glyphs fit
 // between the ascent and descent and whose glyphs and backdrops pack into the texture.
-// Throws std::runtime_error when the font cannot be read or nothing fits.
-std::vector<std::uint8_t> BuildDevFont(const std::string& fontPath, const DevFontMetrics& metrics);
+// Throws std::runtime_error when nothing fits.
+std::vector<std::uint8_t> BuildDevFont(const FontFace& face, const DevFontMetrics& metrics);
 
 }  // namespace tools

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "font/FontFace.h"
-
 namespace tools {
 
 namespace {
@@ -47,9 +45,8 @@ FontBitmap Dilate(const FontBitmap& glyph, unsigned radius)
     return out;
 }
 
-FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& options)
+FontSource BuildFontSource(const FontFace& face, const FontBuildOptions& options)
 {
-    const FontFace face(fontPath);
     FT_Face f = face.Get();
     if (FT_Set_Pixel_Sizes(f, 0, options.pixelSize) != 0)
         throw std::runtime_error("cannot set the pixel size " + std::to_string(options.pixelSize));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "font/FontFace.h"
 #include "font/FontWriter.h"
 
 namespace tools {
@@ -24,8 +25,8 @@ struct FontBuildOptions {
 // Printable ASCII, Latin-1 and the typographic quotes, dashes and ellipsis.
 std::vector<std::uint32_t> DefaultFontCodePoints();
 
-// Throws std::runtime_error when the font cannot be read or rendered.
-FontSource BuildFontSource(const std::string& fontPath, const FontBuildOptions& options);
+// Throws std::runtime_error when the font cannot be rendered.
+FontSource BuildFontSource(const FontFace& face, const FontBuildOptions& options);
 
 // The glyph grown by the radius all round, each pixel the largest coverage within the radius.
 FontBitmap Dilate(const FontBitmap& glyph, unsigned radius);

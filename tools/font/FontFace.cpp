@@ -6,7 +6,7 @@
 
 namespace tools {
 
-FontFace::FontFace(const std::string& path) : m_bytes(ReadFile(path))
+FontFace::FontFace(const std::string& path) : m_path(path), m_bytes(ReadFile(path))
 {
     if (FT_Init_FreeType(&m_library) != 0)
         throw std::runtime_error("FreeType cannot start");

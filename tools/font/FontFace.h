@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType file opened by FreeType: read whole through the kit's shared read, and kept in
-// memory for as long as FreeType reads its glyphs from it.
+// A TrueType file opened by FreeType: read once, whole, through the kit's shared read (so a pipe
+// serves as a file does), and kept in memory for as long as FreeType reads its glyphs from it.
+// Every font made from it renders from this one face.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,8 +22,10 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     FT_Face Get() const { return m_face; }
+    const std::string& Path() const { return m_path; }
 
 private:
+    std::string m_path;
     std::vector<std::uint8_t> m_bytes;
     FT_Library m_library = nullptr;
     FT_Face m_face = nullptr;

@@ -57,7 +57,7 @@ int Build(const std::vector<std::string>& args)
     }
     if (paths.size() != 2)
         throw tools::xUsage("give one TrueType font and the font to write");
-    tools::ReplaceFile(paths[1], tools::WriteFont(tools::BuildFontSource(paths[0], options)));
+    tools::ReplaceFile(paths[1], tools::WriteFont(tools::BuildFontSource(tools::FontFace(paths[0]), options)));
     return 0;
 }
 

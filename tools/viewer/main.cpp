@@ -30,6 +30,8 @@
 // hooks (OSTREL_CAPTURE_DIR, OSTREL_CLOSE_AFTER_FRAMES) it runs headless and writes its frames as
 // PNG files.
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -40,6 +42,7 @@
 #include "Win/Os/Exception.h"
 #include "Win/Os/Runner.h"
 #include "command_line/CommandLine.h"
+#include "files/FileErrors.h"
 #include "files/Files.h"
 
 namespace {
@@ -129,6 +132,18 @@ const FlagMode* FindFlagMode(const std::string& flag)
 
 Arguments g_arguments;
 
+// The engine opens the file again as it finds it among the data files: a pipe would be empty by
+// then, and a FIFO would wait for a second writer.
+void RefuseWhatCannotBeReadTwice(const std::string& path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return;
+    const char* kind = S_ISFIFO(status.st_mode) ? "a pipe" : S_ISSOCK(status.st_mode) ? "a socket" : "a device";
+    tools::files::ThrowCannotRead(path, std::string("it is ") + kind +
+                                            ", not a file: the viewer reads its file twice, which only a file allows");
+}
+
 // Where a data file that is not in the program's data tables was looked for.
 std::string SearchedFolders()
 {
@@ -188,6 +203,7 @@ int View(const Arguments& args)
     // read as a file, or an absolute path to nothing, is refused as such, rather than looked for in
     // vain among the data files.
     if (file != nullptr && dataFolder.empty() && (fs::exists(*file) || fs::path(*file).is_absolute())) {
+        RefuseWhatCannotBeReadTwice(*file);
         tools::ReadFile(*file);
         const fs::path path(*file);
         dataFolder = path.has_parent_path() ? path.parent_path().string() : ".";

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <ostream>
@@ -25,6 +26,7 @@ enum class Before {
     EarlierOutput,  // a few KiB the program must leave as they are
     Folder,
     LinkToUnreadable,  // /proc/self/mem, whose first read fails
+    Fifo,              // with no writer: opened for reading, it waits for one
 };
 
 // A row. The command names the kit's programs as a user types them; {placeholders} stand for the
@@ -108,6 +110,9 @@ const char* const kListers[] = {
     "ostrel_save dump {save}",
 };
 
+const std::string kOnlyAFileServesTheViewer =
+    "it is a pipe, not a file: the viewer reads its file twice, which only a file allows";
+
 std::vector<KitCase> KitCases()
 {
     std::vector<KitCase> cases;
@@ -157,6 +162,13 @@ std::vector<KitCase> KitCases()
          "ostrel_save: .*\"Level_Nowhere_09\\.lvl\\.scene\".*", "out.svd"},
         {"ostrel_text_build_of_a_cell_not_in_utf8", "ostrel_text build {latin1_tsv} {path}", 1,
          "ostrel_text: .*line 2, column 2.*", "out.text"},
+        // The viewer's engine opens the file again: what can be read only once is refused at once.
+        {"ostrel_viewer_of_a_pipe",
+         "cat {data}/demo.texture | SDL_VIDEODRIVER=offscreen OSTREL_CAPTURE_DIR={dir} OSTREL_CLOSE_AFTER_FRAMES=1 "
+         "ostrel_viewer /dev/stdin",
+         1, "ostrel_viewer: cannot read \"/dev/stdin\": " + kOnlyAFileServesTheViewer},
+        {"ostrel_viewer_of_a_fifo", "timeout 60 ostrel_viewer {path}", 1,
+         "ostrel_viewer: cannot read \"{path}\": " + kOnlyAFileServesTheViewer, "input.texture", Before::Fifo},
     };
     cases.insert(cases.end(), others.begin(), others.end());
     return cases;
@@ -190,6 +202,9 @@ protected:
             break;
         case Before::LinkToUnreadable:
             fs::create_symlink("/proc/self/mem", path);
+            break;
+        case Before::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
             break;
         }
     }

@@ -27,7 +27,7 @@ struct Rect {
 TEST(DevFontTest, ImagesHoldEveryGlyphOnce)
 {
     for (const DevFontMetrics& metrics : kDevFonts) {
-        const auto image = BuildDevFont(OSTREL_DEVFONT_TTF, metrics);
+        const auto image = BuildDevFont(FontFace(OSTREL_DEVFONT_TTF), metrics);
         EXPECT_EQ(Read<std::uint32_t>(image, 0), 0x704C53CDu);
         EXPECT_EQ(Read<std::int16_t>(image, 20), metrics.ascent);
         EXPECT_EQ(Read<std::int16_t>(image, 22), metrics.descent);

@@ -147,7 +147,7 @@ TEST_F(ViewerTest, TextModeShowsOutlinedTextInEveryFontsColumn)
         options.pixelSize = size;
         options.codePoints = tools::DefaultFontCodePoints();
         Write("face" + std::to_string(size) + ".font",
-              tools::WriteFont(tools::BuildFontSource(OSTREL_TEST_TTF, options)));
+              tools::WriteFont(tools::BuildFontSource(tools::FontFace(OSTREL_TEST_TTF), options)));
     }
     tools::TextSheetSource sheet;
     sheet.languages = {"English", "German"};
@@ -182,7 +182,7 @@ TEST_F(ViewerTest, TextModeWithoutTheLanguageEndsWithAnError)
     Write("demo.text", tools::WriteTextSheet(sheet));
     tools::FontBuildOptions options;
     options.codePoints = {'T', 'i', 't', 'l', 'e'};
-    Write("face.font", tools::WriteFont(tools::BuildFontSource(OSTREL_TEST_TTF, options)));
+    Write("face.font", tools::WriteFont(tools::BuildFontSource(tools::FontFace(OSTREL_TEST_TTF), options)));
     EXPECT_EQ(Run("--data " + (m_dir / "data").string() + " --text demo.text Klingon face.font"), 1);
     std::ifstream in(m_dir / "output.txt");
     const std::string output((std::istreambuf_iterator<char>(in)), {});

@@ -13,7 +13,7 @@ Lettering::Lettering(const std::string& text, unsigned pixelSize)
     std::sort(options.codePoints.begin(), options.codePoints.end());
     options.codePoints.erase(std::unique(options.codePoints.begin(), options.codePoints.end()),
                              options.codePoints.end());
-    const tools::FontSource font = tools::BuildFontSource(OSTREL_DEMO_FONT_TTF, options);
+    const tools::FontSource font = tools::BuildFontSource(tools::FontFace(OSTREL_DEMO_FONT_TTF), options);
     const auto glyph_of = [&](char letter) -> const tools::FontGlyphSource& {
         return *std::find_if(font.glyphs.begin(), font.glyphs.end(),
                              [&](const tools::FontGlyphSource& g) { return g.codePoint == std::uint32_t(letter); });

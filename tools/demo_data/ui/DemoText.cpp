@@ -115,7 +115,7 @@ tools::TextSheetSource Sheet(const char* const (&rows)[N][4])
 
 }  // namespace
 
-void WriteDemoText(const std::string& folder, const std::string& trueTypeFont)
+void WriteDemoText(const std::string& folder, const tools::FontFace& trueTypeFont)
 {
     for (const DemoFont& font : kFonts) {
         tools::FontBuildOptions options;

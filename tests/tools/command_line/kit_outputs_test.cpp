@@ -1,0 +1,91 @@
+// What the kit's programs make from a pipe is what they make the plain way.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit_folder.h"
+#include "support/run_program.h"
+
+namespace {
+
+using namespace kittest;
+
+// The folder's entries whose names say they are a replace's temporary.
+std::vector<std::string> Temporaries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".tmp.") != std::string::npos)
+            names.push_back(entry.path().string());
+    }
+    return names;
+}
+
+// A command that makes files the plain way (none where they are made already), one that makes them
+// the way tried, and the files of each that must be the same.
+struct SameCase {
+    std::string name;
+    std::string plain;
+    std::string tried;
+    std::vector<std::pair<std::string, std::string>> same;
+};
+
+void PrintTo(const SameCase& c, std::ostream* out)
+{
+    *out << c.tried;
+}
+
+const SameCase kSameCases[] = {
+    // Read from standard input, a file for the plain way and a pipe for the way tried: a font
+    // read more than once would be empty the second time.
+    {"ostrel_font_build_from_a_pipe",
+     "ostrel_font build /dev/stdin {dir}/plain.font < {ttf}",
+     "cat {ttf} | ostrel_font build /dev/stdin {dir}/tried.font",
+     {{"{dir}/plain.font", "{dir}/tried.font"}}},
+    {"devfont_embed_from_a_pipe",
+     "devfont_embed /dev/stdin {dir}/plain.cpp < {ttf}",
+     "cat {ttf} | devfont_embed /dev/stdin {dir}/tried.cpp",
+     {{"{dir}/plain.cpp", "{dir}/tried.cpp"}}},
+    // The build made the demo set from the same font; the stamp comes last, once the set is whole.
+    {"demo_data_from_a_pipe",
+     "",
+     "cat {ttf} | demo_data {dir}/set /dev/stdin",
+     {{"{data}/DedorivIvodor_BTN_Wide_Small.font", "{dir}/set/DedorivIvodor_BTN_Wide_Small.font"},
+      {"{data}/DedorivIvodor_BTN_Wide_XS.font", "{dir}/set/DedorivIvodor_BTN_Wide_XS.font"},
+      {"{data}/DedorivIvodor_BTN_Wide_XXS.font", "{dir}/set/DedorivIvodor_BTN_Wide_XXS.font"},
+      {"{data}/demo_data.stamp", "{dir}/set/demo_data.stamp"}}},
+};
+
+class KitOutput : public testing::TestWithParam<SameCase> {
+protected:
+    const KitFolder m_folder;
+};
+
+TEST_P(KitOutput, IsWhatThePlainWayMakes)
+{
+    const SameCase& c = GetParam();
+    for (const std::string& command : {c.plain, c.tried}) {
+        if (command.empty())
+            continue;
+        const testsupport::ProgramResult result = testsupport::RunProgram(m_folder.CommandLine(command));
+        EXPECT_EQ(result.status, 0) << command << "\n" << result.output;
+        EXPECT_EQ(result.output, "") << command;
+    }
+    for (const auto& [plain, tried] : c.same) {
+        const fs::path plainPath = m_folder.Expanded(plain, {}), triedPath = m_folder.Expanded(tried, {});
+        ASSERT_TRUE(fs::is_regular_file(plainPath)) << plainPath;
+        ASSERT_TRUE(fs::is_regular_file(triedPath)) << triedPath;
+        EXPECT_TRUE(Read(plainPath) == Read(triedPath)) << triedPath << " differs from " << plainPath;
+    }
+    EXPECT_THAT(Temporaries(m_folder.Dir()), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, KitOutput, testing::ValuesIn(kSameCases),
+                         [](const testing::TestParamInfo<SameCase>& info) { return info.param.name; });
+
+}  // namespace
