@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "files/FileErrors.h"
@@ -79,6 +80,31 @@ private:
     sigset_t m_before;
 };
 
+// A path that names a file the program has open as standard output or error (/dev/stdout,
+// /dev/fd/2, /proc/self/fd/1, or the file's own name): STDOUT_FILENO or STDERR_FILENO, else -1.
+int StandardStreamNamed(const std::string& path)
+{
+    struct stat named;
+    if (::stat(path.c_str(), &named) != 0)
+        return -1;
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open;
+        if (::fstat(stream, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+            return stream;
+    }
+    return -1;
+}
+
+// Written where the stream stands, so that an append appends and what the stream held before and
+// gets after stays.
+void WriteToStream(const std::string& path, int stream, const void* bytes, std::size_t size)
+{
+    if (stream == STDOUT_FILENO)
+        std::fflush(stdout);
+    if (!WriteAll(stream, static_cast<const std::uint8_t*>(bytes), size))
+        files::ThrowCannotWrite(path, errno);
+}
+
 // A device or a pipe has no file to replace.
 void WriteInPlace(const std::string& path, const std::string& file, const void* bytes, std::size_t size)
 {
@@ -96,6 +122,8 @@ void WriteInPlace(const std::string& path, const std::string& file, const void* 
 
 void ReplaceFile(const std::string& path, const void* bytes, std::size_t size)
 {
+    if (const int stream = StandardStreamNamed(path); stream >= 0)
+        return WriteToStream(path, stream, bytes, size);
     const std::string file = FileAt(path);
     struct stat earlier;
     const bool exists = ::stat(file.c_str(), &earlier) == 0;

@@ -1,4 +1,7 @@
-// What the kit's programs make from a pipe is what they make the plain way.
+// What the kit's programs write, however the user names their input and their output: through a
+// standard stream (/dev/stdout and its other spellings) it goes where the stream stands, after what
+// the stream holds already and before what comes after it; made from a pipe, it is what the program
+// makes the plain way.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,6 +28,63 @@ std::vector<std::string> Temporaries(const fs::path& folder)
     }
     return names;
 }
+
+struct StreamCase {
+    std::string name;
+    KitWriter writer;
+    std::string spelling;  // of standard output
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out)
+{
+    *out << c.writer.command << " onto " << c.spelling;
+}
+
+std::vector<StreamCase> StreamCases()
+{
+    const char* const spellings[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
+    std::vector<StreamCase> cases;
+    for (const KitWriter& writer : KitWriters()) {
+        if (writer.command.starts_with("demo_data"))
+            continue;
+        std::string name;
+        for (const std::string& word : Words(writer.command)) {
+            if (word[0] == '{' || word[0] == '-')
+                break;
+            name += word + "_";
+        }
+        cases.push_back({name + "onto_standard_output", writer, spellings[cases.size() % std::size(spellings)]});
+    }
+    return cases;
+}
+
+class KitOutputThroughAStream : public testing::TestWithParam<StreamCase> {
+protected:
+    const KitFolder m_folder;
+};
+
+// Appended in a group, after its first line and before its last.
+TEST_P(KitOutputThroughAStream, GoesWhereTheStreamStands)
+{
+    const StreamCase& c = GetParam();
+    const fs::path plain = m_folder.Dir() / ("plain_" + c.writer.output);
+    const testsupport::ProgramResult made = testsupport::RunProgram(m_folder.CommandLine(c.writer.command, plain));
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    const fs::path all = m_folder.Dir() / "all";
+    Write(all, "earlier\n");
+    const testsupport::ProgramResult result = testsupport::RunProgram(
+        m_folder.CommandLine("( echo header ; " + c.writer.command + " ; echo footer ) >> {dir}/all", c.spelling));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    const std::string expected = "earlier\nheader\n" + Read(plain) + "footer\n", written = Read(all);
+    EXPECT_TRUE(written == expected) << "the file holds " << written.size() << " bytes rather than " << expected.size()
+                                     << ", beginning \"" << written.substr(0, 40) << "\"";
+    EXPECT_THAT(Temporaries(m_folder.Dir()), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, KitOutputThroughAStream, testing::ValuesIn(StreamCases()),
+                         [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
 
 // A command that makes files the plain way (none where they are made already), one that makes them
 // the way tried, and the files of each that must be the same.
