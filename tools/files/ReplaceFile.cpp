@@ -1,16 +1,15 @@
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "files/FileErrors.h"
 #include "files/Files.h"
+#include "files/TemporaryFile.h"
 
 namespace tools {
 
@@ -42,43 +41,6 @@ std::string FileAt(const std::string& path)
         return target;
     return path;
 }
-
-// A new file "<path>.tmp.<six letters>", made with the permissions a new file gets (the umask
-// applies); -1 with errno set when none can be made.
-int CreateTemporary(const std::string& path, std::string& temporary)
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp.";
-        for (int i = 0; i < 6; ++i)
-            temporary += kLetters[random() % (sizeof kLetters - 1)];
-        const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file >= 0 || errno != EEXIST)
-            return file;
-    }
-    return -1;
-}
-
-// Ctrl+C, SIGTERM or a hang-up while a file is replaced takes effect once the new file has its
-// name or has been removed, so that none is left behind.
-class EndRequestsHeld {
-public:
-    EndRequestsHeld()
-    {
-        sigset_t requests;
-        sigemptyset(&requests);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&requests, signal);
-        ::sigprocmask(SIG_BLOCK, &requests, &m_before);
-    }
-    ~EndRequestsHeld() { ::sigprocmask(SIG_SETMASK, &m_before, nullptr); }
-    EndRequestsHeld(const EndRequestsHeld&) = delete;
-    EndRequestsHeld& operator=(const EndRequestsHeld&) = delete;
-
-private:
-    sigset_t m_before;
-};
 
 // A path that names a file the program has open as standard output or error (/dev/stdout,
 // /dev/fd/2, /proc/self/fd/1, or the file's own name): STDOUT_FILENO or STDERR_FILENO, else -1.
@@ -132,27 +94,20 @@ void ReplaceFile(const std::string& path, const void* bytes, std::size_t size)
     if (exists && !S_ISREG(earlier.st_mode))
         return WriteInPlace(path, file, bytes, size);
 
-    const EndRequestsHeld held;
-    std::string temporary;
-    const int out = CreateTemporary(file, temporary);
-    if (out < 0)
-        files::ThrowCannotWrite(path, errno);
-    int error = 0;
-    if (exists && ::fchmod(out, earlier.st_mode & 07777) != 0)
+    files::TemporaryFile temporary(file);
+    int error = temporary.Error();
+    const int out = temporary.Descriptor();
+    if (error == 0 && exists && ::fchmod(out, earlier.st_mode & 07777) != 0)
         error = errno;
     if (error == 0 && !WriteAll(out, static_cast<const std::uint8_t*>(bytes), size))
         error = errno;
     // On the disk before it takes the name: after a crash the name holds the old file or the new.
     if (error == 0 && ::fdatasync(out) != 0)
         error = errno;
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    if (error == 0)
+        error = temporary.CloseAndRename();
+    if (error != 0)
         files::ThrowCannotWrite(path, error);
-    }
 }
 
 void ReplaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)

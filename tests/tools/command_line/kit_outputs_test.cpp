@@ -1,7 +1,7 @@
 // What the kit's programs write, however the user names their input and their output: through a
 // standard stream (/dev/stdout and its other spellings) it goes where the stream stands, after what
-// the stream holds already and before what comes after it; made from a pipe, it is what the program
-// makes the plain way.
+// the stream holds already and before what comes after it; made from a pipe, or under the longest
+// name a folder takes, it is what the program makes the plain way.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,6 +100,8 @@ void PrintTo(const SameCase& c, std::ostream* out)
     *out << c.tried;
 }
 
+const std::string kLongestName = std::string(250, 'n') + ".text";
+
 const SameCase kSameCases[] = {
     // Read from standard input, a file for the plain way and a pipe for the way tried: a font
     // read more than once would be empty the second time.
@@ -119,6 +121,11 @@ const SameCase kSameCases[] = {
       {"{data}/DedorivIvodor_BTN_Wide_XS.font", "{dir}/set/DedorivIvodor_BTN_Wide_XS.font"},
       {"{data}/DedorivIvodor_BTN_Wide_XXS.font", "{dir}/set/DedorivIvodor_BTN_Wide_XXS.font"},
       {"{data}/demo_data.stamp", "{dir}/set/demo_data.stamp"}}},
+    // 255 bytes, which the folder takes; its temporary's name must fit too.
+    {"ostrel_text_build_under_the_longest_name",
+     "ostrel_text build {tsv} {dir}/plain.text",
+     "ostrel_text build {tsv} {dir}/" + kLongestName,
+     {{"{dir}/plain.text", "{dir}/" + kLongestName}}},
 };
 
 class KitOutput : public testing::TestWithParam<SameCase> {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -143,6 +144,26 @@ TEST_F(ReplaceFile, NamesThePathAndTheReasonAndLeavesThePathAsItWas)
         EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(c.path, FewKiB(3)); }), c.message);
     EXPECT_THAT(Names(m_dir), UnorderedElementsAre("folder"));
     EXPECT_TRUE(fs::is_empty(m_dir / "folder"));
+}
+
+// The temporary's name is the output's and 11 characters more: under the longest name a folder
+// takes, and at the end of the longest path the system takes, it must fit still.
+TEST_F(ReplaceFile, WritesUnderTheLongestNameAndAtTheEndOfTheLongestPath)
+{
+    fs::path deep = m_dir;
+    while (deep.string().size() <= PATH_MAX - 1 - NAME_MAX)
+        deep /= std::string(200, 'd');
+    fs::create_directories(deep);
+    const fs::path paths[] = {
+        m_dir / std::string(NAME_MAX, 'n'),
+        deep / std::string(PATH_MAX - 1 - deep.string().size() - 1, 'n'),
+    };
+    for (const fs::path& path : paths) {
+        EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(path.string(), std::string("long")); }),
+                  "(no exception)");
+        EXPECT_EQ(Contents(path), "long");
+        EXPECT_THAT(Names(path.parent_path()), testing::Each(testing::Not(testing::HasSubstr(".tmp."))));
+    }
 }
 
 // Whether the device at the path can be opened for writing (a folder on a file system mounted
