@@ -10,8 +10,9 @@
 
 namespace tools {
 
-// The whole file. A missing file, a folder, one that cannot be read and one larger than any of the
-// kit's formats can be (4 GiB) throw std::runtime_error.
+// The whole file. A missing file, a folder, one that cannot be read, one larger than any of the
+// kit's formats can be (4 GiB: a regular file is refused by its size, before it is read) and one
+// that does not fit in memory throw std::runtime_error.
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 // Writes the bytes as the file at the path, as the game replaces a save: into a new file beside it,

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "files/FileErrors.h"
 #include "files/Files.h"
@@ -15,6 +17,7 @@ namespace {
 // Every format of the kit counts its bytes in 32 bits. A larger input is none of them, and a
 // device that never ends (/dev/zero) is not read forever.
 constexpr std::uint64_t kLargestFile = 0xFFFFFFFFu;
+constexpr char kTooLarge[] = "it is larger than 4 GiB, more than any file of the kit holds";
 
 }  // namespace
 
@@ -24,29 +27,37 @@ std::vector<std::uint8_t> ReadFile(const std::string& path)
     if (file < 0)
         files::ThrowCannotRead(path, std::strerror(errno));
     std::vector<std::uint8_t> bytes;
-    int error = 0;
+    std::string problem;
     struct stat status;
     if (::fstat(file, &status) != 0)
-        error = errno;
+        problem = std::strerror(errno);
     else if (S_ISDIR(status.st_mode))
-        error = EISDIR;
-    else if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kLargestFile)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-    while (error == 0 && bytes.size() <= kLargestFile) {
-        std::uint8_t chunk[65536];
-        const ssize_t got = ::read(file, chunk, sizeof chunk);
-        if (got < 0 && errno != EINTR)
-            error = errno;
-        if (got == 0)
-            break;
-        if (got > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
+        problem = std::strerror(EISDIR);
+    else if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > kLargestFile)
+        problem = kTooLarge;
+    try {
+        if (problem.empty() && S_ISREG(status.st_mode))
+            bytes.reserve(static_cast<std::size_t>(status.st_size));
+        while (problem.empty() && bytes.size() <= kLargestFile) {
+            std::uint8_t chunk[65536];
+            const ssize_t got = ::read(file, chunk, sizeof chunk);
+            if (got < 0 && errno != EINTR)
+                problem = std::strerror(errno);
+            if (got == 0)
+                break;
+            if (got > 0)
+                bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    } catch (const std::bad_alloc&) {
+        problem = "there is not enough memory to hold it";
     }
     ::close(file);
-    if (error != 0)
-        files::ThrowCannotRead(path, std::strerror(error));
-    if (bytes.size() > kLargestFile)
-        files::ThrowCannotRead(path, "it is larger than 4 GiB, more than any file of the kit holds");
+    if (problem.empty() && bytes.size() > kLargestFile)
+        problem = kTooLarge;
+    if (!problem.empty()) {
+        std::vector<std::uint8_t>().swap(bytes);
+        files::ThrowCannotRead(path, problem);
+    }
     return bytes;
 }
 

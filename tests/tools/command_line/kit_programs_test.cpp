@@ -27,6 +27,7 @@ enum class Before {
     Folder,
     LinkToUnreadable,  // /proc/self/mem, whose first read fails
     Fifo,              // with no writer: opened for reading, it waits for one
+    SparseOverFourGiB,
 };
 
 // A row. The command names the kit's programs as a user types them; {placeholders} stand for the
@@ -169,6 +170,15 @@ std::vector<KitCase> KitCases()
          1, "ostrel_viewer: cannot read \"/dev/stdin\": " + kOnlyAFileServesTheViewer},
         {"ostrel_viewer_of_a_fifo", "timeout 60 ostrel_viewer {path}", 1,
          "ostrel_viewer: cannot read \"{path}\": " + kOnlyAFileServesTheViewer, "input.texture", Before::Fifo},
+        // Under a limit of memory smaller than the file, so that it is refused before it is read.
+        {"ostrel_volume_list_of_a_file_over_4_GiB", "{memory_limit} ostrel_volume list {path}", 1,
+         "ostrel_volume: cannot read \"{path}\": it is larger than 4 GiB, more than any file of the kit holds",
+         "input.vol", Before::SparseOverFourGiB},
+#if !defined(__SANITIZE_ADDRESS__)
+        // A sanitizer's allocator ends the program where memory runs out, rather than failing.
+        {"ostrel_volume_list_of_a_device_that_never_ends", "{memory_limit} ostrel_volume list /dev/zero", 1,
+         "ostrel_volume: cannot read \"/dev/zero\": there is not enough memory to hold it"},
+#endif
     };
     cases.insert(cases.end(), others.begin(), others.end());
     return cases;
@@ -205,6 +215,10 @@ protected:
             break;
         case Before::Fifo:
             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case Before::SparseOverFourGiB:
+            Write(path, "");
+            fs::resize_file(path, std::uintmax_t(5) << 30);
             break;
         }
     }
