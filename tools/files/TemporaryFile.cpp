@@ -69,6 +69,17 @@ bool EndingSignalCame(const sigset_t& handled)
     return false;
 }
 
+// Makes, renames or removes the temporary as one step that a handler on another thread never sees
+// halfway, unless an ending signal came first: EINTR then.
+template <typename Step>
+int Settle(const sigset_t& handled, Step step)
+{
+    g_settling.store(true);
+    const int error = EndingSignalCame(handled) ? EINTR : step();
+    g_settling.store(false);
+    return error;
+}
+
 // The name cut to at most `length` bytes, at the start of a character rather than within one.
 std::string ShortenedTo(const std::string& name, std::size_t length)
 {
@@ -120,19 +131,15 @@ TemporaryFile::TemporaryFile(const std::string& file) : m_oneAtATime(g_replaces)
         m_name = stem + kSuffix;
         for (int i = 0; i < 6; ++i)
             m_name += kLetters[random() % (sizeof kLetters - 1)];
-        g_settling.store(true);
-        if (EndingSignalCame(m_handled)) {
-            m_error = EINTR;
-        } else {
+        m_error = Settle(m_handled, [&] {
             m_descriptor = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            m_error = m_descriptor >= 0 ? 0 : errno;
-            if (m_descriptor >= 0) {
-                std::memcpy(g_madeName, m_name.c_str(), m_name.size() + 1);
-                g_madeFolder = m_folder;
-                g_made.store(true);
-            }
-        }
-        g_settling.store(false);
+            if (m_descriptor < 0)
+                return errno;
+            std::memcpy(g_madeName, m_name.c_str(), m_name.size() + 1);
+            g_madeFolder = m_folder;
+            g_made.store(true);
+            return 0;
+        });
     }
 }
 
@@ -162,15 +169,12 @@ int TemporaryFile::CloseAndRename()
     m_descriptor = -1;
     if (closed != 0)
         return errno;
-    g_settling.store(true);
-    int error = EINTR;
-    if (!EndingSignalCame(m_handled)) {
-        error = ::renameat(m_folder, m_name.c_str(), m_folder, m_finalName.c_str()) == 0 ? 0 : errno;
-        if (error == 0)
-            g_made.store(false);
-    }
-    g_settling.store(false);
-    return error;
+    return Settle(m_handled, [&] {
+        if (::renameat(m_folder, m_name.c_str(), m_folder, m_finalName.c_str()) != 0)
+            return errno;
+        g_made.store(false);
+        return 0;
+    });
 }
 
 }  // namespace tools::files

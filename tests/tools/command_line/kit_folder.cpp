@@ -124,6 +124,16 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
     return entries;
 }
 
+std::vector<std::string> Temporaries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".tmp.") != std::string::npos)
+            names.push_back(entry.path().string());
+    }
+    return names;
+}
+
 KitFolder::KitFolder() : m_dir(fs::temp_directory_path() / ("kit_program_" + std::to_string(::getpid())))
 {
     fs::remove_all(m_dir);

@@ -37,6 +37,9 @@ void Write(const fs::path& path, const std::string& bytes);
 // to hold), a link's target, "folder", "fifo".
 std::map<std::string, std::string> Snapshot(const fs::path& folder);
 
+// The entries below the folder whose names say they are a replace's temporary.
+std::vector<std::string> Temporaries(const fs::path& folder);
+
 // Made with its fixtures, and removed with everything in it.
 class KitFolder {
 public:

@@ -18,17 +18,6 @@ namespace {
 
 using namespace kittest;
 
-// The folder's entries whose names say they are a replace's temporary.
-std::vector<std::string> Temporaries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.path().filename().string().find(".tmp.") != std::string::npos)
-            names.push_back(entry.path().string());
-    }
-    return names;
-}
-
 struct StreamCase {
     std::string name;
     KitWriter writer;

@@ -47,14 +47,6 @@ pid_t AWorker(pid_t program)
     return -1;
 }
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 class EndingSignalDuringAReplace : public testing::TestWithParam<SignalCase> {
 protected:
     const KitFolder m_folder;
@@ -99,7 +91,7 @@ TEST_P(EndingSignalDuringAReplace, LeavesTheEarlierOutputAndEndsTheProgramByIt)
     EXPECT_EQ(program.EndedBySignal(), c.signal);
     EXPECT_EQ(Read(dir / "said.txt"), "");
     EXPECT_TRUE(Read(dir / "out.texture") == earlier) << "the output is not the earlier one";
-    EXPECT_THAT(Names(dir), testing::Each(testing::Not(testing::HasSubstr(".tmp."))));
+    EXPECT_THAT(Temporaries(dir), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, EndingSignalDuringAReplace,
