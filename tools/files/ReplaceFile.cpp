@@ -1,6 +1,5 @@
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,16 +8,24 @@
 
 #include "files/FileErrors.h"
 #include "files/Files.h"
+#include "files/OutputPath.h"
 #include "files/TemporaryFile.h"
 
 namespace tools {
 
 namespace {
 
+// A descriptor the program was given may be non-blocking (a parent that shares its output can leave
+// it so): a full one is waited for, as a blocking one waits.
 bool WriteAll(int file, const std::uint8_t* bytes, std::size_t count)
 {
     while (count > 0) {
         const ssize_t written = ::write(file, bytes, count);
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd writable = {file, POLLOUT, 0};
+            ::poll(&writable, 1, -1);
+            continue;
+        }
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -32,38 +39,12 @@ bool WriteAll(int file, const std::uint8_t* bytes, std::size_t count)
     return true;
 }
 
-// What a link at the path leads to, so that the link stays and its target is replaced.
-std::string FileAt(const std::string& path)
+// Written where the descriptor stands, so that an append appends and what it held before and gets
+// after stays.
+void WriteThroughDescriptor(const std::string& path, int descriptor, const void* bytes, std::size_t size)
 {
-    struct stat link;
-    char target[PATH_MAX];
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path.c_str(), target) != nullptr)
-        return target;
-    return path;
-}
-
-// A path that names a file the program has open as standard output or error (/dev/stdout,
-// /dev/fd/2, /proc/self/fd/1, or the file's own name): STDOUT_FILENO or STDERR_FILENO, else -1.
-int StandardStreamNamed(const std::string& path)
-{
-    struct stat named;
-    if (::stat(path.c_str(), &named) != 0)
-        return -1;
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat open;
-        if (::fstat(stream, &open) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino)
-            return stream;
-    }
-    return -1;
-}
-
-// Written where the stream stands, so that an append appends and what the stream held before and
-// gets after stays.
-void WriteToStream(const std::string& path, int stream, const void* bytes, std::size_t size)
-{
-    if (stream == STDOUT_FILENO)
-        std::fflush(stdout);
-    if (!WriteAll(stream, static_cast<const std::uint8_t*>(bytes), size))
+    std::fflush(nullptr);
+    if (!WriteAll(descriptor, static_cast<const std::uint8_t*>(bytes), size))
         files::ThrowCannotWrite(path, errno);
 }
 
@@ -84,9 +65,10 @@ void WriteInPlace(const std::string& path, const std::string& file, const void* 
 
 void ReplaceFile(const std::string& path, const void* bytes, std::size_t size)
 {
-    if (const int stream = StandardStreamNamed(path); stream >= 0)
-        return WriteToStream(path, stream, bytes, size);
-    const std::string file = FileAt(path);
+    const files::OutputPath output = files::ResolveOutputPath(path);
+    if (output.descriptor >= 0)
+        return WriteThroughDescriptor(path, output.descriptor, bytes, size);
+    const std::string& file = output.file;
     struct stat earlier;
     const bool exists = ::stat(file.c_str(), &earlier) == 0;
     if (exists && S_ISDIR(earlier.st_mode))

@@ -1,7 +1,6 @@
 #include "files/TemporaryFile.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,9 +15,11 @@ namespace tools::files {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals whose default action ends the program and that say no fault of the program's own.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
 constexpr char kSuffix[] = ".tmp.";
-constexpr std::size_t kSuffixLength = sizeof kSuffix - 1 + 6;
+constexpr std::size_t kRandomLetters = 6;
 
 std::mutex g_replaces;
 
@@ -29,7 +30,7 @@ std::atomic<bool> g_settling{false};
 std::atomic<int> g_takenSignal{0};
 std::atomic<bool> g_made{false};
 int g_madeFolder = -1;
-char g_madeName[NAME_MAX + 1];
+const char* g_madeName = nullptr;
 
 void RemoveTemporaryAndEnd(int signal)
 {
@@ -45,17 +46,23 @@ void RemoveTemporaryAndEnd(int signal)
     ::raise(signal);
 }
 
-sigset_t EndingSignals()
+// The ending signals left at their default action and not blocked when the replace begins: the
+// others are left as the caller set them, and one it blocked stays pending.
+sigset_t SignalsToHandle(const sigset_t& blocked)
 {
     sigset_t signals;
     sigemptyset(&signals);
-    for (const int signal : kEndingSignals)
-        sigaddset(&signals, signal);
+    for (const int signal : kEndingSignals) {
+        struct sigaction action;
+        if (!sigismember(&blocked, signal) && ::sigaction(signal, nullptr, &action) == 0 &&
+            (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL)
+            sigaddset(&signals, signal);
+    }
     return signals;
 }
 
-// The replacing thread holds the ending signals, so a handler never runs there, in the middle of
-// a step it would wait for; one held there is found pending before the temporary takes the name.
+// The replacing thread holds the signals it handles, so a handler never runs there, in the middle
+// of a step it would wait for; one held there is found pending before the temporary takes the name.
 bool EndingSignalCame(const sigset_t& handled)
 {
     if (g_takenSignal.load() != 0)
@@ -80,36 +87,43 @@ int Settle(const sigset_t& handled, Step step)
     return error;
 }
 
-// The name cut to at most `length` bytes, at the start of a character rather than within one.
-std::string ShortenedTo(const std::string& name, std::size_t length)
+// The name without as many characters at its end as the temporary's suffix has, so that the
+// temporary's name is no longer than the name itself, in bytes and in characters alike.
+std::string MadeRoomForTheSuffix(const std::string& name)
 {
-    if (name.size() <= length)
-        return name;
-    std::size_t cut = length;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
-        --cut;
-    return name.substr(0, cut);
+    std::size_t end = name.size();
+    for (std::size_t cut = 0; cut < sizeof kSuffix - 1 + kRandomLetters && end > 0; ++cut) {
+        do
+            --end;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80);
+    }
+    return name.substr(0, end);
+}
+
+std::string RandomLetters()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::string letters;
+    for (std::size_t i = 0; i < kRandomLetters; ++i)
+        letters += kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
 }
 
 }  // namespace
 
 TemporaryFile::TemporaryFile(const std::string& file) : m_oneAtATime(g_replaces)
 {
-    const sigset_t ending = EndingSignals();
-    ::pthread_sigmask(SIG_BLOCK, &ending, &m_maskBefore);
-    // A signal the program ignores, or handles itself, is left to it.
-    sigemptyset(&m_handled);
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &m_maskBefore);
+    m_handled = SignalsToHandle(m_maskBefore);
+    ::pthread_sigmask(SIG_BLOCK, &m_handled, nullptr);
+    struct sigaction action = {};
+    action.sa_handler = &RemoveTemporaryAndEnd;
+    action.sa_mask = m_handled;
+    action.sa_flags = SA_RESTART;
     for (const int signal : kEndingSignals) {
-        struct sigaction before;
-        if (::sigaction(signal, nullptr, &before) != 0 || (before.sa_flags & SA_SIGINFO) != 0 ||
-            before.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction action = {};
-        action.sa_handler = &RemoveTemporaryAndEnd;
-        action.sa_mask = ending;
-        action.sa_flags = SA_RESTART;
-        if (::sigaction(signal, &action, nullptr) == 0)
-            sigaddset(&m_handled, signal);
+        if (sigismember(&m_handled, signal))
+            ::sigaction(signal, &action, nullptr);
     }
 
     const std::filesystem::path path(file);
@@ -119,27 +133,24 @@ TemporaryFile::TemporaryFile(const std::string& file) : m_oneAtATime(g_replaces)
         m_error = errno;
         return;
     }
-    long longest = ::fpathconf(m_folder, _PC_NAME_MAX);
-    if (longest <= 0)
-        longest = NAME_MAX;
-    const std::string stem =
-        ShortenedTo(m_finalName, longest > long(kSuffixLength) ? std::size_t(longest) - kSuffixLength : 0);
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    m_error = EEXIST;
-    for (int attempt = 0; attempt < 100 && m_error == EEXIST; ++attempt) {
-        m_name = stem + kSuffix;
-        for (int i = 0; i < 6; ++i)
-            m_name += kLetters[random() % (sizeof kLetters - 1)];
+    // Where the folder refuses a name that long, the name is shortened; no limit the folder
+    // reports is trusted (vfat reports 1530 bytes and takes 255 characters).
+    std::string stem = m_finalName;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_name = stem + kSuffix + RandomLetters();
         m_error = Settle(m_handled, [&] {
             m_descriptor = ::openat(m_folder, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_descriptor < 0)
                 return errno;
-            std::memcpy(g_madeName, m_name.c_str(), m_name.size() + 1);
+            g_madeName = m_name.c_str();
             g_madeFolder = m_folder;
             g_made.store(true);
             return 0;
         });
+        if (m_error == ENAMETOOLONG && stem == m_finalName)
+            stem = MadeRoomForTheSuffix(m_finalName);
+        else if (m_error != EEXIST)
+            break;
     }
 }
 

@@ -174,6 +174,8 @@ std::string KitFolder::Expanded(const std::string& text, const fs::path& path, b
         {"data", KIT_DEMO_DATA_FOLDER},
         {"save", SaveFile().string()},
         {"memory_limit", memoryLimit},
+        {"wide_name_limit", std::string("LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}" KIT_WIDE_NAME_LIMIT " ") +
+                                testsupport::kProgramSanitizerOptions + ":verify_asan_link_order=0"},
     };
     std::string expanded;
     for (std::size_t at = 0; at < text.size();) {

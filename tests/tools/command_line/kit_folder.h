@@ -53,8 +53,9 @@ public:
     // The text with its placeholders replaced by their paths, escaped for a pattern when asked:
     // {dir} the folder, {path} the path given, {png}, {wav}, {tsv}, {latin1_tsv} (a cell in
     // Latin-1), {pack} (a folder of one file) and {vol} (a volume holding notes.txt) made in it,
-    // {ttf} a TrueType font, {data} the demo data set, {save} a save file and {memory_limit} a
-    // limit of the memory a program may map, where no sanitizer maps its own (empty where one does).
+    // {ttf} a TrueType font, {data} the demo data set, {save} a save file, {memory_limit} a limit
+    // of the memory a program may map, where no sanitizer maps its own (empty where one does), and
+    // {wide_name_limit} the settings under which every folder reports names up to 1530 bytes long.
     std::string Expanded(const std::string& text, const fs::path& path, bool forPattern = false) const;
     // The command line the shell runs: the kit's programs by their paths, with the sanitizer
     // options of the programs that tests run.

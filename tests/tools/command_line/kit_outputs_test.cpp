@@ -1,37 +1,58 @@
-// What the kit's programs write, however the user names their input and their output: through a
-// standard stream (/dev/stdout and its other spellings) it goes where the stream stands, after what
-// the stream holds already and before what comes after it; made from a pipe, or under the longest
-// name a folder takes, it is what the program makes the plain way.
+// What the kit's programs write, however the user names their input and their output: through an
+// open descriptor (/dev/stdout, /dev/fd/3 and their other spellings) it goes where the descriptor
+// stands, after what it holds already and before what comes after it, and a full non-blocking one
+// is waited for; made from a pipe, under the longest name a folder takes, or over a file that
+// standard output has open, it is what the program makes the plain way.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit_folder.h"
+#include "support/program.h"
 #include "support/run_program.h"
+
+extern char** environ;
 
 namespace {
 
 using namespace kittest;
+using namespace std::chrono_literals;
+
+// A path that names an open descriptor of the program.
+struct DescriptorPath {
+    const char* path;
+    int descriptor;
+};
 
 struct StreamCase {
     std::string name;
     KitWriter writer;
-    std::string spelling;  // of standard output
+    DescriptorPath output;
 };
 
 void PrintTo(const StreamCase& c, std::ostream* out)
 {
-    *out << c.writer.command << " onto " << c.spelling;
+    *out << c.writer.command << " onto " << c.output.path;
 }
 
 std::vector<StreamCase> StreamCases()
 {
-    const char* const spellings[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
+    const DescriptorPath spellings[] = {
+        {"/dev/stdout", 1}, {"/dev/fd/1", 1}, {"/proc/self/fd/1", 1}, {"/dev/fd/3", 3}, {"/proc/self/fd/4", 4},
+    };
     std::vector<StreamCase> cases;
     for (const KitWriter& writer : KitWriters()) {
         if (writer.command.starts_with("demo_data"))
@@ -42,18 +63,19 @@ std::vector<StreamCase> StreamCases()
                 break;
             name += word + "_";
         }
-        cases.push_back({name + "onto_standard_output", writer, spellings[cases.size() % std::size(spellings)]});
+        const DescriptorPath& output = spellings[cases.size() % std::size(spellings)];
+        cases.push_back({name + "onto_descriptor_" + std::to_string(output.descriptor), writer, output});
     }
     return cases;
 }
 
-class KitOutputThroughAStream : public testing::TestWithParam<StreamCase> {
+class KitOutputThroughADescriptor : public testing::TestWithParam<StreamCase> {
 protected:
     const KitFolder m_folder;
 };
 
 // Appended in a group, after its first line and before its last.
-TEST_P(KitOutputThroughAStream, GoesWhereTheStreamStands)
+TEST_P(KitOutputThroughADescriptor, GoesWhereTheDescriptorStands)
 {
     const StreamCase& c = GetParam();
     const fs::path plain = m_folder.Dir() / ("plain_" + c.writer.output);
@@ -62,8 +84,11 @@ TEST_P(KitOutputThroughAStream, GoesWhereTheStreamStands)
 
     const fs::path all = m_folder.Dir() / "all";
     Write(all, "earlier\n");
+    const std::string descriptor = std::to_string(c.output.descriptor);
     const testsupport::ProgramResult result = testsupport::RunProgram(
-        m_folder.CommandLine("( echo header ; " + c.writer.command + " ; echo footer ) >> {dir}/all", c.spelling));
+        m_folder.CommandLine("( echo header >&" + descriptor + " ; " + c.writer.command + " ; echo footer >&" +
+                                 descriptor + " ) " + descriptor + ">> {dir}/all",
+                             c.output.path));
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "");
     const std::string expected = "earlier\nheader\n" + Read(plain) + "footer\n", written = Read(all);
@@ -72,8 +97,76 @@ TEST_P(KitOutputThroughAStream, GoesWhereTheStreamStands)
     EXPECT_THAT(Temporaries(m_folder.Dir()), testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, KitOutputThroughAStream, testing::ValuesIn(StreamCases()),
+INSTANTIATE_TEST_SUITE_P(Kit, KitOutputThroughADescriptor, testing::ValuesIn(StreamCases()),
                          [](const testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+// Whether the program has ended, without taking its status.
+bool Ended(pid_t program)
+{
+    siginfo_t info = {};
+    return ::waitid(P_PID, program, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == program;
+}
+
+// Whether the program's first thread waits in poll().
+bool WaitsInPoll(pid_t program)
+{
+    long call = -1;
+    std::istringstream(Read("/proc/" + std::to_string(program) + "/syscall")) >> call;
+    return call == SYS_poll || call == SYS_ppoll;
+}
+
+// A parent that shares its own output can leave it non-blocking. Read only once the program has
+// filled the pipe and would fail, or waits for room, the output arrives whole.
+TEST(KitOutputToANonBlockingPipe, ArrivesWholeWhenReadLate)
+{
+    const KitFolder folder;
+    const fs::path dir = folder.Dir();
+    fs::create_directories(dir / "large");
+    // Bytes that do not compress, so that the volume is many times what the pipe holds.
+    std::minstd_rand random;
+    std::string contents(1 << 20, 0);
+    for (char& byte : contents)
+        byte = static_cast<char>(random());
+    Write(dir / "large" / "contents.bin", contents);
+    const testsupport::ProgramResult plain =
+        testsupport::RunProgram(folder.CommandLine("ostrel_volume pack {dir}/large {dir}/plain.vol"));
+    ASSERT_EQ(plain.status, 0) << plain.output;
+
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(pipe[1], F_SETFL, O_NONBLOCK), 0);
+    std::vector<std::string> argv = {KitPrograms().at("ostrel_volume"), "pack", (dir / "large").string(),
+                                     "/dev/stdout"};
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (dir / "said.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+    const pid_t program = testsupport::Spawn(argv[0], pointers.data(), environ, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    ASSERT_GT(program, 0);
+
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Ended(program) || WaitsInPoll(program); }, 120s));
+    std::string arrived;
+    char chunk[65536];
+    for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) != 0;) {
+        if (got > 0)
+            arrived.append(chunk, std::size_t(got));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(pipe[0]);
+    int status = -1;
+    ::waitpid(program, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read(dir / "said.txt"), "");
+    EXPECT_TRUE(arrived == Read(dir / "plain.vol"))
+        << arrived.size() << " bytes arrived of " << Read(dir / "plain.vol").size();
+}
 
 // A command that makes files the plain way (none where they are made already), one that makes them
 // the way tried, and the files of each that must be the same.
@@ -115,6 +208,21 @@ const SameCase kSameCases[] = {
      "ostrel_text build {tsv} {dir}/plain.text",
      "ostrel_text build {tsv} {dir}/" + kLongestName,
      {{"{dir}/plain.text", "{dir}/" + kLongestName}}},
+    // As vfat and exFAT do, the folder reports a limit above the one it keeps.
+    {"ostrel_text_build_under_the_longest_name_where_the_folder_reports_more",
+     "ostrel_text build {tsv} {dir}/plain.text",
+     "{wide_name_limit} ostrel_text build {tsv} {dir}/" + kLongestName,
+     {{"{dir}/plain.text", "{dir}/" + kLongestName}}},
+    // Standard output opened on the output itself, for reading and writing or for reading: the
+    // output's name is replaced as any file's, and the new file holds nothing of the earlier one.
+    {"ostrel_text_build_over_its_standard_output",
+     "ostrel_text build {tsv} {dir}/plain.text",
+     "printf %4096s > {dir}/tried.text && ostrel_text build {tsv} {dir}/tried.text 1<>{dir}/tried.text",
+     {{"{dir}/plain.text", "{dir}/tried.text"}}},
+    {"ostrel_text_build_over_its_standard_output_open_for_reading",
+     "ostrel_text build {tsv} {dir}/plain.text",
+     "printf %4096s > {dir}/tried.text && ostrel_text build {tsv} {dir}/tried.text 1<{dir}/tried.text",
+     {{"{dir}/plain.text", "{dir}/tried.text"}}},
 };
 
 class KitOutput : public testing::TestWithParam<SameCase> {

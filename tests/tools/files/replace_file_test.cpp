@@ -116,17 +116,67 @@ TEST_F(ReplaceFile, ReplacesAnEarlierFileAndKeepsItsPermissions)
     EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin", "reader.bin"));
 }
 
-TEST_F(ReplaceFile, ReplacesTheTargetOfALinkAndKeepsTheLink)
+// As a shell's ">" writes through a link: its target is replaced, or made where it does not exist yet,
+// and the link stays; a target in a folder that does not exist, or a link that leads back to itself,
+// is refused, naming the path.
+TEST_F(ReplaceFile, WritesTheTargetOfALinkAndKeepsTheLink)
 {
-    fs::create_directories(m_dir / "real");
-    Write(m_dir / "real" / "target.bin", FewKiB(2), 0644);
-    fs::create_symlink("real/target.bin", m_dir / "out.bin");
-    tools::ReplaceFile((m_dir / "out.bin").string(), std::string("through the link"));
-    ASSERT_TRUE(fs::is_symlink(m_dir / "out.bin"));
-    EXPECT_EQ(fs::read_symlink(m_dir / "out.bin"), "real/target.bin");
-    EXPECT_EQ(Contents(m_dir / "real" / "target.bin"), "through the link");
-    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin", "real"));
-    EXPECT_THAT(Names(m_dir / "real"), UnorderedElementsAre("target.bin"));
+    const struct {
+        const char* name;
+        const char* target;
+        bool targetExists;
+        const char* error;  // after "cannot write \"<link>\": "; empty where it succeeds
+    } cases[] = {
+        {"a link to a file", "real/target.bin", true, ""},
+        {"a link to nothing yet", "real/target.bin", false, ""},
+        {"a link into a folder that does not exist", "unmade/target.bin", false, "No such file or directory"},
+        {"a link to itself", "out.bin", false, "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "real");
+        if (c.targetExists)
+            Write(m_dir / "real" / "target.bin", FewKiB(2), 0644);
+        fs::create_symlink(c.target, m_dir / "out.bin");
+        const std::string link = (m_dir / "out.bin").string();
+        const std::string error =
+            testsupport::ErrorOf([&] { tools::ReplaceFile(link, std::string("through the link")); });
+        ASSERT_TRUE(fs::is_symlink(m_dir / "out.bin"));
+        EXPECT_EQ(fs::read_symlink(m_dir / "out.bin"), c.target);
+        EXPECT_THAT(Names(m_dir), UnorderedElementsAre("out.bin", "real"));
+        if (*c.error != '\0') {
+            EXPECT_EQ(error, "cannot write \"" + link + "\": " + c.error);
+            EXPECT_TRUE(fs::is_empty(m_dir / "real"));
+        } else {
+            EXPECT_EQ(error, "(no exception)");
+            EXPECT_EQ(Contents(m_dir / "real" / "target.bin"), "through the link");
+            EXPECT_THAT(Names(m_dir / "real"), UnorderedElementsAre("target.bin"));
+        }
+    }
+}
+
+// A path that names one of the program's open descriptors, itself or through a link, is written
+// where the descriptor stands: after what an append descriptor holds, and never replaced. One open
+// only for reading is refused with the system's reason.
+TEST_F(ReplaceFile, WritesThroughAnOpenDescriptorWhereItStands)
+{
+    Write(m_dir / "log.txt", {'e', 'a', 'r', 'l', 'i', 'e', 'r', ' '}, 0644);
+    const int appended = ::open((m_dir / "log.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int readOnly = ::open((m_dir / "log.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(appended, 0);
+    ASSERT_GE(readOnly, 0);
+    fs::create_symlink("/dev/fd/" + std::to_string(appended), m_dir / "link");
+    for (const std::string& path : {"/proc/self/fd/" + std::to_string(appended), (m_dir / "link").string()})
+        EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(path, path + " "); }), "(no exception)");
+    const std::string readOnlyPath = "/dev/fd/" + std::to_string(readOnly);
+    EXPECT_EQ(testsupport::ErrorOf([&] { tools::ReplaceFile(readOnlyPath, std::string("lost")); }),
+              "cannot write \"" + readOnlyPath + "\": Bad file descriptor");
+    ::close(appended);
+    ::close(readOnly);
+    EXPECT_EQ(Contents(m_dir / "log.txt"),
+              "earlier /proc/self/fd/" + std::to_string(appended) + " " + (m_dir / "link").string() + " ");
+    EXPECT_THAT(Names(m_dir), UnorderedElementsAre("log.txt", "link"));
 }
 
 TEST_F(ReplaceFile, NamesThePathAndTheReasonAndLeavesThePathAsItWas)
