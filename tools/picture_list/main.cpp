@@ -1,7 +1,9 @@
 // picture_list: prints what an ".image" or ".anim" file holds: its pictures, atlas pieces,
 // sequences and frames. A file the engine would refuse ends it with the engine's message.
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,23 @@ std::string SequenceName(const Ostrel::PictureBytes& file, const Ostrel::AnimRec
     return name;
 }
 
+bool BeginsWith(const std::vector<std::uint8_t>& bytes, const char (&tag)[5])
+{
+    return bytes.size() >= 4 && std::equal(tag, tag + 4, bytes.begin());
+}
+
+// By the name, or where the name does not say (a pipe has none), by the tag the kit's writer puts
+// at the start of the file.
+bool IsImage(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    if (path.ends_with(".image") || path.ends_with(".anim"))
+        return path.ends_with(".image");
+    if (BeginsWith(bytes, "OIMG") || BeginsWith(bytes, "OANM"))
+        return BeginsWith(bytes, "OIMG");
+    throw std::runtime_error("cannot tell an image from an anim in \"" + path +
+                             "\": its name ends in neither .image nor .anim, and it begins with neither OIMG nor OANM");
+}
+
 int List(const std::vector<std::string>& args)
 {
     if (args.size() != 1)
@@ -52,12 +71,12 @@ int List(const std::vector<std::string>& args)
     const std::string& path = args[0];
     const std::vector<std::uint8_t> bytes = tools::ReadFile(path);
     const Ostrel::PictureBytes file(bytes.data(), bytes.size(), path.c_str());
-    if (path.ends_with(".image")) {
+    if (IsImage(path, bytes)) {
         const Ostrel::ImageRecord image = Ostrel::ReadImageFile(file);
         std::printf("image, origin %d %d\n", image.originX, image.originY);
         ListPicture(file, image.mesh, "picture: ");
         ListPieces(image.pieces);
-    } else if (path.ends_with(".anim")) {
+    } else {
         const Ostrel::AnimRecord anim = Ostrel::ReadAnimFile(file);
         std::printf("anim, %u sequences, %u frames, %u pictures\n", anim.sequenceCount, anim.frameCount,
                     anim.pictureCount);
@@ -74,8 +93,6 @@ int List(const std::vector<std::string>& args)
             ListPicture(file, anim.meshes[picture], "");
         }
         ListPieces(anim.pieces);
-    } else {
-        throw tools::xUsage("give a file named .image or .anim");
     }
     return 0;
 }

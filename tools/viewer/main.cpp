@@ -212,8 +212,7 @@ int View(const Arguments& args)
     if (!dataFolder.empty())
         ::setenv("OSTREL_RESOURCE_PATH", dataFolder.c_str(), 1);
     g_arguments = rest;
-    const int code = Ostrel::RunMain(Main);
-    return viewer::g_started ? code : 1;
+    return Ostrel::RunMain(Main);
 }
 
 }  // namespace

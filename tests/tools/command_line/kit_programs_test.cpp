@@ -170,6 +170,17 @@ std::vector<KitCase> KitCases()
          1, "ostrel_viewer: cannot read \"/dev/stdin\": " + kOnlyAFileServesTheViewer},
         {"ostrel_viewer_of_a_fifo", "timeout 60 ostrel_viewer {path}", 1,
          "ostrel_viewer: cannot read \"{path}\": " + kOnlyAFileServesTheViewer, "input.texture", Before::Fifo},
+        // A pipe's name says nothing of what it holds: the file's own start does.
+        {"picture_list_of_an_image_from_a_pipe", "cat {data}/coin.image | picture_list /dev/stdin", 0,
+         "image, origin .*"},
+        {"picture_list_of_an_anim_from_a_pipe", "cat {data}/loading.anim | picture_list /dev/stdin", 0,
+         "anim, .* sequences, .*"},
+        {"picture_list_of_neither_from_a_pipe", "cat {tsv} | picture_list /dev/stdin", 1,
+         "picture_list: cannot tell an image from an anim in \"/dev/stdin\": its name ends in neither \\.image nor "
+         "\\.anim, and it begins with neither OIMG nor OANM"},
+        // Closed while the cutscene loads, before the mode has started.
+        {"ostrel_viewer_closed_in_its_first_frame",
+         "SDL_VIDEODRIVER=offscreen OSTREL_CLOSE_AFTER_FRAMES=1 ostrel_viewer --data {data} --cinematic 1", 0, ""},
         // Under a limit of memory smaller than the file, so that it is refused before it is read.
         {"ostrel_volume_list_of_a_file_over_4_GiB", "{memory_limit} ostrel_volume list {path}", 1,
          "ostrel_volume: cannot read \"{path}\": it is larger than 4 GiB, more than any file of the kit holds",
