@@ -18,6 +18,8 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
+}  // namespace
+
 std::vector<char*> PointersTo(std::vector<std::string>& strings)
 {
     std::vector<char*> pointers;
@@ -26,8 +28,6 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings)
     pointers.push_back(nullptr);
     return pointers;
 }
-
-}  // namespace
 
 Program::Program(const std::string& path, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment, const std::filesystem::path& output, bool sessionOfItsOwn)

@@ -41,6 +41,9 @@ private:
     int m_signal = 0;
 };
 
+// The strings as the null-ended array argv and envp are, valid while the strings are.
+std::vector<char*> PointersTo(std::vector<std::string>& strings);
+
 // posix_spawn of the program (argv and envp end with a null), with the flags given and SIGPIPE at
 // its default action, as a shell starts a program: the tests' own processes ignore SIGPIPE, and
 // what a program does about it must be its own. -1 where it cannot start.

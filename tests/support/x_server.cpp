@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/program.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -48,10 +50,7 @@ XServer::XServer()
     // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
     std::vector<std::string> argv = {"Xvfb",     "-displayfd", fd,  "-nolisten",  "tcp",
                                      "-noreset", "-screen",    "0", "1024x768x24"};
-    std::vector<char*> pointers;
-    for (std::string& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = PointersTo(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

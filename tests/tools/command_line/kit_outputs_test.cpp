@@ -137,10 +137,7 @@ TEST(KitOutputToANonBlockingPipe, ArrivesWholeWhenReadLate)
     ASSERT_EQ(::fcntl(pipe[1], F_SETFL, O_NONBLOCK), 0);
     std::vector<std::string> argv = {KitPrograms().at("ostrel_volume"), "pack", (dir / "large").string(),
                                      "/dev/stdout"};
-    std::vector<char*> pointers;
-    for (std::string& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = testsupport::PointersTo(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
