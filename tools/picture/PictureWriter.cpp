@@ -222,7 +222,7 @@ std::vector<std::uint8_t> WriteImage(const RgbaImage& picture, Origin origin, co
         Shrink(piece, options.format == TextureFormat::Rgba8 ? 1 : 4);
 
     ByteWriter out;
-    Magic(out, "OIMG");
+    Magic(out, kImageTag);
     out.U32(static_cast<std::uint32_t>(origin.x));
     out.U32(static_cast<std::uint32_t>(int(picture.height) - origin.y));
     const std::size_t mesh = out.Reserve32();
@@ -256,7 +256,7 @@ std::vector<std::uint8_t> WriteAnim(const std::vector<RgbaImage>& pictures,
     }
 
     ByteWriter out;
-    Magic(out, "OANM");
+    Magic(out, kAnimTag);
     const std::size_t directory = out.Reserve32();
     out.Zeros(4);
     const std::size_t sequenceTable = out.Reserve32();

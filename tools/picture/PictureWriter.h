@@ -16,6 +16,11 @@
 
 namespace tools {
 
+// The four bytes each file begins with, which the engine does not read: they tell the two kinds
+// apart where a file's name does not.
+constexpr char kImageTag[] = "OIMG";
+constexpr char kAnimTag[] = "OANM";
+
 struct PictureOptions {
     TextureFormat format = TextureFormat::Rgba8;
     // A power of two from 4 to 2048: the largest piece side.

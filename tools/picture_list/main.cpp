@@ -10,6 +10,7 @@
 #include "Gfx/Image/PictureFile.h"
 #include "command_line/CommandLine.h"
 #include "files/Files.h"
+#include "picture/PictureWriter.h"
 
 namespace {
 
@@ -58,10 +59,11 @@ bool IsImage(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     if (path.ends_with(".image") || path.ends_with(".anim"))
         return path.ends_with(".image");
-    if (BeginsWith(bytes, "OIMG") || BeginsWith(bytes, "OANM"))
-        return BeginsWith(bytes, "OIMG");
+    if (BeginsWith(bytes, tools::kImageTag) || BeginsWith(bytes, tools::kAnimTag))
+        return BeginsWith(bytes, tools::kImageTag);
     throw std::runtime_error("cannot tell an image from an anim in \"" + path +
-                             "\": its name ends in neither .image nor .anim, and it begins with neither OIMG nor OANM");
+                             "\": its name ends in neither .image nor .anim, and it begins with neither " +
+                             tools::kImageTag + " nor " + tools::kAnimTag);
 }
 
 int List(const std::vector<std::string>& args)
